@@ -1,0 +1,82 @@
+# Helpers shared by the folder CMakeLists files.
+#
+# kr_add_library(<name> [QT] [EXCLUDE <file>...] [LIBS <lib>...])
+#   One static library from every .cpp of the calling folder. Includes are
+#   written from the project root ("platform/sys/Clock.h").
+function(kr_add_library name)
+  cmake_parse_arguments(ARG "QT" "" "EXCLUDE;LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
+  endforeach()
+  if(sources)
+    add_library(${name} STATIC ${sources} ${headers})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS} Threads::Threads)
+  else()
+    add_library(${name} INTERFACE ${headers})
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+  endif()
+  if(ARG_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+  endif()
+endfunction()
+
+# kr_add_tests([LIBS <lib>...])
+#   Every *_test.cpp of the calling folder becomes one test program with
+#   GoogleTest's main; every *_uitest.cpp one with a QApplication main on the
+#   offscreen platform. Each program is one ctest entry.
+function(kr_add_tests)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" prefix "${rel}")
+  file(GLOB logic CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(GLOB ui CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_uitest.cpp)
+  foreach(src IN LISTS logic ui)
+    get_filename_component(stem ${src} NAME_WE)
+    set(target "${prefix}_${stem}")
+    add_executable(${target} ${src})
+    set_target_properties(${target} PROPERTIES
+      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+      AUTOMOC ON)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} kr_testsupport GTest::gtest GTest::gmock)
+    if(src IN_LIST ui)
+      target_link_libraries(${target} PRIVATE kr_qt_test_main Qt6::Widgets Qt6::Test)
+    else()
+      target_link_libraries(${target} PRIVATE GTest::gtest_main)
+    endif()
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      TIMEOUT 300)
+  endforeach()
+endfunction()
+
+# kr_add_fuzz(<name> SOURCE <file> [LIBS <lib>...])
+#   A libFuzzer target. Ordinary builds link it with a replay main and run
+#   it over tests/fuzz/corpus/<name> as a test; KR_FUZZ builds (clang) link
+#   it with libFuzzer for longer runs started by hand.
+function(kr_add_fuzz name)
+  cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
+  set(target fuzz_${name})
+  add_executable(${target} ${ARG_SOURCE})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  if(KR_FUZZ)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_link_libraries(${target} PRIVATE kr_fuzz_replay_main)
+    add_test(NAME ${target}_corpus
+             COMMAND ${target} ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name})
+  endif()
+endfunction()
+
+# kr_add_bench(<name> SOURCE <file> [LIBS <lib>...])
+function(kr_add_bench name)
+  cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
+  add_executable(bench_${name} ${ARG_SOURCE})
+  set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} benchmark::benchmark_main)
+endfunction()
