@@ -55,9 +55,10 @@ function(kr_add_tests)
 endfunction()
 
 # kr_add_fuzz(<name> SOURCE <file> [LIBS <lib>...])
-#   A libFuzzer target. Ordinary builds link it with a replay main and run
-#   it over tests/fuzz/corpus/<name> as a test; KR_FUZZ builds (clang) link
-#   it with libFuzzer for longer runs started by hand.
+#   A libFuzzer target in tests/fuzz/<name>/, its seed corpus (and every input
+#   that once crashed it) in tests/fuzz/<name>/corpus/. Ordinary builds link
+#   it with a replay main and run it over the corpus as a test; KR_FUZZ builds
+#   (clang) link it with libFuzzer for longer runs started by hand.
 function(kr_add_fuzz name)
   cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
   set(target fuzz_${name})
@@ -69,7 +70,7 @@ function(kr_add_fuzz name)
   else()
     target_link_libraries(${target} PRIVATE kr_fuzz_replay_main)
     add_test(NAME ${target}_corpus
-             COMMAND ${target} ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name})
+             COMMAND ${target} ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
   endif()
 endfunction()
 

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <Qt>
+
+class QUrl;
+class QWidget;
+
+// The seam between KR5's logic and the things a test must not really do:
+// modal message boxes, opening documents and URLs, starting programs, the
+// busy cursor and pumping the event loop. The application uses the Qt
+// implementation; a test installs a recording fake for its lifetime.
+class UiServices {
+public:
+  enum MessageKind { mkInformation, mkWarning, mkError, mkConfirmation };
+  // Buttons and results, as the message boxes of the program know them.
+  enum Button { mbOK = 1, mbCancel = 2, mbYes = 4, mbNo = 8 };
+
+  virtual ~UiServices() = default;
+
+  // Shows a modal message box and returns the button pressed.
+  virtual int MessageBox(const QString& text, const QString& caption, MessageKind kind, int buttons) = 0;
+  // Opens a local file with the program the desktop associates with it.
+  virtual bool OpenDocument(const QString& path) = 0;
+  // Opens an http or https address in the browser; any other scheme is refused.
+  virtual bool OpenUrl(const QUrl& url) = 0;
+  // Starts a program with an argument list (never through a shell). Returns
+  // false when it could not be started; pid receives its process id.
+  virtual bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder,
+                            qint64* pid) = 0;
+  virtual void SetOverrideCursor(Qt::CursorShape shape) = 0;
+  virtual void RestoreOverrideCursor() = 0;
+  virtual void ProcessEvents() = 0;
+
+  static UiServices& Current();
+  // Installs services (nullptr restores the Qt ones); the caller keeps ownership.
+  static void Install(UiServices* services);
+};
+
+// The real services on Qt.
+class QtUiServices final : public UiServices {
+public:
+  int MessageBox(const QString& text, const QString& caption, MessageKind kind, int buttons) override;
+  bool OpenDocument(const QString& path) override;
+  bool OpenUrl(const QUrl& url) override;
+  bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder,
+                    qint64* pid) override;
+  void SetOverrideCursor(Qt::CursorShape shape) override;
+  void RestoreOverrideCursor() override;
+  void ProcessEvents() override;
+};
