@@ -3,6 +3,8 @@
 #include <QString>
 
 class TAppPersistence;
+class THardware;
+class TSLDataLink;
 class TFrequencyUnits;
 class TFormSigGenPanel;
 
@@ -89,7 +91,10 @@ public:
   TSigGenInfo* SigGenInfo = nullptr;
 
   TAppPersistence* Persistence = nullptr;
+  TSLDataLink* DataLink = nullptr;
   TFrequencyUnits* FreqUnits = nullptr;
+  // Set by the main window, which owns the board manager.
+  THardware* Hardware = nullptr;
 };
 
 extern TData* Data;
