@@ -2,6 +2,7 @@
 
 #include "app/Exception.h"
 #include "app/SharedConstants.h"
+#include "app/TAppPersistence.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -60,15 +61,21 @@ TData::TData() {
 
   // A folder that cannot be created is passed over: whoever writes into it
   // later reports its own failure.
-  for (const QString& folder : {DataPath, PlotPath, ChannelPath, ConfigPath, ImagePath, ExportPath, ImportPath,
-                                SigGenPath})
+  for (const QString& folder :
+       {DataPath, PlotPath, ChannelPath, ConfigPath, ImagePath, ExportPath, ImportPath, SigGenPath})
     QDir().mkpath(folder);
 
   sigGenInfo.GeneratorCount = TSigGenInfo::MaxGenerators;
   SigGenInfo = &sigGenInfo;
+
+  // Reads the settings file at once and may replace folders through the setters.
+  Persistence = new TAppPersistence();
 }
 
 TData::~TData() {
+  // Deleting the settings object writes the settings file.
+  delete Persistence;
+  Persistence = nullptr;
   if (Data == this)
     Data = nullptr;
 }
