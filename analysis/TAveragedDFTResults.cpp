@@ -1,0 +1,59 @@
+#include "analysis/TAveragedDFTResults.h"
+
+#include "analysis/FFTException.h"
+#include "analysis/FFTFunctions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kEmptyLevel = -200.0; // dB shown for every bin until a spectrum arrives
+
+} // namespace
+
+TFFT::TAveragedDFTResults::TAveragedDFTResults(int type, int count, int n)
+    : DataPoints(n), AverageCount(count), AverageType(type), AverageMagnitude(n), AverageMagnitudedB(n) {
+  if (AverageType == atTrueAverage)
+    History.assign(std::max(AverageCount, 0), std::vector<double>(n));
+  clearAverage();
+}
+
+void TFFT::TAveragedDFTResults::clearAverage() {
+  AveragesTaken = 0;
+  std::fill(AverageMagnitude.begin(), AverageMagnitude.end(), 0.0);
+  std::fill(AverageMagnitudedB.begin(), AverageMagnitudedB.end(), kEmptyLevel);
+  if (AverageType == atTrueAverage) {
+    for (auto& slot : History)
+      std::fill(slot.begin(), slot.end(), 0.0);
+    NextSlot = 0;
+  }
+}
+
+void TFFT::TAveragedDFTResults::addToAverage(const double* magnitude) {
+  AveragesTaken = kr_clamp(AveragesTaken + 1, 0, AverageCount);
+  const double m = AveragesTaken;
+  const int n = DataPoints;
+  if (AverageType == atTrueAverage) {
+    if (AverageCount < 1)
+      return;
+    std::copy(magnitude, magnitude + n, History[NextSlot].begin());
+    std::fill(AverageMagnitude.begin(), AverageMagnitude.end(), 0.0);
+    for (const auto& slot : History)
+      for (int i = 0; i < n; ++i)
+        AverageMagnitude[i] += slot[i] * slot[i];
+    for (int i = 0; i < n; ++i)
+      AverageMagnitude[i] = std::sqrt(AverageMagnitude[i] * (1.0 / m));
+    NextSlot = (NextSlot + 1) % AverageCount;
+  } else if (AverageType == atFastAverage) {
+    if (AverageCount < 1)
+      return;
+    for (int i = 0; i < n; ++i) {
+      const double a = AverageMagnitude[i];
+      AverageMagnitude[i] = std::sqrt((a * a * (m - 1.0) + magnitude[i] * magnitude[i]) * (1.0 / m));
+    }
+  } else {
+    throw FFTException("addToBuffer: Invalid Averaging Type");
+  }
+  kr_db20_vector(AverageMagnitude.data(), AverageMagnitudedB.data(), n);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "analysis/TFFT.h"
+
+#include <vector>
+
+// The RMS average of the magnitude spectra of several blocks: the true
+// average of the last AverageCount spectra, or a running (fast) average in
+// which each new spectrum weighs 1/AverageCount.
+class TFFT::TAveragedDFTResults {
+public:
+  TAveragedDFTResults(int type, int count, int n);
+
+  // Adds one magnitude spectrum of n values. Raises FFTException for an
+  // unknown averaging type.
+  void addToAverage(const double* magnitude);
+  void clearAverage();
+
+  int DataPoints;
+  int AveragesTaken = 0;
+  int AverageCount;
+  int NextSlot = 0;
+  int AverageType;
+  std::vector<std::vector<double>> History; // true average only
+  std::vector<double> AverageMagnitude;
+  std::vector<double> AverageMagnitudedB;
+};

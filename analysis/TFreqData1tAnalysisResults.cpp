@@ -1,0 +1,7 @@
+#include "analysis/TFreqData1tAnalysisResults.h"
+
+#include <algorithm>
+
+TFFT::TFreqData1tAnalysisResults::TFreqData1tAnalysisResults(int harmonicCount, int dataPoints)
+    : HarmonicCount(harmonicCount), DataPoints(dataPoints), PeakHarmonics(std::max(harmonicCount, 0)),
+      IntegratedHarmonics(std::max(harmonicCount, 0)) {}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "analysis/AnalysisEntries.h"
+#include "analysis/TFFT.h"
+
+#include <vector>
+
+// The one-tone analysis of one block. Levels in dB relative to full scale.
+class TFFT::TFreqData1tAnalysisResults {
+public:
+  TFreqData1tAnalysisResults(int harmonicCount, int dataPoints);
+
+  int HarmonicCount;
+  int DataPoints;
+  TPeakEntry FundamentalPeak;
+  TIntegratedEntry Fundamental; // refined frequency in bins, integrated amplitude
+  std::vector<TPeakEntry> PeakHarmonics;             // entry h−2: harmonic h
+  std::vector<TIntegratedEntry> IntegratedHarmonics; // entry h−2: harmonic h, folded
+  TPeakEntry PeakSpur;                               // level: peak SFDR, positive
+  TIntegratedEntry IntegratedSpur;                   // level: integrated SFDR, positive
+  double SNR = 0.0;
+  double THD = 0.0;
+  double SINAD = 0.0;
+  double ENOB = 0.0;
+  double NoiseFloor = 0.0;
+  double AverageNoise = 0.0;
+};

@@ -1,0 +1,75 @@
+#include "analysis/WindowedSpectrum.h"
+
+#include "analysis/FFTException.h"
+#include "analysis/FFTFunctions.h"
+#include "analysis/FFTWindows.h"
+#include "analysis/TWindowedDFTResults.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The kernel, its noise bandwidth and the time-domain window depend only on
+// the window type and n, so they are rebuilt only when the type changes.
+void buildWindow(TFFT::TWindowedDFTResults& r, int windowType, int n) {
+  double threshold = 0.0;
+  int binCount = 10; // stays for an unknown type, whose window is all zero
+  std::fill(r.WindowKernel.begin(), r.WindowKernel.end(), kr::Complex());
+  kr_window_kernel(windowType, &threshold, &binCount, r.WindowKernel.data(), n);
+  std::vector<double> taps(n);
+  kr_abs(r.WindowKernel.data(), taps.data(), n);
+  r.NoiseBandwidthRoot = kr_norm(taps.data(), n);
+  kr_idft(r.WindowKernel.data(), r.TimeWindow.data(), n);
+  r.WindowType = windowType;
+  r.KernelThreshold = threshold;
+  r.WindowBinCount = binCount;
+  r.TimeWindowType = windowType;
+}
+
+} // namespace
+
+int kr_windowedDft(const double* samples, TFFT::TWindowedDFTResults* results, int bits, int windowType, int n) {
+  TFFT::TWindowedDFTResults& r = *results;
+  if (r.TimeWindowType != windowType)
+    buildWindow(r, windowType, n);
+
+  const double midScale = std::ldexp(1.0, bits - 1);
+  double* d = r.WindowedBlock.data();
+  const double* w = r.TimeWindow.data();
+  for (int m = 0; m < n; ++m)
+    d[m] = (samples[m] - midScale) * w[m];
+
+  kr_dft(d, r.Spectrum.data(), n);
+
+  // The spectrum of a real block is conjugate-symmetric: compute the lower
+  // half and mirror it.
+  const double scale = 2.0 / midScale;
+  const double emptyBin = 1e-6 / n;
+  const kr::Complex* X = r.Spectrum.data();
+  double* M = r.Magnitude.data();
+  double* D = r.MagnitudedB.data();
+  const int half = n / 2;
+  for (int k = 0; k <= half; ++k) {
+    const double re = X[k].real();
+    const double im = X[k].imag();
+    M[k] = std::sqrt(re * re + im * im) * scale;
+    D[k] = kr_db20(M[k] + emptyBin);
+  }
+  for (int k = half + 1; k < n; ++k) {
+    M[k] = M[n - k];
+    D[k] = D[n - k];
+  }
+  return 0;
+}
+
+int kr_analyzeTimeData(const double* samples, int bits, int n) {
+  if (kr_sum(samples, n) < 1.0)
+    throw FFTException("kr_analyzeTimeData: sum(data) < 1, bogus data");
+  const TExtremum largest = kr_max_index(samples, n);
+  const TExtremum smallest = kr_min_index(samples, n);
+  if (largest.Value > std::ldexp(1.0, bits) - 1.0 || smallest.Value < 0.0)
+    throw FFTException("kr_analyzeTimeData: number of bits is too small");
+  return 0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/dsp/Complex.h"
+
+namespace kr {
+
+// Element-wise arithmetic on whole arrays of n elements. A destination may be
+// one of the sources.
+void vecAdd(const double* a, const double* b, double* dst, int n);
+void vecAddScalar(const double* src, double value, double* dst, int n);
+void vecMul(const double* a, const double* b, double* dst, int n);
+void vecMulScalar(const double* src, double value, double* dst, int n);
+void vecMulComplex(const Complex* a, const Complex* b, Complex* dst, int n);
+void vecSqrt(const double* src, double* dst, int n);
+void vecMagnitude(const Complex* src, double* dst, int n);
+void vecReal(const Complex* src, double* dst, int n);
+
+// The largest (smallest) element and its index; among equal extremes the
+// lowest index wins. An empty array gives index -1 and value 0.0.
+struct Extremum {
+  int index = -1;
+  double value = 0.0;
+};
+Extremum vecMax(const double* src, int n);
+Extremum vecMin(const double* src, int n);
+
+} // namespace kr
