@@ -2,6 +2,7 @@
 
 #include "app/SharedConstants.h"
 #include "app/TData.h"
+#include "app/TFrequencyUnits.h"
 #include "app/UiServices.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/IniFile.h"
@@ -360,7 +361,11 @@ void TAppPersistence::writeSignalGenerators(kr::IniFile& ini) const {
   }
 }
 
-int TAppPersistence::currentFrequencyUnit() const { return FrequencyUnits; }
+// The frequency units object holds the unit the user chose last; before it
+// exists the unit read from the file stands.
+int TAppPersistence::currentFrequencyUnit() const {
+  return Data->FreqUnits ? Data->FreqUnits->CurrentUnit : FrequencyUnits;
+}
 
 void TAppPersistence::writeUpdateKey(const char* key, int value) const {
   kr::IniFile ini(text(fileName()));

@@ -1,6 +1,7 @@
 #include "app/TAppPersistence.h"
 
 #include "app/TData.h"
+#include "app/TFrequencyUnits.h"
 #include "app/UiServices.h"
 #include "platform/ui/IniFile.h"
 #include "tests/support/ManualClock.h"
@@ -289,6 +290,18 @@ TEST_F(TAppPersistenceTest, ChannelImportFileNamesAreKeptOnlyForExistingFiles) {
   EXPECT_EQ(settings().ReadChannelImportFileName(12, 1), "");
   const kr::IniFile ini(iniFile().string());
   EXPECT_TRUE(ini.ValueExists("Channel Import File Names", "Plot3Channel4ImportFileName"));
+}
+
+TEST_F(TAppPersistenceTest, FrequencyUnitsAreTakenFromTheFrequencyUnitsObject) {
+  start();
+  TFrequencyUnits units(settings().FrequencyUnits);
+  data->FreqUnits = &units;
+  units.SetFreqUnits(TFrequencyUnits::fuGigahertz);
+  shutDown();
+  data->FreqUnits = nullptr;
+  const kr::IniFile ini(iniFile().string());
+  EXPECT_EQ(ini.ReadInteger("General Section", "Frequency Units", 0), 3);
+  EXPECT_EQ(ini.ReadInteger("Harmonic Map Section", "Frequency Units", 0), 2);
 }
 
 TEST_F(TAppPersistenceTest, SettingsSurviveARestart) {
