@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/TDataFileKeys.h"
+
 #include <QString>
 
 class TAppPersistence;
@@ -40,9 +42,9 @@ struct TSigGenInfo {
   TSigGenUnitSettings Units[MaxGenerators];
 };
 
-// The data module: the folders, file names and shared objects that every
-// unit of KR5 reaches through the global pointer Data.
-class TData {
+// The data module: the folders, file names, data-file keys and shared
+// objects that every unit of KR5 reaches through the global pointer Data.
+class TData : public TDataFileKeys {
 public:
   TData();
   ~TData();
