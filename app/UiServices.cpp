@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QUrl>
@@ -14,6 +15,8 @@ UiServices* installed = nullptr;
 UiServices& UiServices::Current() { return installed ? *installed : qtServices; }
 
 void UiServices::Install(UiServices* services) { installed = services; }
+
+QString UiServices::GetOpenFileName(QWidget*, const QString&, const QString&, const QString&) { return QString(); }
 
 int QtUiServices::MessageBox(const QString& text, const QString& caption, MessageKind kind, int buttons) {
   QMessageBox box(QApplication::activeWindow());
@@ -61,3 +64,8 @@ void QtUiServices::SetOverrideCursor(Qt::CursorShape shape) { QApplication::setO
 void QtUiServices::RestoreOverrideCursor() { QApplication::restoreOverrideCursor(); }
 
 void QtUiServices::ProcessEvents() { QApplication::processEvents(); }
+
+QString QtUiServices::GetOpenFileName(QWidget* parent, const QString& caption, const QString& suggestedFile,
+                                      const QString& filter) {
+  return QFileDialog::getOpenFileName(parent, caption, suggestedFile, filter);
+}

@@ -32,6 +32,11 @@ public:
   virtual void SetOverrideCursor(Qt::CursorShape shape) = 0;
   virtual void RestoreOverrideCursor() = 0;
   virtual void ProcessEvents() = 0;
+  // Lets the user pick an existing file, starting in the folder of
+  // suggestedFile with that file preselected; an empty text means cancelled
+  // (all a fake that never opens files needs).
+  virtual QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& suggestedFile,
+                                  const QString& filter);
 
   static UiServices& Current();
   // Installs services (nullptr restores the Qt ones); the caller keeps ownership.
@@ -49,4 +54,6 @@ public:
   void SetOverrideCursor(Qt::CursorShape shape) override;
   void RestoreOverrideCursor() override;
   void ProcessEvents() override;
+  QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& suggestedFile,
+                          const QString& filter) override;
 };

@@ -1,0 +1,3 @@
+#include "app/DumpNumericData.h"
+
+bool DumpNumericData = false;
