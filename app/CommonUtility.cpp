@@ -1,6 +1,8 @@
 #include "app/CommonUtility.h"
 
 #include "app/Exception.h"
+#include "app/FormCodeSite.h"
+#include "app/TMyCodeSiteObject.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -9,9 +11,32 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <algorithm>
 
 namespace {
+
+TMyCodeSiteObject* unitLogger = nullptr;
+bool unitInitialised = false;
+
+// Entry and exit records of the helpers that log, written only while the
+// unit is initialised.
+class MethodLog {
+public:
+  explicit MethodLog(const char* name) : name_(name) {
+    if (TMyCodeSiteObject* logger = CommonUtilityLogger())
+      logger->EnterMethod(name_);
+  }
+  ~MethodLog() {
+    if (TMyCodeSiteObject* logger = CommonUtilityLogger())
+      logger->ExitMethod(name_);
+  }
+  MethodLog(const MethodLog&) = delete;
+  MethodLog& operator=(const MethodLog&) = delete;
+
+private:
+  const char* name_;
+};
 
 bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -188,15 +213,21 @@ QString FormatValue(const QString& format, double value) {
 }
 
 QString FormatFloatTrimmed(double value, int decimals) {
-  QString text = QLocale().toString(value, 'f', std::max(decimals, 0));
-  const QString decimal = QLocale().decimalPoint();
-  if (text.contains(decimal)) {
-    while (text.endsWith(u'0'))
-      text.chop(1);
-    if (text.indexOf(decimal) == text.size() - decimal.size())
-      text.chop(decimal.size());
+  try {
+    QString text = QLocale().toString(value, 'f', std::max(decimals, 0));
+    const QString decimal = QLocale().decimalPoint();
+    if (text.contains(decimal)) {
+      while (text.endsWith(u'0'))
+        text.chop(1);
+      if (text.indexOf(decimal) == text.size() - decimal.size())
+        text.chop(decimal.size());
+    }
+    return text;
+  } catch (const std::exception& e) {
+    if (TMyCodeSiteObject* logger = CommonUtilityLogger())
+      logger->ErrorFmt("Exception: %s", e.what());
+    return QString();
   }
-  return text;
 }
 
 int GetNumberTextWidth(double value, bool thousands) {
@@ -241,6 +272,7 @@ int FloorLog2(std::uint64_t v) {
 double FloorPowerOf2(std::uint64_t v) { return std::ldexp(1.0, FloorLog2(v)); }
 
 void Change32BitEndianess(std::uint32_t* words, int count) {
+  const MethodLog log("Change32BitEndianess");
   for (int i = 0; i < count; ++i)
     words[i] = __builtin_bswap32(words[i]);
 }
@@ -268,6 +300,7 @@ TColor AverageColors(TColor c1, TColor c2) {
 TColor InvertColor(TColor c) { return rgb(255 - channel(c, 0), 255 - channel(c, 8), 255 - channel(c, 16)); }
 
 QString ConcatenateStringList(const QStringList& lines, const QString& separator) {
+  const MethodLog log("ConcatenateStringList");
   QString result;
   for (const QString& line : lines)
     result += line + separator;
@@ -313,3 +346,25 @@ QStringList SplitDelimited(const QString& text, QChar delimiter) {
   }
   return fields;
 }
+
+void InitializeCommonUtilityModule() {
+  if (!FormCodeSite)
+    return;
+  unitLogger = FormCodeSite->GetCodeSiteObject("Common Utility", "Common Utility Module", false, 0x39AA39);
+  unitLogger->EnterMethod("InitializeCommonUtilityModule");
+  unitInitialised = true;
+  unitLogger->ExitMethod("InitializeCommonUtilityModule");
+}
+
+void FinalizeCommonUtilityModule() {
+  if (!unitLogger)
+    return;
+  unitLogger->EnterMethod("FinalizeCommonUtilityModule");
+  unitInitialised = false;
+  unitLogger->ExitMethod("FinalizeCommonUtilityModule");
+  if (FormCodeSite)
+    FormCodeSite->ReleaseCodeSiteObject(unitLogger);
+  unitLogger = nullptr;
+}
+
+TMyCodeSiteObject* CommonUtilityLogger() { return unitInitialised ? unitLogger : nullptr; }

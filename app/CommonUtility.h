@@ -11,6 +11,16 @@
 
 using TColor = std::uint32_t; // 0x00BBGGRR: red in the low byte
 
+class TMyCodeSiteObject;
+
+// Unit set-up: the data module initialises the unit once the logging layer
+// exists and finalises it before the layer ends. Until then the helpers that
+// log write nothing.
+void InitializeCommonUtilityModule();
+void FinalizeCommonUtilityModule();
+// The unit's logger while the unit is initialised, else null.
+TMyCodeSiteObject* CommonUtilityLogger();
+
 // 8-bit text, changed in place.
 int TrimWhiteSpace(char* text);
 char* StripLineEnd(char* text);
