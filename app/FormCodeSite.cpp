@@ -108,8 +108,9 @@ void TFormCodeSite::logRunRecords(const char* format, kr::LogKind kind) {
   const QLocale locale = QLocale::system();
   const QString time = locale.toString(now.time(), QLocale::LongFormat);
   const QString date = locale.toString(now.date(), QLocale::ShortFormat);
-  const QString program = QCoreApplication::applicationFilePath();
-  const QString version = QCoreApplication::applicationVersion();
+  const bool application = QCoreApplication::instance() != nullptr;
+  const QString program = application ? QCoreApplication::applicationFilePath() : QString();
+  const QString version = application ? QCoreApplication::applicationVersion() : QString();
 
   defaultLogger_.Separator();
   defaultLogger_.Separator();
