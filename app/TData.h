@@ -9,6 +9,7 @@ class THardware;
 class TSLDataLink;
 class TFrequencyUnits;
 class TFormSigGenPanel;
+class TMyCodeSiteObject;
 
 // Settings of one signal generator, filled from the settings file and read by
 // the generator bank and its panels.
@@ -91,6 +92,9 @@ public:
   int AppStyle = 5;
 
   TSigGenInfo* SigGenInfo = nullptr;
+
+  // The data module's own logger ("TData"); also logs the data-file type detection.
+  TMyCodeSiteObject* Logger = nullptr;
 
   TAppPersistence* Persistence = nullptr;
   TSLDataLink* DataLink = nullptr;
