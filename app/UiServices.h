@@ -37,6 +37,14 @@ public:
   // (all a fake that never opens files needs).
   virtual QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& suggestedFile,
                                   const QString& filter);
+  // How a program started by RunProgram ended.
+  enum ProgramRun { prFinished, prNotStarted, prTimedOut };
+  // Starts a program with an argument list (never through a shell) and waits
+  // for its end: without limit when timeoutMs is 0, else at most timeoutMs; a
+  // program still running then goes on running. Starts nothing by default
+  // (all a fake that never starts programs needs).
+  virtual ProgramRun RunProgram(const QString& program, const QStringList& arguments, const QString& workingFolder,
+                                int timeoutMs);
 
   static UiServices& Current();
   // Installs services (nullptr restores the Qt ones); the caller keeps ownership.
@@ -56,4 +64,6 @@ public:
   void ProcessEvents() override;
   QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& suggestedFile,
                           const QString& filter) override;
+  ProgramRun RunProgram(const QString& program, const QStringList& arguments, const QString& workingFolder,
+                        int timeoutMs) override;
 };
