@@ -1,0 +1,247 @@
+#include "boardlib/description/Root.h"
+
+#include "boardlib/description/Dump_Indent.h"
+#include "boardlib/description/Extract_Bits.h"
+#include "boardlib/description/Xml_Log.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t chunk_size = 256;
+constexpr const char* defaults_failed = "Error setting all the default values for the XML objects";
+
+} // namespace
+
+Root::Root()
+    : Element(this), gui_(this), formulas_(this), capture_configurations_(this), image_map_(this),
+      sim_properties_(this), stack_(this), parser_(XML_ParserCreate(nullptr)), fpga_clk_freq_value_(&fpga_clk_freq_),
+      calculated_clk_freq_value_(&calculated_clk_freq_), calc_clk_freq_(this), boot_seq_(this) {
+  XML_SetUserData(parser_, &stack_);
+  XML_SetElementHandler(parser_, xml_start_element, xml_end_element);
+  XML_SetCharacterDataHandler(parser_, xml_character_data);
+  globals_["fpga_clk_freq"] = &fpga_clk_freq_value_;
+  globals_["calculated_clk_freq"] = &calculated_clk_freq_value_;
+}
+
+Root::~Root() { XML_ParserFree(parser_); }
+
+void Root::set_board(KrWord user, KrWord dut) {
+  user_ = user;
+  dut_ = dut;
+}
+
+bool Root::set_callbacks(Execute_Cmd_Seq_Helper execute_cmd_seq, Bulk_Usb_Tx_Helper bulk_usb_tx,
+                         Bulk_Usb_Rx_Helper bulk_usb_rx, Gui_Cb gui, Event_Cb event,
+                         Get_Fpga_Clock_Counts_Helper get_fpga_clock_counts, Get_Detected_Clock_Freq_Helper reset_fpga,
+                         Execute_Enable_Triggered_Capture_Helper execute_enable_triggered_capture) {
+  execute_cmd_seq_helper_ = execute_cmd_seq;
+  bulk_usb_tx_helper_ = bulk_usb_tx;
+  bulk_usb_rx_helper_ = bulk_usb_rx;
+  gui_cb_ = gui;
+  event_cb_ = event;
+  get_fpga_clock_counts_helper_ = get_fpga_clock_counts;
+  get_detected_clock_freq_helper_ = reset_fpga;
+  execute_enable_triggered_capture_helper_ = execute_enable_triggered_capture;
+  return true;
+}
+
+Base_Val_Type* Root::find_value(const std::string& name) {
+  const auto found = globals_.find(name);
+  return found == globals_.end() ? nullptr : found->second;
+}
+
+bool Root::load_description_file(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    xml_log() << "Could not open file:" << path << '\n';
+    return false;
+  }
+  // Each document starts from the root alone: elements left open by a
+  // document that failed must not receive the next one.
+  stack_.reset();
+  XML_ParserReset(parser_, nullptr);
+  XML_SetUserData(parser_, &stack_);
+  XML_SetElementHandler(parser_, xml_start_element, xml_end_element);
+  XML_SetCharacterDataHandler(parser_, xml_character_data);
+  const bool read = read_document(file, path);
+  std::fclose(file);
+  if (!read)
+    return false;
+  if (!refresh_globals()) {
+    xml_log() << defaults_failed << '\n';
+    return false;
+  }
+  if (!send_defaults())
+    return false;
+  formulas_.define_fun("extract_bits", extract_bits);
+  return true;
+}
+
+bool Root::read_document(std::FILE* file, const std::string& path) {
+  char chunk[chunk_size];
+  for (;;) {
+    const std::size_t length = std::fread(chunk, 1, chunk_size, file);
+    if (std::ferror(file)) {
+      xml_log() << "Read error while reading:" << path << '\n';
+      return false;
+    }
+    const bool final = std::feof(file) != 0;
+    if (XML_Parse(parser_, chunk, static_cast<int>(length), final) == XML_STATUS_ERROR) {
+      const auto line = static_cast<unsigned long>(XML_GetCurrentLineNumber(parser_));
+      const char* error = XML_ErrorString(XML_GetErrorCode(parser_));
+      std::fprintf(stderr, "Parse error at line %lu:\n%s\n", line, error ? error : "");
+      const Element* open = stack_.empty() ? this : stack_.top();
+      xml_log() << *open << "Parse error at line " << line << ": " << (error ? error : "") << '\n';
+      return false;
+    }
+    if (final)
+      return true;
+  }
+}
+
+bool Root::send_defaults() {
+  defaults_ = true;
+  if (!gui_.tabs()->send_gui_changes()) {
+    xml_log() << defaults_failed << '\n';
+    return false;
+  }
+  defaults_ = false;
+  return true;
+}
+
+void Root::stop_parser() { XML_StopParser(parser_, XML_FALSE); }
+
+bool Root::refresh_globals() {
+  return formulas_.refresh() && gui_.tabs()->refresh_controls() && capture_configurations_.refresh();
+}
+
+double Root::apply_defaults() {
+  if (!refresh_globals())
+    xml_log() << defaults_failed << '\n';
+  else
+    send_defaults();
+  return calculated_clk_freq_;
+}
+
+bool Root::execute_boot_seq() { return boot_seq_.execute(); }
+
+int Root::parse_version(KrVersionNumber* version) const {
+  int fields[4] = {};
+  const int count = std::sscanf(version_.c_str(), "%d.%d.%d.%d", &fields[0], &fields[1], &fields[2], &fields[3]);
+  KrWord* targets[4] = {&version->Major, &version->Minor, &version->Release, &version->Build};
+  for (int i = 0; i < count && i < 4; ++i)
+    *targets[i] = static_cast<KrWord>(fields[i]);
+  return count;
+}
+
+bool Root::not_set(const char* helper) {
+  xml_log() << *this << helper << " not set" << '\n';
+  return false;
+}
+
+bool Root::execute_cmd_seq(KrWord tx_length, KrByte* tx, KrWord rx_length, KrByte* rx) {
+  if (!execute_cmd_seq_helper_)
+    return not_set("execute_cmd_seq_helper");
+  return execute_cmd_seq_helper_(user_, dut_, tx_length, tx, rx_length, rx);
+}
+
+bool Root::bulk_usb_tx(KrWord length, KrByte* bytes) {
+  if (!bulk_usb_tx_helper_)
+    return not_set("bulk_usb_tx_helper");
+  return bulk_usb_tx_helper_(user_, dut_, length, bytes);
+}
+
+bool Root::bulk_usb_rx(KrWord length, KrByte* buffer) {
+  if (!bulk_usb_rx_helper_)
+    return not_set("bulk_usb_rx_helper");
+  return bulk_usb_rx_helper_(user_, dut_, length, buffer);
+}
+
+bool Root::gui_cb(KrWord tab, KrWord control, KrControlDefinition* definition) {
+  if (!gui_cb_)
+    return not_set("gui_cb");
+  if (defaults_)
+    return true;
+  return gui_cb_(user_, dut_, tab, control, definition);
+}
+
+bool Root::get_fpga_clock_counts() {
+  if (!get_fpga_clock_counts_helper_)
+    return not_set("get_fpga_clock_counts_helper");
+  const bool result = get_fpga_clock_counts_helper_(user_, &fpga_clk_freq_);
+  fpga_clk_freq_value_.update_text();
+  return result;
+}
+
+bool Root::reset_fpga() {
+  if (!get_detected_clock_freq_helper_)
+    return not_set("get_detected_clock_freq_helper");
+  return get_detected_clock_freq_helper_(user_);
+}
+
+bool Root::execute_enable_triggered_capture(KrWord value) {
+  if (!execute_enable_triggered_capture_helper_)
+    return not_set("execute_enable_triggered_capture_helper");
+  return execute_enable_triggered_capture_helper_(user_, dut_, value);
+}
+
+bool Root::parse_attributes(const char* name, const char** attributes) {
+  Element::parse_attributes(name, attributes);
+  for (const char** attribute = attributes; attribute && *attribute; attribute += 2) {
+    if (std::strcmp(attribute[0], "version") == 0) {
+      version_ = attribute[1];
+    } else {
+      xml_log() << *this << "Undefined attribute" << '\n';
+      return false;
+    }
+  }
+  return true;
+}
+
+Element* Root::create_child(const char* name, const char** attributes) {
+  if (std::strcmp(name, "kr5") == 0) {
+    if (parse_attributes(name, attributes))
+      return this;
+    xml_log() << *this << "Top level entry invalid" << '\n';
+    stop_parser();
+    return nullptr;
+  }
+  const std::pair<const char*, Element*> members[] = {
+      {"formulas", &formulas_},
+      {"gui", &gui_},
+      {"capture_configurations", &capture_configurations_},
+      {"calc_clk_freq", &calc_clk_freq_},
+      {"boot_seq", &boot_seq_},
+      {"image_map", &image_map_},
+      {"sim", &sim_properties_},
+  };
+  for (const auto& [member_name, member] : members) {
+    if (std::strcmp(name, member_name) != 0)
+      continue;
+    if (member->parse_attributes(name, attributes))
+      return member;
+    xml_log() << *this << "Object invalid:" << *member << '\n';
+    stop_parser();
+    return nullptr;
+  }
+  xml_log() << *this << "Unknown element:" << name << '\n';
+  stop_parser();
+  return nullptr;
+}
+
+void Root::dump(std::ostream& out) const {
+  formulas_.dump(out);
+  gui_.dump(out);
+  capture_configurations_.dump(out);
+  calc_clk_freq_.dump(out);
+  boot_seq_.dump(out);
+  image_map_.dump(out);
+  sim_properties_.dump(out);
+  for (const auto& [name, value] : globals_) {
+    write_indent(out);
+    out << name << ": ";
+    value->print(out);
+    out << '\n';
+  }
+}
