@@ -1,6 +1,8 @@
 #include "app/TDataFileKeys.h"
 
 #include "app/CommonUtility.h"
+#include "app/TData.h"
+#include "app/TMyCodeSiteObject.h"
 #include "app/UiServices.h"
 
 #include <QFile>
@@ -20,6 +22,28 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
+
+TMyCodeSiteObject* logger() { return Data ? Data->Logger : nullptr; }
+
+template <typename... Args> void logError(const char* format, const Args&... args) {
+  if (TMyCodeSiteObject* log = logger())
+    log->ErrorFmt(format, args...);
+}
+
+// Entry and exit lines of the detection.
+class MethodLog {
+public:
+  MethodLog() {
+    if (TMyCodeSiteObject* log = logger())
+      log->EnterMethod("GetDataFileType");
+  }
+  ~MethodLog() {
+    if (TMyCodeSiteObject* log = logger())
+      log->ExitMethod("GetDataFileType");
+  }
+  MethodLog(const MethodLog&) = delete;
+  MethodLog& operator=(const MethodLog&) = delete;
+};
 
 File openForReading(const QString& fileName) { return File(std::fopen(QFile::encodeName(fileName).constData(), "r")); }
 
@@ -58,6 +82,8 @@ TDataFileType detectByKeys(std::FILE* file, int& lineCount) {
     ++lineCount;
     if (std::strncmp(line.get(), "//", 2) == 0 && std::strlen(line.get()) > 2) {
       kind = kindOfKeyLine(line.get());
+      if (kind == dftUnknown)
+        logError("Test data file type: Unknown type");
     } else if (std::strstr(line.get(), TDataFileKeys::LegacyGeneratedByMarker) &&
                std::fgets(line.get(), LineBufferSize, file) &&
                std::strstr(line.get(), TDataFileKeys::LegacyProductMarker)) {
@@ -106,20 +132,26 @@ QString explanation(TDataFileType kind) {
 } // namespace
 
 TDataFileType TDataFileKeys::GetDataFileType(const QString& fileName, TDataFileType expected, bool showMessage) {
+  const MethodLog log;
   int lineCount = 0;
   TDataFileType kind = dftUnknown;
   {
     const File file = openForReading(fileName);
-    if (!file)
+    if (!file) {
+      logError("GetDataFileType: Can't open file %s: %s", fileName, std::strerror(errno));
       return dftUnknown;
+    }
     kind = detectByKeys(file.get(), lineCount);
   }
   if (lineCount > 0 && kind == dftUnknown) {
     if (const File again = openForReading(fileName))
       kind = detectASCII(again.get());
   }
-  if (lineCount > 0 && expected != dftNone && kind != expected && showMessage)
+  if (lineCount > 0 && expected != dftNone && kind != expected && showMessage) {
+    if (kind == dftUnknown)
+      logError("Unknown FileType");
     UiServices::Current().MessageBox(explanation(kind), "Unexpected data file type", UiServices::mkError,
                                      UiServices::mbOK);
+  }
   return kind;
 }

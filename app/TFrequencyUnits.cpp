@@ -1,5 +1,8 @@
 #include "app/TFrequencyUnits.h"
 
+#include "app/FormCodeSite.h"
+#include "app/TMyCodeSiteObject.h"
+
 namespace {
 
 struct UnitRow {
@@ -17,32 +20,51 @@ constexpr UnitRow units[] = {
     {"Gigahertz", "GHz", 1000000000.0, 9.0, "%0.6n"},
 };
 
+// Writes nothing: stands in while no logging layer exists.
+TMyCodeSiteObject silentLogger;
+
 } // namespace
 
-TFrequencyUnits::TFrequencyUnits(int unit) {
+TFrequencyUnits::TFrequencyUnits(int unit)
+    : Logger(FormCodeSite
+                 ? FormCodeSite->GetCodeSiteObject("TFrequencyUnits", "Frequency Units Module", false, 0xFF84E0)
+                 : &silentLogger) {
+  Logger->EnterMethod("TFrequencyUnits constructor");
   // The settings file may hold any number: an unknown unit starts out with
   // the names and factors of Hertz, so no panel ever scales by an unset factor.
   ApplyUnit(fuHertz);
   CurrentUnit = unit;
   ApplyUnit(unit);
+  Logger->ExitMethod("TFrequencyUnits constructor");
 }
 
-TFrequencyUnits::~TFrequencyUnits() = default;
+TFrequencyUnits::~TFrequencyUnits() {
+  Logger->EnterMethod("TFrequencyUnits destrcutor");
+  Logger->ExitMethod("TFrequencyUnits destructor");
+  if (FormCodeSite && Logger != &silentLogger)
+    FormCodeSite->ReleaseCodeSiteObject(Logger);
+}
 
 void TFrequencyUnits::SetFreqUnits(int unit) {
-  if (unit == CurrentUnit)
-    return;
-  CurrentUnit = unit;
-  ApplyUnit(unit);
-  FreqUnitCallbacks.Notify();
+  Logger->EnterMethod("TFrequencyUnits::SetFreqUnits");
+  if (unit != CurrentUnit) {
+    CurrentUnit = unit;
+    ApplyUnit(unit);
+    FreqUnitCallbacks.Notify();
+  }
+  Logger->ExitMethod("TFrequencyUnits::SetFreqUnits");
 }
 
 void TFrequencyUnits::RegisterFreqUnitCallback(const TFreqUnitsCallback& callback) {
+  Logger->EnterMethod("TFrequencyUnits::RegisterFreqUnitCallback");
   FreqUnitCallbacks.Register(callback);
+  Logger->ExitMethod("TFrequencyUnits::RegisterFreqUnitCallback");
 }
 
 void TFrequencyUnits::UnRegisterFreqUnitCallback(const TFreqUnitsCallback& callback) {
+  Logger->EnterMethod("TFrequencyUnits::UnRegisterFreqUnitCallback");
   FreqUnitCallbacks.UnRegister(callback);
+  Logger->ExitMethod("TFrequencyUnits::UnRegisterFreqUnitCallback");
 }
 
 void TFrequencyUnits::ApplyUnit(int unit) {

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class TMyCodeSiteObject;
+
 // Called after the unit changed; the callee reads the public members.
 using TFreqUnitsCallback = TMethodCallback;
 
@@ -37,4 +39,5 @@ private:
   void ApplyUnit(int unit);
 
   TMethodCallbackList FreqUnitCallbacks;
+  TMyCodeSiteObject* Logger;
 };

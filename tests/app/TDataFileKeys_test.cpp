@@ -1,6 +1,8 @@
 #include "app/TDataFileKeys.h"
 
-#include "app/UiServices.h"
+#include "app/TData.h"
+#include "app/TMyCodeSiteObject.h"
+#include "tests/app/LogCapture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,30 +15,6 @@
 namespace {
 
 const QString fixtures = QStringLiteral(KR_TEST_FIXTURES "/datafiles/");
-
-// Records the message boxes instead of showing them.
-class RecordingUi final : public UiServices {
-public:
-  RecordingUi() { Install(this); }
-  ~RecordingUi() override { Install(nullptr); }
-  int MessageBox(const QString& text, const QString& caption, MessageKind kind, int buttons) override {
-    boxes.push_back({text, caption, kind, buttons});
-    return mbOK;
-  }
-  bool OpenDocument(const QString&) override { return false; }
-  bool OpenUrl(const QUrl&) override { return false; }
-  bool StartProgram(const QString&, const QStringList&, const QString&, qint64*) override { return false; }
-  void SetOverrideCursor(Qt::CursorShape) override {}
-  void RestoreOverrideCursor() override {}
-  void ProcessEvents() override {}
-
-  struct Box {
-    QString text, caption;
-    MessageKind kind;
-    int buttons;
-  };
-  std::vector<Box> boxes;
-};
 
 class DataFileTypeTest : public ::testing::Test {
 protected:
@@ -277,6 +255,43 @@ TEST_F(DataFileTypeTest, UnreadableOrEmptyFileIsUnknownWithoutABox) {
 TEST_F(DataFileTypeTest, FixtureColumnsAndLegacyFiles) {
   EXPECT_EQ(TDataFileKeys::GetDataFileType(fixtures + "Columns.txt", dftNone, false), dftASCII);
   EXPECT_EQ(TDataFileKeys::GetDataFileType(fixtures + "Legacy4.txt", dftNone, false), dftLegacyASCII);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataFileTypeLog, UnmatchedKeysOpenFailuresAndUnknownKinds) {
+  QTemporaryDir dataFolder;
+  qputenv("KR5_DATA_DIR", dataFolder.path().toUtf8());
+  const LogCapture log;
+  RecordingUi ui;
+  {
+    TData data;
+    data.Logger = FormCodeSite->GetCodeSiteObject("TData", "Data Module", false, 0xFF84E0);
+    const QString comments = dataFolder.filePath("comments.txt");
+    QFile file(comments);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("// first\n// second\n1 2\n");
+    file.close();
+
+    EXPECT_EQ(Data->GetDataFileType(comments, dftNone, true), dftASCII);
+    EXPECT_EQ(log.Count("Test data file type: Unknown type"), 2);
+
+    EXPECT_EQ(Data->GetDataFileType(dataFolder.filePath("missing.Plot_Data"), dftPlot, true), dftUnknown);
+    EXPECT_EQ(log.Count("GetDataFileType: Can't open file " + dataFolder.filePath("missing.Plot_Data") +
+                        ": No such file or directory"),
+              1);
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("words\n");
+    file.close();
+    EXPECT_EQ(Data->GetDataFileType(comments, dftPlot, true), dftUnknown);
+    EXPECT_EQ(log.Count("Unknown FileType"), 1);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "This file contains an unrecognized data type.");
+  }
+  qunsetenv("KR5_DATA_DIR");
 }
 
 } // namespace

@@ -1,0 +1,182 @@
+#include "app/TSLDataLink.h"
+
+#include "acquisition/TADCChannelInfo.h"
+#include "acquisition/THardware.h"
+#include "app/FormCodeSite.h"
+#include "app/TAppPersistence.h"
+#include "app/TData.h"
+#include "app/TMyCodeSiteObject.h"
+
+namespace {
+
+// Writes nothing: stands in while no logging layer exists.
+TMyCodeSiteObject silentLogger;
+
+// Entry and exit lines of one operation.
+class MethodLog {
+public:
+  MethodLog(TMyCodeSiteObject* logger, const char* name) : logger_(logger), name_(name) { logger_->EnterMethod(name_); }
+  ~MethodLog() { logger_->ExitMethod(name_); }
+  MethodLog(const MethodLog&) = delete;
+  MethodLog& operator=(const MethodLog&) = delete;
+
+private:
+  TMyCodeSiteObject* logger_;
+  const char* name_;
+};
+
+const TSigGenInfo* sigGenInfo() { return Data ? Data->SigGenInfo : nullptr; }
+
+} // namespace
+
+TSLDataLink::TSLDataLink()
+    : Logger(FormCodeSite ? FormCodeSite->GetCodeSiteObject("TSLDataLink", "Data Link Module", false, 0xFF84E0)
+                          : &silentLogger) {
+  Logger->EnterMethod("TSDLataLink constructor");
+  if (Data && Data->Persistence)
+    OverriddenSamplingRate = Data->Persistence->OverriddenSamplingRate;
+  Logger->ExitMethod("TSDLataLink constructor");
+}
+
+TSLDataLink::~TSLDataLink() {
+  Logger->EnterMethod("TSDLataLink destructor");
+  // The rate the user set last comes back at the next start; the switch
+  // itself is not kept, every run starts with the override off.
+  if (Data && Data->Persistence)
+    Data->Persistence->OverriddenSamplingRate = OverriddenSamplingRate;
+  Logger->ExitMethod("TSDLataLink destructor");
+  if (FormCodeSite && Logger != &silentLogger)
+    FormCodeSite->ReleaseCodeSiteObject(Logger);
+}
+
+void TSLDataLink::SetAcquiredChannels(int count) {
+  const MethodLog log(Logger, "TSLDataLink::SetAcquiredChannels");
+  AcquiredChannels = count;
+}
+
+void TSLDataLink::SetImportSampleWidth(int bits) {
+  const MethodLog log(Logger, "TSLDataLink::SetImportSampleWidth");
+  ImportSampleWidth = bits;
+  if (Data)
+    Data->ImportFileSampleWidth = bits;
+}
+
+void TSLDataLink::SetImportSamplingRate(double rate) {
+  const MethodLog log(Logger, "TSLDataLink::SetImportSamplingRate");
+  ImportSamplingRate = rate;
+  if (Data)
+    Data->ImportFileSamplingRate = rate;
+}
+
+int TSLDataLink::GetSampleWidth() const {
+  const MethodLog log(Logger, "TSLDataLink::GetSampleWidth");
+  switch (DataSource) {
+  case ssADC:
+    return GetHWSampleWidth();
+  case ssSigGen:
+    return GetSGSampleWidth();
+  case ssImportedData:
+    return ImportSampleWidth;
+  default:
+    Logger->Error("SLDataLink->GetSampleWidth: Unknown DataSource type");
+    return DefaultSampleWidth;
+  }
+}
+
+int TSLDataLink::GetHWSampleWidth() const {
+  const MethodLog log(Logger, "TSLDataLink::GetHWSampleWidth");
+  if (const TADCChannelInfo* channel = selectedADCChannel())
+    return channel->SampleWidth;
+  Logger->Error("TSLDataLink::GetHWSampleWidth: Selected hardware null");
+  return DefaultSampleWidth;
+}
+
+int TSLDataLink::GetSGSampleWidth() const {
+  const MethodLog log(Logger, "TSLDataLink::GetSGSampleWidth");
+  if (const TSigGenInfo* info = sigGenInfo())
+    return info->SampleWidthBits;
+  Logger->Error("SLDataLink->GetSGSampleWidth: SigGenInfo NULL");
+  return DefaultSampleWidth;
+}
+
+double TSLDataLink::GetSamplingRate() const {
+  const MethodLog log(Logger, "TSLDataLink::GetSamplingRate");
+  switch (DataSource) {
+  case ssADC:
+    return GetHWSamplingRate();
+  case ssSigGen:
+    return GetSGSamplingRate();
+  case ssImportedData:
+    return applyOverride(ImportSamplingRate);
+  default:
+    Logger->Error("SLDataLink->GetSamplingRate: Unknown DataSource type");
+    return DefaultSamplingRate;
+  }
+}
+
+double TSLDataLink::GetHWSamplingRate() const {
+  const MethodLog log(Logger, "TSLDataLink::GetHWSamplingRate");
+  double rate = DefaultSamplingRate;
+  if (const TADCChannelInfo* channel = selectedADCChannel())
+    rate = channel->SamplingRate;
+  else
+    Logger->Error("TSLDataLink::GetHWSamplingRate: Selected hardware null");
+  return applyOverride(rate);
+}
+
+double TSLDataLink::GetSGSamplingRate() const {
+  const MethodLog log(Logger, "TSLDataLink::GetSGSamplingRate");
+  double rate = DefaultSamplingRate;
+  if (const TSigGenInfo* info = sigGenInfo())
+    rate = info->SamplingRate;
+  else
+    Logger->Error("SLDataLink->GetSGSamplingRate: SigGenInfo NULL");
+  return applyOverride(rate);
+}
+
+double TSLDataLink::applyOverride(double rate) const { return SamplingRateOverridden ? OverriddenSamplingRate : rate; }
+
+// The board, the DUT and the channel must all be selected.
+const TADCChannelInfo* TSLDataLink::selectedADCChannel() const {
+  const THardware* hardware = Data ? Data->Hardware : nullptr;
+  if (!hardware || !hardware->SelectedADCBoard || !hardware->SelectedADCDUT)
+    return nullptr;
+  return hardware->SelectedADCChannel;
+}
+
+void TSLDataLink::SetSamplingRateOverridden(bool on) {
+  const MethodLog log(Logger, "TSLDataLink::SetSamplingRateOverridden");
+  if (on == SamplingRateOverridden)
+    return;
+  SamplingRateOverridden = on;
+  SamplingRateOverrideCallbacks.Notify();
+}
+
+void TSLDataLink::RegisterSamplingRateOverrideCallback(const TSamplingRateOverrideCallback& callback) {
+  const MethodLog log(Logger, "TSLDataLink::RegisterSamplingRateOverrideCallback");
+  SamplingRateOverrideCallbacks.Register(callback);
+}
+
+void TSLDataLink::UnRegisterSamplingRateOverrideCallback(const TSamplingRateOverrideCallback& callback) {
+  const MethodLog log(Logger, "TSLDataLink::UnRegisterSamplingRateOverrideCallback");
+  SamplingRateOverrideCallbacks.UnRegister(callback);
+}
+
+void TSLDataLink::SetOverriddenSamplingRate(double rate) {
+  const MethodLog log(Logger, "TSLDataLink::SetOverriddenSamplingRate");
+  // Exact comparison on purpose: NaN never equals itself, so it always notifies.
+  if (rate == OverriddenSamplingRate)
+    return;
+  OverriddenSamplingRate = rate;
+  OverriddenSamplingRateCallbacks.Notify();
+}
+
+void TSLDataLink::RegisterOverriddenSamplingRateCallback(const TSamplingRateOverrideCallback& callback) {
+  const MethodLog log(Logger, "TSLDataLink::RegisterOverriddenSamplingRateCallback");
+  OverriddenSamplingRateCallbacks.Register(callback);
+}
+
+void TSLDataLink::UnRegisterOverriddenSamplingRateCallback(const TSamplingRateOverrideCallback& callback) {
+  const MethodLog log(Logger, "TSLDataLink::UnRegisterOverriddenSamplingRateCallback");
+  OverriddenSamplingRateCallbacks.UnRegister(callback);
+}
