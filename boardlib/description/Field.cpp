@@ -1,0 +1,17 @@
+#include "boardlib/description/Field.h"
+
+#include "boardlib/description/Dump_Indent.h"
+#include "boardlib/description/Xml_Log.h"
+
+bool Field::has_buffer() const {
+  if (buffer_)
+    return true;
+  xml_log() << *this << "cmd buffer not set" << '\n';
+  return false;
+}
+
+void Field::dump(std::ostream& out) const {
+  Element::dump(out);
+  write_indent(out);
+  out << "buf_ptr:" << static_cast<const void*>(buffer_) << '\n';
+}
