@@ -199,16 +199,6 @@ void TFormCodeSite::ReleaseCodeSiteObject(TMyCodeSiteObject* logger) {
   delete logger;
 }
 
-void TFormCodeSite::CodeSiteObjectSendMsg(const kr::Logger& sender, kr::LogKind kind, bool& cancel) {
-  if (kind == kr::csmError && alwaysLogErrors_.load(std::memory_order_relaxed)) {
-    cancel = false;
-    if (onErrorLogged_)
-      onErrorLogged_();
-    return;
-  }
-  cancel = sender.Tag() != 1;
-}
-
 void TFormCodeSite::writeSwitch(const QString& key, bool on) {
   kr::IniFile ini(text(configFileName_));
   ini.WriteString(ObjectsSection, text(key), on ? "1" : "0");

@@ -64,8 +64,18 @@ public:
   // Gives a logger back; the holder must not use it afterwards. Shared loggers
   // stay.
   void ReleaseCodeSiteObject(TMyCodeSiteObject* logger);
-  // The send filter of every handed-out logger.
-  void CodeSiteObjectSendMsg(const kr::Logger& sender, kr::LogKind kind, bool& cancel);
+  // The send filter of every handed-out logger, run on the sending thread:
+  // while "Always Log Errors" is on an error always passes (and is reported to
+  // onErrorLogged); anything else passes when the sender's tag is exactly 1.
+  void CodeSiteObjectSendMsg(const kr::Logger& sender, kr::LogKind kind, bool& cancel) {
+    if (kind == kr::csmError && alwaysLogErrors_.load(std::memory_order_relaxed)) {
+      cancel = false;
+      if (onErrorLogged_)
+        onErrorLogged_();
+      return;
+    }
+    cancel = sender.Tag() != 1;
+  }
   void Filter(const kr::Logger& sender, kr::LogKind kind, bool& cancel) override {
     CodeSiteObjectSendMsg(sender, kind, cancel);
   }

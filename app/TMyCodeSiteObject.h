@@ -29,7 +29,10 @@ public:
   using kr::Logger::Send;
   using kr::Logger::StringList;
 
-  void Send(kr::LogKind kind, const char* text) { kr::Logger::Send(kind, std::string_view(text)); }
+  void Send(kr::LogKind kind, const char* text) {
+    if (Admit(kind))
+      Write(kind, text);
+  }
   void Send(kr::LogKind kind, const QString& text);
   void EnterMethod(const char* name) { Send(kr::csmEnterMethod, name); }
   void EnterMethod(const QString& name) { Send(kr::csmEnterMethod, name); }

@@ -1,20 +1,11 @@
 #include "platform/log/Logger.h"
 
 #include "platform/log/LogDestination.h"
-#include "platform/log/LogFilter.h"
 #include "platform/sys/Clock.h"
 
 #include <cstdio>
 
 namespace kr {
-
-bool Logger::Admit(LogKind kind) const {
-  if (!filter_)
-    return true;
-  bool cancel = false;
-  filter_->Filter(*this, kind, cancel);
-  return !cancel;
-}
 
 void Logger::Write(LogKind kind, std::string_view text) const {
   if (destination_)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/log/LogFilter.h"
 #include "platform/log/LogKind.h"
 #include "platform/log/LogText.h"
 
@@ -13,7 +14,6 @@
 namespace kr {
 
 class LogDestination;
-class LogFilter;
 
 // A named source of log messages. Its category and colour mark every record
 // it writes; its send filter decides per message whether it is written at all,
@@ -68,7 +68,13 @@ public:
 
 protected:
   // Runs the send filter once; true when the message is to be written.
-  bool Admit(LogKind kind) const;
+  bool Admit(LogKind kind) const {
+    if (!filter_)
+      return true;
+    bool cancel = false;
+    filter_->Filter(*this, kind, cancel);
+    return !cancel;
+  }
   // Writes a message that passed the filter.
   void Write(LogKind kind, std::string_view text) const;
 
