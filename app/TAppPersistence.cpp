@@ -1,8 +1,10 @@
 #include "app/TAppPersistence.h"
 
+#include "app/FormCodeSite.h"
 #include "app/SharedConstants.h"
 #include "app/TData.h"
 #include "app/TFrequencyUnits.h"
+#include "app/TMyCodeSiteObject.h"
 #include "app/UiServices.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/IniFile.h"
@@ -175,6 +177,25 @@ const Field<TSigGenUnitSettings> SigGenUnitFields[] = {
     {"Waveform Type", &TSigGenUnitSettings::WaveformType, 0},
 };
 
+// Entry and exit records of one operation.
+class MethodLog {
+public:
+  MethodLog(TMyCodeSiteObject* logger, const char* name) : logger_(logger), name_(name) {
+    if (logger_)
+      logger_->EnterMethod(name_);
+  }
+  ~MethodLog() {
+    if (logger_)
+      logger_->ExitMethod(name_);
+  }
+  MethodLog(const MethodLog&) = delete;
+  MethodLog& operator=(const MethodLog&) = delete;
+
+private:
+  TMyCodeSiteObject* logger_;
+  const char* name_;
+};
+
 std::string text(const QString& s) { return s.toStdString(); }
 QString qtext(const std::string& s) { return QString::fromStdString(s); }
 
@@ -203,25 +224,37 @@ QString backupName(const QString& file) {
 } // namespace
 
 TAppPersistence::TAppPersistence() {
+  if (FormCodeSite)
+    Logger = FormCodeSite->GetCodeSiteObject("Persistence", "Persistence Module", false, 0x77AFD4);
+  const MethodLog log(Logger, "TAppPersistence constructor");
   OmitEEPROMEditorKey = true;
   OmitDEBUGKeys = true;
   ReadIniFile();
 }
 
 TAppPersistence::~TAppPersistence() {
-  // The destructor runs at the very end of the program: a write that fails
-  // there is reported instead of ending the program with an exception.
-  try {
-    WriteIniFile();
-  } catch (const std::exception& e) {
-    const QString message = QString("Settings not saved: %1").arg(QString::fromStdString(e.what()));
-    UiServices::Current().MessageBox(message, QString(), UiServices::mkError, UiServices::mbOK);
+  {
+    const MethodLog log(Logger, "TAppPersistence destructor");
+    // The destructor runs at the very end of the program: a write that fails
+    // there is reported instead of ending the program with an exception.
+    try {
+      WriteIniFile();
+    } catch (const std::exception& e) {
+      const QString message =
+          QString("TAppPersistence destructor: settings not saved: %1").arg(QString::fromStdString(e.what()));
+      if (Logger)
+        Logger->Error(message);
+      UiServices::Current().MessageBox(message, QString(), UiServices::mkError, UiServices::mbOK);
+    }
   }
+  if (FormCodeSite && Logger)
+    FormCodeSite->ReleaseCodeSiteObject(Logger);
 }
 
 QString TAppPersistence::fileName() { return Data->IniFileName; }
 
 void TAppPersistence::ReadIniFile() {
+  const MethodLog log(Logger, "ReadIniFile");
   kr::IniFile ini(text(fileName()));
 
   // The editor switches once lived in the General Section; copy them to the
@@ -298,6 +331,7 @@ void TAppPersistence::readSignalGenerators(const kr::IniFile& ini) {
 }
 
 void TAppPersistence::WriteIniFile() {
+  const MethodLog log(Logger, "WriteIniFile");
   const QString file = fileName();
   // The first backup is kept for good; a failed copy does not stop the write.
   const QString backup = backupName(file);
@@ -374,21 +408,25 @@ void TAppPersistence::writeUpdateKey(const char* key, int value) const {
 }
 
 void TAppPersistence::SetUpdateInterval(int days) {
+  const MethodLog log(Logger, "SetUpdateInterval");
   UpdateInterval = days;
   writeUpdateKey(UpdateIntervalKey, days);
 }
 
 void TAppPersistence::SetLastUpdate(int dayNumber) {
+  const MethodLog log(Logger, "SetLastUpdate");
   LastUpdate = dayNumber;
   writeUpdateKey(LastUpdateKey, dayNumber);
 }
 
 QString TAppPersistence::ReadChannelImportFileName(int plot, int channel) const {
+  const MethodLog log(Logger, "ReadChannelImportFileName");
   const kr::IniFile ini(text(fileName()));
   return qtext(ini.ReadString(ChannelImportSection, text(QString(ChannelImportKeyFormat).arg(plot).arg(channel)), ""));
 }
 
 void TAppPersistence::WriteChannelImportFileName(int plot, int channel, const QString& fileName) {
+  const MethodLog log(Logger, "WriteChannelImportFileName");
   if (!QFileInfo(fileName).isFile())
     return;
   kr::IniFile ini(text(this->fileName()));

@@ -9,6 +9,7 @@
 namespace kr {
 class IniFile;
 }
+class TMyCodeSiteObject;
 
 // The program's settings, kept between runs in one INI file: read at
 // construction, written at destruction. The rest of the program reads and
@@ -114,4 +115,6 @@ private:
   void writeGeneralSection(kr::IniFile& ini) const;
   void readSignalGenerators(const kr::IniFile& ini);
   void writeSignalGenerators(kr::IniFile& ini) const;
+
+  TMyCodeSiteObject* Logger = nullptr; // null while no logging layer exists
 };

@@ -4,11 +4,11 @@
 #include "app/TFrequencyUnits.h"
 #include "app/UiServices.h"
 #include "platform/ui/IniFile.h"
+#include "tests/app/LogCapture.h"
 #include "tests/support/ManualClock.h"
 
 #include <QDir>
 #include <QLocale>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -38,27 +38,6 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
     text.replace(at, from.size(), to);
   return text;
 }
-
-// Records the message boxes instead of showing them.
-class RecordingUiServices final : public UiServices {
-public:
-  RecordingUiServices() { UiServices::Install(this); }
-  ~RecordingUiServices() override { UiServices::Install(nullptr); }
-  int MessageBox(const QString& text, const QString&, MessageKind kind, int) override {
-    messages.push_back(text);
-    kinds.push_back(kind);
-    return mbOK;
-  }
-  bool OpenDocument(const QString&) override { return false; }
-  bool OpenUrl(const QUrl&) override { return false; }
-  bool StartProgram(const QString&, const QStringList&, const QString&, qint64*) override { return false; }
-  void SetOverrideCursor(Qt::CursorShape) override {}
-  void RestoreOverrideCursor() override {}
-  void ProcessEvents() override {}
-
-  QStringList messages;
-  std::vector<MessageKind> kinds;
-};
 
 // 17 December 2026 is day 46373 counted from 30 December 1899.
 constexpr int Today = 46373;
@@ -97,7 +76,8 @@ protected:
 
   fs::path dir;
   kr::test::ManualClock clock{kr::test::ManualClock::localTime(2026, 12, 17, 9, 30, 5, 42)};
-  RecordingUiServices ui;
+  RecordingUi ui;
+  LogCapture log;
   std::unique_ptr<TData> data;
 };
 
@@ -241,13 +221,14 @@ TEST_F(TAppPersistenceTest, DoublesWrittenUnderACommaLocaleReadBackUnderAPointLo
   EXPECT_DOUBLE_EQ(data->GetSigGenSettings(3)->PhaseNoiseBandwidth, 0.0005);
 }
 
-TEST_F(TAppPersistenceTest, AFailedWriteIsReportedNotThrown) {
+TEST_F(TAppPersistenceTest, AFailedWriteIsLoggedAndReportedNotThrown) {
   start();
   data->IniFileName = QString::fromStdString((dir / "missing" / "KR5.ini").string());
   EXPECT_NO_THROW(shutDown());
-  ASSERT_EQ(ui.messages.size(), 1);
-  EXPECT_EQ(ui.kinds[0], UiServices::mkError);
-  EXPECT_TRUE(ui.messages[0].contains(data->IniFileName)) << ui.messages[0].toStdString();
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].kind, UiServices::mkError);
+  EXPECT_TRUE(ui.boxes[0].text.contains(data->IniFileName)) << ui.boxes[0].text.toStdString();
+  EXPECT_EQ(log.Count(ui.boxes[0].text), 1);
 }
 
 TEST_F(TAppPersistenceTest, WriteIniFileRaisesTheWriteError) {
