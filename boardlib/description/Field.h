@@ -9,7 +9,7 @@
 // laid out.
 class Field : public Element {
 public:
-  using Element::Element;
+  explicit Field(Root* root) : Element(root) {}
 
   void set_buffer(std::uint8_t* buffer) { buffer_ = buffer; }
   void dump(std::ostream& out) const override;

@@ -9,7 +9,7 @@ class Raw_Data;
 // by the array actions.
 class Field_Array : public Field, public Base_Val_Type {
 public:
-  using Field::Field;
+  explicit Field_Array(Root* root) : Field(root) {}
 
   bool parse_attributes(const char* name, const char** attributes) override;
   void dump(std::ostream& out) const override;

@@ -100,14 +100,16 @@ bool Root::read_document(std::FILE* file, const std::string& path) {
   }
 }
 
+// The controls' defaults are reported with the host left out. The flag is
+// cleared whatever the outcome: left set after a failure, it would keep every
+// later control change from reaching the host.
 bool Root::send_defaults() {
   defaults_ = true;
-  if (!gui_.tabs()->send_gui_changes()) {
-    xml_log() << defaults_failed << '\n';
-    return false;
-  }
+  const bool sent = gui_.tabs()->send_gui_changes();
   defaults_ = false;
-  return true;
+  if (!sent)
+    xml_log() << defaults_failed << '\n';
+  return sent;
 }
 
 void Root::stop_parser() { XML_StopParser(parser_, XML_FALSE); }
