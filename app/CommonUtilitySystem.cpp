@@ -81,7 +81,7 @@ void FindFiles(const QString& fileMask, QStringList& list, bool fullPath, bool r
     list.append(fullPath ? folder + entry.fileName() : entry.fileName());
     if (records)
       records->push_back(
-          TSearchRec{entry.lastModified(), entry.size(), isReadOnly(entry), entry.isHidden(), false, entry.fileName()});
+          TSearchRec{entry.lastModified(), entry.size(), isReadOnly(entry), entry.isHidden(), entry.fileName()});
   }
 }
 

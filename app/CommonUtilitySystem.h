@@ -19,7 +19,6 @@ struct TSearchRec {
   qint64 Size = 0;
   bool ReadOnly = false;
   bool Hidden = false;
-  bool Directory = false;
   QString Name; // without folder
 };
 
