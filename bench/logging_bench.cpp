@@ -26,6 +26,7 @@ std::atomic<long> locks{0};
 } // namespace
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define KR_COUNT_CALLS 1
 extern "C" {
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
@@ -74,11 +75,13 @@ struct Layer {
   TMyCodeSiteObject* logger;
 };
 
-void reportCounts(benchmark::State& state) {
+void reportCounts([[maybe_unused]] benchmark::State& state) {
   counting = false;
+#ifdef KR_COUNT_CALLS
   const double calls = static_cast<double>(state.iterations());
   state.counters["allocs"] = static_cast<double>(allocations.exchange(0)) / calls;
   state.counters["locks"] = static_cast<double>(locks.exchange(0)) / calls;
+#endif
 }
 
 void BM_EmptyFunction(benchmark::State& state) {
