@@ -69,7 +69,7 @@ void USB_Device::SetLastError(const char* context, const kr::UsbError& error) {
 
 bool USB_Device::Init_Device() {
   if (slot_ == nullptr || slot_->Owner != owner_ || !slot_->Present) {
-    SetLastError("Init_Device/CreateFile", kr::UsbError::of(ENODEV, "the device is not present"));
+    SetLastError("Init_Device/CreateFile", kr::UsbError{ENODEV, "the device is not present"});
     return false;
   }
   kr::UsbError error;
@@ -198,7 +198,7 @@ bool USB_Device::Control_Transfer(CTL_DIR_TYPE direction, CTL_REQ_TYPE type, CTL
                            value, index, length};
   kr::UsbDeviceHandle* device = handle();
   if (device == nullptr) {
-    SetLastError(context, kr::UsbError::of(ENODEV, "the device is not open"));
+    SetLastError(context, kr::UsbError{ENODEV, "the device is not open"});
     return false;
   }
   kr::UsbTransferResult result;
@@ -227,7 +227,7 @@ bool USB_Device::Control_Transfer(CTL_DIR_TYPE direction, CTL_REQ_TYPE type, CTL
 bool USB_Device::usable(const char* context, unsigned char pipe, bool read, const unsigned char* data,
                         unsigned long length) {
   if (handle() == nullptr) {
-    SetLastError(context, kr::UsbError::of(ENODEV, "the device is not open"));
+    SetLastError(context, kr::UsbError{ENODEV, "the device is not open"});
     return false;
   }
   if (((pipe & 0x80) != 0) != read) {
