@@ -185,17 +185,15 @@ void TFormCodeSite::PreRegisterCodeSiteObject(const QString& name, const QString
 }
 
 void TFormCodeSite::ReleaseCodeSiteObject(TMyCodeSiteObject* logger) {
-  if (!logger || findPreRegistered(QString::fromStdString(logger->Category())))
+  // The layer's own logger lives as long as the layer.
+  if (!logger || logger == logger_ || findPreRegistered(QString::fromStdString(logger->Category())))
     return;
   const auto at = std::find_if(loggers_.begin(), loggers_.end(), [&](const Entry& e) { return e.second == logger; });
   // Only a logger this layer handed out is freed.
   if (at == loggers_.end())
     return;
-  if (logger_ && logger != logger_)
-    logger_->InfoFmt("Destroying CodeSite Object \"%s\"", logger->Category());
+  logger_->InfoFmt("Destroying CodeSite Object \"%s\"", logger->Category());
   loggers_.erase(at);
-  if (logger == logger_)
-    logger_ = nullptr;
   delete logger;
 }
 
