@@ -5,12 +5,14 @@
 #include "app/UiServices.h"
 #include "tests/support/ManualClock.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -173,6 +175,18 @@ TEST_F(LoggingWindowTest, ViewLogFileAndOk) {
   QTest::mouseClick(window->AdvGlowButtonDone, Qt::LeftButton);
   EXPECT_EQ(window->result(), QDialog::Accepted);
   EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(LoggingWindowTest, LayerShowsTheWindowModally) {
+  QString title;
+  QTimer::singleShot(0, [&] {
+    auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(modal, nullptr);
+    title = modal->windowTitle();
+    modal->findChild<QPushButton*>(QStringLiteral("AdvGlowButtonDone"))->click();
+  });
+  EXPECT_EQ(layer->ShowModal(), QDialog::Accepted);
+  EXPECT_EQ(title, QStringLiteral("Logging Configuration"));
 }
 
 } // namespace
