@@ -170,6 +170,9 @@ std::optional<UsbTransferResult> EmulatedUsbDevice::attemptLocked(std::uint64_t 
   const auto now = Clock::current().ticks();
   if (!connectedLocked(connection))
     return failure(ENODEV);
+  const auto& pipes = description_.pipes;
+  if (std::none_of(pipes.begin(), pipes.end(), [&](const UsbPipeInfo& pipe) { return pipe.address == endpoint; }))
+    return {UsbTransferResult{0, {EINVAL, "the device has no endpoint " + std::to_string(endpoint)}}};
   if (halted_.contains(endpoint))
     return failure(EPIPE);
   const bool in = (endpoint & 0x80) != 0;

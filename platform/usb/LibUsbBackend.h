@@ -17,8 +17,8 @@ public:
   std::unique_ptr<UsbDeviceHandle> open(const std::string& path, UsbError& error) override;
 
 private:
+  UsbError startError_; // set while context_ is made, so declared before it
   std::shared_ptr<LibUsbContext> context_;
-  UsbError startError_;
 };
 
 } // namespace kr
