@@ -5,13 +5,13 @@
 #include "usb/USB_Device.h"
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 
 namespace kr {
 struct UsbError;
 }
-struct DeviceSlot;
 
 // The USB library object: the device-interface classes to look for, the
 // devices found under them, and the text of the last failure.

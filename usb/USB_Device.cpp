@@ -273,8 +273,7 @@ bool USB_Device::Bulk_Read(unsigned char* data, unsigned long length, unsigned l
   return Bulk_Read(slot_ != nullptr ? slot_->DefaultInPipe : 0, data, length, transferred);
 }
 
-bool USB_Device::Bulk_Read(unsigned char pipe, unsigned char* data, unsigned long length,
-                           unsigned long* transferred) {
+bool USB_Device::Bulk_Read(unsigned char pipe, unsigned char* data, unsigned long length, unsigned long* transferred) {
   return pipeTransfer("Bulk_Read", pipe, true, data, length, transferred);
 }
 
@@ -333,8 +332,7 @@ bool USB_Device::Bulk_Write(unsigned char* data, unsigned long length, unsigned 
   return Bulk_Write(slot_ != nullptr ? slot_->DefaultOutPipe : 0, data, length, transferred);
 }
 
-bool USB_Device::Bulk_Write(unsigned char pipe, unsigned char* data, unsigned long length,
-                            unsigned long* transferred) {
+bool USB_Device::Bulk_Write(unsigned char pipe, unsigned char* data, unsigned long length, unsigned long* transferred) {
   return pipeTransfer("Bulk_Write", pipe, false, data, length, transferred);
 }
 

@@ -5,6 +5,7 @@
 #include "usb/ControlTransferTypes.h"
 #include "usb/EndPoint.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -24,9 +24,8 @@ std::shared_ptr<EmulatedUsbDevice> EmulatedUsbBackend::plug(EmulatedUsbDescripti
 
 void EmulatedUsbBackend::plug(const std::shared_ptr<EmulatedUsbDevice>& device) {
   std::lock_guard lock(mutex_);
-  auto same = std::find_if(devices_.begin(), devices_.end(), [&](const auto& known) {
-    return known->description().path == device->description().path;
-  });
+  auto same = std::find_if(devices_.begin(), devices_.end(),
+                           [&](const auto& known) { return known->description().path == device->description().path; });
   if (same == devices_.end()) {
     devices_.push_back(device);
   } else if (*same != device) {

@@ -4,13 +4,16 @@
 
 namespace kr {
 
-std::vector<std::uint8_t> EmulatedUsbDescription::deviceDescriptorBytes(std::uint16_t vendorId,
-                                                                        std::uint16_t productId, std::uint16_t bcdUSB,
-                                                                        std::uint16_t bcdDevice) {
+std::vector<std::uint8_t> EmulatedUsbDescription::deviceDescriptorBytes(std::uint16_t vendorId, std::uint16_t productId,
+                                                                        std::uint16_t bcdUSB, std::uint16_t bcdDevice) {
   auto lo = [](std::uint16_t v) { return static_cast<std::uint8_t>(v & 0xFF); };
   auto hi = [](std::uint16_t v) { return static_cast<std::uint8_t>(v >> 8); };
-  return {18,           1,           lo(bcdUSB),  hi(bcdUSB),     0xFF,          0xFF, 0xFF, 64, lo(vendorId),
-          hi(vendorId), lo(productId), hi(productId), lo(bcdDevice), hi(bcdDevice), 1,    2,    3,  1};
+  // length, type, bcdUSB, class, subclass, protocol, packet size of endpoint 0,
+  // idVendor, idProduct, bcdDevice, string indexes, configurations
+  std::vector<std::uint8_t> bytes{18, 1, lo(bcdUSB), hi(bcdUSB), 0xFF, 0xFF, 0xFF, 64};
+  bytes.insert(bytes.end(), {lo(vendorId), hi(vendorId), lo(productId), hi(productId)});
+  bytes.insert(bytes.end(), {lo(bcdDevice), hi(bcdDevice), 1, 2, 3, 1});
+  return bytes;
 }
 
 std::vector<std::uint8_t> EmulatedUsbDescription::stringDescriptor(std::u16string_view text) {
@@ -22,9 +25,8 @@ std::vector<std::uint8_t> EmulatedUsbDescription::stringDescriptor(std::u16strin
   return bytes;
 }
 
-EmulatedUsbDescription EmulatedUsbDescription::make(std::string path, std::uint16_t vendorId,
-                                                    std::uint16_t productId, std::uint16_t bcdDevice,
-                                                    std::vector<UsbPipeInfo> pipes) {
+EmulatedUsbDescription EmulatedUsbDescription::make(std::string path, std::uint16_t vendorId, std::uint16_t productId,
+                                                    std::uint16_t bcdDevice, std::vector<UsbPipeInfo> pipes) {
   EmulatedUsbDescription description;
   description.path = std::move(path);
   description.deviceDescriptor = deviceDescriptorBytes(vendorId, productId, 0x0200, bcdDevice);

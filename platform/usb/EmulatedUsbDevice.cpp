@@ -253,8 +253,8 @@ UsbError EmulatedUsbDevice::clearHalt(std::uint64_t connection, std::uint8_t end
   return {};
 }
 
-EmulatedUsbDevice::ControlStep EmulatedUsbDevice::controlFaultLocked(std::uint64_t connection,
-                                                                     Clock::Ticks deadline, UsbTransferResult& failed,
+EmulatedUsbDevice::ControlStep EmulatedUsbDevice::controlFaultLocked(std::uint64_t connection, Clock::Ticks deadline,
+                                                                     UsbTransferResult& failed,
                                                                      std::optional<std::size_t>& shortBytes) {
   if (!connectedLocked(connection)) {
     failed = failure(ENODEV);
@@ -288,8 +288,8 @@ EmulatedUsbDevice::ControlStep EmulatedUsbDevice::controlFaultLocked(std::uint64
   return ControlStep::Fail;
 }
 
-UsbTransferResult EmulatedUsbDevice::control(std::uint64_t connection, const UsbSetupPacket& setup,
-                                             std::uint8_t* data, std::chrono::milliseconds timeout) {
+UsbTransferResult EmulatedUsbDevice::control(std::uint64_t connection, const UsbSetupPacket& setup, std::uint8_t* data,
+                                             std::chrono::milliseconds timeout) {
   const auto deadline = Clock::current().ticks() + timeout;
   std::optional<std::size_t> shortBytes;
   ControlHandler handler;

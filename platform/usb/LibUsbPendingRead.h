@@ -36,10 +36,9 @@ public:
     int completed_ = 0;
   };
 
-  static std::unique_ptr<LibUsbPendingRead> submit(std::shared_ptr<LibUsbContext> context,
-                                                   libusb_device_handle* handle, std::uint8_t endpoint,
-                                                   std::uint8_t* data, std::size_t length, unsigned int timeoutMs,
-                                                   UsbError& error);
+  static std::unique_ptr<LibUsbPendingRead> submit(std::shared_ptr<LibUsbContext> context, libusb_device_handle* handle,
+                                                   std::uint8_t endpoint, std::uint8_t* data, std::size_t length,
+                                                   unsigned int timeoutMs, UsbError& error);
 
   std::optional<UsbTransferResult> result() override;
   std::weak_ptr<Transfer> transfer() const { return transfer_; }

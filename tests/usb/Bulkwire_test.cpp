@@ -166,8 +166,7 @@ TEST_F(BulkwireTest, EnumerationFailuresLeaveTheirTextAndFindNothing) {
   usb.Register_GUID(boardGuid);
   bus.failNextListing(UsbError::of(EIO, "the bus went away"));
   EXPECT_EQ(usb.Enumerate_Devices(), 0);
-  EXPECT_STREQ(usb.Last_Error_Text(),
-               "Enumerate_Devices/ListDevices: 5 Input/output error: the bus went away");
+  EXPECT_STREQ(usb.Last_Error_Text(), "Enumerate_Devices/ListDevices: 5 Input/output error: the bus went away");
   EXPECT_EQ(usb.Last_Error_Code(), static_cast<unsigned long>(EIO));
   EXPECT_EQ(usb.Enumerate_Devices(), 1);
 }
@@ -178,8 +177,9 @@ TEST_F(BulkwireTest, WithoutTheShippedTableNothingIsFoundAndTheErrorSaysWhy) {
   Bulkwire usb;
   usb.Register_GUID(boardGuid);
   EXPECT_EQ(usb.Enumerate_Devices(), 0);
-  EXPECT_NE(std::string(usb.Last_Error_Text()).find("Enumerate_Devices/InterfaceTable: 2 cannot read the interface table"),
-            std::string::npos)
+  EXPECT_NE(
+      std::string(usb.Last_Error_Text()).find("Enumerate_Devices/InterfaceTable: 2 cannot read the interface table"),
+      std::string::npos)
       << usb.Last_Error_Text();
 }
 

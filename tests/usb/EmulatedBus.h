@@ -33,8 +33,7 @@ protected:
     return {{UsbPipeType::Bulk, 0x82, 512, 0}, {UsbPipeType::Bulk, 0x01, 512, 0}};
   }
 
-  std::shared_ptr<EmulatedUsbDevice> plugBoard(const std::string& path,
-                                               std::vector<UsbPipeInfo> pipes = boardPipes()) {
+  std::shared_ptr<EmulatedUsbDevice> plugBoard(const std::string& path, std::vector<UsbPipeInfo> pipes = boardPipes()) {
     return bus.plug(EmulatedUsbDescription::make(path, boardVendor, boardProduct, 0x0102, std::move(pipes)));
   }
 

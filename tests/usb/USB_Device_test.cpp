@@ -38,9 +38,8 @@ std::vector<std::uint8_t> bytes(std::size_t count, std::uint8_t first = 0) {
 // --- Init_Device -----------------------------------------------------------
 
 TEST_F(UsbDeviceTest, RecordsThePipesInTheDeviceOrder) {
-  USB_Device* device = open({{UsbPipeType::Interrupt, 0x81, 8, 4},
-                             {UsbPipeType::Bulk, 0x01, 64, 0},
-                             {UsbPipeType::Bulk, 0x86, 512, 0}});
+  USB_Device* device =
+      open({{UsbPipeType::Interrupt, 0x81, 8, 4}, {UsbPipeType::Bulk, 0x01, 64, 0}, {UsbPipeType::Bulk, 0x86, 512, 0}});
   ASSERT_EQ(device->EndPoints.size(), 3u);
   const EndPoint& interrupt = device->EndPoints[0];
   EXPECT_EQ(interrupt.PipeType, EndPoint::Interrupt);
@@ -90,6 +89,19 @@ TEST_F(UsbDeviceTest, TheFirstBulkPipeOfEachDirectionIsTheDefault) {
     own.Close();
     bus.unplug("emu:defaults");
   }
+}
+
+TEST_F(UsbDeviceTest, ADeviceInAFreedSlotGetsItsOwnDefaultPipes) {
+  open();
+  bus.unplug("emu:1");
+  ASSERT_EQ(usb.Enumerate_Devices(), 0);
+  auto other = bus.plug(EmulatedUsbDescription::make(
+      "emu:2", boardVendor, boardProduct, 1, {{UsbPipeType::Bulk, 0x86, 512, 0}, {UsbPipeType::Bulk, 0x02, 512, 0}}));
+  ASSERT_EQ(usb.Enumerate_Devices(), 1);
+  std::uint8_t byte = 5;
+  unsigned long moved = 0;
+  EXPECT_TRUE(usb.Devices[0]->Bulk_Write(&byte, 1, &moved)) << error();
+  EXPECT_EQ(other->takeOut(0x02).size(), 1u);
 }
 
 TEST_F(UsbDeviceTest, APipeThatIsNeitherBulkNorInterruptFailsInit) {
@@ -206,8 +218,8 @@ TEST_F(UsbDeviceTest, ARequestWithoutDataCarriesOneZeroByte) {
   });
   for (std::uint8_t* data : {static_cast<std::uint8_t*>(nullptr), bytes(4).data()}) {
     unsigned long moved = 777;
-    ASSERT_TRUE(device->Control_Transfer(CTL_DIR_HOST_TO_DEVICE, CTL_REQ_VENDOR, CTL_TARGET_DEVICE, 0xA0, 0, 0xE600,
-                                         0, data, 0, &moved));
+    ASSERT_TRUE(device->Control_Transfer(CTL_DIR_HOST_TO_DEVICE, CTL_REQ_VENDOR, CTL_TARGET_DEVICE, 0xA0, 0, 0xE600, 0,
+                                         data, 0, &moved));
     EXPECT_EQ(moved, 777u) << "the count is not written";
     const auto record = board->controlLog().back();
     EXPECT_EQ(record.setup.length, 1);
@@ -223,8 +235,8 @@ TEST_F(UsbDeviceTest, EveryControlTransferEnds) {
   const auto start = clock.ticks();
   std::uint8_t data[4];
   unsigned long moved = 0;
-  EXPECT_FALSE(device->Control_Transfer(CTL_DIR_DEVICE_TO_HOST, CTL_REQ_VENDOR, CTL_TARGET_DEVICE, 0xB0, 0, 0, 4,
-                                        data, 4, &moved));
+  EXPECT_FALSE(device->Control_Transfer(CTL_DIR_DEVICE_TO_HOST, CTL_REQ_VENDOR, CTL_TARGET_DEVICE, 0xB0, 0, 0, 4, data,
+                                        4, &moved));
   EXPECT_EQ(elapsed(start), 5000ms);
   EXPECT_EQ(error(), "Control_Transfer/00: 110 the transfer timed out");
 }
@@ -234,12 +246,12 @@ TEST_F(UsbDeviceTest, ControlFailuresLeaveTheirText) {
   const auto sent = board->controlLog().size();
   std::uint8_t data[4];
   unsigned long moved = 0;
-  EXPECT_FALSE(device->Control_Transfer(CTL_DIR_DEVICE_TO_HOST, CTL_REQ_VENDOR, CTL_TARGET_DEVICE, 0xB0, 0, 0, 8,
-                                        data, 4, &moved));
+  EXPECT_FALSE(device->Control_Transfer(CTL_DIR_DEVICE_TO_HOST, CTL_REQ_VENDOR, CTL_TARGET_DEVICE, 0xB0, 0, 0, 8, data,
+                                        4, &moved));
   EXPECT_EQ(error(), "Control_Transfer/00: 22 the setup packet asks for 8 bytes but the buffer holds 4");
   EXPECT_EQ(board->controlLog().size(), sent) << "a request larger than its buffer is never sent";
-  EXPECT_FALSE(device->Control_Transfer(CTL_DIR_DEVICE_TO_HOST, CTL_REQ_VENDOR, CTL_TARGET_DEVICE, 0xB0, 0, 0, 4,
-                                        data, 4, &moved));
+  EXPECT_FALSE(device->Control_Transfer(CTL_DIR_DEVICE_TO_HOST, CTL_REQ_VENDOR, CTL_TARGET_DEVICE, 0xB0, 0, 0, 4, data,
+                                        4, &moved));
   EXPECT_EQ(error(), "Control_Transfer/00: 32 the endpoint stalled");
 }
 
@@ -284,13 +296,22 @@ TEST_F(UsbDeviceTest, EachBulkFaultFailsWithItsText) {
   const std::vector<BulkFaultCase> cases{
       {"read time-out", 0x82, {UsbFault::Kind::Timeout}, 0, "Bulk_Read: 110 the transfer timed out on pipe 0x82"},
       {"read stall", 0x82, {UsbFault::Kind::Stall}, 0, "Bulk_Read: 32 the endpoint stalled on pipe 0x82"},
-      {"short packet", 0x82, {UsbFault::Kind::ShortPacket, 36}, 36,
+      {"short packet",
+       0x82,
+       {UsbFault::Kind::ShortPacket, 36},
+       36,
        "Bulk_Read: 5 short packet: 36 of 100 bytes on pipe 0x82"},
-      {"read disconnect", 0x82, {UsbFault::Kind::Disconnect, 10}, 10,
+      {"read disconnect",
+       0x82,
+       {UsbFault::Kind::Disconnect, 10},
+       10,
        "Bulk_Read: 19 the device was disconnected on pipe 0x82"},
       {"write time-out", 0x01, {UsbFault::Kind::Timeout}, 0, "Bulk_Write: 110 the transfer timed out on pipe 0x01"},
       {"write stall", 0x01, {UsbFault::Kind::Stall}, 0, "Bulk_Write: 32 the endpoint stalled on pipe 0x01"},
-      {"write disconnect", 0x01, {UsbFault::Kind::Disconnect, 64}, 64,
+      {"write disconnect",
+       0x01,
+       {UsbFault::Kind::Disconnect, 64},
+       64,
        "Bulk_Write: 19 the device was disconnected on pipe 0x01"},
   };
   for (const auto& c : cases) {

@@ -40,7 +40,8 @@ TEST(UsbInterfaceTableTest, RefusesAMalformedTableNamingTheLine) {
        "interface table line 1: \"0400-2007\" is not vendor:product in hexadecimal"},
       {"{A0C18B8B-194E-4ddb-B688-DF8BB90414F0} 10400:2007",
        "interface table line 1: \"10400:2007\" is not vendor:product in hexadecimal"},
-      {"{A0C18B8B-194E-4ddb-B688-DF8BB90414F0} 0400:", "interface table line 1: \"0400:\" is not vendor:product in hexadecimal"},
+      {"{A0C18B8B-194E-4ddb-B688-DF8BB90414F0} 0400:",
+       "interface table line 1: \"0400:\" is not vendor:product in hexadecimal"},
   };
   for (const auto& c : cases) {
     UsbError error;
