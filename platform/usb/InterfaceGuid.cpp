@@ -56,20 +56,4 @@ std::optional<InterfaceGuid> InterfaceGuid::parse(const char* text) {
   return guid;
 }
 
-std::string InterfaceGuid::text() const {
-  static const char hex[] = "0123456789ABCDEF";
-  std::string out = "{";
-  std::size_t digit = 0;
-  for (std::size_t i = 1; i < braced - 1; ++i) {
-    if (isDash(i)) {
-      out += '-';
-      continue;
-    }
-    std::uint8_t byte = bytes_[digit / 2];
-    out += hex[digit % 2 == 0 ? byte >> 4 : byte & 0xF];
-    ++digit;
-  }
-  return out + "}";
-}
-
 } // namespace kr

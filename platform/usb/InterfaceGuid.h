@@ -4,7 +4,6 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
-#include <string>
 
 namespace kr {
 
@@ -15,9 +14,6 @@ public:
   // text without a terminator within reach is never overrun. Text after the
   // closing brace is ignored. Nothing when the text is not a GUID.
   static std::optional<InterfaceGuid> parse(const char* text);
-
-  // The braced form, hexadecimal digits in upper case.
-  std::string text() const;
 
   auto operator<=>(const InterfaceGuid&) const = default;
 

@@ -27,7 +27,6 @@ public:
     // Handles events without waiting; true once the transfer has ended.
     bool poll();
     UsbTransferResult outcome() const;
-    libusb_transfer* get() const { return transfer_; }
     int* completedFlag() { return &completed_; }
 
   private:

@@ -36,7 +36,6 @@ TEST(InterfaceGuidTest, ComparesByValueWhateverTheCase) {
   ASSERT_TRUE(upper && lower && other);
   EXPECT_EQ(*upper, *lower);
   EXPECT_NE(*upper, *other);
-  EXPECT_EQ(lower->text(), "{A0C18B8B-194E-4DDB-B688-DF8BB90414F0}");
 }
 
 TEST(InterfaceGuidTest, ReadsNothingBeyondTheBracedForm) {
