@@ -2,7 +2,9 @@
 
 #include "boardlib/include/cmd_seq_def.h"
 
-Cmd::Attribute Cmd_I2c_Rd::parse_kind_attribute(const char* name, const char* value) { return item_.parse(name, value); }
+Cmd::Attribute Cmd_I2c_Rd::parse_kind_attribute(const char* name, const char* value) {
+  return item_.parse(name, value);
+}
 
 bool Cmd_I2c_Rd::finish_attributes() {
   tx_size_ = ITEM_SIZE_I2C_RD;

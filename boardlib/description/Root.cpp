@@ -14,8 +14,9 @@ constexpr const char* defaults_failed = "Error setting all the default values fo
 } // namespace
 
 Root::Root()
-    : Element(this), gui_(this), formulas_(this), capture_configurations_(this), image_map_(this),
-      sim_properties_(this), stack_(this), parser_(XML_ParserCreate(nullptr)), fpga_clk_freq_value_(&fpga_clk_freq_),
+    : Element(this), interface_(this), pins_(this), gui_(this), formulas_(this), registers_(this),
+      capture_configurations_(this), image_map_(this), sim_properties_(this), stack_(this),
+      parser_(XML_ParserCreate(nullptr)), fpga_clk_freq_value_(&fpga_clk_freq_),
       calculated_clk_freq_value_(&calculated_clk_freq_), calc_clk_freq_(this), boot_seq_(this) {
   XML_SetUserData(parser_, &stack_);
   XML_SetElementHandler(parser_, xml_start_element, xml_end_element);
@@ -115,7 +116,8 @@ bool Root::send_defaults() {
 void Root::stop_parser() { XML_StopParser(parser_, XML_FALSE); }
 
 bool Root::refresh_globals() {
-  return formulas_.refresh() && gui_.tabs()->refresh_controls() && capture_configurations_.refresh();
+  return registers_.refresh() && interface_.refresh() && formulas_.refresh() && gui_.tabs()->refresh_controls() &&
+         capture_configurations_.refresh();
 }
 
 double Root::apply_defaults() {
@@ -127,6 +129,8 @@ double Root::apply_defaults() {
 }
 
 bool Root::execute_boot_seq() { return boot_seq_.execute(); }
+
+bool Root::configure_pins() { return pins_.configure_lines(); }
 
 int Root::parse_version(KrVersionNumber* version) const {
   int fields[4] = {};
@@ -210,6 +214,9 @@ Element* Root::create_child(const char* name, const char** attributes) {
     return nullptr;
   }
   const std::pair<const char*, Element*> members[] = {
+      {"interface", &interface_},
+      {"registers", &registers_},
+      {"pins", &pins_},
       {"formulas", &formulas_},
       {"gui", &gui_},
       {"capture_configurations", &capture_configurations_},
@@ -233,12 +240,15 @@ Element* Root::create_child(const char* name, const char** attributes) {
 }
 
 void Root::dump(std::ostream& out) const {
+  interface_.dump(out);
   formulas_.dump(out);
+  registers_.dump(out);
   gui_.dump(out);
   capture_configurations_.dump(out);
   calc_clk_freq_.dump(out);
   boot_seq_.dump(out);
   image_map_.dump(out);
+  pins_.dump(out);
   sim_properties_.dump(out);
   for (const auto& [name, value] : globals_) {
     write_indent(out);

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "boardlib/description/Actions.h"
-#include "boardlib/description/Basic_Val_Type.h"
 #include "boardlib/description/Base_Val_Type_Container.h"
+#include "boardlib/description/Basic_Val_Type.h"
 #include "boardlib/description/Capture_Configurations.h"
 #include "boardlib/description/Element.h"
 #include "boardlib/description/Formulas.h"
 #include "boardlib/description/Gui.h"
+#include "boardlib/description/Hw_Interface.h"
 #include "boardlib/description/Image_Map.h"
+#include "boardlib/description/Pins.h"
+#include "boardlib/description/Registers.h"
 #include "boardlib/description/Sim_Properties.h"
 #include "boardlib/description/Xml_Event_Stack.h"
 #include "boardlib/include/krdll_defs.h"
@@ -43,6 +46,9 @@ public:
                      Get_Fpga_Clock_Counts_Helper get_fpga_clock_counts, Get_Detected_Clock_Freq_Helper reset_fpga,
                      Execute_Enable_Triggered_Capture_Helper execute_enable_triggered_capture);
 
+  Hw_Interface* interface() { return &interface_; }
+  Pins* pins() { return &pins_; }
+  Registers* registers() { return &registers_; }
   Gui* gui() { return &gui_; }
   Formulas* formulas() { return &formulas_; }
   Capture_Configurations* capture_configurations() { return &capture_configurations_; }
@@ -64,6 +70,8 @@ public:
   // the host; the calculated clock frequency.
   double apply_defaults();
   bool execute_boot_seq();
+  // Sends the description's FPGA port-line configuration to the board.
+  bool configure_pins();
   // Reads the document's version "%d.%d.%d.%d"; the number of fields read.
   int parse_version(KrVersionNumber* version) const;
 
@@ -94,8 +102,11 @@ private:
   Event_Cb event_cb_ = nullptr;
   Get_Fpga_Clock_Counts_Helper get_fpga_clock_counts_helper_ = nullptr;
 
+  Hw_Interface interface_;
+  Pins pins_;
   Gui gui_;
   Formulas formulas_;
+  Registers registers_;
   Capture_Configurations capture_configurations_;
   Image_Map image_map_;
   Sim_Properties sim_properties_;

@@ -43,6 +43,9 @@ Base_Val_Type* find_pair(Root* root, const std::string& a, const std::string& b)
   if (Formula* formula = root->formulas()->find_formula(a, false))
     if (Base_Val_Type* value = formula->vars()->find_value(b))
       return value;
+  if (Register* reg = root->registers()->find_register(a, false))
+    if (Base_Val_Type* value = reg->find_value(b))
+      return value;
   if (Capture_Configuration* configuration = root->capture_configurations()->find(a, false))
     if (Base_Val_Type* value = configuration->find_value(b))
       return value;
@@ -53,6 +56,10 @@ Base_Val_Type* find_triple(Root* root, const std::string& a, const std::string& 
   if (Tab* tab = root->gui()->tabs()->find_tab(a, false))
     if (Control* control = tab->find_control(b))
       if (Base_Val_Type* value = control->find_value(c))
+        return value;
+  if (Seq* seq = root->interface()->find_seq(a, false))
+    if (Cmd* cmd = seq->find_cmd(b))
+      if (Base_Val_Type* value = cmd->find_value(c))
         return value;
   return nullptr;
 }
