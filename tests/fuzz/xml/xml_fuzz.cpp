@@ -1,0 +1,54 @@
+// Description documents are outside input: any text must load or fail
+// cleanly, and the tree it leaves must stay usable.
+#include "boardlib/description/Dut_Unknown.h"
+#include "boardlib/description/Root.h"
+#include "boardlib/description/Vid_Pid_Unknown.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const std::string& document_path() {
+  static const std::string path = "/tmp/kr_fuzz_xml_" + std::to_string(::getpid()) + ".xml";
+  return path;
+}
+
+bool write_document(const std::uint8_t* data, std::size_t size) {
+  std::FILE* file = std::fopen(document_path().c_str(), "wb");
+  if (!file)
+    return false;
+  const bool written = std::fwrite(data, 1, size, file) == size;
+  return std::fclose(file) == 0 && written;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (!write_document(data, size))
+    return 0;
+  Root root;
+  root.load_description_file(document_path());
+  // A second load into the same root starts from the root again.
+  root.load_description_file(document_path());
+
+  std::ostringstream dump;
+  root.dump(dump);
+  KrVersionNumber version{};
+  root.parse_version(&version);
+  try {
+    root.image_map()->resolve_fpga_name(0x1111, 0x2222, 0, "cpu", "Fpga", "Dut", "Dut full", "board", "field");
+  } catch (const Vid_Pid_Unknown&) {
+  }
+  try {
+    root.image_map()->dut_properties()->find_dut_property("Board-ABC12");
+  } catch (const Dut_Unknown&) {
+  }
+  std::int32_t value = 0;
+  root.sim_properties()->get_property("mem_size", value);
+  return 0;
+}
