@@ -19,6 +19,7 @@
 #include <memory>
 #include <sstream>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -276,10 +277,10 @@ TEST_F(TAppPersistenceTest, ChannelImportFileNamesAreKeptOnlyForExistingFiles) {
 TEST_F(TAppPersistenceTest, FrequencyUnitsAreTakenFromTheFrequencyUnitsObject) {
   start();
   TFrequencyUnits units(settings().FrequencyUnits);
-  data->FreqUnits = &units;
+  TFrequencyUnits* const owned = std::exchange(data->FreqUnits, &units);
   units.SetFreqUnits(TFrequencyUnits::fuGigahertz);
   shutDown();
-  data->FreqUnits = nullptr;
+  data->FreqUnits = owned;
   const kr::IniFile ini(iniFile().string());
   EXPECT_EQ(ini.ReadInteger("General Section", "Frequency Units", 0), 3);
   EXPECT_EQ(ini.ReadInteger("Harmonic Map Section", "Frequency Units", 0), 2);
