@@ -33,7 +33,7 @@ TEST(Debug_Log_Names, EveryWriterNamesItsValuesAndFallsBack) {
       {"eeprom type", name_of<Kr_Dut_Eeprom_Type>(1), "KR_DUT_EEPROM_FMC"},
       {"eeprom type other", name_of<Kr_Dut_Eeprom_Type>(2), "UNKNOWN TYPE"},
       {"dac cmd", name_of<Kr_Dac_Cmd>(2), "KR_DAC_CMD_STOP_SOURCING"},
-      {"dac cmd other", name_of<Kr_Dac_Cmd>(-1), "UNKNOWN DAC CMD"},
+      {"dac cmd other", name_of<Kr_Dac_Cmd>(3), "UNKNOWN DAC CMD"},
       {"control first", name_of<KrRegisterControl>(0x1000000), "KrNumericEdit"},
       {"control last", name_of<KrRegisterControl>(0x1000008), "KrLevel1Register"},
       {"control past the end", name_of<KrRegisterControl>(0x1000009), "UNKNOWN REGISTER TYPE"},
