@@ -15,18 +15,18 @@ std::uint64_t Board_Property::board_key(std::int32_t vid, std::int32_t pid, std:
 
 bool Board_Property::parse_attributes(const char* name, const char** attributes) {
   Element::parse_attributes(name, attributes);
-  const std::pair<const char*, std::int32_t*> integers[] = {
-      {"vid", &vid_},
-      {"pid", &pid_},
-      {"did", &did_},
-      {"cyp_eeprom_dev_addr", &cyp_eeprom_dev_addr_},
-      {"cyp_eeprom_addr_width", &cyp_eeprom_addr_width_},
-      {"dut_eeprom_dev_addr", &dut_eeprom_dev_addr_},
-      {"dut_eeprom_addr_width", &dut_eeprom_addr_width_},
-      {"fpga_programmer", &fpga_programmer_}};
+  const std::pair<const char*, std::int32_t*> integers[] = {{"vid", &vid_},
+                                                            {"pid", &pid_},
+                                                            {"did", &did_},
+                                                            {"cyp_eeprom_dev_addr", &cyp_eeprom_dev_addr_},
+                                                            {"cyp_eeprom_addr_width", &cyp_eeprom_addr_width_},
+                                                            {"dut_eeprom_dev_addr", &dut_eeprom_dev_addr_},
+                                                            {"dut_eeprom_addr_width", &dut_eeprom_addr_width_},
+                                                            {"fpga_programmer", &fpga_programmer_}};
   const std::pair<const char*, std::string*> texts[] = {
-      {"nick", &nick_}, {"friendly_name", &friendly_name_}, {"cpu", &cpu_},         {"fpga", &fpga_},
-      {"replace_prefix", &replace_prefix_}, {"duts", &duts_}, {"dut_descs", &dut_descs_}};
+      {"nick", &nick_},          {"friendly_name", &friendly_name_},   {"cpu", &cpu_},
+      {"fpga", &fpga_},          {"replace_prefix", &replace_prefix_}, {"duts", &duts_},
+      {"dut_descs", &dut_descs_}};
   const std::pair<const char*, bool*> flags[] = {{"replace", &replace_},
                                                  {"fmc_eeprom", &fmc_eeprom_},
                                                  {"enable_unpacker_param_adjust", &enable_unpacker_param_adjust_}};

@@ -86,8 +86,8 @@ std::int64_t c_strtol(std::string_view text) {
       break;
     if (digit >= prefix.base)
       break;
-    if (magnitude > (std::numeric_limits<std::uint64_t>::max() - static_cast<unsigned>(digit)) /
-                        static_cast<unsigned>(prefix.base))
+    if (magnitude >
+        (std::numeric_limits<std::uint64_t>::max() - static_cast<unsigned>(digit)) / static_cast<unsigned>(prefix.base))
       overflow = true;
     else
       magnitude = magnitude * static_cast<unsigned>(prefix.base) + static_cast<unsigned>(digit);

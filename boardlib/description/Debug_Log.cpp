@@ -11,11 +11,27 @@ namespace {
 
 constexpr int board_state_polling = 12;
 
-constexpr std::array<const char*, Debug_Log::module_count> module_names = {
-    "GEN",         "CMD",       "CMD_API",     "INTERNAL",  "SEARCH",    "USB",
-    "QUILLON",     "EEPROM",    "CLOCK",       "CAPTURE",   "LOAD_FPGA", "BOARD_STATE",
-    "BOARD_STATE_POLLING",      "FILE",        "TEST_MODE", "SCRIPT_EP", "SCRIPT_EP_FACTORY",
-    "SCRIPT",      "CB",        "XML_LIB",     "UTILS"};
+constexpr std::array<const char*, Debug_Log::module_count> module_names = {"GEN",
+                                                                           "CMD",
+                                                                           "CMD_API",
+                                                                           "INTERNAL",
+                                                                           "SEARCH",
+                                                                           "USB",
+                                                                           "QUILLON",
+                                                                           "EEPROM",
+                                                                           "CLOCK",
+                                                                           "CAPTURE",
+                                                                           "LOAD_FPGA",
+                                                                           "BOARD_STATE",
+                                                                           "BOARD_STATE_POLLING",
+                                                                           "FILE",
+                                                                           "TEST_MODE",
+                                                                           "SCRIPT_EP",
+                                                                           "SCRIPT_EP_FACTORY",
+                                                                           "SCRIPT",
+                                                                           "CB",
+                                                                           "XML_LIB",
+                                                                           "UTILS"};
 
 bool valid_module(int module) { return module >= 0 && module < Debug_Log::module_count; }
 
@@ -86,8 +102,8 @@ std::string Debug_Log::time_stamp() const {
   std::tm utc{};
   gmtime_r(&t, &utc);
   char text[96];
-  std::snprintf(text, sizeof text, "%02d/%02d/%02d:%02d:%02d:%02d.%04d", utc.tm_year % 100, utc.tm_mon + 1,
-                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+  std::snprintf(text, sizeof text, "%02d/%02d/%02d:%02d:%02d:%02d.%04d", utc.tm_year % 100, utc.tm_mon + 1, utc.tm_mday,
+                utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
   return text;
 }
 

@@ -235,7 +235,9 @@ std::ostream& operator<<(std::ostream& out, const KrControlDefinition& d) {
     combo_box(lines, d.ComboBox);
     break;
   case KrButton:
-    lines.line("Caption:", text(d.Button.Caption)).line("Hint:", text(d.Button.Hint)).line("Enabled:", d.Button.Enabled);
+    lines.line("Caption:", text(d.Button.Caption))
+        .line("Hint:", text(d.Button.Hint))
+        .line("Enabled:", d.Button.Enabled);
     break;
   case KrText:
     lines.line("Text:", text(d.Text.Text)).line("Enabled:", d.Text.Enabled);

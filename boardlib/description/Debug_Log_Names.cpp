@@ -20,8 +20,7 @@ constexpr long long base = 0x1000000;
 } // namespace
 
 std::ostream& operator<<(std::ostream& out, Kr_Return value) {
-  return write_name(out, value, 0, {"KR_RETURN_OK", "KR_RETURN_ERROR_NON_FATAL", "KR_RETURN_ERROR"},
-                    "UNKNOWN RETURN");
+  return write_name(out, value, 0, {"KR_RETURN_OK", "KR_RETURN_ERROR_NON_FATAL", "KR_RETURN_ERROR"}, "UNKNOWN RETURN");
 }
 
 std::ostream& operator<<(std::ostream& out, KrDataFormat value) {
@@ -34,7 +33,8 @@ std::ostream& operator<<(std::ostream& out, Kr_Dut_Eeprom_Type value) {
 }
 
 std::ostream& operator<<(std::ostream& out, Kr_Dac_Cmd value) {
-  return write_name(out, value, 0, {"KR_DAC_CMD_DOWNLOAD_DATA", "KR_DAC_CMD_START_SOURCING", "KR_DAC_CMD_STOP_SOURCING"},
+  return write_name(out, value, 0,
+                    {"KR_DAC_CMD_DOWNLOAD_DATA", "KR_DAC_CMD_START_SOURCING", "KR_DAC_CMD_STOP_SOURCING"},
                     "UNKNOWN DAC CMD");
 }
 
@@ -72,10 +72,10 @@ std::ostream& operator<<(std::ostream& out, Kr_Hw_Change_Id value) {
 }
 
 std::ostream& operator<<(std::ostream& out, Kr_Mesage_Box_Id value) {
-  return write_name(out, value, base,
-                    {"KR_MESSAGE_BOX_WARNING", "KR_MESSAGE_BOX_ERROR", "KR_MESSAGE_BOX_INFORMATION",
-                     "KR_MESSAGE_BOX_CONFIRMATION"},
-                    "UNKNOWN MESSAGE BOX ID");
+  return write_name(
+      out, value, base,
+      {"KR_MESSAGE_BOX_WARNING", "KR_MESSAGE_BOX_ERROR", "KR_MESSAGE_BOX_INFORMATION", "KR_MESSAGE_BOX_CONFIRMATION"},
+      "UNKNOWN MESSAGE BOX ID");
 }
 
 // The simulator-loaded and channel-selection events have no name of their own.

@@ -13,9 +13,9 @@ Image_Map::Image_Map(Root* root)
 
 Element* Image_Map::create_child(const char* name, const char** attributes) {
   const std::pair<const char*, Element*> members[] = {
-      {"board_properties", &board_properties_}, {"dut_properties", &dut_properties_},
-      {"fpga_properties", &fpga_properties_},   {"cpu_exceptions", &cpu_exceptions_},
-      {"board_exceptions", &board_exceptions_}, {"fpga_exceptions", &fpga_exceptions_},
+      {"board_properties", &board_properties_},       {"dut_properties", &dut_properties_},
+      {"fpga_properties", &fpga_properties_},         {"cpu_exceptions", &cpu_exceptions_},
+      {"board_exceptions", &board_exceptions_},       {"fpga_exceptions", &fpga_exceptions_},
       {"register_exceptions", &register_exceptions_}, {"capture_exceptions", &capture_exceptions_}};
   for (const auto& [member_name, member] : members) {
     if (std::strcmp(name, member_name) != 0)
@@ -68,8 +68,8 @@ std::string Image_Map::resolve_cpu_name(std::int32_t vid, std::int32_t pid, std:
                  dut_eeprom_image_field);
 }
 
-std::string Image_Map::resolve_board_name(std::int32_t vid, std::int32_t pid, std::int32_t did,
-                                          const std::string& cpu, const std::string& fpga, const std::string& dut,
+std::string Image_Map::resolve_board_name(std::int32_t vid, std::int32_t pid, std::int32_t did, const std::string& cpu,
+                                          const std::string& fpga, const std::string& dut,
                                           const std::string& dut_full_name, const std::string& board_desc,
                                           const std::string& dut_eeprom_image_field) {
   return resolve(board_exceptions_, false, vid, pid, did, cpu, fpga, dut, dut_full_name, board_desc,

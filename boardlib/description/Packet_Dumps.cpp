@@ -48,10 +48,23 @@ std::uint32_t word32(const std::uint8_t* bytes) {
 }
 
 void write_item(std::ostream& out, const std::uint8_t* item) {
-  static constexpr const char* names[] = {
-      "SPI_IDLE", "SPI_RD",  "SPI_WR",      "PIN_OUTPUT_ENABLE", "PIN_SET", "PORT_FPGA_SET_OPTIONS",
-      "PORT_FPGA_GET_OPTIONS", "PORT_FPGA_SET_STATE", nullptr, nullptr, "WAIT", "SPI_RD_AUTO", "SPI_WR_AUTO",
-      "I2C_RD",   "I2C_WR",  "DCM_ADV",     "DCM_SCAN"};
+  static constexpr const char* names[] = {"SPI_IDLE",
+                                          "SPI_RD",
+                                          "SPI_WR",
+                                          "PIN_OUTPUT_ENABLE",
+                                          "PIN_SET",
+                                          "PORT_FPGA_SET_OPTIONS",
+                                          "PORT_FPGA_GET_OPTIONS",
+                                          "PORT_FPGA_SET_STATE",
+                                          nullptr,
+                                          nullptr,
+                                          "WAIT",
+                                          "SPI_RD_AUTO",
+                                          "SPI_WR_AUTO",
+                                          "I2C_RD",
+                                          "I2C_WR",
+                                          "DCM_ADV",
+                                          "DCM_SCAN"};
   const unsigned id = item[0];
   if (id == 8) {
     const std::uint32_t address = word32(item + 2);
@@ -67,9 +80,9 @@ void write_item(std::ostream& out, const std::uint8_t* item) {
 }
 
 const char* pin_name(unsigned id) {
-  static constexpr const char* lines[] = {"CONF_DONE",  "CY_VALID",   "CY_REQ",       "LOAD_STATE",     "STATE3",
-                                          "STATE2",     "STATE1",     "STATE0",       "CONF_INITB",     "CONF_DIN",
-                                          "CONF_CCLK",  "PROGRAMB",   "NPOWER_EN",    "FPGA_RESET",     "PWR_DETECT",
+  static constexpr const char* lines[] = {"CONF_DONE",      "CY_VALID",     "CY_REQ",      "LOAD_STATE", "STATE3",
+                                          "STATE2",         "STATE1",       "STATE0",      "CONF_INITB", "CONF_DIN",
+                                          "CONF_CCLK",      "PROGRAMB",     "NPOWER_EN",   "FPGA_RESET", "PWR_DETECT",
                                           "BANK8_VCCO_SEL", "DUT_VCCO_SEL", "DUT_PRESENSE"};
   static constexpr const char* spi[] = {"SPI_SCLK", "SPI_MOSI", "SPI_MISO", "SPI_SS", "SPI_EX_MOSI_EN"};
   if (id < std::size(lines))
@@ -139,8 +152,8 @@ void dump_pin_config_packet(std::ostream& out, const std::uint8_t* bytes, std::s
       out << '\n';
     const unsigned configuration = bytes[offset + 1];
     write_pin_name(out, bytes[offset]);
-    out << "[port:" << static_cast<char>('A' + (configuration & 7)) << " bit:"
-        << static_cast<char>('0' + ((configuration >> 3) & 7)) << " output:" << ((configuration & 0x40) ? "yes" : "no")
-        << "]";
+    out << "[port:" << static_cast<char>('A' + (configuration & 7))
+        << " bit:" << static_cast<char>('0' + ((configuration >> 3) & 7))
+        << " output:" << ((configuration & 0x40) ? "yes" : "no") << "]";
   }
 }

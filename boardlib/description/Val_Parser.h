@@ -16,8 +16,7 @@ bool val_parser(Root* root, const std::string& text, Base_Val_Type*& value, bool
 // returns its target in value.
 bool parse_number_value(Root* root, const std::string& text, double& number, Base_Val_Type*& value, bool report);
 // The same with the number taken as a 32-bit integer (its low 32 bits).
-bool parse_integer_value(Root* root, const std::string& text, std::int32_t& number, Base_Val_Type*& value,
-                         bool report);
+bool parse_integer_value(Root* root, const std::string& text, std::int32_t& number, Base_Val_Type*& value, bool report);
 // The reference's target in value when the text is a reference; otherwise
 // value null and the text itself in resolved. Always true.
 bool resolve_text_value(Root* root, const std::string& text, std::string& resolved, Base_Val_Type*& value);

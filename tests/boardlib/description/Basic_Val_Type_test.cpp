@@ -112,8 +112,8 @@ TEST(Basic_Val_Type, BooleanWordsInTheUnsignedKinds) {
   Root root;
   unsigned char byte = 9;
   Basic_Val_Type<unsigned char> value(&byte);
-  const std::pair<const char*, unsigned char> words[] = {{"TRUE", 1}, {"false", 0}, {"true", 1}, {"FALSE", 0},
-                                                         {"256", 0},  {"0x1FF", 0xFF}};
+  const std::pair<const char*, unsigned char> words[] = {{"TRUE", 1},  {"false", 0}, {"true", 1},
+                                                         {"FALSE", 0}, {"256", 0},   {"0x1FF", 0xFF}};
   for (const auto& [text, expected] : words) {
     value.set_text(text);
     EXPECT_TRUE(value.refresh(&root)) << text;

@@ -59,8 +59,8 @@ struct Fru {
   explicit Fru(const Bytes& bytes, KrWord field_count = 4, KrWord record_count = 2) {
     image = std::make_unique<std::uint8_t[]>(bytes.size());
     std::memcpy(image.get(), bytes.data(), bytes.size());
-    request = {image.get(), static_cast<KrWord>(bytes.size()),
-               field_count, fields,
+    request = {image.get(),  static_cast<KrWord>(bytes.size()),
+               field_count,  fields,
                record_count, power,
                record_count, dc_output,
                record_count, dc_load,
@@ -166,8 +166,8 @@ TEST(Ipmi_Fru_Parser, ChassisArea) {
 }
 
 TEST(Ipmi_Fru_Parser, MultiRecordsByKind) {
-  const Bytes power = {0x2C, 0x01, 0x90, 0x01, 30, 5, 0x10, 0x00, 0x20, 0x00, 0x30, 0x00, 0x40, 0x00, 47, 63,
-                       20,   0x1B, 0x34, 0xA2, 0x23, 0x64, 0x00, 9};
+  const Bytes power = {0x2C, 0x01, 0x90, 0x01, 30, 5,    0x10, 0x00, 0x20, 0x00, 0x30, 0x00,
+                       0x40, 0x00, 47,   63,   20, 0x1B, 0x34, 0xA2, 0x23, 0x64, 0x00, 9};
   const Bytes dc_output = {0x83, 0xE8, 0x03, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0};
   const Bytes management = {2, 'h', 'o', 's', 't'};
   Bytes guid = {7};

@@ -23,10 +23,9 @@ std::string pins(const Bytes& bytes) {
 }
 
 TEST(Packet_Dumps, SequenceItemsOneLineEach) {
-  const Bytes packet = {5, 0, 0, 3, 0, 23,
-                        2, 0, 12, 0xAA, 0xBB,                         // SPI write of 12 bits: 5 bytes
-                        8, 1, 0x00, 0xD0, 0, 0,                       // memory-mapped read of 0xD000
-                        9, 0, 0x10, 0, 0, 0, 0xFF, 0, 0, 0};          // memory-mapped write of 255 to 16
+  const Bytes packet = {5, 0, 0,    3,    0, 23, 2,    0, 12, 0xAA, 0xBB, // SPI write of 12 bits: 5 bytes
+                        8, 1, 0x00, 0xD0, 0, 0,                           // memory-mapped read of 0xD000
+                        9, 0, 0x10, 0,    0, 0,  0xFF, 0, 0,  0};         // memory-mapped write of 255 to 16
   EXPECT_EQ(sequence(packet), "num_bytes:27\n"
                               "\t\tSPI_WR\n"
                               "\t\tMM_RD: 53248[d000]\n"

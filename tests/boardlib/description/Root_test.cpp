@@ -86,8 +86,9 @@ TEST(Root_Loading, RefusedEntryIsLoggedWithBothLocations) {
   document += "<board vid=\"1\" pid=\"2\"/>\n</board_properties>\n</image_map>\n</kr5>\n";
   EXPECT_FALSE(loads(root, document));
   EXPECT_NE(capture.text().find(":XML_LIB:[Line:12 Element:board] : attribute missing\n"), std::string::npos);
-  EXPECT_NE(capture.text().find(":XML_LIB:[Line:12 Element:board_properties] Property invalid:[Line:12 Element:board] \n"),
-            std::string::npos)
+  EXPECT_NE(
+      capture.text().find(":XML_LIB:[Line:12 Element:board_properties] Property invalid:[Line:12 Element:board] \n"),
+      std::string::npos)
       << capture.text();
 }
 
@@ -171,9 +172,9 @@ TEST(Root_Callbacks, MissingCallbacksFailWithTheirLine) {
   EXPECT_FALSE(root.reset_fpga());
   EXPECT_FALSE(root.execute_enable_triggered_capture(1));
   const std::string log = capture.text();
-  for (const char* helper : {"execute_cmd_seq_helper", "bulk_usb_tx_helper", "bulk_usb_rx_helper", "gui_cb",
-                             "get_fpga_clock_counts_helper", "get_detected_clock_freq_helper",
-                             "execute_enable_triggered_capture_helper"})
+  for (const char* helper :
+       {"execute_cmd_seq_helper", "bulk_usb_tx_helper", "bulk_usb_rx_helper", "gui_cb", "get_fpga_clock_counts_helper",
+        "get_detected_clock_freq_helper", "execute_enable_triggered_capture_helper"})
     EXPECT_NE(log.find(std::string(":XML_LIB:[Line:1 Element:] ") + helper + " not set\n"), std::string::npos)
         << helper;
 }
@@ -181,8 +182,8 @@ TEST(Root_Callbacks, MissingCallbacksFailWithTheirLine) {
 TEST(Root_Callbacks, CallersPassTheBoardAndDut) {
   Root root;
   root.set_board(7, 0xFFFFFFFF);
-  ASSERT_TRUE(root.set_callbacks(Board_Calls::cmd_seq, Board_Calls::bulk, Board_Calls::bulk, Board_Calls::gui,
-                                 nullptr, Board_Calls::clock, Board_Calls::reset, Board_Calls::trigger));
+  ASSERT_TRUE(root.set_callbacks(Board_Calls::cmd_seq, Board_Calls::bulk, Board_Calls::bulk, Board_Calls::gui, nullptr,
+                                 Board_Calls::clock, Board_Calls::reset, Board_Calls::trigger));
   KrByte bytes[4] = {};
   EXPECT_TRUE(root.execute_cmd_seq(3, bytes, 4, bytes));
   EXPECT_EQ(Board_Calls::user, 7u);

@@ -26,8 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Ipmi_Multi_Management management[3];
   Ipmi_Multi_Oem oem[3];
   Ipmi_Multi_Generic generic[3];
-  Ipmi_Parse_Request request{image.get(), static_cast<KrWord>(image_size), room, fields, room, power, room,
-                             dc_output,   room,  dc_load, room, management, room, oem, room, generic, eeprom.get()};
+  Ipmi_Parse_Request request{image.get(), static_cast<KrWord>(image_size),
+                             room,        fields,
+                             room,        power,
+                             room,        dc_output,
+                             room,        dc_load,
+                             room,        management,
+                             room,        oem,
+                             room,        generic,
+                             eeprom.get()};
   ipmi_parse_fru(&request);
   return 0;
 }
