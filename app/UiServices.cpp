@@ -55,6 +55,8 @@ UiServices::ProgramRun UiServices::RunProgram(const QString&, const QStringList&
   return prNotStarted;
 }
 
+bool UiServices::OpenDocumentAt(const QString&, const QString&) { return false; }
+
 int QtUiServices::MessageBox(const QString& text, const QString& caption, MessageKind kind, int buttons) {
   QMessageBox box(QApplication::activeWindow());
   box.setText(text);
@@ -84,6 +86,13 @@ int QtUiServices::MessageBox(const QString& text, const QString& caption, Messag
 }
 
 bool QtUiServices::OpenDocument(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+bool QtUiServices::OpenDocumentAt(const QString& path, const QString& topic) {
+  QUrl url = QUrl::fromLocalFile(path);
+  if (!topic.isEmpty())
+    url.setFragment(topic);
+  return QDesktopServices::openUrl(url);
+}
 
 bool QtUiServices::OpenUrl(const QUrl& url) {
   if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))

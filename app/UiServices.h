@@ -25,6 +25,10 @@ public:
   virtual bool OpenDocument(const QString& path) = 0;
   // Opens an http or https address in the browser; any other scheme is refused.
   virtual bool OpenUrl(const QUrl& url) = 0;
+  // Opens a local document at a topic inside it (an empty topic opens its
+  // first page). Opens nothing by default (all a fake that never opens
+  // documents needs).
+  virtual bool OpenDocumentAt(const QString& path, const QString& topic);
   // Starts a program with an argument list (never through a shell). Returns
   // false when it could not be started; pid receives its process id.
   virtual bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder,
@@ -57,6 +61,7 @@ public:
   int MessageBox(const QString& text, const QString& caption, MessageKind kind, int buttons) override;
   bool OpenDocument(const QString& path) override;
   bool OpenUrl(const QUrl& url) override;
+  bool OpenDocumentAt(const QString& path, const QString& topic) override;
   bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder,
                     qint64* pid) override;
   void SetOverrideCursor(Qt::CursorShape shape) override;
