@@ -233,6 +233,19 @@ TEST(Ipmi_Fru_Parser, RecordsBeyondTheArraysAreCountedAndSkipped) {
   EXPECT_EQ(fru.eeprom.multi.num_oem_filled, 1u) << "the record after the skipped one is found";
 }
 
+TEST(Ipmi_Fru_Parser, LongerFixedRecordsAreSkippedByTheirLength) {
+  Bytes dc_output(15, 0);
+  dc_output[1] = 0x10;
+  dc_output[13] = 0xC0; // would read as a record type if the walk went by the layout's 13 bytes
+  Image image;
+  image.area(multi, concat({record(1, dc_output, false), record(0xC0, {0xA2, 0x12, 0x00}, true)}));
+  Fru fru(image.bytes);
+  ASSERT_EQ(fru.parse(), IPMI_RET_OK);
+  EXPECT_EQ(fru.eeprom.multi.dc_output[0].nominal_voltage, 0x10u);
+  EXPECT_EQ(fru.eeprom.multi.num_oem_found, 1u);
+  EXPECT_EQ(fru.eeprom.multi.oem[0].manufacturer_id, static_cast<KrWord>(FMC_MANUFACTURER_ID));
+}
+
 TEST(Ipmi_Fru_Parser, ListWithoutLastMarkFailsAfterFillingEveryRecord) {
   Image image;
   image.area(multi, concat({record(0xC0, {1, 2, 3}, false), record(0x20, {7}, false)}));
