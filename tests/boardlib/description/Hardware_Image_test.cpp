@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -150,6 +151,15 @@ TEST_F(Simulated_Board, BoardSequencesAreFound) {
   Seq* version = root_.interface()->find_seq("fpga_version", true);
   ASSERT_NE(version, nullptr);
   EXPECT_EQ(version->tx(), (Bytes{5, 0, 0, 1, 0, 6, 8, 0, 0x00, 0xD0, 0, 0}));
+}
+
+// The dumps are a debugging aid; they must walk the whole tree safely.
+TEST_F(Simulated_Board, DumpWritesTheWholeTree) {
+  std::ostringstream out;
+  root_.dump(out);
+  for (const char* text : {"spi_read", "fast_spi_read", "raw_data", "TX buffer", "line_id:51", "user_word",
+                           "bitfield: display_name:Pattern start_bit:0 num_bits:4"})
+    EXPECT_NE(out.str().find(text), std::string::npos) << text;
 }
 
 } // namespace
