@@ -1,15 +1,37 @@
 #pragma once
 
+#include "boardlib/description/Exprs.h"
 #include "boardlib/description/Formula_Element.h"
 #include "boardlib/description/Vars.h"
 
-// One formula with its variables.
+#include <muParser.h>
+
+#include <memory>
+
+// A named formula ("formula"): expressions over its own variables, parsed and
+// evaluated by its own expression parser, which knows the functions mod, rsh
+// and lsh from the start.
 class Formula : public Formula_Element {
 public:
-  explicit Formula(Root* root) : Formula_Element(root), vars_(root) {}
+  explicit Formula(Root* root);
+
+  bool parse_attributes(const char* name, const char** attributes) override;
+  Element* create_child(const char* name, const char** attributes) override;
+  void dump(std::ostream& out) const override;
+
+  // Evaluates every expression in order, then rewrites the variables' texts
+  // from their values; the last expression's value (0.0 without any). The
+  // parser's error is thrown to the caller.
+  double evaluate();
 
   Vars* vars() { return &vars_; }
+  // True once a "vars" element was read.
+  bool has_vars() const { return has_vars_; }
+  mu::Parser* parser() { return parser_; }
 
 private:
+  std::unique_ptr<mu::Parser> own_parser_;
+  Exprs exprs_;
   Vars vars_;
+  bool has_vars_ = false;
 };

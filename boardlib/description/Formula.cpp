@@ -1,0 +1,50 @@
+#include "boardlib/description/Formula.h"
+
+#include "boardlib/description/Dump_Indent.h"
+#include "boardlib/description/Formula_Functions.h"
+#include "boardlib/description/Root.h"
+#include "boardlib/description/Xml_Log.h"
+
+#include <cstring>
+
+Formula::Formula(Root* root)
+    : Formula_Element(root, nullptr), own_parser_(std::make_unique<mu::Parser>()), exprs_(root, own_parser_.get()),
+      vars_(root, own_parser_.get()) {
+  parser_ = own_parser_.get();
+  parser_->AddValIdent(formula_hex_value);
+  parser_->DefineFun("mod", formula_mod, false);
+  parser_->DefineFun("rsh", formula_rsh, false);
+  parser_->DefineFun("lsh", formula_lsh, false);
+}
+
+bool Formula::parse_attributes(const char* name, const char** attributes) {
+  return parse_id_attribute(name, attributes);
+}
+
+Element* Formula::create_child(const char* name, const char** attributes) {
+  if (std::strcmp(name, "vars") == 0) {
+    has_vars_ = true;
+    vars_.Element::parse_attributes(name, attributes);
+    return &vars_;
+  }
+  if (std::strcmp(name, "exprs") == 0) {
+    exprs_.Element::parse_attributes(name, attributes);
+    return &exprs_;
+  }
+  xml_log() << *this << "Unknown element:" << name << '\n';
+  root_->stop_parser();
+  return nullptr;
+}
+
+void Formula::dump(std::ostream& out) const {
+  Element::dump(out);
+  Dump_Nesting nesting;
+  vars_.dump(out);
+  exprs_.dump(out);
+}
+
+double Formula::evaluate() {
+  const double value = exprs_.evaluate();
+  vars_.update_texts();
+  return value;
+}

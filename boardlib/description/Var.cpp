@@ -1,0 +1,22 @@
+#include "boardlib/description/Var.h"
+
+#include "boardlib/description/Dump_Indent.h"
+#include "boardlib/description/Parse_Guard.h"
+
+bool Var::parse_attributes(const char* name, const char** attributes) {
+  return parse_id_attribute(name, attributes);
+}
+
+bool Var::end_element(const char* name) {
+  if (!Element::end_element(name))
+    return false;
+  parse_guarded(*this, [this] { parser_->DefineVar(id_, &value_); });
+  return true;
+}
+
+void Var::dump(std::ostream& out) const {
+  Element::dump(out);
+  Dump_Nesting nesting;
+  write_indent(out);
+  out << "val:" << value_ << '\n';
+}
