@@ -6,6 +6,7 @@
 #include "acquisition/THardware.h"
 #include "app/TAppPersistence.h"
 #include "app/TData.h"
+#include "app/TFrequencyUnits.h"
 #include "tests/app/LogCapture.h"
 
 #include <QTemporaryDir>
@@ -156,6 +157,27 @@ TEST_F(DataLinkTest, OverridingRateComesFromAndGoesBackToTheSettings) {
     EXPECT_EQ(data->Persistence->OverriddenSamplingRate, 3e6);
   }
   EXPECT_EQ(data->Persistence->OverriddenSamplingRate, 7e6);
+}
+
+TEST(DataLinkSettings, RateUnitAndImportFormatComeBackAtTheNextStart) {
+  QTemporaryDir folder;
+  qputenv("KR5_DATA_DIR", folder.path().toUtf8());
+  {
+    TData data;
+    data.DataLink->SetOverriddenSamplingRate(5e6);
+    data.DataLink->SetSamplingRateOverridden(true);
+    data.DataLink->SetImportSamplingRate(48000.0);
+    data.FreqUnits->SetFreqUnits(3);
+  }
+  {
+    TData data;
+    EXPECT_EQ(data.DataLink->OverriddenSamplingRate, 5e6);
+    EXPECT_FALSE(data.DataLink->SamplingRateOverridden);
+    EXPECT_EQ(data.ImportFileSamplingRate, 48000.0);
+    EXPECT_EQ(data.FreqUnits->CurrentUnit, 3);
+    EXPECT_EQ(data.FreqUnits->UnitAbbreviation, "GHz");
+  }
+  qunsetenv("KR5_DATA_DIR");
 }
 
 // A panel with an override check box and a rate edit.
