@@ -23,6 +23,12 @@ void kr_dft(const double* x, kr::Complex* X, int n) {
     throw FFTException(fast ? "kr_dft: Error during FFT" : "kr_dft: Error during DFT");
 }
 
+void kr_dft_half(const double* x, kr::Complex* X, int n) {
+  const bool fast = isPowerOfTwo(n);
+  if (!kr::realForwardHalf(x, X, n))
+    throw FFTException(fast ? "kr_dft: Error during FFT" : "kr_dft: Error during DFT");
+}
+
 void kr_idft(const kr::Complex* X, double* x, int n) {
   const bool fast = isPowerOfTwo(n);
   // Kept per thread between calls, so only a longer transform allocates.

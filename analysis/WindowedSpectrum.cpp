@@ -4,12 +4,16 @@
 #include "analysis/FFTFunctions.h"
 #include "analysis/FFTWindows.h"
 #include "analysis/TWindowedDFTResults.h"
+#include "platform/dsp/VectorOps.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace {
+
+constexpr double kDbFloor = 2.2204e-16;
+const double kDb20PerNeper = 20.0 / std::log(10.0);
 
 // The kernel, its noise bandwidth and the time-domain window depend only on
 // the window type and n, so they are rebuilt only when the type changes.
@@ -41,26 +45,26 @@ int kr_windowedDft(const double* samples, TFFT::TWindowedDFTResults* results, in
   for (int m = 0; m < n; ++m)
     d[m] = (samples[m] - midScale) * w[m];
 
-  kr_dft(d, r.Spectrum.data(), n);
-
-  // The spectrum of a real block is conjugate-symmetric: compute the lower
-  // half and mirror it.
+  // The spectrum of a real block is conjugate-symmetric: transform the lower
+  // half, then fill the upper half of every array from it in the same pass.
+  kr_dft_half(d, r.Spectrum.data(), n);
   const double scale = 2.0 / midScale;
-  const double emptyBin = 1e-6 / n;
-  const kr::Complex* X = r.Spectrum.data();
+  const double emptyBin = 1e-6 / n + kDbFloor;
+  kr::Complex* X = r.Spectrum.data();
   double* M = r.Magnitude.data();
   double* D = r.MagnitudedB.data();
   const int half = n / 2;
-  for (int k = 0; k <= half; ++k) {
-    const double re = X[k].real();
-    const double im = X[k].imag();
-    M[k] = std::sqrt(re * re + im * im) * scale;
-    D[k] = kr_db20(M[k] + emptyBin);
-  }
+  kr::vecMagnitudeScaled(X, scale, M, half + 1);
+  for (int k = 0; k <= half; ++k)
+    D[k] = M[k] + emptyBin;
   for (int k = half + 1; k < n; ++k) {
+    X[k] = std::conj(X[n - k]);
     M[k] = M[n - k];
-    D[k] = D[n - k];
   }
+  // kr_db20 of the lower half at once: 20·log10(x) = ln(x)·20/ln 10.
+  kr::vecLnScaled(D, kDb20PerNeper, D, half + 1);
+  for (int k = half + 1; k < n; ++k)
+    D[k] = D[n - k];
   return 0;
 }
 

@@ -1,0 +1,69 @@
+#include "platform/dsp/VectorOps.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+TEST(VectorOps, ExtremesTakeTheLowestIndexAmongEqualValues) {
+  const std::vector<double> x{1.0, 5.0, -2.0, 5.0, -2.0};
+  EXPECT_EQ(kr::vecMax(x.data(), 5).index, 1);
+  EXPECT_EQ(kr::vecMax(x.data(), 5).value, 5.0);
+  EXPECT_EQ(kr::vecMin(x.data(), 5).index, 2);
+  EXPECT_EQ(kr::vecMin(x.data(), 5).value, -2.0);
+  EXPECT_EQ(kr::vecMax(x.data(), 0).index, -1);
+}
+
+TEST(VectorOps, ComplexProductsAndMagnitudes) {
+  const std::vector<kr::Complex> a{{1.0, 2.0}, {3.0, -4.0}};
+  const std::vector<kr::Complex> b{{0.0, 1.0}, {2.0, 0.0}};
+  std::vector<kr::Complex> p(2);
+  kr::vecMulComplex(a.data(), b.data(), p.data(), 2);
+  EXPECT_EQ(p[0], kr::Complex(-2.0, 1.0));
+  EXPECT_EQ(p[1], kr::Complex(6.0, -8.0));
+  std::vector<double> m(2);
+  kr::vecMagnitude(a.data() + 1, m.data(), 1);
+  EXPECT_DOUBLE_EQ(m[0], 5.0);
+}
+
+TEST(VectorOps, ArithmeticWorksInPlace) {
+  std::vector<double> x{1.0, 4.0, 9.0};
+  kr::vecSqrt(x.data(), x.data(), 3);
+  kr::vecMulScalar(x.data(), 2.0, x.data(), 3);
+  kr::vecAddScalar(x.data(), 1.0, x.data(), 3);
+  kr::vecMul(x.data(), x.data(), x.data(), 3);
+  EXPECT_EQ(x, (std::vector<double>{9.0, 25.0, 49.0}));
+  kr::vecAdd(x.data(), x.data(), x.data(), 3);
+  EXPECT_EQ(x, (std::vector<double>{18.0, 50.0, 98.0}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(VectorOps, FastLogarithmMatchesTheLibrary) {
+  std::vector<double> x;
+  for (double v = 1e-300; v < 1e300; v *= 1.7)
+    x.push_back(v);
+  for (double v : {1.0, 0.999999, 1.000001, 2.0, 0.5, 1.4142135623730951, 3.0})
+    x.push_back(v);
+  std::vector<double> y(x.size());
+  kr::vecLnScaled(x.data(), 2.0, y.data(), static_cast<int>(x.size()));
+  for (size_t i = 0; i < x.size(); ++i)
+    ASSERT_NEAR(y[i], 2.0 * std::log(x[i]), 4e-15 * std::max(1.0, std::abs(std::log(x[i])))) << x[i];
+}
+
+TEST(VectorOps, FastLogarithmGivesNaNOutsideItsDomain) {
+  const std::vector<double> x{0.0, -1.0, std::numeric_limits<double>::infinity(), 1e-310, 1.0};
+  std::vector<double> y(x.size());
+  kr::vecLnScaled(x.data(), 1.0, y.data(), 5);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_TRUE(std::isnan(y[i])) << x[i];
+  EXPECT_NEAR(y[4], 0.0, 1e-16);
+}
+
+} // namespace
