@@ -1,7 +1,6 @@
 #include "app/TDataFileKeys.h"
 
 #include "app/TData.h"
-#include "app/TMyCodeSiteObject.h"
 #include "tests/app/LogCapture.h"
 
 #include <QFile>
@@ -267,8 +266,7 @@ TEST(DataFileTypeLog, UnmatchedKeysOpenFailuresAndUnknownKinds) {
   const LogCapture log;
   RecordingUi ui;
   {
-    TData data;
-    data.Logger = FormCodeSite->GetCodeSiteObject("TData", "Data Module", false, 0xFF84E0);
+    const TData data; // logs the detection through its own logger
     const QString comments = dataFolder.filePath("comments.txt");
     QFile file(comments);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
