@@ -109,7 +109,6 @@ void Cmd::dump(std::ostream& out) const {
   out << "cmd: bytes_tx:" << tx_size_ << " bytes_rx:" << rx_size_ << '\n';
   for (const auto& [name, value] : values_) {
     write_indent(out);
-    out << name << ": ";
     value->print(out);
     out << '\n';
   }
