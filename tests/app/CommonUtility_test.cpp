@@ -73,8 +73,8 @@ TEST(NumbersInText, ExtractNumber) {
     const char* text;
     double value;
   } cases[] = {
-      {"ab1.5e6", 1.5e6}, {"x.1", 0.1},    {"-.5", -0.5}, {"-0.5", -0.5}, {"v=+3", 3.0},
-      {"1e", 1.0},        {"- 2.5", 2.5},  {"a.b7", 7.0}, {"2E-3V", 2e-3},
+      {"ab1.5e6", 1.5e6}, {"x.1", 0.1},   {"-.5", -0.5}, {"-0.5", -0.5},  {"v=+3", 3.0},
+      {"1e", 1.0},        {"- 2.5", 2.5}, {"a.b7", 7.0}, {"2E-3V", 2e-3},
   };
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(ExtractNumber(c.text), c.value) << c.text;
@@ -134,8 +134,8 @@ TEST(Bits, LogsPowersAndEndianness) {
     std::uint64_t v;
     int ceil, floor;
     double pow2;
-  } cases[] = {{0, 1, 0, 1.0},   {1, 0, 0, 1.0},    {2, 1, 1, 2.0},   {3, 2, 1, 2.0},
-               {16, 4, 4, 16.0}, {17, 5, 4, 16.0},  {100, 7, 6, 64.0}, {~0ull, 64, 63, 9223372036854775808.0}};
+  } cases[] = {{0, 1, 0, 1.0},   {1, 0, 0, 1.0},   {2, 1, 1, 2.0},    {3, 2, 1, 2.0},
+               {16, 4, 4, 16.0}, {17, 5, 4, 16.0}, {100, 7, 6, 64.0}, {~0ull, 64, 63, 9223372036854775808.0}};
   for (const Case& c : cases) {
     EXPECT_EQ(CeilLog2(c.v), c.ceil) << c.v;
     EXPECT_EQ(FloorLog2(c.v), c.floor) << c.v;
@@ -153,7 +153,7 @@ TEST(Colours, BlendAverageInvert) {
   EXPECT_EQ(BlendColors(0xFFFFFF, 0x000000, 0.25), 0x3F3F3Fu);
   EXPECT_EQ(BlendColors(0xFFFFFF, 0x000000, 1.5), 0xFFFFFFu);
   EXPECT_EQ(BlendColors(0xFF123456, 0x80000000, 1.0), 0x123456u); // top byte dropped
-  EXPECT_EQ(BlendColors(0x000000, 0xFFFFFF, 2.0), 0x000000u);      // clamps at 0
+  EXPECT_EQ(BlendColors(0x000000, 0xFFFFFF, 2.0), 0x000000u);     // clamps at 0
   EXPECT_EQ(AverageColors(0x0000FF, 0x000001), 0x000080u);
   EXPECT_EQ(InvertColor(0x123456), 0xEDCBA9u);
 }
