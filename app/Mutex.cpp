@@ -1,8 +1,7 @@
 #include "app/Mutex.h"
 
+#include "app/ProgramEntry.h"
 #include "app/UiServices.h"
-
-#include <QCoreApplication>
 
 #include <exception>
 
@@ -13,12 +12,12 @@ std::unique_ptr<kr::NamedMutex> CheckSingleInstance() {
   } catch (const std::exception& e) {
     // Ending without a word would look like a start that did nothing.
     UiServices::Current().MessageBox(QString("Kestrion 5 cannot start: %1").arg(QString::fromStdString(e.what())),
-                                     QCoreApplication::applicationName(), UiServices::mkError, UiServices::mbOK);
+                                     ApplicationTitle, UiServices::mkError, UiServices::mbOK);
     return nullptr;
   }
   if (!mutex->tryLock()) {
     UiServices::Current().MessageBox("Another instance of Kestrion 5 is already running. Please use that instance.",
-                                     QCoreApplication::applicationName(), UiServices::mkInformation,
+                                     ApplicationTitle, UiServices::mkInformation,
                                      UiServices::mbOK);
     return nullptr;
   }

@@ -1,0 +1,185 @@
+#include "app/ProgramEntry.h"
+
+#include "acquisition/TFormDLLLoad.h"
+#include "app/Exception.h"
+#include "app/Mutex.h"
+#include "app/TData.h"
+#include "app/TSLDataLink.h"
+#include "app/UiServices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+KrBool answer(KrBool) { return 1; }
+KrBool takeName(KrString) { return 1; }
+
+class FakeLibrary {
+public:
+  FakeLibrary() {
+    TFormDLLLoad::InstallSymbolSource([](const char* name) -> void* {
+      if (std::strcmp(name, "KrDebugModuleModifyAll") == 0)
+        return reinterpret_cast<void*>(&answer);
+      if (std::strcmp(name, "KrDebugModuleSetOutputFilename") == 0)
+        return reinterpret_cast<void*>(&takeName);
+      return nullptr;
+    });
+  }
+  ~FakeLibrary() { TFormDLLLoad::InstallSymbolSource(nullptr); }
+};
+
+// True while some holder has the single-instance lock.
+bool lockHeld() {
+  kr::NamedMutex probe(SingleInstanceMutexName);
+  return !probe.tryLock();
+}
+
+// Records each message box and whether the lock was held when it showed.
+class RecordingBoxes final : public UiServices {
+public:
+  struct Box {
+    QString text, caption;
+    MessageKind kind;
+    bool lockHeld;
+  };
+  RecordingBoxes() { Install(this); }
+  ~RecordingBoxes() override { Install(nullptr); }
+  int MessageBox(const QString& text, const QString& caption, MessageKind kind, int) override {
+    boxes.push_back({text, caption, kind, lockHeld()});
+    return mbOK;
+  }
+  bool OpenDocument(const QString&) override { return false; }
+  bool OpenUrl(const QUrl&) override { return false; }
+  bool StartProgram(const QString&, const QStringList&, const QString&, qint64*) override { return false; }
+  void SetOverrideCursor(Qt::CursorShape) override {}
+  void RestoreOverrideCursor() override {}
+  void ProcessEvents() override {}
+
+  std::vector<Box> boxes;
+};
+
+QString programFolder() {
+  return QFileInfo(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string())).absolutePath() +
+         '/';
+}
+
+QString mainWindowCaption() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* window = qobject_cast<QMainWindow*>(widget))
+      return window->windowTitle();
+  return QString();
+}
+
+class ProgramEntryTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dataFolder.isValid() && lockFolder.isValid());
+    qputenv("KR5_DATA_DIR", dataFolder.path().toUtf8());
+    qputenv("XDG_RUNTIME_DIR", lockFolder.path().toUtf8());
+  }
+  void TearDown() override {
+    qunsetenv("KR5_DATA_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+  }
+  QString settingsFile() const {
+    return dataFolder.path() + "/Config/app_ProgramEntry_uitest.ini";
+  }
+
+  QTemporaryDir dataFolder;
+  QTemporaryDir lockFolder;
+  RecordingBoxes ui;
+};
+
+TEST_F(ProgramEntryTest, ASecondStartShowsTheMessageAndEndsAtOnce) {
+  kr::NamedMutex first(SingleInstanceMutexName);
+  ASSERT_TRUE(first.tryLock());
+  bool looped = false;
+  EXPECT_EQ(RunKR5([&] { looped = true; }), 0);
+  EXPECT_FALSE(looped);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "Another instance of Kestrion 5 is already running. Please use that instance.");
+  EXPECT_EQ(ui.boxes[0].caption, "Kestrion 5");
+  EXPECT_FALSE(QFileInfo::exists(dataFolder.path() + "/Config")); // nothing was started
+  EXPECT_TRUE(lockHeld()); // the first instance keeps its lock
+}
+
+TEST_F(ProgramEntryTest, TheCaptionEndsWithThePatchRevision) {
+  const FakeLibrary library;
+  const QString patchFile = programFolder() + "_patch_rev.txt";
+  struct Case {
+    const char* content; // null: no file
+    const char* suffix;
+  };
+  const Case cases[] = {{"r1234\r\nsecond line\r\n", " {r1234} "}, {"\r\nr1234\r\n", ""}, {nullptr, ""}};
+  for (const Case& c : cases) {
+    QFile::remove(patchFile);
+    if (c.content) {
+      QFile file(patchFile);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(c.content);
+    }
+    QString caption;
+    EXPECT_EQ(RunKR5([&] { caption = mainWindowCaption(); }), 0);
+    EXPECT_TRUE(caption.startsWith("Kestrion")) << caption.toStdString();
+    EXPECT_EQ(caption.mid(caption.indexOf(')') + 1), c.suffix) << caption.toStdString();
+  }
+  QFile::remove(patchFile);
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(ProgramEntryTest, SettingsAreWrittenBeforeTheLockIsGivenBack) {
+  const FakeLibrary library;
+  bool heldWhileRunning = false;
+  EXPECT_EQ(RunKR5([&] {
+              heldWhileRunning = lockHeld();
+              Data->DataLink->SetOverriddenSamplingRate(5123456.5);
+            }),
+            0);
+  EXPECT_TRUE(heldWhileRunning);
+  EXPECT_FALSE(lockHeld());
+  QFile settings(settingsFile());
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly)) << settingsFile().toStdString();
+  EXPECT_TRUE(settings.readAll().contains("Overridden Sampling Rate=5123456.5\r\n"));
+
+  // A settings write that fails is reported while the lock is still held,
+  // which shows the write comes before the release.
+  EXPECT_EQ(RunKR5([&] { Data->IniFileName = dataFolder.path() + "/missing/KR5.ini"; }), 0);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_TRUE(ui.boxes[0].text.contains("settings not saved")) << ui.boxes[0].text.toStdString();
+  EXPECT_TRUE(ui.boxes[0].lockHeld);
+  EXPECT_FALSE(lockHeld());
+}
+
+TEST_F(ProgramEntryTest, AMissingLibraryOrAnEscapingExceptionIsShownAndTheProgramEnds) {
+  bool looped = false;
+  EXPECT_EQ(RunKR5([&] { looped = true; }), 0);
+  EXPECT_FALSE(looped);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text,
+            "Kestrion 5 requires a DLL, libkrdll.so, which seems to be missing. Kestrion 5 will close now.");
+  EXPECT_EQ(ui.boxes[0].kind, UiServices::mkError);
+  EXPECT_EQ(Data, nullptr);
+  EXPECT_FALSE(lockHeld());
+
+  const FakeLibrary library;
+  EXPECT_EQ(RunKR5([] { throw Exception("Capture board lost."); }), 0);
+  ASSERT_EQ(ui.boxes.size(), 2u);
+  EXPECT_EQ(ui.boxes[1].text, "Capture board lost.");
+  EXPECT_TRUE(ui.boxes[1].lockHeld);
+  EXPECT_EQ(Data, nullptr);
+  EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+  EXPECT_FALSE(lockHeld());
+}
+
+} // namespace
