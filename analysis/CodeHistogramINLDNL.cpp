@@ -1,9 +1,8 @@
 #include "analysis/CodeHistogramINLDNL.h"
 
+#include "analysis/AnalysisErrorLog.h"
 #include "analysis/TINLDNLStatistics.h"
 #include "app/CommonUtility.h"
-
-#include <QtGlobal>
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +11,6 @@
 namespace {
 
 double fullScale(int bits) { return std::ldexp(1.0, bits); }
-
-void logError(const QString& text) { qWarning("%s", qPrintable(text)); }
 
 } // namespace
 
@@ -27,7 +24,7 @@ void CheckCodeRange(std::vector<double> samples, std::vector<double>& histogram,
     if (code >= 0.0 && code <= maxCode) {
       histogram[static_cast<std::size_t>(code)] += 1.0;
     } else {
-      logError(FormatValue(QStringLiteral("InValue (%0.0n)"), code) +
+      LogAnalysisError(FormatValue(QStringLiteral("InValue (%0.0n)"), code) +
                        FormatValue(QStringLiteral(" out of range 0 to %0.0n"), maxCode));
     }
   }
@@ -110,8 +107,8 @@ bool CalculateINLDNL(const std::vector<double>& histogram, std::vector<double>& 
   // peak codes themselves hold the clipped or partly swept ends of the sine.
   const int firstCode = lowerPeak + 1;
   const int codes = std::max(range - 1, 0);
-  const double span = codes > 0 ? t[static_cast<std::size_t>(upperPeak - 1)] - t[static_cast<std::size_t>(lowerPeak)]
-                                 : 0.0;
+  const double span =
+      codes > 0 ? t[static_cast<std::size_t>(upperPeak - 1)] - t[static_cast<std::size_t>(lowerPeak)] : 0.0;
   const double average = codes > 0 ? span / codes : 0.0;
 
   std::vector<double> dnl(static_cast<std::size_t>(codes), 0.0);

@@ -1,0 +1,14 @@
+#include "analysis/AnalysisErrorLog.h"
+
+#include "app/FormCodeSite.h"
+#include "app/TMyCodeSiteObject.h"
+
+#include <QString>
+#include <QtGlobal>
+
+void LogAnalysisError(const QString& text) {
+  if (FormCodeSite)
+    FormCodeSite->Logger()->Error(text);
+  else
+    qWarning("%s", qUtf8Printable(text));
+}

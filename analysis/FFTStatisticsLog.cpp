@@ -1,0 +1,45 @@
+#include "analysis/FFTStatisticsLog.h"
+
+#include "analysis/FFTStatsLogFields.h"
+#include "analysis/FFTStatsSnapshot.h"
+#include "analysis/StatisticsFileText.h"
+
+#include <QDateTime>
+
+QByteArray FFTStatisticsLogHeader() {
+  QStringList labels{QStringLiteral("Date"),
+                     QStringLiteral("Time"),
+                     QStringLiteral("Window Type"),
+                     QStringLiteral("Omitted DC Bins"),
+                     QStringLiteral("Omitted Fundamental/Harmonic Bins"),
+                     QStringLiteral("Sample Width"),
+                     QStringLiteral("Sampling Rate"),
+                     QStringLiteral("Fundamental Frequency"),
+                     QStringLiteral("Fundamental Bin"),
+                     QStringLiteral("Fundamental Amplitude")};
+  labels << LogHarmonicLabels(QString()) << LogFigureLabels();
+  return (labels.join(QStringLiteral(", ")) + QStringLiteral("\r\n")).toUtf8();
+}
+
+QByteArray FFTStatisticsLogLine(const FFTStatsSnapshot& s, const QDateTime& time) {
+  const TFFTStatistics& st = s.Statistics;
+  QStringList fields{LogDate(time),
+                     LogTime(time),
+                     s.WindowText,
+                     LogInteger(s.DCBins),
+                     LogInteger(s.FundamentalBins),
+                     LogInteger(s.ACPR.BitsPerSample),
+                     LogReal(s.SamplingRate),
+                     LogReal(st.FundamentalFrequency),
+                     LogReal(st.FundamentalBin),
+                     LogReal(st.FundamentalAmplitude)};
+  AppendLogHarmonics(fields, st.PeakHarmonics, st.IntegratedHarmonics, s.HarmonicCount);
+  AppendLogFigures(fields, s);
+  return LogLineBytes(fields);
+}
+
+void LogFFTStatistics(const QString& path, const FFTStatsSnapshot& snapshot, TFFTStatsLogFlags& logged) {
+  if (!snapshot.HasPlotData)
+    return;
+  AppendLogLine(path, FFTStatisticsLogHeader(), FFTStatisticsLogLine(snapshot, StatisticsClockNow()), logged);
+}

@@ -1,0 +1,65 @@
+#include "analysis/TwoToneFFTStatisticsLog.h"
+
+#include "analysis/FFTStatsLogFields.h"
+#include "analysis/FFTStatsSnapshot.h"
+#include "analysis/StatisticsFileText.h"
+
+#include <QDateTime>
+
+QByteArray TwoToneFFTStatisticsLogHeader() {
+  const QStringList settings{QStringLiteral("Date"),
+                             QStringLiteral("Time"),
+                             QStringLiteral("Window Type"),
+                             QStringLiteral("Omitted DC Bins"),
+                             QStringLiteral("Omitted Fundamental Bins"),
+                             QStringLiteral("Omitted Harmonic Bins"),
+                             QStringLiteral("Sample Width"),
+                             QStringLiteral("Sampling Rate")};
+  QStringList results{QStringLiteral("Tone 1 Fundamental Frequency"), QStringLiteral("Tone 1 Fundamental Bin"),
+                      QStringLiteral("Tone 1 Fundamental Amplitude")};
+  results << LogHarmonicLabels(QStringLiteral("Tone 1 "));
+  results << QStringLiteral("Tone 2 Fundamental Frequency") << QStringLiteral("Tone 2 Fundamental Bin")
+          << QStringLiteral("Tone 2 Fundamental Amplitude");
+  results << LogHarmonicLabels(QStringLiteral("Tone 2 "));
+  results << QStringLiteral("Peak IMD2 (1 + 1)") << QStringLiteral("Peak IMD2 (1 - 1)")
+          << QStringLiteral("Peak IMD3 (2 - 1)") << QStringLiteral("Peak IMD3 (1 - 2)")
+          << QStringLiteral("Integrated IMD2 (1 + 1)") << QStringLiteral("Integrated IMD2 (1 - 1)")
+          << QStringLiteral("Integrated IMD3 (2 - 1)") << QStringLiteral("Integrated IMD3 (1 - 2)");
+  results << LogFigureLabels();
+  // The established header joins "Sampling Rate" and the first tone label
+  // with a comma alone.
+  const QString separator = QStringLiteral(", ");
+  return (settings.join(separator) + u',' + results.join(separator) + QStringLiteral("\r\n")).toUtf8();
+}
+
+QByteArray TwoToneFFTStatisticsLogLine(const FFTStatsSnapshot& s, const QDateTime& time) {
+  const TFFTStatistics& st = s.Statistics;
+  QStringList fields{LogDate(time),
+                     LogTime(time),
+                     s.WindowText,
+                     LogInteger(s.DCBins),
+                     LogInteger(s.FundamentalBins),
+                     LogInteger(s.HarmonicBins),
+                     LogInteger(s.ACPR.BitsPerSample),
+                     LogReal(s.SamplingRate),
+                     LogReal(st.FundamentalFrequency),
+                     LogReal(st.FundamentalBin),
+                     LogReal(st.FundamentalAmplitude)};
+  AppendLogHarmonics(fields, st.PeakHarmonics, st.IntegratedHarmonics, s.HarmonicCount);
+  fields << LogReal(st.Tone2Frequency) << LogReal(st.Tone2Bin) << LogReal(st.Tone2Amplitude);
+  AppendLogHarmonics(fields, st.PeakHarmonics2, st.IntegratedHarmonics2, s.HarmonicCount);
+  // The third-order sum products 2f1 + f2 and f1 + 2f2 are not logged.
+  for (const TFFTIMDProduct* p :
+       {&st.PeakIMD[0][0], &st.PeakIMD[0][1], &st.PeakIMD[1][2], &st.PeakIMD[1][3], &st.IntegratedIMD[0][0],
+        &st.IntegratedIMD[0][1], &st.IntegratedIMD[1][2], &st.IntegratedIMD[1][3]})
+    fields << LogReal(p->Amplitude);
+  AppendLogFigures(fields, s);
+  return LogLineBytes(fields);
+}
+
+void LogTwoToneFFTStatistics(const QString& path, const FFTStatsSnapshot& snapshot, TFFTStatsLogFlags& logged) {
+  if (!snapshot.HasPlotData)
+    return;
+  AppendLogLine(path, TwoToneFFTStatisticsLogHeader(), TwoToneFFTStatisticsLogLine(snapshot, StatisticsClockNow()),
+                logged);
+}
