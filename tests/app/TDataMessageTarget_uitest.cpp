@@ -1,0 +1,71 @@
+#include "app/TData.h"
+
+#include "acquisition/TFormMessageTarget.h"
+#include "app/TMyCodeSiteObject.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class MessageTargetTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    qputenv("KR5_DATA_DIR", folder.path().toUtf8());
+    // Without the board library the loader logs its errors while no message
+    // target exists yet.
+    data = std::make_unique<TData>();
+    QObject::connect(data->MessageTarget, &TFormMessageTarget::ContinuousCaptureStopped, [this] {
+      ++stops;
+      stoppedOnUiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+    });
+  }
+  void TearDown() override {
+    data.reset();
+    qunsetenv("KR5_DATA_DIR");
+  }
+
+  QTemporaryDir folder;
+  std::unique_ptr<TData> data;
+  int stops = 0;
+  bool stoppedOnUiThread = false;
+};
+
+TEST_F(MessageTargetTest, AnErrorLoggedOnAnotherThreadIsPostedNotWaitedFor) {
+  QCoreApplication::processEvents();
+  EXPECT_EQ(stops, 0); // errors logged before the target existed change nothing
+
+  // The user-interface thread does not pump while the logging thread runs: a
+  // closure that waited for the handler would never return.
+  auto logged = std::async(std::launch::async, [this] { data->Logger->Error("Capture FIFO overflow"); });
+  const bool returned = logged.wait_for(10s) == std::future_status::ready;
+  EXPECT_TRUE(returned);
+  EXPECT_EQ(stops, 0);
+  if (!returned) // let a blocked logging thread go before the future waits for it
+    QCoreApplication::processEvents();
+
+  QCoreApplication::processEvents();
+  EXPECT_EQ(stops, 1);
+  EXPECT_TRUE(stoppedOnUiThread);
+}
+
+TEST_F(MessageTargetTest, ACapturedBlockClearsTheStatisticsFlag) {
+  data->FFTStatsLogged = true;
+  QEvent ready(WM_USER_DATA_READY);
+  QCoreApplication::sendEvent(data->MessageTarget, &ready);
+  EXPECT_FALSE(data->FFTStatsLogged);
+  EXPECT_EQ(stops, 0);
+}
+
+} // namespace
