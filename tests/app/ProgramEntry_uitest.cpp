@@ -18,6 +18,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -41,8 +42,12 @@ public:
 
 // True while some holder has the single-instance lock.
 bool lockHeld() {
-  kr::NamedMutex probe(SingleInstanceMutexName);
-  return !probe.tryLock();
+  try {
+    kr::NamedMutex probe(SingleInstanceMutexName);
+    return !probe.tryLock();
+  } catch (const std::runtime_error&) {
+    return false; // no lock can be made, so nobody holds one
+  }
 }
 
 // Records each message box and whether the lock was held when it showed.
@@ -112,6 +117,18 @@ TEST_F(ProgramEntryTest, ASecondStartShowsTheMessageAndEndsAtOnce) {
   EXPECT_EQ(ui.boxes[0].caption, "Kestrion 5");
   EXPECT_FALSE(QFileInfo::exists(dataFolder.path() + "/Config")); // nothing was started
   EXPECT_TRUE(lockHeld()); // the first instance keeps its lock
+}
+
+TEST_F(ProgramEntryTest, ALockThatCannotBeMadeIsReportedNotPassedOverInSilence) {
+  // The lock file is never followed through a link.
+  ASSERT_TRUE(QFile::link(lockFolder.filePath("elsewhere"), lockFolder.filePath("Kestrion5.Mutex.lock")));
+  bool looped = false;
+  EXPECT_EQ(RunKR5([&] { looped = true; }), 0);
+  EXPECT_FALSE(looped);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_TRUE(ui.boxes[0].text.startsWith("Kestrion 5 cannot start: ")) << ui.boxes[0].text.toStdString();
+  EXPECT_EQ(ui.boxes[0].kind, UiServices::mkError);
+  EXPECT_FALSE(QFileInfo::exists(dataFolder.path() + "/Config"));
 }
 
 TEST_F(ProgramEntryTest, TheCaptionEndsWithThePatchRevision) {
