@@ -1,0 +1,226 @@
+#include "analysis/FFTStatisticsLog.h"
+#include "analysis/StatisticsFileText.h"
+#include "analysis/TFFTStatsLogFlags.h"
+#include "analysis/TwoToneFFTStatisticsLog.h"
+#include "tests/analysis/FFTStatsSampleSnapshot.h"
+#include "tests/support/ManualClock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using LogHeader = QByteArray (*)();
+using LogLine = QByteArray (*)(const FFTStatsSnapshot&, const QDateTime&);
+using LogWriter = void (*)(const QString&, const FFTStatsSnapshot&, TFFTStatsLogFlags&);
+
+struct LogKind {
+  const char* golden;
+  LogHeader header;
+  LogLine line;
+  LogWriter write;
+  int columns;          // with the dB-unit column
+  int tonePartLength;   // the established header's length without that column, line end counted once
+  int firstHarmonic;    // 0-based column of harmonic 2's peak frequency (of tone 2 where there is one)
+  int firstRatioColumn; // 0-based column of "ACPR Lower Ratio"
+};
+
+const LogKind kLogs[] = {
+    {"FFTLog.csv", FFTStatisticsLogHeader, FFTStatisticsLogLine, LogFFTStatistics, 108, 2613, 10, 101},
+    {"2ToneFFTLog.csv", TwoToneFFTStatisticsLogHeader, TwoToneFFTStatisticsLogLine, LogTwoToneFFTStatistics, 180, 5489,
+     74, 173},
+};
+
+QByteArray readFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList fieldsOf(const QByteArray& line) {
+  EXPECT_TRUE(line.endsWith("\r\n"));
+  return QString::fromUtf8(line.chopped(2)).split(u',');
+}
+
+class FFTStatisticsLog : public ::testing::Test {
+protected:
+  void SetUp() override { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+  void TearDown() override { QLocale::setDefault(QLocale::c()); }
+};
+
+TEST_F(FFTStatisticsLog, MatchesTheGoldenFileWhateverTheLocale) {
+  for (const LogKind& log : kLogs) {
+    SCOPED_TRACE(log.golden);
+    const QByteArray expected = readFile(QStringLiteral(KR_TEST_FIXTURES "/reports/") + log.golden);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(log.header() + log.line(SampleSnapshot(3), SampleTime()), expected);
+  }
+}
+
+TEST_F(FFTStatisticsLog, HeaderNamesEveryColumn) {
+  for (const LogKind& log : kLogs) {
+    SCOPED_TRACE(log.golden);
+    const QByteArray header = log.header();
+    ASSERT_TRUE(header.endsWith("\r\n"));
+    EXPECT_TRUE(header.endsWith("ACPR Power dB, ACPR Peak Bin, ACPR Vpp Input\r\n"));
+    // The established labels, without the dB-unit column this log adds.
+    QByteArray established = header;
+    established.replace(", dB Units, ACPR Channel Center", ", ACPR Channel Center");
+    EXPECT_EQ(established.size() - 1, log.tonePartLength);
+    EXPECT_EQ(QString::fromUtf8(header).count(u',') + 1, log.columns);
+    EXPECT_TRUE(header.contains("Noise Floor, dB Units, ACPR Channel Center"));
+  }
+  EXPECT_TRUE(FFTStatisticsLogHeader().startsWith(
+      "Date, Time, Window Type, Omitted DC Bins, Omitted Fundamental/Harmonic Bins, Sample Width, Sampling Rate, "
+      "Fundamental Frequency, Fundamental Bin, Fundamental Amplitude, Harmonic 2 Peak Frequency, "
+      "Peak Harmonic 2 Peak Bin,"));
+  EXPECT_TRUE(TwoToneFFTStatisticsLogHeader().startsWith(
+      "Date, Time, Window Type, Omitted DC Bins, Omitted Fundamental Bins, Omitted Harmonic Bins, Sample Width, "
+      "Sampling Rate,Tone 1 Fundamental Frequency, "));
+}
+
+TEST_F(FFTStatisticsLog, HarmonicsAboveTheCountReadNA) {
+  for (const LogKind& log : kLogs) {
+    for (const int count : {1, 5, 10, 15}) {
+      SCOPED_TRACE(testing::Message() << log.golden << " " << count);
+      const QStringList fields = fieldsOf(log.line(SampleSnapshot(count), SampleTime()));
+      ASSERT_EQ(fields.size(), log.columns);
+      for (int k = 2; k <= 11; ++k) {
+        const int column = log.firstHarmonic + 6 * (k - 2);
+        for (int i = 0; i < 6; ++i)
+          EXPECT_EQ(fields[column + i] == QStringLiteral("N/A"), k > count + 1) << k;
+      }
+    }
+  }
+}
+
+TEST_F(FFTStatisticsLog, FieldsOfTheLine) {
+  for (const LogKind& log : kLogs) {
+    SCOPED_TRACE(log.golden);
+    FFTStatsSnapshot s = SampleSnapshot(3);
+    s.dBUnits = 0;
+    const QStringList fields = fieldsOf(log.line(s, SampleTime()));
+    ASSERT_EQ(fields.size(), log.columns);
+    EXPECT_EQ(fields[0], QStringLiteral("12/17/2026"));
+    EXPECT_EQ(fields[1], QStringLiteral("14:05:09"));
+    EXPECT_EQ(fields[2], QStringLiteral("Blackman-Harris"));
+    EXPECT_TRUE(fields.contains(QStringLiteral("1000000000")));
+    EXPECT_TRUE(fields.contains(QStringLiteral("411.7")));
+    EXPECT_EQ(fields[log.firstRatioColumn - 20], QStringLiteral("dBc")); // its own column after "Noise Floor"
+    EXPECT_EQ(fields[log.firstRatioColumn - 19], QStringLiteral("25000000"));
+    for (int c = log.firstRatioColumn; c < log.firstRatioColumn + 5; ++c)
+      EXPECT_EQ(fields[c], QStringLiteral("0"));
+    EXPECT_EQ(fields.last(), QStringLiteral("-0.00212"));
+  }
+}
+
+TEST(LogReal, GeneralRealForm) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.0, "0"},
+      {1e9, "1000000000"},
+      {411.734375, "411.734375"},
+      {0.00001, "1E-5"},
+      {0.0001, "0.0001"},
+      {0.00012, "0.00012"},
+      {2e20, "2E20"},
+      {1.5e-7, "1.5E-7"},
+      {-2.5e-7, "-2.5E-7"},
+      {1e15, "1E15"},
+      {999999999999999.0, "999999999999999"},
+      {999999999999999.9, "1E15"},
+      {123456.78901234567, "123456.789012346"},
+      {-70.123456789, "-70.123456789"},
+      {0.1, "0.1"},
+      {std::numeric_limits<double>::infinity(), "INF"},
+      {-std::numeric_limits<double>::infinity(), "-INF"},
+      {std::nan(""), "NAN"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LogReal(c.value), QString::fromLatin1(c.text)) << c.text;
+}
+
+class FFTStatisticsLogFile : public FFTStatisticsLog {
+protected:
+  QTemporaryDir dir;
+  TFFTStatsLogFlags logged;
+  kr::test::ManualClock clock{kr::test::ManualClock::localTime(2026, 12, 17, 9, 30, 0)};
+  QString path(const char* folder, const char* name) {
+    QDir(dir.path()).mkpath(QString::fromLatin1(folder));
+    return dir.filePath(QString::fromLatin1(folder) + u'/' + QString::fromLatin1(name));
+  }
+};
+
+TEST_F(FFTStatisticsLogFile, OneLinePerCapturedBlockAndFile) {
+  for (const LogKind& log : kLogs) {
+    SCOPED_TRACE(log.golden);
+    logged.Clear();
+    const QString quick = path("quick", log.golden);
+    const QString exports = path("exports", log.golden);
+    const FFTStatsSnapshot s = SampleSnapshot(4);
+    const QByteArray line = log.line(s, QDateTime(QDate(2026, 12, 17), QTime(9, 30, 0)));
+
+    // The channels of a plot ask for each folder's log in turn, twice over.
+    for (int channel = 0; channel < 2; ++channel) {
+      log.write(quick, s, logged);
+      log.write(exports, s, logged);
+      log.write(dir.filePath(QStringLiteral("exports/../exports/")) + QString::fromLatin1(log.golden), s, logged);
+    }
+    EXPECT_EQ(readFile(quick), log.header() + line);
+    EXPECT_EQ(readFile(exports), log.header() + line);
+
+    logged.Clear(); // the next captured block
+    log.write(quick, s, logged);
+    EXPECT_EQ(readFile(quick), log.header() + line + line);
+  }
+}
+
+TEST_F(FFTStatisticsLogFile, AnExistingFileGetsNoHeader) {
+  for (const LogKind& log : kLogs) {
+    const QString file = path("quick", log.golden);
+    QFile empty(file);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    log.write(file, SampleSnapshot(2), logged);
+    EXPECT_EQ(readFile(file), log.line(SampleSnapshot(2), QDateTime(QDate(2026, 12, 17), QTime(9, 30, 0))));
+  }
+}
+
+TEST_F(FFTStatisticsLogFile, NoPlotDataWritesNothingAndKeepsTheFlag) {
+  for (const LogKind& log : kLogs) {
+    const QString file = path("quick", log.golden);
+    FFTStatsSnapshot s = SampleSnapshot(2);
+    s.HasPlotData = false;
+    log.write(file, s, logged);
+    EXPECT_FALSE(QFile::exists(file));
+    s.HasPlotData = true;
+    log.write(file, s, logged);
+    EXPECT_TRUE(QFile::exists(file));
+  }
+}
+
+QStringList warnings;
+void collectWarnings(QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; }
+
+TEST_F(FFTStatisticsLogFile, ALogThatCannotBeWrittenIsLoggedAsAnError) {
+  const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+  for (const LogKind& log : kLogs) {
+    warnings.clear();
+    const QString file = dir.filePath(QStringLiteral("missing/") + QString::fromLatin1(log.golden));
+    log.write(file, SampleSnapshot(2), logged);
+    EXPECT_FALSE(QFile::exists(file));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("LogFFTStats: can't write ") + file + QStringLiteral(": ")));
+  }
+  qInstallMessageHandler(previous);
+}
+
+} // namespace
