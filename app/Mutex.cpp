@@ -17,8 +17,7 @@ std::unique_ptr<kr::NamedMutex> CheckSingleInstance() {
   }
   if (!mutex->tryLock()) {
     UiServices::Current().MessageBox("Another instance of Kestrion 5 is already running. Please use that instance.",
-                                     ApplicationTitle, UiServices::mkInformation,
-                                     UiServices::mbOK);
+                                     ApplicationTitle, UiServices::mkInformation, UiServices::mbOK);
     return nullptr;
   }
   return mutex;

@@ -19,8 +19,7 @@ void showException(const QString& message) {
 
 QString MainWindowCaption(const TData& data) {
   const KrVersionNumber& v = data.SoftwareVersion;
-  return QString::asprintf("Kestrion%u.%u.%u.%u (P2R1 Beta)", v.Major, v.Minor, v.Release, v.Build) +
-         data.PatchRevText;
+  return QString::asprintf("Kestrion%u.%u.%u.%u (P2R1 Beta)", v.Major, v.Minor, v.Release, v.Build) + data.PatchRevText;
 }
 
 int RunKR5(const std::function<void()>& messageLoop) {

@@ -150,8 +150,8 @@ void TData::construct() {
   const QFileInfo program(runningProgram());
   ProgramPath = withDelimiter(program.absolutePath());
   ProgramName = program.completeBaseName();
-  DataPath = DataFolderFor(ProgramPath, GetSpecialFolderLocation(spfAllUsersDocuments),
-                           qEnvironmentVariable("KR5_DATA_DIR"));
+  DataPath =
+      DataFolderFor(ProgramPath, GetSpecialFolderLocation(spfAllUsersDocuments), qEnvironmentVariable("KR5_DATA_DIR"));
 
   ReportKind = 0;
   LogPath = DataPath + LogFilesDir;

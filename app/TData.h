@@ -127,9 +127,9 @@ public:
   QString DLLPath; // where the board library is loaded from
 
   // File names and texts.
-  QString ProgramName; // the program file's name without its extension
-  QString IniFileName; // the settings file
-  QString DLLName;     // the board library's file name
+  QString ProgramName;   // the program file's name without its extension
+  QString IniFileName;   // the settings file
+  QString DLLName;       // the board library's file name
   QByteArray DLLLogFile; // the board library's debug log, as the library takes it
   QString HelpFile;
   QString ReleaseNotesFile;

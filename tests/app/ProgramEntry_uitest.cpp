@@ -97,9 +97,7 @@ protected:
     qunsetenv("KR5_DATA_DIR");
     qunsetenv("XDG_RUNTIME_DIR");
   }
-  QString settingsFile() const {
-    return dataFolder.path() + "/Config/app_ProgramEntry_uitest.ini";
-  }
+  QString settingsFile() const { return dataFolder.path() + "/Config/app_ProgramEntry_uitest.ini"; }
 
   QTemporaryDir dataFolder;
   QTemporaryDir lockFolder;
@@ -116,7 +114,7 @@ TEST_F(ProgramEntryTest, ASecondStartShowsTheMessageAndEndsAtOnce) {
   EXPECT_EQ(ui.boxes[0].text, "Another instance of Kestrion 5 is already running. Please use that instance.");
   EXPECT_EQ(ui.boxes[0].caption, "Kestrion 5");
   EXPECT_FALSE(QFileInfo::exists(dataFolder.path() + "/Config")); // nothing was started
-  EXPECT_TRUE(lockHeld()); // the first instance keeps its lock
+  EXPECT_TRUE(lockHeld());                                        // the first instance keeps its lock
 }
 
 TEST_F(ProgramEntryTest, ALockThatCannotBeMadeIsReportedNotPassedOverInSilence) {

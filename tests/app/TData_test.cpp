@@ -121,7 +121,8 @@ TEST(TDataFolder, FollowsTheProgramsFolderUnlessOverridden) {
       {"/", "/home/ann/Documents", "/tmp/kr5data/", "/tmp/kr5data/"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(TData::DataFolderFor(c.program, c.documents, c.overridden), c.expected) << c.program << " " << c.overridden;
+    EXPECT_EQ(TData::DataFolderFor(c.program, c.documents, c.overridden), c.expected)
+        << c.program << " " << c.overridden;
 }
 
 TEST_F(TDataTest, StartMakesTheFoldersAndNamesTheFiles) {
@@ -252,7 +253,8 @@ TEST_F(TDataTest, ShutdownWritesTheRateOverrideAndTakesEverythingDownInOrder) {
 
 TEST_F(TDataTest, FolderSettersAddOneDelimiter) {
   data = std::make_unique<TData>();
-  const std::pair<QString, QString> cases[] = {{"/data/Plots", "/data/Plots/"}, {"/data/Plots/", "/data/Plots/"}, {"", "/"}};
+  const std::pair<QString, QString> cases[] = {
+      {"/data/Plots", "/data/Plots/"}, {"/data/Plots/", "/data/Plots/"}, {"", "/"}};
   for (const auto& [given, stored] : cases) {
     data->SetPlotPath(given);
     data->SetDataDumpPath(given);
