@@ -10,7 +10,12 @@ bool Var::parse_attributes(const char* name, const char** attributes) {
 bool Var::end_element(const char* name) {
   if (!Element::end_element(name))
     return false;
-  parse_guarded(*this, [this] { parser_->DefineVar(id_, &value_); });
+  parse_guarded(*this, [this] {
+    // This parser would let a variable hide a function of the same name.
+    if (parser_->GetFunDef().count(id_))
+      throw mu::Parser::exception_type(mu::ecNAME_CONFLICT, id_);
+    parser_->DefineVar(id_, &value_);
+  });
   return true;
 }
 
