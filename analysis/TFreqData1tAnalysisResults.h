@@ -3,6 +3,7 @@
 #include "analysis/AnalysisEntries.h"
 #include "analysis/TFFT.h"
 
+#include <cstdint>
 #include <vector>
 
 // The one-tone analysis of one block. Levels in dB relative to full scale.
@@ -24,4 +25,7 @@ public:
   double ENOB = 0.0;
   double NoiseFloor = 0.0;
   double AverageNoise = 0.0;
+
+  // Kept between blocks: one mark byte per one-sided bin.
+  std::vector<std::uint8_t> BinMarks;
 };

@@ -3,6 +3,7 @@
 #include "analysis/AnalysisEntries.h"
 #include "analysis/TFFT.h"
 
+#include <cstdint>
 #include <vector>
 
 // The two-tone analysis of one block. Tone 1 is the lower frequency. Levels
@@ -36,4 +37,7 @@ public:
   double ENOB = 0.0;
   double NoiseFloor = 0.0;
   double AverageNoise = 0.0;
+
+  // Kept between blocks: one mark byte per one-sided bin.
+  std::vector<std::uint8_t> BinMarks;
 };
