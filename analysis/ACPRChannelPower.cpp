@@ -1,7 +1,9 @@
 #include "analysis/ACPRChannelPower.h"
 
 #include "analysis/AnalysisErrorLog.h"
+#include "analysis/FFTException.h"
 #include "analysis/FFTFunctions.h"
+#include "analysis/NumericDumps.h"
 #include "analysis/TACPRData.h"
 #include "app/UiServices.h"
 #include "channels/TXYData.h"
@@ -35,6 +37,11 @@ int calculate(TACPRData& data) {
   if (!data.SpectrumData || !data.SampleData || data.Magnitude.empty())
     return acprNoTrace;
 
+  // The powers are divided by it: a window without a noise bandwidth would
+  // read as infinite power.
+  if (!(data.NoiseBandwidthRoot > 0.0) || !std::isfinite(data.NoiseBandwidthRoot))
+    throw FFTException("CalculateACPR: the window's noise bandwidth is not a positive number");
+
   const std::vector<double>& spectrum = data.SpectrumData->Y;
   const std::vector<double>& samples = data.SampleData->Y;
   // The powers come from the transform in Magnitude: its length is N, and a
@@ -63,6 +70,7 @@ int calculate(TACPRData& data) {
       return acprOutOfRange;
 
   data.VppAmplitude = ACPRVppAmplitude(samples, data.BitsPerSample);
+  DumpAnalysisArray(data.Magnitude, "Power.txt");
 
   for (int c = 0; c < kChannels; ++c) {
     *powers[c] = ACPRBandPower(data.Magnitude, static_cast<int>(bins[2 * c]), static_cast<int>(bins[2 * c + 1]),

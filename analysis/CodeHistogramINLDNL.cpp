@@ -1,6 +1,7 @@
 #include "analysis/CodeHistogramINLDNL.h"
 
 #include "analysis/AnalysisErrorLog.h"
+#include "analysis/NumericDumps.h"
 #include "analysis/TINLDNLStatistics.h"
 #include "app/CommonUtility.h"
 
@@ -96,12 +97,17 @@ bool CalculateINLDNL(const std::vector<double>& histogram, std::vector<double>& 
 
   // Upper transition level of every code, normalised to -1 ... +1: the
   // inverse of the sine's cumulative code distribution.
+  std::vector<double> c(histogram.size());
   std::vector<double> t(histogram.size());
   double cumulative = 0.0;
-  for (int k = 0; k < n; ++k) {
-    cumulative += p[static_cast<std::size_t>(k)];
-    t[static_cast<std::size_t>(k)] = -std::cos(std::numbers::pi * cumulative);
+  for (std::size_t k = 0; k < histogram.size(); ++k) {
+    cumulative += p[k];
+    c[k] = cumulative;
+    t[k] = -std::cos(std::numbers::pi * cumulative);
   }
+  DumpAnalysisArray(p, "Probability.txt");
+  DumpAnalysisArray(c, "CumProbability.txt");
+  DumpAnalysisArray(t, "UpperBound.txt");
 
   // The codes strictly between the peaks: code k spans t[k-1] ... t[k]. The
   // peak codes themselves hold the clipped or partly swept ends of the sine.
@@ -123,17 +129,16 @@ bool CalculateINLDNL(const std::vector<double>& histogram, std::vector<double>& 
     result = false;
   }
 
-  if (plotType == kINLDNLPlotTypeDNL) {
-    curve = dnl;
-  } else {
-    // INL of a code at its upper transition, against the end-point line.
-    curve.assign(dnl.size(), 0.0);
-    double sum = 0.0;
-    for (std::size_t j = 0; j < dnl.size(); ++j) {
-      sum += dnl[j];
-      curve[j] = sum;
-    }
+  // INL of a code at its upper transition, against the end-point line.
+  std::vector<double> inl(dnl.size());
+  double sum = 0.0;
+  for (std::size_t j = 0; j < dnl.size(); ++j) {
+    sum += dnl[j];
+    inl[j] = sum;
   }
+  DumpAnalysisArray(inl, "INL.txt");
+  DumpAnalysisArray(dnl, "DNL.txt");
+  curve = plotType == kINLDNLPlotTypeDNL ? dnl : inl;
 
   const auto [minIt, maxIt] = std::minmax_element(curve.begin(), curve.end());
   statistics.CodeRangedBFS = codeRange;

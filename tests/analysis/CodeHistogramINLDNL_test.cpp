@@ -1,5 +1,8 @@
 #include "analysis/CodeHistogramINLDNL.h"
 #include "analysis/TINLDNLStatistics.h"
+#include "tests/app/LogCapture.h"
+
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -173,9 +176,15 @@ TEST(CodeHistogram, PeaksAndOccupiedCodes) {
   EXPECT_EQ(total, 0.0);
 }
 
-TEST(CheckCodeRange, CountsTruncatedCodesAndLeavesOutTheRest) {
+TEST(CheckCodeRange, CountsTruncatedCodesAndLogsTheRest) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  LogCapture log;
   std::vector<double> histogram(3, 9.0);
   CheckCodeRange({-0.7, 0.0, 4095.9, 4096.0, -1.0, 12.5, 12.0, NAN}, histogram, 12);
+  EXPECT_EQ(log.Count(QStringLiteral("InValue (4,096) out of range 0 to 4,095")), 1);
+  EXPECT_EQ(log.Count(QStringLiteral("InValue (-1) out of range 0 to 4,095")), 1);
+  EXPECT_EQ(log.Count(QStringLiteral("out of range")), 3);
+  QLocale::setDefault(QLocale::c());
   ASSERT_EQ(histogram.size(), 4096u);
   EXPECT_EQ(histogram[0], 2.0);
   EXPECT_EQ(histogram[12], 2.0);
