@@ -1,6 +1,7 @@
 #include "app/TData.h"
 
 #include "acquisition/TFormDLLLoad.h"
+#include "app/CommonUtility.h"
 #include "app/FormCodeSite.h"
 #include "app/TSLDataLink.h"
 #include "app/UiServices.h"
@@ -235,6 +236,8 @@ TEST_F(TDataTest, ShutdownWritesTheRateOverrideAndTakesEverythingDownInOrder) {
     EXPECT_EQ(Data, nullptr);
     EXPECT_EQ(FormCodeSite, nullptr);
     EXPECT_EQ(KR5DLL, nullptr);
+    // No unit keeps a logger of the logging layer that is gone.
+    EXPECT_EQ(CommonUtilityLogger(), nullptr);
     QFile ini(iniFile);
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_TRUE(ini.readAll().contains("Overridden Sampling Rate=5123456.5\r\n"));
