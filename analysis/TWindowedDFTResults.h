@@ -22,8 +22,10 @@ public:
   int WindowBinCount = 0;
 
   // Kept between blocks: the time-domain window of TimeWindowType (−1 until
-  // built) and the windowed block.
+  // built), the kernel's taps above KernelThreshold in bin order, and the
+  // windowed block.
   std::vector<double> TimeWindow;
   int TimeWindowType = -1;
+  std::vector<kr::Complex> KernelTaps;
   std::vector<double> WindowedBlock;
 };

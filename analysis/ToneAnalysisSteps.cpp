@@ -29,9 +29,8 @@ Measured measureAt(const std::vector<double>& magnitude, double f, int halfWidth
 
 double refineFrequency(const TFFT::TWindowedDFTResults& windowed, int b, int steps, const char* failureText) {
   const int n = windowed.DataPoints;
-  std::vector<double> taps(n);
-  kr_where_above(windowed.KernelThreshold, windowed.WindowKernel.data(), taps.data(), n);
-  const int m = static_cast<int>(kr_sum(taps.data(), n));
+  const std::vector<kr::Complex>& kernel = windowed.KernelTaps;
+  const int m = static_cast<int>(kernel.size());
   const int lo = b - (m - 1) / 2;
   const int hi = b + (m - 1) / 2;
   if (lo < 0 || hi > n - 1)
@@ -39,8 +38,6 @@ double refineFrequency(const TFFT::TWindowedDFTResults& windowed, int b, int ste
 
   // The kernel's taps taken to the time domain, padded to steps times their
   // length and transformed back: the kernel sampled every 1/steps bin, centred.
-  std::vector<kr::Complex> kernel(m);
-  kr_get_where_mask(windowed.WindowKernel.data(), taps.data(), kernel.data(), n, m);
   std::vector<double> padded(static_cast<size_t>(m) * steps, 0.0);
   kr_idft(kernel.data(), padded.data(), m);
   std::vector<kr::Complex> fine(padded.size());

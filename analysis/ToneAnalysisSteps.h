@@ -41,7 +41,7 @@ Measured measureAt(const std::vector<double>& magnitude, double f, int halfWidth
 
 // The frequency of the tone whose peak lies in whole bin b, refined to a
 // step of 1/steps bin by correlating the spectrum around b with the window's
-// kernel interpolated on that grid. Throws FFTIndexException with
+// kernel (its taps above the threshold) interpolated on that grid. Throws FFTIndexException with
 // failureText when the kernel's reach around b leaves the spectrum.
 double refineFrequency(const TFFT::TWindowedDFTResults& windowed, int b, int steps, const char* failureText);
 

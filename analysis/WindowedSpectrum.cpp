@@ -26,6 +26,10 @@ void buildWindow(TFFT::TWindowedDFTResults& r, int windowType, int n) {
   kr_abs(r.WindowKernel.data(), taps.data(), n);
   r.NoiseBandwidthRoot = kr_norm(taps.data(), n);
   kr_idft(r.WindowKernel.data(), r.TimeWindow.data(), n);
+  r.KernelTaps.clear();
+  for (const kr::Complex& tap : r.WindowKernel)
+    if (std::abs(tap) > threshold)
+      r.KernelTaps.push_back(tap);
   r.WindowType = windowType;
   r.KernelThreshold = threshold;
   r.WindowBinCount = binCount;
@@ -69,11 +73,19 @@ int kr_windowedDft(const double* samples, TFFT::TWindowedDFTResults* results, in
 }
 
 int kr_analyzeTimeData(const double* samples, int bits, int n) {
-  if (kr_sum(samples, n) < 1.0)
+  // Sum and extremes in one pass over the block.
+  double sum = 0.0;
+  double largest = n > 0 ? samples[0] : 0.0;
+  double smallest = largest;
+  for (int m = 0; m < n; ++m) {
+    const double v = samples[m];
+    sum += v;
+    largest = v > largest ? v : largest;
+    smallest = v < smallest ? v : smallest;
+  }
+  if (sum < 1.0)
     throw FFTException("kr_analyzeTimeData: sum(data) < 1, bogus data");
-  const TExtremum largest = kr_max_index(samples, n);
-  const TExtremum smallest = kr_min_index(samples, n);
-  if (largest.Value > std::ldexp(1.0, bits) - 1.0 || smallest.Value < 0.0)
+  if (largest > std::ldexp(1.0, bits) - 1.0 || smallest < 0.0)
     throw FFTException("kr_analyzeTimeData: number of bits is too small");
   return 0;
 }
