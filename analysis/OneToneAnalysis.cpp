@@ -70,8 +70,8 @@ void kr_analyze1tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreq
   }
 
   // One pass over the one-sided bins for the spur and every sum.
-  double toneSquares = 0.0, harmonicSquares = 0.0, noiseSquares = 0.0, noiseBins = 0.0, ndSquares = 0.0,
-         ndBins = 0.0, included = 0.0;
+  double toneSquares = 0.0, harmonicSquares = 0.0, noiseSquares = 0.0, noiseBins = 0.0, ndSquares = 0.0, ndBins = 0.0,
+         included = 0.0;
   int spurBin = 0;
   double spur = 0.0;
   for (int k = 0; k <= h; ++k) {

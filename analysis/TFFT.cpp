@@ -24,8 +24,7 @@ TFFT::TFFT(TFFTStatistics* statistics, TACPRData* acprData, int channel)
 
 TFFT::~TFFT() = default;
 
-void TFFT::Calculate(const double* data, int n, const std::uint8_t* exclusionMask,
-                     const std::uint8_t* inclusionMask) {
+void TFFT::Calculate(const double* data, int n, const std::uint8_t* exclusionMask, const std::uint8_t* inclusionMask) {
   SpectrumBins = n / 2 + 1;
   bool reallocated = false;
   if (n != DataPoints) {
@@ -97,8 +96,8 @@ void TFFT::DoFFTCalcs() {
   // One bin is fs/N wide: bin k of an N-point transform lies at k·fs/N.
   BinWidth = SamplingRate / n;
   FillStatistics();
-  DisplaySpectrum = AveragingInEffect() ? AveragedResults->AverageMagnitudedB.data()
-                                        : WindowedResults->MagnitudedB.data();
+  DisplaySpectrum =
+      AveragingInEffect() ? AveragedResults->AverageMagnitudedB.data() : WindowedResults->MagnitudedB.data();
   if (dBUnits == dbuDBc) {
     dBUnits = dbuDBFS;
     SetdBUnits(dbuDBc);

@@ -14,7 +14,7 @@ public:
   int HarmonicCount;
   int DataPoints;
   TPeakEntry FundamentalPeak;
-  TIntegratedEntry Fundamental; // refined frequency in bins, integrated amplitude
+  TIntegratedEntry Fundamental;                      // refined frequency in bins, integrated amplitude
   std::vector<TPeakEntry> PeakHarmonics;             // entry h−2: harmonic h
   std::vector<TIntegratedEntry> IntegratedHarmonics; // entry h−2: harmonic h, folded
   TPeakEntry PeakSpur;                               // level: peak SFDR, positive

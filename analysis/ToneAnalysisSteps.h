@@ -18,10 +18,10 @@ inline double mirrorWeight(int k, int n) { return (k == 0 || 2 * k == n) ? 1.0 :
 
 // Marks of the one-sided bins, one byte per bin 0 … H.
 enum BinMark : std::uint8_t {
-  kDC = 1,        // the DC exclusion
-  kTone = 2,      // a tone's band
-  kHarmonic = 4,  // a harmonic's band
-  kIntermod = 8,  // an intermodulation product's band
+  kDC = 1,       // the DC exclusion
+  kTone = 2,     // a tone's band
+  kHarmonic = 4, // a harmonic's band
+  kIntermod = 8, // an intermodulation product's band
 };
 
 // Sets mark on the bins first … last, clipped to 0 … H.

@@ -21,8 +21,7 @@ constexpr const char* kRefinementFailed =
 
 // The first largest value of magnitude × inclusion over the one-sided bins,
 // with the bins first … last left out.
-std::pair<int, double> largestOutside(const std::vector<double>& mag, const double* incl, int h, int first,
-                                      int last) {
+std::pair<int, double> largestOutside(const std::vector<double>& mag, const double* incl, int h, int first, int last) {
   int bin = 0;
   double peak = 0.0;
   for (int k = 0; k <= h; ++k) {

@@ -19,8 +19,8 @@ struct Tone {
 
 // Codes of a sum of tones around mid-scale, unquantised unless quantise is
 // set; noiseRms adds white Gaussian noise of that many codes RMS.
-inline std::vector<double> codes(int n, int bits, const std::vector<Tone>& tones, bool quantise,
-                                 double noiseRms = 0.0, unsigned seed = 1) {
+inline std::vector<double> codes(int n, int bits, const std::vector<Tone>& tones, bool quantise, double noiseRms = 0.0,
+                                 unsigned seed = 1) {
   const double mid = std::ldexp(1.0, bits - 1);
   std::mt19937 gen(seed);
   std::normal_distribution<double> noise(0.0, noiseRms > 0.0 ? noiseRms : 1.0);

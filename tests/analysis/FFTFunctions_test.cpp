@@ -33,9 +33,7 @@ TEST(FFTFunctions, TransformOfNothingRaisesTheLogarithmMessage) {
 }
 
 TEST(FFTFunctions, Fold) {
-  const struct {
-    double x, expected;
-  } cases[] = {{1.3, 0.3}, {0.7, 0.3}, {0.5, 0.5}, {2.0, 0.0}, {0.2, 0.2}};
+  const struct { double x, expected; } cases[] = {{1.3, 0.3}, {0.7, 0.3}, {0.5, 0.5}, {2.0, 0.0}, {0.2, 0.2}};
   for (const auto& c : cases)
     EXPECT_NEAR(kr_fold(c.x, 1.0), c.expected, 1e-12) << c.x;
   EXPECT_NEAR(kr_fold(1100.0, 1024.0), 76.0, 1e-9);

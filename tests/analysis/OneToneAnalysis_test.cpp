@@ -68,8 +68,7 @@ TEST(OneTone, FundamentalTooCloseToDcFailsTheRefinementOnly) {
     Spectrum(block).analyse(r, 7, 0, 1, 1);
     FAIL();
   } catch (const FFTIndexException& e) {
-    EXPECT_STREQ(e.what(),
-                 "kr_analyze1tFreqData: Frequency Interpolation Failed, fundamental found too close to DC");
+    EXPECT_STREQ(e.what(), "kr_analyze1tFreqData: Frequency Interpolation Failed, fundamental found too close to DC");
   }
   EXPECT_EQ(r.SNR, 0.0) << "a later failure leaves the record cleared";
   Spectrum(block, fftwtRect).analyse(r, 7, 0, 1, 1);
@@ -125,7 +124,7 @@ TEST(OneTone, HarmonicsFoldBackIntoTheFirstNyquistZone) {
 TEST(OneTone, DcExclusionOfZeroStillLeavesDcOut) {
   auto block = codes(1024, 12, {{101, 0.3}}, true);
   for (double& v : block)
-    v += 1500.0; // a large offset: DC far above the tone
+    v += 1500.0;                      // a large offset: DC far above the tone
   const Spectrum s(block, fftwtRect); // keeps DC in bin 0
   TFFT::TFreqData1tAnalysisResults r(7, 1024);
   s.analyse(r, 7, 0, 10, 10);

@@ -36,8 +36,10 @@ struct Case {
 // A coherently sampled sine a little below full scale, ideally quantised to
 // 12 bits: its noise is the quantisation noise alone.
 TEST(EnginePhysics, IdealTwelveBitSineReadsTheQuantisationLimit) {
-  const Case cases[] = {{16384, 1021, fftwtBlackmanHarris}, {16384, 1021, fftwtCos4Term},
-                        {10000, 997, fftwtBlackmanHarris},  {10000, 997, fftwtCos4Term}};
+  const Case cases[] = {{16384, 1021, fftwtBlackmanHarris},
+                        {16384, 1021, fftwtCos4Term},
+                        {10000, 997, fftwtBlackmanHarris},
+                        {10000, 997, fftwtCos4Term}};
   for (const Case& c : cases) {
     Engine e;
     Settings s;
@@ -62,8 +64,8 @@ TEST(EnginePhysics, PlantedHarmonicsAndTheirDistortion) {
     s.window = c.window;
     const double a = amplitudeOf(-1.0);
     e.fft.SetdBUnits(dbuDBc);
-    analyse(e.fft, codes(c.n, 12, {{c.bin, a}, {2 * c.bin, a * amplitudeOf(-70)}, {3 * c.bin, a * amplitudeOf(-80)}},
-                         false),
+    analyse(e.fft,
+            codes(c.n, 12, {{c.bin, a}, {2 * c.bin, a * amplitudeOf(-70)}, {3 * c.bin, a * amplitudeOf(-80)}}, false),
             s);
     SCOPED_TRACE(std::to_string(c.n));
     EXPECT_NEAR(e.stats.PeakHarmonics[1].Amplitude, -70.0, 0.1);
@@ -155,8 +157,7 @@ TEST(Engine, HarmonicCountAboveFifteenIsRefused) {
 TEST(Engine, DbcMovesEveryLevelByTheFundamentalAndBack) {
   Engine e;
   const double a = amplitudeOf(-1.0);
-  analyse(e.fft,
-          codes(8192, 12, {{333, a}, {666, a * amplitudeOf(-79)}, {999, a * amplitudeOf(-85)}}, false, 0.3, 3),
+  analyse(e.fft, codes(8192, 12, {{333, a}, {666, a * amplitudeOf(-79)}, {999, a * amplitudeOf(-85)}}, false, 0.3, 3),
           Settings{});
   const TFFTStatistics dbfs = e.stats;
   const double f = dbfs.FundamentalAmplitude;
@@ -164,7 +165,7 @@ TEST(Engine, DbcMovesEveryLevelByTheFundamentalAndBack) {
   ASSERT_NEAR(dbfs.PeakHarmonics[1].Amplitude, -80.0, 1.0);
 
   e.fft.SetdBUnits(dbuDBc);
-  EXPECT_DOUBLE_EQ(e.stats.SNR, dbfs.SNR + f); // SNR 70 dBFS reads 69 dBc
+  EXPECT_DOUBLE_EQ(e.stats.SNR, dbfs.SNR + f);                                               // SNR 70 dBFS reads 69 dBc
   EXPECT_DOUBLE_EQ(e.stats.PeakHarmonics[1].Amplitude, dbfs.PeakHarmonics[1].Amplitude - f); // -80 → -79
   EXPECT_DOUBLE_EQ(e.stats.IntegratedHarmonics[16].Amplitude, dbfs.IntegratedHarmonics[16].Amplitude - f);
   EXPECT_DOUBLE_EQ(e.stats.THD, dbfs.THD - f);

@@ -20,8 +20,7 @@ namespace {
 constexpr int kN = 4096;
 
 struct Spectrum {
-  explicit Spectrum(const std::vector<double>& block, int window = fftwtBlackmanHarris)
-      : windowed(kN), ones(kN, 1.0) {
+  explicit Spectrum(const std::vector<double>& block, int window = fftwtBlackmanHarris) : windowed(kN), ones(kN, 1.0) {
     kr_windowedDft(block.data(), &windowed, 12, window, kN);
   }
   bool analyse(TFFT::TFreqData2tAnalysisResults& r, int harmonics = 7, int imd = 3, int dc = 10, int fund = 10,
@@ -52,8 +51,8 @@ TEST(TwoTone, SettingsAreCheckedInOrder) {
     r.SNR = 12.0;
     try {
       bool spread = true;
-      kr_analyze2tFreqData(&s.windowed, &r, c.harmonics, c.imd, s.ones.data(), s.ones.data(), c.dc, c.fund, c.harm,
-                           kN, &spread);
+      kr_analyze2tFreqData(&s.windowed, &r, c.harmonics, c.imd, s.ones.data(), s.ones.data(), c.dc, c.fund, c.harm, kN,
+                           &spread);
       ADD_FAILURE() << c.text;
     } catch (const FFTException& e) {
       EXPECT_EQ(std::string(e.what()), c.text);
@@ -126,8 +125,7 @@ TEST(TwoTone, ToneTooCloseToDcFailsTheRefinement) {
     s.analyse(r, 7, 3, 0, 1, 1);
     FAIL();
   } catch (const FFTIndexException& e) {
-    EXPECT_STREQ(e.what(),
-                 "kr_analyze2tFreqData: Frequency Interpolation Failed, fundamental found too close to DC");
+    EXPECT_STREQ(e.what(), "kr_analyze2tFreqData: Frequency Interpolation Failed, fundamental found too close to DC");
   }
 }
 
