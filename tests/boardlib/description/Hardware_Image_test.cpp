@@ -153,6 +153,30 @@ TEST_F(Simulated_Board, BoardSequencesAreFound) {
   EXPECT_EQ(version->tx(), (Bytes{5, 0, 0, 1, 0, 6, 8, 0, 0x00, 0xD0, 0, 0}));
 }
 
+// The board's general access sets the general_access_ registers, runs the
+// access method, and takes a read value from general_access_data.
+TEST_F(Simulated_Board, GeneralAccessMethodsWorkThroughTheirRegisters) {
+  Registers& registers = *root_.registers();
+  registers.find_register("general_access_addr", true)->set_value(0x0011);
+  board_.replies.push_back({0x00, 0x5A, 2});
+  ASSERT_TRUE(root_.interface()->find_access_method("spi_rd", true)->execute());
+  EXPECT_EQ(board_.sent.back(), (Bytes{5, 0, 0, 4, 0, 12, 4, 51, 2, 0, 16, 0x00, 0x88, 1, 0, 16, 4, 0x80 | 51}));
+  EXPECT_EQ(registers.find_register("general_access_data", true)->value(), 0x5Au);
+
+  registers.find_register("general_access_data", true)->set_value(0x8001);
+  board_.replies.push_back({2});
+  ASSERT_TRUE(root_.interface()->find_access_method("spi_wr", true)->execute());
+  EXPECT_EQ(board_.sent.back(),
+            (Bytes{5, 0, 0, 4, 0, 14, 4, 51, 2, 0, 16, 0x00, 0x88, 2, 0, 16, 0x01, 0x80, 4, 0x80 | 51}));
+
+  Bytes reply(64, 0);
+  reply[32 + 2 * 15] = 0x04;
+  board_.replies.push_back(reply);
+  ASSERT_TRUE(root_.interface()->find_access_method("fast_spi_rd", true)->execute());
+  EXPECT_EQ(board_.sent.back()[4], 1) << "the clock pattern went out with the address";
+  EXPECT_EQ(registers.find_register("general_access_data", true)->value(), 1u);
+}
+
 // The dumps are a debugging aid; they must walk the whole tree safely.
 TEST_F(Simulated_Board, DumpWritesTheWholeTree) {
   std::ostringstream out;
