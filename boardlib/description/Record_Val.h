@@ -3,6 +3,7 @@
 #include "boardlib/description/Basic_Val_Type.h"
 
 #include <cstring>
+#include <type_traits>
 
 // A typed value for a member of a host record. Those records are packed on
 // 4-byte boundaries, so a double or pointer member may sit where a plain
@@ -13,6 +14,14 @@ template <typename T> class Record_Val : public Basic_Val_Type<T> {
 public:
   explicit Record_Val(void* member) : Basic_Val_Type<T>(&copy_), member_(member) {
     std::memcpy(&copy_, member_, sizeof(T));
+    // A text member points at the value's own (empty) text from the start,
+    // never at nothing.
+    if constexpr (std::is_same_v<T, char*>) {
+      if (!copy_) {
+        copy_ = this->buffer_;
+        write_through();
+      }
+    }
   }
 
   bool set(const T& value) override {

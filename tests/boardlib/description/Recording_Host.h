@@ -26,12 +26,13 @@ public:
     KrControlDefinition definition;
   };
 
-  explicit Recording_Host(Root& root) {
+  // The newest host answers every root's callbacks until it goes.
+  explicit Recording_Host(Root& root) : previous_(current()) {
     current() = this;
     root.set_callbacks(execute_cmd_seq, nullptr, nullptr, gui_cb, nullptr, clock_counts, reset_fpga,
                        triggered_capture);
   }
-  ~Recording_Host() { current() = nullptr; }
+  ~Recording_Host() { current() = previous_; }
   Recording_Host(const Recording_Host&) = delete;
   Recording_Host& operator=(const Recording_Host&) = delete;
 
@@ -45,6 +46,8 @@ public:
   double measured_clock = 0;
 
 private:
+  Recording_Host* previous_;
+
   static Recording_Host*& current() {
     static Recording_Host* host = nullptr;
     return host;
