@@ -38,8 +38,10 @@ QByteArray FFTStatisticsLogLine(const FFTStatsSnapshot& s, const QDateTime& time
   return LogLineBytes(fields);
 }
 
-void LogFFTStatistics(const QString& path, const FFTStatsSnapshot& snapshot, TFFTStatsLogFlags& logged) {
+void LogFFTStatistics(const QString& path, const FFTStatsSnapshot& snapshot, bool& fftStatsLogged,
+                      TFFTStatsLogFlags& files) {
   if (!snapshot.HasPlotData)
     return;
-  AppendLogLine(path, FFTStatisticsLogHeader(), FFTStatisticsLogLine(snapshot, StatisticsClockNow()), logged);
+  AppendLogLine(path, FFTStatisticsLogHeader(), FFTStatisticsLogLine(snapshot, StatisticsClockNow()), fftStatsLogged,
+                files);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "analysis/TFFTStatsLogFlags.h"
+
 #include <QByteArray>
 #include <QString>
 
 class QDateTime;
-class TFFTStatsLogFlags;
 struct FFTStatsSnapshot;
 
 // The one-tone FFT statistics log "FFTLog.csv": one comma-separated line of
@@ -18,6 +19,8 @@ QByteArray FFTStatisticsLogLine(const FFTStatsSnapshot& snapshot, const QDateTim
 
 // Appends the snapshot's line, dated by the program's clock, to the log at
 // path (the header first when the file is new): nothing while the snapshot
-// has no plot data or once the file has had its line for this captured block.
+// has no plot data or once the file has had its line for this captured block
+// (fftStatsLogged is the data module's FFTStatsLogged).
 // A log that cannot be written is logged as an error.
-void LogFFTStatistics(const QString& path, const FFTStatsSnapshot& snapshot, TFFTStatsLogFlags& logged);
+void LogFFTStatistics(const QString& path, const FFTStatsSnapshot& snapshot, bool& fftStatsLogged,
+                      TFFTStatsLogFlags& files = FFTStatsLogFiles);

@@ -103,8 +103,9 @@ void AppendLogFigures(QStringList& fields, const FFTStatsSnapshot& s) {
 
 QByteArray LogLineBytes(const QStringList& fields) { return (fields.join(u',') + QStringLiteral("\r\n")).toUtf8(); }
 
-void AppendLogLine(const QString& path, const QByteArray& header, const QByteArray& line, TFFTStatsLogFlags& logged) {
-  if (!logged.TakeLine(path))
+void AppendLogLine(const QString& path, const QByteArray& header, const QByteArray& line, bool& fftStatsLogged,
+                   TFFTStatsLogFlags& files) {
+  if (!files.TakeLine(path, fftStatsLogged))
     return;
   QString error;
   if (!AppendStatisticsLine(path, header, line, error))

@@ -28,6 +28,7 @@ void AppendLogFigures(QStringList& fields, const FFTStatsSnapshot& snapshot);
 QByteArray LogLineBytes(const QStringList& fields);
 
 // Appends the line to the log at path (the header first when the file is
-// new) unless the snapshot has no plot data or the file already has its
-// line for this block. A failed write is logged as an error.
-void AppendLogLine(const QString& path, const QByteArray& header, const QByteArray& line, TFFTStatsLogFlags& logged);
+// new) unless the file already has its line for this captured block. A failed
+// write is logged as an error.
+void AppendLogLine(const QString& path, const QByteArray& header, const QByteArray& line, bool& fftStatsLogged,
+                   TFFTStatsLogFlags& files);

@@ -4,21 +4,24 @@
 
 #include <set>
 
-// Which statistics logs have had their line for the current captured block.
-// A captured block clears the flags; the first request for a line after that
-// goes through once per log file, so the quick-access and the export folder's
-// logs each get the block's line, and a log asked twice for the same block
-// (by several channels of a plot) gets it once. Blocks from the signal
-// generators or from imported data never clear it: with such a source each
-// log gets one line after start-up.
+// Which statistics log files have had their line for the current captured
+// block. The data module's FFTStatsLogged is cleared by the message target
+// when a captured block arrives; the first request for a line after that
+// forgets every file, and from then on each log file gets one line: the
+// quick-access and the export folder's logs both get the block's line, while
+// a log asked again for the same block (by another channel or plot) gets
+// nothing. Blocks from the signal generators or from imported data never
+// clear the flag: with such a source each log gets one line after start-up.
 class TFFTStatsLogFlags {
 public:
   // True, and the file counts as logged from now on, when the file has not
-  // had its line since the last captured block.
-  bool TakeLine(const QString& path);
-  // A captured block arrived.
-  void Clear();
+  // had its line since the last captured block. fftStatsLogged is the data
+  // module's flag; it is set here.
+  bool TakeLine(const QString& path, bool& fftStatsLogged);
 
 private:
   std::set<QString> logged_;
 };
+
+// The program's log files, shared by the logs of every plot.
+extern TFFTStatsLogFlags FFTStatsLogFiles;

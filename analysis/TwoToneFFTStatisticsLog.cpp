@@ -57,9 +57,10 @@ QByteArray TwoToneFFTStatisticsLogLine(const FFTStatsSnapshot& s, const QDateTim
   return LogLineBytes(fields);
 }
 
-void LogTwoToneFFTStatistics(const QString& path, const FFTStatsSnapshot& snapshot, TFFTStatsLogFlags& logged) {
+void LogTwoToneFFTStatistics(const QString& path, const FFTStatsSnapshot& snapshot, bool& fftStatsLogged,
+                             TFFTStatsLogFlags& files) {
   if (!snapshot.HasPlotData)
     return;
   AppendLogLine(path, TwoToneFFTStatisticsLogHeader(), TwoToneFFTStatisticsLogLine(snapshot, StatisticsClockNow()),
-                logged);
+                fftStatsLogged, files);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "analysis/TFFTStatsLogFlags.h"
+
 #include <QByteArray>
 #include <QString>
 
 class QDateTime;
-class TFFTStatsLogFlags;
 struct FFTStatsSnapshot;
 
 // The two-tone FFT statistics log "2ToneFFTLog.csv": one comma-separated line
@@ -18,4 +19,5 @@ QByteArray TwoToneFFTStatisticsLogLine(const FFTStatsSnapshot& snapshot, const Q
 
 // Appends the snapshot's line, dated by the program's clock, as the one-tone
 // log does (LogFFTStatistics).
-void LogTwoToneFFTStatistics(const QString& path, const FFTStatsSnapshot& snapshot, TFFTStatsLogFlags& logged);
+void LogTwoToneFFTStatistics(const QString& path, const FFTStatsSnapshot& snapshot, bool& fftStatsLogged,
+                             TFFTStatsLogFlags& files = FFTStatsLogFiles);

@@ -19,7 +19,7 @@ namespace {
 
 using LogHeader = QByteArray (*)();
 using LogLine = QByteArray (*)(const FFTStatsSnapshot&, const QDateTime&);
-using LogWriter = void (*)(const QString&, const FFTStatsSnapshot&, TFFTStatsLogFlags&);
+using LogWriter = void (*)(const QString&, const FFTStatsSnapshot&, bool&, TFFTStatsLogFlags&);
 
 struct LogKind {
   const char* golden;
@@ -151,7 +151,8 @@ TEST(LogReal, GeneralRealForm) {
 class FFTStatisticsLogFile : public FFTStatisticsLog {
 protected:
   QTemporaryDir dir;
-  TFFTStatsLogFlags logged;
+  TFFTStatsLogFlags files;
+  bool fftStatsLogged = false; // as the data module starts
   kr::test::ManualClock clock{kr::test::ManualClock::localTime(2026, 12, 17, 9, 30, 0)};
   QString path(const char* folder, const char* name) {
     QDir(dir.path()).mkpath(QString::fromLatin1(folder));
@@ -162,7 +163,7 @@ protected:
 TEST_F(FFTStatisticsLogFile, OneLinePerCapturedBlockAndFile) {
   for (const LogKind& log : kLogs) {
     SCOPED_TRACE(log.golden);
-    logged.Clear();
+    fftStatsLogged = false; // a captured block arrives
     const QString quick = path("quick", log.golden);
     const QString exports = path("exports", log.golden);
     const FFTStatsSnapshot s = SampleSnapshot(4);
@@ -170,15 +171,16 @@ TEST_F(FFTStatisticsLogFile, OneLinePerCapturedBlockAndFile) {
 
     // The channels of a plot ask for each folder's log in turn, twice over.
     for (int channel = 0; channel < 2; ++channel) {
-      log.write(quick, s, logged);
-      log.write(exports, s, logged);
-      log.write(dir.filePath(QStringLiteral("exports/../exports/")) + QString::fromLatin1(log.golden), s, logged);
+      log.write(quick, s, fftStatsLogged, files);
+      log.write(exports, s, fftStatsLogged, files);
+      log.write(dir.filePath(QStringLiteral("exports/../exports/")) + QString::fromLatin1(log.golden), s,
+                fftStatsLogged, files);
     }
     EXPECT_EQ(readFile(quick), log.header() + line);
     EXPECT_EQ(readFile(exports), log.header() + line);
 
-    logged.Clear(); // the next captured block
-    log.write(quick, s, logged);
+    fftStatsLogged = false; // the next captured block
+    log.write(quick, s, fftStatsLogged, files);
     EXPECT_EQ(readFile(quick), log.header() + line + line);
   }
 }
@@ -189,7 +191,7 @@ TEST_F(FFTStatisticsLogFile, AnExistingFileGetsNoHeader) {
     QFile empty(file);
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
-    log.write(file, SampleSnapshot(2), logged);
+    log.write(file, SampleSnapshot(2), fftStatsLogged, files);
     EXPECT_EQ(readFile(file), log.line(SampleSnapshot(2), QDateTime(QDate(2026, 12, 17), QTime(9, 30, 0))));
   }
 }
@@ -199,10 +201,12 @@ TEST_F(FFTStatisticsLogFile, NoPlotDataWritesNothingAndKeepsTheFlag) {
     const QString file = path("quick", log.golden);
     FFTStatsSnapshot s = SampleSnapshot(2);
     s.HasPlotData = false;
-    log.write(file, s, logged);
+    fftStatsLogged = false;
+    log.write(file, s, fftStatsLogged, files);
     EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(fftStatsLogged);
     s.HasPlotData = true;
-    log.write(file, s, logged);
+    log.write(file, s, fftStatsLogged, files);
     EXPECT_TRUE(QFile::exists(file));
   }
 }
@@ -215,7 +219,7 @@ TEST_F(FFTStatisticsLogFile, ALogThatCannotBeWrittenIsLoggedAsAnError) {
   for (const LogKind& log : kLogs) {
     warnings.clear();
     const QString file = dir.filePath(QStringLiteral("missing/") + QString::fromLatin1(log.golden));
-    log.write(file, SampleSnapshot(2), logged);
+    log.write(file, SampleSnapshot(2), fftStatsLogged, files);
     EXPECT_FALSE(QFile::exists(file));
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("LogFFTStats: can't write ") + file + QStringLiteral(": ")));
