@@ -15,6 +15,11 @@ Formula::Formula(Root* root)
   parser_->DefineFun("mod", formula_mod, false);
   parser_->DefineFun("rsh", formula_rsh, false);
   parser_->DefineFun("lsh", formula_lsh, false);
+  // Descriptions combine conditions with the word operators; this parser
+  // only knows the symbolic ones.
+  parser_->DefineOprt("and", formula_and, mu::prLAND);
+  parser_->DefineOprt("or", formula_or, mu::prLOR);
+  parser_->DefineOprt("xor", formula_xor, mu::prLOR);
 }
 
 bool Formula::parse_attributes(const char* name, const char** attributes) {

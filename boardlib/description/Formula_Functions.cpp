@@ -36,6 +36,12 @@ double formula_lsh(double a, double b) {
   return static_cast<std::uint32_t>(low_32_bits(a) << (low_32_bits(b) % 32));
 }
 
+double formula_and(double a, double b) { return a != 0 && b != 0; }
+
+double formula_or(double a, double b) { return a != 0 || b != 0; }
+
+double formula_xor(double a, double b) { return (a != 0) != (b != 0); }
+
 int formula_hex_value(const char* text, int* position, double* value) {
   if (text[0] != '0' || (text[1] != 'x' && text[1] != 'X') || hex_digit(text[2]) < 0)
     return 0;

@@ -11,6 +11,12 @@ double formula_mod(double a, double b);
 double formula_rsh(double a, double b);
 double formula_lsh(double a, double b);
 
+// The word operators "and", "or" and "xor": 1 or 0 from two truth values
+// (non-zero is true).
+double formula_and(double a, double b);
+double formula_or(double a, double b);
+double formula_xor(double a, double b);
+
 // Expression-parser value recognition for "0x" hexadecimal literals: reads
 // the literal at text, advances position past it and returns 1; 0 when the
 // text does not start with one.

@@ -45,6 +45,11 @@ TEST(Formula_Functions, ResultsOfTheDescriptionsOwnFunctions) {
       {"0xFFFFFFFF", 4294967295.0},
       {"extract_bits(0xA5,4,4)", 10},
       {"3*(2+1)", 9},
+      {"(1)and(0)", 0},
+      {"(2)and(x+1)", 1},
+      {"(0)or(3)", 1},
+      {"(1)xor(1)", 0},
+      {"(1)xor(0)or(0)", 1},
   };
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(evaluate(c.expression), c.value) << c.expression;
