@@ -1,11 +1,13 @@
 #include "analysis/FFTFunctions.h"
 
+#include "analysis/AnalysisLogger.h"
 #include "analysis/FFTException.h"
 #include "platform/dsp/Fft.h"
 #include "platform/dsp/VectorOps.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -13,9 +15,29 @@ namespace {
 // Added before every logarithm so that 0.0 maps to about −313 dB.
 constexpr double kDbFloor = 2.2204e-16;
 
+// The module's logger while any channel has the module set up.
+std::unique_ptr<AnalysisLogger> moduleLogger;
+int moduleUsers = 0;
+
 bool isPowerOfTwo(int n) { return std::fmod(kr_log(2.0, n), 1.0) == 0.0; }
 
 } // namespace
+
+void InitializeFFTFunctionsModule() {
+  if (moduleUsers++ == 0)
+    moduleLogger = std::make_unique<AnalysisLogger>("FFTFunctions", "FFT Functions Module", 0xE3D7E2);
+  moduleLogger->Enter("InitializeFFTFunctionsModule");
+  moduleLogger->Exit("InitializeFFTFunctionsModule");
+}
+
+void FinalizeFFTFunctionsModule() {
+  if (!moduleLogger)
+    return;
+  moduleLogger->Enter("FinalizeFFTFunctionsModule");
+  moduleLogger->Exit("FinalizeFFTFunctionsModule");
+  if (--moduleUsers == 0)
+    moduleLogger.reset();
+}
 
 void kr_dft(const double* x, kr::Complex* X, int n) {
   const bool fast = isPowerOfTwo(n);

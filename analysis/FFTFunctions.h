@@ -6,6 +6,11 @@
 // The numeric helpers every analysis step uses. Callers allocate every output
 // array; a range first … last includes both ends.
 
+// Every plot channel sets the module up when it is made and closes it when it
+// ends; in between the module's logger is held. The functions below do not log.
+void InitializeFFTFunctionsModule();
+void FinalizeFFTFunctionsModule();
+
 // Transforms of any length n >= 1. kr_dft: X = the unscaled n-point DFT of
 // the real samples x, all n bins. kr_idft: x = real part of the inverse DFT
 // of X, scaled by 1/n. n <= 0 raises FFTException("kr_log: argument is <= 0").

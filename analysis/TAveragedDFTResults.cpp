@@ -14,12 +14,20 @@ constexpr double kEmptyLevel = -200.0; // dB shown for every bin until a spectru
 
 TFFT::TAveragedDFTResults::TAveragedDFTResults(int type, int count, int n)
     : DataPoints(n), AverageCount(count), AverageType(type), AverageMagnitude(n), AverageMagnitudedB(n) {
+  Log.Enter("TAveragedDFTResults constructor");
   if (AverageType == atTrueAverage)
     History.assign(std::max(AverageCount, 0), std::vector<double>(n));
   clearAverage();
+  Log.Exit("TAveragedDFTResults constructor");
+}
+
+TFFT::TAveragedDFTResults::~TAveragedDFTResults() {
+  Log.Enter("TAveragedDFTResults destructor");
+  Log.Exit("TAveragedDFTResults destructor");
 }
 
 void TFFT::TAveragedDFTResults::clearAverage() {
+  Log.Enter("clearAverage");
   AveragesTaken = 0;
   std::fill(AverageMagnitude.begin(), AverageMagnitude.end(), 0.0);
   std::fill(AverageMagnitudedB.begin(), AverageMagnitudedB.end(), kEmptyLevel);
@@ -28,15 +36,19 @@ void TFFT::TAveragedDFTResults::clearAverage() {
       std::fill(slot.begin(), slot.end(), 0.0);
     NextSlot = 0;
   }
+  Log.Exit("clearAverage");
 }
 
 void TFFT::TAveragedDFTResults::addToAverage(const double* magnitude) {
+  Log.Enter("addToAverage");
   AveragesTaken = kr_clamp(AveragesTaken + 1, 0, AverageCount);
   const double m = AveragesTaken;
   const int n = DataPoints;
   if (AverageType == atTrueAverage) {
-    if (AverageCount < 1)
+    if (AverageCount < 1) {
+      Log.Exit("addToAverage");
       return;
+    }
     std::copy(magnitude, magnitude + n, History[NextSlot].begin());
     std::fill(AverageMagnitude.begin(), AverageMagnitude.end(), 0.0);
     for (const auto& slot : History)
@@ -46,8 +58,10 @@ void TFFT::TAveragedDFTResults::addToAverage(const double* magnitude) {
       AverageMagnitude[i] = std::sqrt(AverageMagnitude[i] * (1.0 / m));
     NextSlot = (NextSlot + 1) % AverageCount;
   } else if (AverageType == atFastAverage) {
-    if (AverageCount < 1)
+    if (AverageCount < 1) {
+      Log.Exit("addToAverage");
       return;
+    }
     for (int i = 0; i < n; ++i) {
       const double a = AverageMagnitude[i];
       AverageMagnitude[i] = std::sqrt((a * a * (m - 1.0) + magnitude[i] * magnitude[i]) * (1.0 / m));
@@ -56,4 +70,5 @@ void TFFT::TAveragedDFTResults::addToAverage(const double* magnitude) {
     throw FFTException("addToBuffer: Invalid Averaging Type");
   }
   kr_db20_vector(AverageMagnitude.data(), AverageMagnitudedB.data(), n);
+  Log.Exit("addToAverage");
 }

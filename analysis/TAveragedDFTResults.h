@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/AnalysisLogger.h"
 #include "analysis/TFFT.h"
 
 #include <vector>
@@ -10,6 +11,9 @@
 class TFFT::TAveragedDFTResults {
 public:
   TAveragedDFTResults(int type, int count, int n);
+  ~TAveragedDFTResults();
+  TAveragedDFTResults(const TAveragedDFTResults&) = delete;
+  TAveragedDFTResults& operator=(const TAveragedDFTResults&) = delete;
 
   // Adds one magnitude spectrum of n values. Raises FFTException for an
   // unknown averaging type.
@@ -24,4 +28,7 @@ public:
   std::vector<std::vector<double>> History; // true average only
   std::vector<double> AverageMagnitude;
   std::vector<double> AverageMagnitudedB;
+
+private:
+  AnalysisLogger Log{"TAveragedDFTResults", "Averaged DFT Results Module", 0xF1D1E9};
 };

@@ -20,11 +20,22 @@ TFFT::TFFT(TFFTStatistics* statistics, TACPRData* acprData, int channel)
       WindowedResults(std::make_unique<TWindowedDFTResults>(0)),
       AveragedResults(std::make_unique<TAveragedDFTResults>(AverageType, AverageCount, 0)),
       OneToneResults(std::make_unique<TFreqData1tAnalysisResults>(HarmonicCount, 0)),
-      TwoToneResults(std::make_unique<TFreqData2tAnalysisResults>(HarmonicCount, kIMDOrderCount, 0)) {}
+      TwoToneResults(std::make_unique<TFreqData2tAnalysisResults>(HarmonicCount, kIMDOrderCount, 0)) {
+  Log.Enter("TFFT constructor (Ch. %d)", Channel);
+  Log.Exit("TFFT constructor");
+}
 
-TFFT::~TFFT() = default;
+TFFT::~TFFT() {
+  Log.Enter("TFFT destructor");
+  WindowedResults.reset();
+  AveragedResults.reset();
+  OneToneResults.reset();
+  TwoToneResults.reset();
+  Log.Exit("TFFT destructor");
+}
 
 void TFFT::Calculate(const double* data, int n, const std::uint8_t* exclusionMask, const std::uint8_t* inclusionMask) {
+  Log.Enter("Calculate (Ch. %d, UpdateMode = %s)", Channel, LogFlag(UpdateMode));
   SpectrumBins = n / 2 + 1;
   bool reallocated = false;
   if (n != DataPoints) {
@@ -44,6 +55,7 @@ void TFFT::Calculate(const double* data, int n, const std::uint8_t* exclusionMas
   FillWeights(InclusionWeights, inclusionMask, InclusionWeightsAllOnes, reallocated, 1.0, 0.0);
   DataValid = true;
   DoFFTCalcs();
+  Log.Exit("Calculate");
 }
 
 void TFFT::FillWeights(std::vector<double>& weights, const std::uint8_t* mask, bool& allOnes, bool reallocated,
@@ -68,30 +80,45 @@ void TFFT::FillWeights(std::vector<double>& weights, const std::uint8_t* mask, b
 }
 
 void TFFT::DoFFTCalcs() {
-  if (DataPoints <= 0 || UpdateMode || !DataValid)
+  Log.Enter("DoFFTCalcs (Ch. %d, DataPoints: %d, UpdateMode: %s)", Channel, DataPoints, LogFlag(UpdateMode));
+  if (DataPoints <= 0 || UpdateMode || !DataValid) {
+    Log.Exit("DoFFTCalcs");
     return;
+  }
   const int n = DataPoints;
+  Log.Enter("kr_windowedDft (Ch. %d)", Channel);
   kr_windowedDft(TimeData.data(), WindowedResults.get(), BitsPerSample, WindowType, n);
+  Log.Exit("kr_windowedDft");
   // The ACPR input is the unaveraged spectrum of whichever channel analysed last.
   ACPRData->Magnitude.assign(WindowedResults->Magnitude.begin(), WindowedResults->Magnitude.end());
   ACPRData->NoiseBandwidthRoot = WindowedResults->NoiseBandwidthRoot;
   // A block that fails the check must not enter the average.
+  Log.Enter("kr_analyzeTimeData (Ch. %d)", Channel);
   kr_analyzeTimeData(TimeData.data(), BitsPerSample, n);
+  Log.Exit("kr_analyzeTimeData");
   if (AveragingInEffect()) {
     AveragedResults->addToAverage(WindowedResults->Magnitude.data());
     std::copy(AveragedResults->AverageMagnitude.begin(), AveragedResults->AverageMagnitude.end(),
               WindowedResults->Magnitude.begin());
   }
   if (TwoTone == 0) {
+    Log.Enter("kr_analyze1tFreqData (Ch. %d)", Channel);
     kr_analyze1tFreqData(WindowedResults.get(), OneToneResults.get(), HarmonicCount, ExclusionWeights.data(),
                          InclusionWeights.data(), DCExclusionBinCount, FundamentalExclusionBinCount,
                          HarmonicExclusionBinCount, n);
+    Log.Exit("kr_analyze1tFreqData");
+    Log.Info("DoFFTCalcs (1 tone): FundExclBinCount: %d, HarmExclBinCount: %d", FundamentalExclusionBinCount,
+             HarmonicExclusionBinCount);
   } else {
+    Log.Enter("kr_analyze2tFreqData (Ch. %d)", Channel);
     bool spread = false;
     kr_analyze2tFreqData(WindowedResults.get(), TwoToneResults.get(), HarmonicCount, kIMDOrderCount,
                          ExclusionWeights.data(), InclusionWeights.data(), DCExclusionBinCount,
                          FundamentalExclusionBinCount, HarmonicExclusionBinCount, n, &spread);
     Statistics->FundPowersSpread = spread;
+    Log.Exit("kr_analyze2tFreqData");
+    Log.Info("DoFFTCalcs (2 tone): FundExclBinCount: %d, HarmExclBinCount: %d", FundamentalExclusionBinCount,
+             HarmonicExclusionBinCount);
   }
   // One bin is fs/N wide: bin k of an N-point transform lies at k·fs/N.
   BinWidth = SamplingRate / n;
@@ -102,6 +129,7 @@ void TFFT::DoFFTCalcs() {
     dBUnits = dbuDBFS;
     SetdBUnits(dbuDBc);
   }
+  Log.Exit("DoFFTCalcs");
 }
 
 void TFFT::FillStatistics() {
@@ -214,12 +242,13 @@ void TFFT::FillTwoToneStatistics() {
 }
 
 void TFFT::SetdBUnits(int units) {
-  if (!DataValid) {
-    dBUnits = units;
+  Log.Enter("SetdBUnits (%s)", GetdBUnitsText(units).c_str());
+  if (!DataValid || units == dBUnits) {
+    if (!DataValid)
+      dBUnits = units;
+    Log.Exit("SetdBUnits");
     return;
   }
-  if (units == dBUnits)
-    return;
   TFFTStatistics& s = *Statistics;
   // Going to dBFS adds the tone level to every level relative to it; going
   // to dBc takes it off again.
@@ -245,50 +274,62 @@ void TFFT::SetdBUnits(int units) {
   }
   s.ENOB = (s.SINAD - 1.76) * (1.0 / 6.02);
   dBUnits = units;
+  Log.Exit("SetdBUnits");
 }
 
-void TFFT::SetBitsPerSample(int bits) { BitsPerSample = bits; }
+void TFFT::SetBitsPerSample(int bits) {
+  Log.Enter("SetBitsPerSample (Ch. %d, Bits: %d)", Channel, bits);
+  BitsPerSample = bits;
+  Log.Exit("SetBitsPerSample");
+}
 
 void TFFT::SetWindowType(int type) {
-  if (type == WindowType)
-    return;
-  WindowType = type;
-  DoFFTCalcs();
+  Log.Enter("SetWindowType (Ch. %d, Type: %s)", Channel, GetWindowTypeText(type).c_str());
+  SetAndRecalculate(WindowType, type);
+  Log.Exit("SetWindowType");
 }
 
 void TFFT::SetDCExclusionBinCount(int count) {
-  if (count == DCExclusionBinCount)
-    return;
-  DCExclusionBinCount = count;
-  DoFFTCalcs();
+  Log.Enter("SetDCExclusionBinCount (Ch. %d, Count: %d)", Channel, count);
+  SetAndRecalculate(DCExclusionBinCount, count);
+  Log.Exit("SetDCExclusionBinCount");
 }
 
 void TFFT::SetFundamentalExclusionBinCount(int count) {
-  if (count == FundamentalExclusionBinCount)
-    return;
-  FundamentalExclusionBinCount = count;
-  DoFFTCalcs();
+  Log.Enter("SetFundamentalExclusionBinCount (Ch. %d, Count: %d)", Channel, count);
+  SetAndRecalculate(FundamentalExclusionBinCount, count);
+  Log.Exit("SetFundamentalExclusionBinCount");
 }
 
 void TFFT::SetHarmonicExclusionBinCount(int count) {
-  if (count == HarmonicExclusionBinCount)
+  Log.Enter("SetHarmonicExclusionBinCount (Ch. %d, Count: %d)", Channel, count);
+  SetAndRecalculate(HarmonicExclusionBinCount, count);
+  Log.Exit("SetHarmonicExclusionBinCount");
+}
+
+void TFFT::SetAndRecalculate(int& field, int value) {
+  if (value == field)
     return;
-  HarmonicExclusionBinCount = count;
+  field = value;
   DoFFTCalcs();
 }
 
 void TFFT::SetHarmonicCount(int count) {
+  Log.Enter("SetHarmonicCount (Ch. %d, Count: %d)", Channel, count);
   if (count > kMaxHarmonicCount) {
     throw Exception(("Specified harmonic count (" + std::to_string(count) + ") greater than maximum (" +
                      std::to_string(kMaxHarmonicCount) + ")!")
                         .c_str());
   }
-  if (count == HarmonicCount)
-    return;
-  HarmonicCount = count;
-  OneToneResults = std::make_unique<TFreqData1tAnalysisResults>(HarmonicCount, DataPoints);
-  TwoToneResults = std::make_unique<TFreqData2tAnalysisResults>(HarmonicCount, kIMDOrderCount, DataPoints);
-  DoFFTCalcs();
+  if (count != HarmonicCount) {
+    OneToneResults.reset();
+    TwoToneResults.reset();
+    HarmonicCount = count;
+    OneToneResults = std::make_unique<TFreqData1tAnalysisResults>(HarmonicCount, DataPoints);
+    TwoToneResults = std::make_unique<TFreqData2tAnalysisResults>(HarmonicCount, kIMDOrderCount, DataPoints);
+    DoFFTCalcs();
+  }
+  Log.Exit("SetHarmonicCount");
 }
 
 void TFFT::RecreateAverage() {
@@ -300,35 +341,47 @@ void TFFT::RecreateAverage() {
 void TFFT::ResetDisplaySpectrum() { DisplaySpectrum = WindowedResults->MagnitudedB.data(); }
 
 void TFFT::SetAverageCount(int count) {
-  if (count == AverageCount)
-    return;
-  AverageCount = count;
-  RecreateAverage();
-  DoFFTCalcs();
+  Log.Enter("SetAverageCount (Ch. %d, Count: %d)", Channel, count);
+  if (count != AverageCount) {
+    AverageCount = count;
+    RecreateAverage();
+    DoFFTCalcs();
+  }
+  Log.Exit("SetAverageCount");
 }
 
 void TFFT::SetAverageType(int type) {
-  if (type == AverageType)
-    return;
-  AverageType = type;
-  RecreateAverage();
-  DoFFTCalcs();
+  Log.Enter("SetAverageType (Ch. %d, Type: %s)", Channel, GetAverageTypeText(type).c_str());
+  if (type != AverageType) {
+    AverageType = type;
+    RecreateAverage();
+    DoFFTCalcs();
+  }
+  Log.Exit("SetAverageType");
 }
 
 void TFFT::SetAveraging(bool on) {
+  Log.Enter("SetAveraging, State: %s", LogFlag(on));
   if (on)
     RecreateAverage();
   Averaging = on;
   DoFFTCalcs();
+  Log.Exit("SetAveraging");
 }
 
-void TFFT::BeginUpdate() { UpdateMode = true; }
+void TFFT::BeginUpdate() {
+  Log.Enter("BeginUpdate (Ch. %d, UpdateMode: %s)", Channel, LogFlag(UpdateMode));
+  UpdateMode = true;
+  Log.Exit("BeginUpdate");
+}
 
 void TFFT::EndUpdate() {
-  if (!UpdateMode)
-    return;
-  UpdateMode = false;
-  DoFFTCalcs();
+  Log.Enter("EndUpdate (Ch. %d, UpdateMode: %s)", Channel, LogFlag(UpdateMode));
+  if (UpdateMode) {
+    UpdateMode = false;
+    DoFFTCalcs();
+  }
+  Log.Exit("EndUpdate");
 }
 
 int TFFT::StoreSuggestion(int windowType, int& field) {
@@ -337,15 +390,24 @@ int TFFT::StoreSuggestion(int windowType, int& field) {
 }
 
 int TFFT::GetSuggestedDCExclBinCount(int windowType) {
-  return StoreSuggestion(windowType, Statistics->SuggestedDCExclBinCount);
+  Log.Enter("GetSuggestedDCExclBinCount");
+  const int count = StoreSuggestion(windowType, Statistics->SuggestedDCExclBinCount);
+  Log.Exit("GetSuggestedDCExclBinCount");
+  return count;
 }
 
 int TFFT::GetSuggestedFundExclBinCount(int windowType) {
-  return StoreSuggestion(windowType, Statistics->SuggestedFundExclBinCount);
+  Log.Enter("GetSuggestedFundExclBinCount");
+  const int count = StoreSuggestion(windowType, Statistics->SuggestedFundExclBinCount);
+  Log.Exit("GetSuggestedFundExclBinCount");
+  return count;
 }
 
 int TFFT::GetSuggestedHarmExclBinCount(int windowType) {
-  return StoreSuggestion(windowType, Statistics->SuggestedHarmExclBinCount);
+  Log.Enter("GetSuggestedHarmExclBinCount");
+  const int count = StoreSuggestion(windowType, Statistics->SuggestedHarmExclBinCount);
+  Log.Exit("GetSuggestedHarmExclBinCount");
+  return count;
 }
 
 std::string TFFT::GetdBUnitsText(int units) {

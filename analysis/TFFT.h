@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/AnalysisLogger.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -91,6 +93,7 @@ private:
   void DoFFTCalcs();
   bool AveragingInEffect() const { return Averaging && AverageCount > 1; }
   void RecreateAverage();
+  void SetAndRecalculate(int& field, int value);
   void ResetDisplaySpectrum();
   void FillWeights(std::vector<double>& weights, const std::uint8_t* mask, bool& allOnes, bool reallocated,
                    double marked, double unmarked);
@@ -121,6 +124,7 @@ private:
   bool InclusionWeightsAllOnes = false;
   bool Averaging = false;
   int dBUnits = dbuDBFS;
+  AnalysisLogger Log{"TFFT", "FFT Module", 0xFDBFF8};
   std::unique_ptr<TWindowedDFTResults> WindowedResults;
   std::unique_ptr<TAveragedDFTResults> AveragedResults;
   std::unique_ptr<TFreqData1tAnalysisResults> OneToneResults;

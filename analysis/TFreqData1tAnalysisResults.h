@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/AnalysisEntries.h"
+#include "analysis/AnalysisLogger.h"
 #include "analysis/TFFT.h"
 
 #include <cstdint>
@@ -10,6 +11,9 @@
 class TFFT::TFreqData1tAnalysisResults {
 public:
   TFreqData1tAnalysisResults(int harmonicCount, int dataPoints);
+  ~TFreqData1tAnalysisResults();
+  TFreqData1tAnalysisResults(const TFreqData1tAnalysisResults&) = delete;
+  TFreqData1tAnalysisResults& operator=(const TFreqData1tAnalysisResults&) = delete;
 
   int HarmonicCount;
   int DataPoints;
@@ -28,4 +32,7 @@ public:
 
   // Kept between blocks: one mark byte per one-sided bin.
   std::vector<std::uint8_t> BinMarks;
+
+private:
+  AnalysisLogger Log{"TFreqData1tAnalysisResults", "Freq Data 1 Tone Analysis Module", 0xF1D1E9};
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/AnalysisEntries.h"
+#include "analysis/AnalysisLogger.h"
 #include "analysis/TFFT.h"
 
 #include <cstdint>
@@ -11,6 +12,9 @@
 class TFFT::TFreqData2tAnalysisResults {
 public:
   TFreqData2tAnalysisResults(int harmonicCount, int imdOrderCount, int dataPoints);
+  ~TFreqData2tAnalysisResults();
+  TFreqData2tAnalysisResults(const TFreqData2tAnalysisResults&) = delete;
+  TFreqData2tAnalysisResults& operator=(const TFreqData2tAnalysisResults&) = delete;
 
   int HarmonicCount;
   int IMDOrderCount; // the IMD tables hold orders 2 … IMDOrderCount
@@ -40,4 +44,7 @@ public:
 
   // Kept between blocks: one mark byte per one-sided bin.
   std::vector<std::uint8_t> BinMarks;
+
+private:
+  AnalysisLogger Log{"TFreqData2tAnalysisResults", "Freq Data 2 Tone Analysis Module", 0xF1D1E9};
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/AnalysisLogger.h"
 #include "analysis/TFFT.h"
 #include "platform/dsp/Complex.h"
 
@@ -10,6 +11,9 @@
 class TFFT::TWindowedDFTResults {
 public:
   explicit TWindowedDFTResults(int n);
+  ~TWindowedDFTResults();
+  TWindowedDFTResults(const TWindowedDFTResults&) = delete;
+  TWindowedDFTResults& operator=(const TWindowedDFTResults&) = delete;
 
   int DataPoints;
   std::vector<kr::Complex> Spectrum; // transform of the windowed, offset-removed block, not scaled
@@ -28,4 +32,7 @@ public:
   int TimeWindowType = -1;
   std::vector<kr::Complex> KernelTaps;
   std::vector<double> WindowedBlock;
+
+private:
+  AnalysisLogger Log{"TWindowedDFTResults", "Windowed DFT Results Module", 0xF1D1E9};
 };
