@@ -16,6 +16,9 @@ using kr::test::load_document;
 using kr::test::Log_Capture;
 using kr::test::Recording_Host;
 
+// The host records are packed on 4-byte boundaries: their doubles and pointers
+// are copied out (double{...}) before an assertion takes a reference to them.
+
 std::string panel(const std::string& tabs, const std::string& more = "") {
   return "<kr5>" + more + "<gui><tabs title=\"Panel\">" + tabs + "</tabs></gui></kr5>";
 }
@@ -54,15 +57,15 @@ TEST(Controls, AttributesFillTheRecordAtTheRefresh) {
   EXPECT_STREQ(d.Units, "dB");
   EXPECT_EQ(d.Highlighted, 1u);
   EXPECT_EQ(d.Enabled, 1u);
-  EXPECT_EQ(d.Min, -1.5);
-  EXPECT_EQ(d.Max, 32.0);
-  EXPECT_EQ(d.Value, 3.25);
+  EXPECT_EQ(double{d.Min}, -1.5);
+  EXPECT_EQ(double{d.Max}, 32.0);
+  EXPECT_EQ(double{d.Value}, 3.25);
   EXPECT_EQ(d.DecimalPlaces, 2u);
   EXPECT_EQ(d.Type, KrFloat);
   const KrControlDefinition* array = root.gui()->tabs()->find_tab("t", true)->control_definitions();
   ASSERT_NE(array, nullptr);
-  EXPECT_EQ(array[0].NumericEdit.Value, 3.25) << "the tab's array follows the refresh";
-  EXPECT_EQ(array[0].NumericEdit.Caption, d.Caption);
+  EXPECT_EQ(double{array[0].NumericEdit.Value}, 3.25) << "the tab's array follows the refresh";
+  EXPECT_EQ(static_cast<const char*>(array[0].NumericEdit.Caption), static_cast<const char*>(d.Caption));
 
   Log_Capture missing;
   Root no_units;
@@ -87,7 +90,7 @@ TEST(Controls, TextAndCaptionAttributes) {
                                             "<check_box id=\"c\" checked=\"TRUE\"/>"))));
   EXPECT_STREQ(record(root, "t", "x").Text.Text, "Hello");
   EXPECT_STREQ(record(root, "t", "b").Button.Caption, "Apply");
-  EXPECT_EQ(record(root, "t", "s").SpinEdit.Increment, 0.5);
+  EXPECT_EQ(double{record(root, "t", "s").SpinEdit.Increment}, 0.5);
   EXPECT_EQ(record(root, "t", "l").Slider.Value, 4u);
   EXPECT_EQ(record(root, "t", "c").CheckBox.Checked, 1u);
 
@@ -311,7 +314,7 @@ TEST(Controls, ComputedValues) {
                                             "</numeric_edit>"),
                                         "<formulas><formula id=\"f\"><vars><var id=\"x\"/></vars>"
                                         "<exprs><expr>x+1</expr></exprs></formula></formulas>")));
-  EXPECT_EQ(record(root, "t", "n").NumericEdit.Value, 21.0);
+  EXPECT_EQ(double{record(root, "t", "n").NumericEdit.Value}, 21.0);
   EXPECT_EQ(record(root, "t", "n").NumericEdit.Type, KrHex);
 }
 

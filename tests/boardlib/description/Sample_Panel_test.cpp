@@ -15,6 +15,9 @@ namespace {
 
 using kr::test::Recording_Host;
 
+// The host records are packed on 4-byte boundaries: their doubles and pointers
+// are copied out (double{...}) before an assertion takes a reference to them.
+
 const std::string scripts = KR_TEST_FIXTURES "/../../hardware/scripts/";
 
 class Sample_Panel : public testing::Test {
@@ -94,7 +97,7 @@ TEST_F(Sample_Panel, PowerModeWritesThePowerRegister) {
 TEST_F(Sample_Panel, TheSampleRateFollowsTheDivider) {
   dynamic_cast<Basic_Val_Type<double>*>(root_.find_value("calculated_clk_freq"))->set(100e6);
   ASSERT_TRUE(root_.refresh_globals());
-  EXPECT_DOUBLE_EQ(control("main", "sample_rate")->definition().NumericEdit.Value, 100.0);
+  EXPECT_DOUBLE_EQ(double{control("main", "sample_rate")->definition().NumericEdit.Value}, 100.0);
   ASSERT_TRUE(root_.gui()->tabs()->send_gui_changes());
   host_.reports.clear();
 
@@ -104,7 +107,7 @@ TEST_F(Sample_Panel, TheSampleRateFollowsTheDivider) {
   EXPECT_EQ(word("spi_write:data:value"), 0x20u);
   ASSERT_EQ(host_.reports.size(), 1u) << "the sample rate only";
   EXPECT_EQ(host_.reports[0].control, 2u);
-  EXPECT_DOUBLE_EQ(host_.reports[0].definition.NumericEdit.Value, 25.0);
+  EXPECT_DOUBLE_EQ(double{host_.reports[0].definition.NumericEdit.Value}, 25.0);
 }
 
 TEST_F(Sample_Panel, RawRegisterReadAndWrite) {
