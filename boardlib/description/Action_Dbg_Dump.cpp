@@ -9,18 +9,18 @@ Action_Dbg_Dump::Action_Dbg_Dump(Root* root)
     : Action(root), byte_value_(&byte_), word_value_(&word_), double_value_(&double_),
       num_value_type_value_(&num_value_type_), string_value_(&string_), bool_value_(&bool_),
       register_type_value_(&register_type_), register_action_value_(&register_action_),
-      access_method_value_(&access_method_), data_format_value_(&data_format_), bit_size_value_(&bit_size_),
-      variables_{{"var_KrByte", &byte_value_},
-                 {"var_KrWord", &word_value_},
-                 {"var_KrDouble", &double_value_},
-                 {"var_KrNumValueType", &num_value_type_value_},
-                 {"var_KrString", &string_value_},
-                 {"var_KrBool", &bool_value_},
-                 {"var_KrRegisterType", &register_type_value_},
-                 {"var_KrRegisterAction", &register_action_value_},
-                 {"var_Kr_Debug_Access_Method", &access_method_value_},
-                 {"var_Kr_Data_Format", &data_format_value_},
-                 {"var_KrBitSize", &bit_size_value_}} {}
+      access_method_value_(&access_method_), data_format_value_(&data_format_),
+      bit_size_value_(&bit_size_), variables_{{"var_KrByte", &byte_value_},
+                                              {"var_KrWord", &word_value_},
+                                              {"var_KrDouble", &double_value_},
+                                              {"var_KrNumValueType", &num_value_type_value_},
+                                              {"var_KrString", &string_value_},
+                                              {"var_KrBool", &bool_value_},
+                                              {"var_KrRegisterType", &register_type_value_},
+                                              {"var_KrRegisterAction", &register_action_value_},
+                                              {"var_Kr_Debug_Access_Method", &access_method_value_},
+                                              {"var_Kr_Data_Format", &data_format_value_},
+                                              {"var_KrBitSize", &bit_size_value_}} {}
 
 bool Action_Dbg_Dump::parse_attributes(const char* name, const char** attributes) {
   Action::parse_attributes(name, attributes);

@@ -132,8 +132,7 @@ Element* Capture_Configuration::create_child(const char* name, const char** attr
   return list;
 }
 
-bool Capture_Configuration::write_list(const Number_List& list, KrWord* entries, int capacity,
-                                       const char* too_many) {
+bool Capture_Configuration::write_list(const Number_List& list, KrWord* entries, int capacity, const char* too_many) {
   if (list.count() > capacity) {
     xml_log() << *this << too_many << '\n';
     return false;

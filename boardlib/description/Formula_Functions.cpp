@@ -32,9 +32,7 @@ double formula_mod(double a, double b) {
 
 double formula_rsh(double a, double b) { return low_32_bits(a) >> (low_32_bits(b) % 32); }
 
-double formula_lsh(double a, double b) {
-  return static_cast<std::uint32_t>(low_32_bits(a) << (low_32_bits(b) % 32));
-}
+double formula_lsh(double a, double b) { return static_cast<std::uint32_t>(low_32_bits(a) << (low_32_bits(b) % 32)); }
 
 double formula_and(double a, double b) { return a != 0 && b != 0; }
 

@@ -14,9 +14,8 @@ bool Item::parse_attributes(const char* name, const char** attributes) {
     if (std::strcmp(attribute[0], "id") == 0) {
       id_ = attribute[1];
     } else if (std::strcmp(attribute[0], "value") == 0) {
-      value_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(c_strtol(attribute[1]),
-                                                                  std::numeric_limits<std::int32_t>::min(),
-                                                                  std::numeric_limits<std::int32_t>::max()));
+      value_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+          c_strtol(attribute[1]), std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     } else {
       xml_log() << *this << "Unknown attribute:" << attribute[0] << '\n';
       return false;

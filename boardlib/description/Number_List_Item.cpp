@@ -8,8 +8,7 @@
 namespace {
 
 std::string collect_number(const std::string& text) {
-  const auto first_digit =
-      std::find_if(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+  const auto first_digit = std::find_if(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
   std::string collected;
   for (auto c = first_digit; c != text.end(); ++c) {
     const auto ch = static_cast<unsigned char>(*c);

@@ -3,9 +3,7 @@
 #include "boardlib/description/Dump_Indent.h"
 #include "boardlib/description/Parse_Guard.h"
 
-bool Var::parse_attributes(const char* name, const char** attributes) {
-  return parse_id_attribute(name, attributes);
-}
+bool Var::parse_attributes(const char* name, const char** attributes) { return parse_id_attribute(name, attributes); }
 
 bool Var::end_element(const char* name) {
   if (!Element::end_element(name))

@@ -19,18 +19,19 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Two 16-bit writes "a" and "b" in sequence "s", a 64-bit write with a
 // 4-byte array in sequence "t", and a register with two bitfields.
-const std::string interface = "<interface>"
-                              "<seq id=\"s\">"
-                              "<cmd_wr id=\"a\" num_bits=\"16\"><bitfield id=\"value\" start_bit=\"0\" num_bits=\"16\"/>"
-                              "</cmd_wr>"
-                              "<cmd_wr id=\"b\" num_bits=\"16\"><bitfield id=\"value\" start_bit=\"0\" num_bits=\"16\"/>"
-                              "</cmd_wr></seq>"
-                              "<seq id=\"t\"><cmd_wr id=\"w\" num_bits=\"64\">"
-                              "<array id=\"bytes\" start_byte=\"2\" num_bytes=\"4\"/></cmd_wr></seq>"
-                              "</interface>"
-                              "<registers><register id=\"r\" caption=\"R\" addr=\"0x10\" address_space=\"spi\">"
-                              "<bitfield id=\"low\" start_bit=\"0\" num_bits=\"4\"/>"
-                              "<bitfield id=\"high\" start_bit=\"4\" num_bits=\"4\"/></register></registers>";
+const std::string interface =
+    "<interface>"
+    "<seq id=\"s\">"
+    "<cmd_wr id=\"a\" num_bits=\"16\"><bitfield id=\"value\" start_bit=\"0\" num_bits=\"16\"/>"
+    "</cmd_wr>"
+    "<cmd_wr id=\"b\" num_bits=\"16\"><bitfield id=\"value\" start_bit=\"0\" num_bits=\"16\"/>"
+    "</cmd_wr></seq>"
+    "<seq id=\"t\"><cmd_wr id=\"w\" num_bits=\"64\">"
+    "<array id=\"bytes\" start_byte=\"2\" num_bytes=\"4\"/></cmd_wr></seq>"
+    "</interface>"
+    "<registers><register id=\"r\" caption=\"R\" addr=\"0x10\" address_space=\"spi\">"
+    "<bitfield id=\"low\" start_bit=\"0\" num_bits=\"4\"/>"
+    "<bitfield id=\"high\" start_bit=\"4\" num_bits=\"4\"/></register></registers>";
 
 std::string document(const std::string& boot_seq, const std::string& more = "") {
   return "<kr5>" + interface + more + "<boot_seq>" + boot_seq + "</boot_seq></kr5>";
@@ -183,7 +184,8 @@ TEST(Actions, ElementsTheListsRefuse) {
       {"<action_update_gui value=\"1\"/>", "] Unknown control\n"},
       {"<action_update_gui control=\"tab.control\"/>", "] could not split string:tab.control\n"},
       {"<action_enable_triggered_capture/>", "] Invalid format\n"},
-      {"<action_set_seq_array seq=\"t\" cmd_name=\"w\" array_name=\"bytes\" size=\"2\"/>", "] Unknown attribute:size\n"},
+      {"<action_set_seq_array seq=\"t\" cmd_name=\"w\" array_name=\"bytes\" size=\"2\"/>",
+       "] Unknown attribute:size\n"},
       {"<action_set_seq_array cmd_name=\"w\" array_name=\"bytes\"/>", "] Unknown sequence\n"},
       {"<action_set_seq_array seq=\"t\" array_name=\"bytes\"/>", "] Unknown command name\n"},
       {"<action_set_seq_array seq=\"t\" cmd_name=\"w\"/>", "] Unknown array\n"},

@@ -44,7 +44,7 @@ TEST(Capture_Configurations, ValuesFillThePublicAndPrivateRecords) {
                                          " max_acqs_per_buffer=\"8\" max_bufs_per_set=\"3\" num_sets=\"5\""
                                          " num_selectable_channels=\"6\" external_buffer=\"1\""
                                          " enable_buffer_concatentation=\"true\" channels:3=\"9\"") +
-                           configuration("c2", "plain"),
+                               configuration("c2", "plain"),
                            " bit_width=\"12\" channels:1=\"7\" lsb_pos:63=\"2\"")));
   Capture_Configurations* all = root.capture_configurations();
   ASSERT_EQ(all->count(), 2);
@@ -108,14 +108,23 @@ TEST(Capture_Configurations, NumberTexts) {
     std::uint32_t number;
   };
   const Case cases[] = {
-      {"12", 12},       {" -12", 12},     {"0x1F;", 31},         {"12x4", 12}, {"010", 8},
-      {"0x", 0},        {"none", 0},      {"0xFFFFFFFF", 2147483647}, {"4294967296", 2147483647},
-      {"0X1f", 31},     {"x12", 12},      {"1 2", 1},
+      {"12", 12},
+      {" -12", 12},
+      {"0x1F;", 31},
+      {"12x4", 12},
+      {"010", 8},
+      {"0x", 0},
+      {"none", 0},
+      {"0xFFFFFFFF", 2147483647},
+      {"4294967296", 2147483647},
+      {"0X1f", 31},
+      {"x12", 12},
+      {"1 2", 1},
   };
   for (const Case& c : cases) {
     Root root;
-    ASSERT_TRUE(load_document(
-        root, configurations(configuration("c", "n", std::string("<lsb_pos><number>") + c.text + "</number></lsb_pos>"))))
+    ASSERT_TRUE(load_document(root, configurations(configuration(
+                                        "c", "n", std::string("<lsb_pos><number>") + c.text + "</number></lsb_pos>"))))
         << c.text;
     EXPECT_EQ(root.capture_configurations()->private_records()[0].sample_lsb_positions[0], c.number) << c.text;
   }
@@ -149,7 +158,8 @@ TEST(Capture_Configurations, TheThirtyThirdConfigurationStopsTheParse) {
   Log_Capture capture;
   Root over;
   EXPECT_FALSE(load_document(over, configurations(body + configuration("c32", "n32"))));
-  EXPECT_TRUE(contains(capture.text(), "Element:capture_configurations] Too many configuraions:capture_configuration\n"))
+  EXPECT_TRUE(
+      contains(capture.text(), "Element:capture_configurations] Too many configuraions:capture_configuration\n"))
       << capture.text();
   EXPECT_EQ(over.capture_configurations()->count(), 32);
 }
@@ -183,10 +193,12 @@ TEST(Capture_Configurations, ReadingErrors) {
       {configurations(configuration("c", "n", "<actions/>")),
        "ID:c] All capture configuration actions must have an id that represents the stage at which those actions "
        "should be executed.\n"},
-      {configurations(configuration("c", "n", "<actions id=\"Pre_Init\"/>")), "ID:c] actions stage id invalid:Pre_Init\n"},
+      {configurations(configuration("c", "n", "<actions id=\"Pre_Init\"/>")),
+       "ID:c] actions stage id invalid:Pre_Init\n"},
       {configurations(configuration("c", "n", "<actions id=\"pre_init\" x=\"1\"/>")), "ID:c] actions invalid:"},
       {configurations(configuration("c", "n", "<stages/>")), "ID:c] Unknown element:stages\n"},
-      {configurations(configuration("c", "n", "<lsb_pos><value/></lsb_pos>")), "Element:lsb_pos] Unknown element:value\n"},
+      {configurations(configuration("c", "n", "<lsb_pos><value/></lsb_pos>")),
+       "Element:lsb_pos] Unknown element:value\n"},
       {configurations("<stages/>"), "Element:capture_configurations] Default settings invalid:[Line:1 "
                                     "Element:capture_configurations ID:def] \n"},
       {configurations("", " speed=\"1\""), "Element:kr5] Object invalid:"},
@@ -203,12 +215,12 @@ TEST(Capture_Configurations, StagesRunTheirLists) {
   Log_Capture capture;
   Root root;
   Recording_Host host(root);
-  ASSERT_TRUE(load_document(
-      root, configurations(configuration("c", "n",
-                                         "<actions id=\"sanity_check\"><action_update_capture_configuration config=\"n\" "
-                                         "sanity_check_pass=\"0\" condition=\"calculated_clk_freq\"/></actions>"
-                                         "<actions id=\"pre_init\"><action_fpga_reset/></actions>"
-                                         "<actions id=\"pre_init\"><action_fpga_reset/></actions>"))));
+  ASSERT_TRUE(load_document(root, configurations(configuration(
+                                      "c", "n",
+                                      "<actions id=\"sanity_check\"><action_update_capture_configuration config=\"n\" "
+                                      "sanity_check_pass=\"0\" condition=\"calculated_clk_freq\"/></actions>"
+                                      "<actions id=\"pre_init\"><action_fpga_reset/></actions>"
+                                      "<actions id=\"pre_init\"><action_fpga_reset/></actions>"))));
   Capture_Configuration* c = root.capture_configurations()->find("n", true);
   EXPECT_TRUE(c->execute_stage("sanity_check"));
   EXPECT_TRUE(c->sanity_check_pass()) << "nothing cleared the flag";

@@ -65,16 +65,16 @@ TEST(Formula_Functions, UndefinedRemaindersGiveAValue) {
 TEST(Formula, BlanksAreDroppedSoWordOperatorsNeedNeighbours) {
   EXPECT_DOUBLE_EQ(evaluate("x = 11"), 11);
   Root root;
-  ASSERT_TRUE(load_document(root, document(formula("<var id=\"x\"/><var id=\"y\"/>",
-                                                   "<expr>x = 11</expr><expr>y = mod( x , 4 )</expr>"))));
+  ASSERT_TRUE(load_document(
+      root, document(formula("<var id=\"x\"/><var id=\"y\"/>", "<expr>x = 11</expr><expr>y = mod( x , 4 )</expr>"))));
   EXPECT_DOUBLE_EQ(root.formulas()->find_formula("f", true)->evaluate(), 3);
   EXPECT_THROW(evaluate("x mod 4"), mu::Parser::exception_type) << "xmod4 is an unknown name";
 }
 
 TEST(Formula, AssignedVariablesShowInTheirTexts) {
   Root root;
-  ASSERT_TRUE(load_document(root, document(formula("<var id=\"x\"/><var id=\"y\"/>",
-                                                   "<expr>y=x*2</expr><expr>y+1</expr>"))));
+  ASSERT_TRUE(
+      load_document(root, document(formula("<var id=\"x\"/><var id=\"y\"/>", "<expr>y=x*2</expr><expr>y+1</expr>"))));
   Formula* f = root.formulas()->find_formula("f", true);
   Base_Val_Type* x = f->vars()->find_value("x");
   x->set_text("3");
@@ -170,8 +170,8 @@ TEST(Formulas, ReadingErrors) {
 TEST(Formulas, LookupsAndTheFirstOfAnId) {
   Log_Capture capture;
   Root root;
-  ASSERT_TRUE(load_document(root, document(formula("<var id=\"x\"/>", "<expr>1</expr>") +
-                                           formula("<var id=\"x\"/>", "<expr>2</expr>"))));
+  ASSERT_TRUE(load_document(
+      root, document(formula("<var id=\"x\"/>", "<expr>1</expr>") + formula("<var id=\"x\"/>", "<expr>2</expr>"))));
   EXPECT_DOUBLE_EQ(root.formulas()->find_formula("f", true)->evaluate(), 1);
   EXPECT_EQ(root.formulas()->find_formula("F", false), nullptr);
   EXPECT_FALSE(contains(capture.text(), "formula not found:F"));

@@ -42,8 +42,9 @@ std::size_t count(const std::string& text, const std::string& part) {
   return found;
 }
 
-const char* const numeric_edit = "<numeric_edit id=\"n\" caption=\"Gain\" hint=\"dB\" highlighted=\"1\" enabled=\"true\" "
-                                 "min=\"-1.5\" max=\"0x20\" value=\"3.25\" decimal_places=\"2\" type=\"float\"";
+const char* const numeric_edit =
+    "<numeric_edit id=\"n\" caption=\"Gain\" hint=\"dB\" highlighted=\"1\" enabled=\"true\" "
+    "min=\"-1.5\" max=\"0x20\" value=\"3.25\" decimal_places=\"2\" type=\"float\"";
 
 TEST(Controls, AttributesFillTheRecordAtTheRefresh) {
   Log_Capture capture;
@@ -104,7 +105,8 @@ TEST(Controls, TextAndCaptionAttributes) {
        "Element:level1_register ID:r] Unknown attribute:text\n"},
       {panel(tab("<button caption=\"B\"/>")), "Element:button] id length invalid\n"},
       {panel(tab("<button id=\"b\"><note/></button>")), "Element:button ID:b] Unknown element:note\n"},
-      {panel(tab("<button id=\"b\"><actions kind=\"1\"/></button>")), "ID:b] actionsinvalid:[Line:1 Element:actions] \n"},
+      {panel(tab("<button id=\"b\"><actions kind=\"1\"/></button>")),
+       "ID:b] actionsinvalid:[Line:1 Element:actions] \n"},
       {panel(tab("<button id=\"b\"><value_calc kind=\"1\"/></button>")), "ID:b] value_calcinvalid:"},
   };
   for (const Case& c : cases) {
@@ -298,9 +300,9 @@ TEST(Controls, Level1ListsAndTheirFailures) {
   for (const char* child : {"<actions id=\"rw\"/>", "<actions/>", "<value_calc/>"}) {
     Root bad;
     Recording_Host bad_host(bad);
-    EXPECT_FALSE(load_document(
-        bad, panel(tab(std::string("<level1_register id=\"reg\">") + child + "</level1_register>",
-                       "id=\"l1\" caption=\"Raw\" type=\"level1\""))))
+    EXPECT_FALSE(
+        load_document(bad, panel(tab(std::string("<level1_register id=\"reg\">") + child + "</level1_register>",
+                                     "id=\"l1\" caption=\"Raw\" type=\"level1\""))))
         << child;
   }
   EXPECT_TRUE(contains(capture.text(), "] Action did not have an id.  Id must be eithe read or write.\n"));

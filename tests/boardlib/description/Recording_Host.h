@@ -29,8 +29,7 @@ public:
   // The newest host answers every root's callbacks until it goes.
   explicit Recording_Host(Root& root) : previous_(current()) {
     current() = this;
-    root.set_callbacks(execute_cmd_seq, nullptr, nullptr, gui_cb, nullptr, clock_counts, reset_fpga,
-                       triggered_capture);
+    root.set_callbacks(execute_cmd_seq, nullptr, nullptr, gui_cb, nullptr, clock_counts, reset_fpga, triggered_capture);
   }
   ~Recording_Host() { current() = previous_; }
   Recording_Host(const Recording_Host&) = delete;
