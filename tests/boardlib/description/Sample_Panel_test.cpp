@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -129,6 +130,16 @@ TEST_F(Sample_Panel, RawRegisterReadAndWrite) {
   EXPECT_EQ(host_.reports.size(), 1u);
   EXPECT_EQ(word("spi_write:data:value"), 0x1234u);
   EXPECT_EQ(host_.sent.back(), root_.interface()->find_seq("spi_write", true)->tx());
+}
+
+// The dumps are a debugging aid; they must walk the whole tree safely.
+TEST_F(Sample_Panel, DumpWritesThePanelFormulasAndConfigurations) {
+  std::ostringstream out;
+  root_.dump(out);
+  for (const char* text : {"expr:word=mod(mode,4)+lsh(mod(divider,8),4)", "Title:Simulated 16-bit ADC",
+                           "item: id:Power down", "val:2", "name:val_str:Ramp pattern",
+                           "action_exec_seq: id:", "address:value=test_pattern:addr", "level1_register: id:spi"})
+    EXPECT_NE(out.str().find(text), std::string::npos) << text << "\n" << out.str();
 }
 
 } // namespace
