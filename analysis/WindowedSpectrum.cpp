@@ -45,9 +45,7 @@ int kr_windowedDft(const double* samples, TFFT::TWindowedDFTResults* results, in
 
   const double midScale = std::ldexp(1.0, bits - 1);
   double* d = r.WindowedBlock.data();
-  const double* w = r.TimeWindow.data();
-  for (int m = 0; m < n; ++m)
-    d[m] = (samples[m] - midScale) * w[m];
+  kr::vecOffsetMul(samples, -midScale, r.TimeWindow.data(), d, n);
 
   // The spectrum of a real block is conjugate-symmetric: transform the lower
   // half, then fill the upper half of every array from it in the same pass.
@@ -59,16 +57,13 @@ int kr_windowedDft(const double* samples, TFFT::TWindowedDFTResults* results, in
   double* D = r.MagnitudedB.data();
   const int half = n / 2;
   kr::vecMagnitudeScaled(X, scale, M, half + 1);
-  for (int k = 0; k <= half; ++k)
-    D[k] = M[k] + emptyBin;
+  // kr_db20 of the lower half at once: 20·log10(x) = ln(x)·20/ln 10.
+  kr::vecLnScaled(M, emptyBin, kDb20PerNeper, D, half + 1);
   for (int k = half + 1; k < n; ++k) {
     X[k] = std::conj(X[n - k]);
     M[k] = M[n - k];
-  }
-  // kr_db20 of the lower half at once: 20·log10(x) = ln(x)·20/ln 10.
-  kr::vecLnScaled(D, kDb20PerNeper, D, half + 1);
-  for (int k = half + 1; k < n; ++k)
     D[k] = D[n - k];
+  }
   return 0;
 }
 

@@ -139,7 +139,7 @@ void vecMagnitudeScaled(const Complex* src, double scale, double* dst, int n) {
     dst[i] = std::sqrt(src[i].real() * src[i].real() + src[i].imag() * src[i].imag()) * scale;
 }
 
-void vecLnScaled(const double* src, double factor, double* dst, int n) {
+void vecLnScaled(const double* src, double offset, double factor, double* dst, int n) {
   constexpr double kSmallest = std::numeric_limits<double>::min();
   constexpr double kLargest = std::numeric_limits<double>::max();
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -149,18 +149,30 @@ void vecLnScaled(const double* src, double factor, double* dst, int n) {
   const __m128d smallest = _mm_set1_pd(kSmallest);
   const __m128d largest = _mm_set1_pd(kLargest);
   const __m128d nan = _mm_set1_pd(kNaN);
+  const __m128d add = _mm_set1_pd(offset);
   for (; i + 1 < n; i += 2) {
-    const __m128d x = _mm_loadu_pd(src + i);
+    const __m128d x = _mm_add_pd(_mm_loadu_pd(src + i), add);
     const __m128d r = _mm_mul_pd(lnPositiveNormal2(x), f);
     const __m128d valid = _mm_and_pd(_mm_cmpge_pd(x, smallest), _mm_cmple_pd(x, largest));
     _mm_storeu_pd(dst + i, _mm_or_pd(_mm_and_pd(valid, r), _mm_andnot_pd(valid, nan)));
   }
 #endif
   for (; i < n; ++i) {
-    const double x = src[i];
+    const double x = src[i] + offset;
     const double r = lnPositiveNormal(x) * factor;
     dst[i] = (x >= kSmallest && x <= kLargest) ? r : kNaN;
   }
+}
+
+void vecOffsetMul(const double* src, double offset, const double* w, double* dst, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128d add = _mm_set1_pd(offset);
+  for (; i + 1 < n; i += 2)
+    _mm_storeu_pd(dst + i, _mm_mul_pd(_mm_add_pd(_mm_loadu_pd(src + i), add), _mm_loadu_pd(w + i)));
+#endif
+  for (; i < n; ++i)
+    dst[i] = (src[i] + offset) * w[i];
 }
 
 void vecReal(const Complex* src, double* dst, int n) {

@@ -17,10 +17,14 @@ void vecMagnitude(const Complex* src, double* dst, int n);
 void vecMagnitudeScaled(const Complex* src, double scale, double* dst, int n);
 void vecReal(const Complex* src, double* dst, int n);
 
-// dst[i] = ln(src[i]) · factor, within a few units in the last place, for
-// positive normal src[i] (>= 2.2250738585072014e-308 and finite); anything
-// else gives NaN. Several times faster than calling std::log per element.
-void vecLnScaled(const double* src, double factor, double* dst, int n);
+// dst[i] = ln(src[i] + offset) · factor, within a few units in the last
+// place, where src[i] + offset is positive and normal (>= 2.2250738585072014e-308
+// and finite); anything else gives NaN. Several times faster than calling
+// std::log per element.
+void vecLnScaled(const double* src, double offset, double factor, double* dst, int n);
+
+// dst[i] = (src[i] + offset) · w[i].
+void vecOffsetMul(const double* src, double offset, const double* w, double* dst, int n);
 
 // The largest (smallest) element and its index; among equal extremes the
 // lowest index wins. An empty array gives index -1 and value 0.0.

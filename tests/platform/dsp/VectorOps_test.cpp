@@ -52,7 +52,7 @@ TEST(VectorOps, FastLogarithmMatchesTheLibrary) {
   for (double v : {1.0, 0.999999, 1.000001, 2.0, 0.5, 1.4142135623730951, 3.0})
     x.push_back(v);
   std::vector<double> y(x.size());
-  kr::vecLnScaled(x.data(), 2.0, y.data(), static_cast<int>(x.size()));
+  kr::vecLnScaled(x.data(), 0.0, 2.0, y.data(), static_cast<int>(x.size()));
   for (size_t i = 0; i < x.size(); ++i)
     ASSERT_NEAR(y[i], 2.0 * std::log(x[i]), 4e-15 * std::max(1.0, std::abs(std::log(x[i])))) << x[i];
 }
@@ -60,10 +60,21 @@ TEST(VectorOps, FastLogarithmMatchesTheLibrary) {
 TEST(VectorOps, FastLogarithmGivesNaNOutsideItsDomain) {
   const std::vector<double> x{0.0, -1.0, std::numeric_limits<double>::infinity(), 1e-310, 1.0};
   std::vector<double> y(x.size());
-  kr::vecLnScaled(x.data(), 1.0, y.data(), 5);
+  kr::vecLnScaled(x.data(), 0.0, 1.0, y.data(), 5);
   for (int i = 0; i < 4; ++i)
     EXPECT_TRUE(std::isnan(y[i])) << x[i];
   EXPECT_NEAR(y[4], 0.0, 1e-16);
+  // The offset is added before the logarithm: ln(0 + e) = 1.
+  kr::vecLnScaled(x.data(), std::exp(1.0), 1.0, y.data(), 1);
+  EXPECT_NEAR(y[0], 1.0, 1e-15);
+}
+
+TEST(VectorOps, OffsetProductForOddAndEvenLengths) {
+  const std::vector<double> src{1.0, 2.0, 3.0};
+  const std::vector<double> w{2.0, 0.5, -1.0};
+  std::vector<double> dst(3);
+  kr::vecOffsetMul(src.data(), -1.0, w.data(), dst.data(), 3);
+  EXPECT_EQ(dst, (std::vector<double>{0.0, 0.5, -2.0}));
 }
 
 } // namespace
