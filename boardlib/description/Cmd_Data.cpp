@@ -63,8 +63,10 @@ bool Cmd_Data::end_element(const char* name) {
 void Cmd_Data::set_buffers(std::uint8_t* tx, std::uint8_t* rx) {
   tx_ = tx;
   rx_ = rx;
+  // A view refused at the end tag never gets bytes, even if the tree is used after the failed load.
   for (Field* view : views_)
-    view->set_buffer(data_bytes());
+    if (view->extent_bytes() <= data_size())
+      view->set_buffer(data_bytes());
   Cmd::set_buffers(tx, rx);
 }
 

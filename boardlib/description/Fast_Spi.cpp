@@ -83,12 +83,13 @@ bool Fast_Spi::end_element(const char* name) {
   port_id->update_text();
   dummy_->add_value("spi_set_id", std::move(port_id));
   for (Fast_Spi_Bitfield* bitfield : bitfields_) {
-    bitfield->set_buffer(bitfield->tx() ? tx_.data() + CMD_INDEX_FAST_SPI_CMDS_START : rx_.data());
     // Each value bit takes two steps; none may lie past the block's last step.
     if (bitfield->extent_bytes() > num_steps_) {
       xml_log() << *this << "bitfield reaches past the last step:" << *bitfield << '\n';
       root_->stop_parser();
+      continue;
     }
+    bitfield->set_buffer(bitfield->tx() ? tx_.data() + CMD_INDEX_FAST_SPI_CMDS_START : rx_.data());
   }
   return true;
 }

@@ -135,4 +135,17 @@ TEST(Fast_Spi, ALineMissingFromThePinTableReadsZeroAndWritesNothing) {
   EXPECT_EQ(*field(seq, "b")->get(&valid), 0u);
 }
 
+// The tree of a failed load may still be looked at; a refused bitfield never
+// reaches bytes outside the block.
+TEST(Fast_Spi, ARefusedBitfieldHasNoBytes) {
+  Log_Capture capture;
+  Root root;
+  ASSERT_FALSE(load(root, block("num_cmds=\"2\" spi_set_id=\"1\"",
+                                "<fast_spi_bitfield id=\"b\" ofs=\"0\" num_bits=\"8\" tx=\"1\" line_id=\"mosi\"/>")));
+  Seq* seq = root.interface()->find_seq("f", false);
+  ASSERT_NE(seq, nullptr);
+  EXPECT_FALSE(field(seq, "b")->set(0xFF));
+  EXPECT_NE(capture.text().find("cmd buffer not set\n"), std::string::npos) << capture.text();
+}
+
 } // namespace
