@@ -13,14 +13,13 @@
 template <typename T> class Record_Val : public Basic_Val_Type<T> {
 public:
   explicit Record_Val(void* member) : Basic_Val_Type<T>(&copy_), member_(member) {
-    std::memcpy(&copy_, member_, sizeof(T));
-    // A text member points at the value's own (empty) text from the start,
-    // never at nothing.
+    // A text member points at the value's own (empty) text from the start:
+    // whatever it pointed at before may belong to a value that is gone.
     if constexpr (std::is_same_v<T, char*>) {
-      if (!copy_) {
-        copy_ = this->buffer_;
-        write_through();
-      }
+      copy_ = this->buffer_;
+      write_through();
+    } else {
+      std::memcpy(&copy_, member_, sizeof(T));
     }
   }
 

@@ -102,6 +102,18 @@ TEST(Capture_Configurations, WithoutTheElementEverythingIsZero) {
   EXPECT_TRUE(all->default_configuration()->execute_stage("pre_init")) << "an unread default's lists are empty";
 }
 
+TEST(Capture_Configurations, ASecondElementReadsTheDefaultsAgain) {
+  Root root;
+  ASSERT_TRUE(load_document(root, "<kr5><capture_configurations bit_width=\"8\">" + configuration("a", "first") +
+                                      "</capture_configurations><capture_configurations name=\"again\">" +
+                                      configuration("b", "second") + "</capture_configurations></kr5>"));
+  Capture_Configurations* all = root.capture_configurations();
+  EXPECT_EQ(all->count(), 2);
+  EXPECT_STREQ(all->default_configuration()->public_record()->Name, "again");
+  EXPECT_EQ(all->default_configuration()->public_record()->BitSize, 0u) << "the defaults start afresh";
+  EXPECT_STREQ(all->public_records()[1].Name, "second");
+}
+
 TEST(Capture_Configurations, NumberTexts) {
   struct Case {
     const char* text;
