@@ -61,7 +61,7 @@ void TFFT::Calculate(const double* data, int n, const std::uint8_t* exclusionMas
 void TFFT::FillWeights(std::vector<double>& weights, const std::uint8_t* mask, bool& allOnes, bool reallocated,
                        double marked, double unmarked) {
   const int n = DataPoints;
-  if (mask == nullptr) {
+  if (mask == nullptr || n == 0) {
     if (reallocated || !allOnes) {
       std::fill(weights.begin(), weights.end(), 1.0);
       allOnes = true;

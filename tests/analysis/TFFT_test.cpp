@@ -291,7 +291,8 @@ TEST(Engine, SharedAcprMagnitudeFollowsTheEngineThatAnalysedLast) {
 
 TEST(Engine, EmptyBlockRunsNoAnalysis) {
   Engine e;
-  e.fft.Calculate(nullptr, 0, nullptr, nullptr);
+  const std::uint8_t mask[1] = {1};
+  e.fft.Calculate(nullptr, 0, mask, mask); // an empty mask of an empty block
   EXPECT_EQ(e.fft.SpectrumBins, 1);
   EXPECT_EQ(e.fft.GetDataPoints(), 0);
   EXPECT_EQ(e.stats.SNR, 0.0);
