@@ -324,6 +324,28 @@ TEST(Engine, OneToneLeavesTheSecondToneEmpty) {
   EXPECT_FALSE(e.stats.FundPowersSpread);
 }
 
+TEST(Engine, TwoToneFillsBothTonesAndTheProducts) {
+  Engine e;
+  Settings s;
+  s.twoTone = 1;
+  s.samplingRate = 1e9;
+  const double a = amplitudeOf(-7.0);
+  e.fft.SetdBUnits(dbuDBc);
+  analyse(e.fft, codes(4096, 12, {{300, a}, {340, a * amplitudeOf(-3)}, {260, a * amplitudeOf(-70)}}, false), s);
+  const double width = 1e9 / 4096;
+  EXPECT_DOUBLE_EQ(e.stats.FundamentalBin, 300.0);
+  EXPECT_DOUBLE_EQ(e.stats.Tone2Bin, 340.0);
+  EXPECT_DOUBLE_EQ(e.stats.Tone2Frequency, 340.0 * width);
+  EXPECT_NEAR(e.stats.FundamentalAmplitude, -7.0, 0.01); // tone levels stay in dBFS
+  EXPECT_NEAR(e.stats.Tone2Amplitude, -10.0, 0.01);
+  EXPECT_EQ(e.stats.PeakHarmonics2[0].Bin, 340);
+  EXPECT_EQ(e.stats.PeakHarmonics2[1].Bin, 680);
+  EXPECT_EQ(e.stats.PeakIMD[1][2].Bin, 260.0); // |2f1 − f2|
+  EXPECT_DOUBLE_EQ(e.stats.PeakIMD[1][2].Frequency, 260.0 * width);
+  EXPECT_NEAR(e.stats.IntegratedIMD[1][2].Amplitude, -70.0, 0.05); // dBc of tone 1
+  EXPECT_FALSE(e.stats.FundPowersSpread);
+}
+
 TEST(Engine, Texts) {
   EXPECT_EQ(TFFT::GetdBUnitsText(0), "dBc");
   EXPECT_EQ(TFFT::GetdBUnitsText(1), "dBFS");
