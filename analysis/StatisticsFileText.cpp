@@ -5,9 +5,9 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -48,8 +48,11 @@ QString LogReal(double value) {
 
   // Round to 15 significant digits once; the notation follows the exponent
   // of the rounded value, so 999999999999999.9 becomes 1E15.
+  // to_chars, unlike printf, ignores the C locale that the application sets
+  // from the environment, so a comma-decimal user still gets '.' here.
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.14e", value);
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::scientific, 14).ptr;
+  *end = '\0';
   const char* p = buffer;
   QString sign;
   if (*p == '-') {

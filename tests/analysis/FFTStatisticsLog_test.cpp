@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -144,8 +146,16 @@ TEST(LogReal, GeneralRealForm) {
       {-std::numeric_limits<double>::infinity(), "-INF"},
       {std::nan(""), "NAN"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(LogReal(c.value), QString::fromLatin1(c.text)) << c.text;
+  // The program runs under the user's C locale (the application object sets
+  // it from the environment); a comma-decimal one must not reach the file.
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  for (const char* locale : {"C", "de_DE.UTF-8"}) {
+    if (!std::setlocale(LC_NUMERIC, locale))
+      continue;
+    for (const auto& c : cases)
+      EXPECT_EQ(LogReal(c.value), QString::fromLatin1(c.text)) << locale << " " << c.text;
+  }
+  std::setlocale(LC_ALL, saved.c_str());
 }
 
 class FFTStatisticsLogFile : public FFTStatisticsLog {
