@@ -235,6 +235,17 @@ TEST(Actions, SetSeqArrayFailuresLeaveTheCommandAlone) {
   }
 }
 
+TEST(Actions, ArraySizesOutsideAPacketAreClamped) {
+  Root root;
+  ASSERT_TRUE(load_document(root, document("<action_set_seq_array seq=\"t\" cmd_name=\"w\" array_name=\"bytes\" "
+                                           "ar_sz=\"-5\"><raw_data>1,2</raw_data></action_set_seq_array>"
+                                           "<action_set_seq_array seq=\"t\" cmd_name=\"w\" array_name=\"bytes\" "
+                                           "ar_sz=\"0x7FFFFFFF\"><raw_data>1,2</raw_data></action_set_seq_array>")));
+  ASSERT_TRUE(root.execute_boot_seq());
+  const Bytes sent = tx(root, "t");
+  EXPECT_EQ(Bytes(sent.begin() + 9, sent.end()), (Bytes{0, 0, 1, 2, 0, 0, 0, 0})) << "the second list";
+}
+
 TEST(Actions, RegistersGlobalsAndConfigurations) {
   Log_Capture capture;
   Root root;

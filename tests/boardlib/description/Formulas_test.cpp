@@ -181,6 +181,15 @@ TEST(Formulas, LookupsAndTheFirstOfAnId) {
   EXPECT_TRUE(contains(capture.text(), "] var not found:z\n")) << capture.text();
 }
 
+TEST(Formulas, ARepeatedVariableIsTheOneTheExpressionsSee) {
+  Root root;
+  ASSERT_TRUE(load_document(root, document(formula("<var id=\"x\"/><var id=\"x\"/>", "<expr>x*2</expr>"))));
+  Formula* f = root.formulas()->find_formula("f", true);
+  f->vars()->find_value("x")->set_text("4");
+  ASSERT_TRUE(root.refresh_globals());
+  EXPECT_DOUBLE_EQ(f->evaluate(), 8);
+}
+
 TEST(Formulas, AnUnresolvableVariableFailsTheRefresh) {
   Root root;
   ASSERT_TRUE(load_document(root, document(formula("<var id=\"x\"/>", ""))));
