@@ -90,8 +90,12 @@ void Bulkwire::takeSlot(const std::string& path, const std::string& guidText) {
 }
 
 void Bulkwire::releaseSlot(std::size_t index) {
-  if (slotDevices_[index])
-    slotDevices_[index]->Free_Device();
+  if (USB_Device* device = slotDevices_[index].get()) {
+    device->Free_Device();
+    // The object serves the next device that takes the slot, which may not be
+    // readable: it must not show the ids of the one that left.
+    device->VID = device->PID = device->bcdUSB = device->bcdDevice = 0;
+  }
   DeviceSlot::table()[index].release();
 }
 

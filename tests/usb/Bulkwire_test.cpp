@@ -91,6 +91,30 @@ TEST_F(BulkwireTest, DevicesKeepTheirSlotsAndANewOneTakesTheLowestFree) {
   EXPECT_EQ(usb.Devices[2], c);
 }
 
+TEST_F(BulkwireTest, ADeviceInAFreedSlotShowsNothingOfTheDeviceBefore) {
+  plugBoard("emu:1");
+  Bulkwire usb;
+  usb.Register_GUID(boardGuid);
+  usb.Register_GUID(otherGuid);
+  ASSERT_EQ(usb.Enumerate_Devices(), 1);
+  USB_Device* device = usb.Devices[0];
+  ASSERT_EQ(device->VID, boardVendor);
+  bus.unplug("emu:1");
+  ASSERT_EQ(usb.Enumerate_Devices(), 0);
+
+  auto locked = bus.plug(EmulatedUsbDescription::make("emu:2", 0x1234, 0x5678, 1, boardPipes()));
+  locked->refuseOpen(UsbError::of(EACCES));
+  ASSERT_EQ(usb.Enumerate_Devices(), 1);
+  ASSERT_EQ(usb.Devices[0], device) << "the slot's object serves the new device";
+  EXPECT_STREQ(device->Device_Path(), "emu:2");
+  EXPECT_EQ(device->VID, 0u) << "the ids of the unplugged board are gone";
+  EXPECT_EQ(device->PID, 0u);
+  EXPECT_EQ(device->bcdUSB, 0u);
+  EXPECT_EQ(device->bcdDevice, 0u);
+  EXPECT_TRUE(device->Manufacturer.empty());
+  EXPECT_TRUE(device->EndPoints.empty());
+}
+
 TEST_F(BulkwireTest, EnumerationOpensNothingTwice) {
   auto board = plugBoard("emu:1");
   Bulkwire usb;
