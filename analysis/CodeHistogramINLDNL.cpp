@@ -1,6 +1,7 @@
 #include "analysis/CodeHistogramINLDNL.h"
 
 #include "analysis/AnalysisErrorLog.h"
+#include "analysis/FFTFunctions.h"
 #include "analysis/NumericDumps.h"
 #include "analysis/TINLDNLStatistics.h"
 #include "app/CommonUtility.h"
@@ -86,14 +87,17 @@ bool CalculateINLDNL(const std::vector<double>& histogram, std::vector<double>& 
   const int range = upperPeak - lowerPeak;
 
   int missing = 0;
-  for (int k = lowerPeak; k <= upperPeak; ++k)
+  // Bounded by n too: a histogram without entries has both peaks at 0.
+  for (int k = lowerPeak; k <= upperPeak && k < n; ++k)
     if (histogram[static_cast<std::size_t>(k)] == 0.0)
       ++missing;
 
   if (range < 20)
     result = false;
 
-  const double codeRange = 20.0 * std::log10(range / fullScale(bits));
+  // A histogram of one entry or none has no range: it reads the decibel
+  // floor of an empty spectrum bin instead of minus infinity.
+  const double codeRange = range > 0 ? 20.0 * std::log10(range / fullScale(bits)) : kr_db20(0.0);
 
   // Upper transition level of every code, normalised to -1 ... +1: the
   // inverse of the sine's cumulative code distribution.

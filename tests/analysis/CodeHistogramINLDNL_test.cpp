@@ -139,7 +139,8 @@ TEST(CalculateINLDNL, EmptyOrSingleCodeHistogramGivesFalseAndFiniteOutputs) {
   std::vector<double> empty(1024, 0.0);
   std::vector<double> single(1024, 0.0);
   single[300] = 5000.0;
-  for (const auto* histogram : {&empty, &single}) {
+  std::vector<double> none; // a histogram not built yet
+  for (const auto* histogram : {&empty, &single, &none}) {
     for (const int type : {4, 5}) {
       std::vector<double> curve{1.0, 2.0};
       TINLDNLStatistics s;
