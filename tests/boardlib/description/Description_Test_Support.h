@@ -1,7 +1,10 @@
 #pragma once
 
 #include "boardlib/description/Debug_Log.h"
+#include "boardlib/description/Root.h"
 #include "boardlib/include/krdll_defs.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -58,5 +61,15 @@ private:
 
   Temp_File file_{"", ".log"};
 };
+
+// Reads a description document into the root; the parser's error text on
+// standard error is swallowed.
+inline bool load(Root& root, const std::string& document) {
+  Temp_File file(document);
+  testing::internal::CaptureStderr();
+  const bool loaded = root.load_description_file(file.path());
+  testing::internal::GetCapturedStderr();
+  return loaded;
+}
 
 } // namespace kr::test

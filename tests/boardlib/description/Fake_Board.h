@@ -4,8 +4,6 @@
 #include "boardlib/include/krdll_defs.h"
 #include "tests/boardlib/description/Description_Test_Support.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <deque>
@@ -64,15 +62,5 @@ private:
 
   static bool bulk_rx(KrWord, KrWord, KrWord length, KrByte* buffer) { return answer(length, buffer); }
 };
-
-// Reads a description document into the root; the parser's error text on
-// standard error is swallowed.
-inline bool load(Root& root, const std::string& document) {
-  Temp_File file(document);
-  testing::internal::CaptureStderr();
-  const bool loaded = root.load_description_file(file.path());
-  testing::internal::GetCapturedStderr();
-  return loaded;
-}
 
 } // namespace kr::test

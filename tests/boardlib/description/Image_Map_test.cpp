@@ -11,8 +11,8 @@
 
 namespace {
 
+using kr::test::load;
 using kr::test::Log_Capture;
-using kr::test::Temp_File;
 
 class Image_Map_Test : public testing::Test {
 protected:
@@ -106,14 +106,6 @@ TEST_F(Image_Map_Test, DumpListsTheCatalogue) {
   EXPECT_NE(text.find("            override:alt\n"), std::string::npos) << text;
 }
 
-bool loads(Root& root, const std::string& document) {
-  Temp_File file(document);
-  testing::internal::CaptureStderr();
-  const bool loaded = root.load_description_file(file.path());
-  testing::internal::GetCapturedStderr();
-  return loaded;
-}
-
 TEST(Image_Map_Loading, EntriesWithMissingOrUnknownAttributesStopTheLoad) {
   struct Case {
     const char* document;
@@ -138,7 +130,7 @@ TEST(Image_Map_Loading, EntriesWithMissingOrUnknownAttributesStopTheLoad) {
   for (const auto& c : cases) {
     Log_Capture capture;
     Root root;
-    EXPECT_FALSE(loads(root, c.document)) << c.document;
+    EXPECT_FALSE(load(root, c.document)) << c.document;
     EXPECT_NE(capture.text().find(c.log), std::string::npos) << capture.text();
   }
 }
@@ -146,7 +138,7 @@ TEST(Image_Map_Loading, EntriesWithMissingOrUnknownAttributesStopTheLoad) {
 TEST(Image_Map_Loading, UnknownMemberIsSkippedAndTheLoadGoesOn) {
   Log_Capture capture;
   Root root;
-  ASSERT_TRUE(loads(root, "<image_map>\n<extras><fpga_properties><fpga name='a'/></fpga_properties></extras>\n"
+  ASSERT_TRUE(load(root, "<image_map>\n<extras><fpga_properties><fpga name='a'/></fpga_properties></extras>\n"
                           "<dut_properties><dut name='d'/></dut_properties></image_map>"));
   EXPECT_NE(capture.text().find("[Line:2 Element:image_map] Unknown element:extras\n"), std::string::npos);
   EXPECT_EQ(root.image_map()->fpga_properties()->find_fpga_property("a")->name(), "a")

@@ -9,20 +9,13 @@
 
 namespace {
 
+using kr::test::load;
 using kr::test::Log_Capture;
 using kr::test::Temp_File;
 
-bool loads(Root& root, const std::string& document) {
-  Temp_File file(document);
-  testing::internal::CaptureStderr();
-  const bool loaded = root.load_description_file(file.path());
-  testing::internal::GetCapturedStderr();
-  return loaded;
-}
-
 TEST(Root_Loading, DocumentElementWithVersion) {
   Root root;
-  ASSERT_TRUE(loads(root, "<kr5 version=\"2.1\">\n</kr5>\n"));
+  ASSERT_TRUE(load(root, "<kr5 version=\"2.1\">\n</kr5>\n"));
   KrVersionNumber version{9, 9, 9, 9};
   EXPECT_EQ(root.parse_version(&version), 2);
   EXPECT_EQ(version.Major, 2u);
@@ -40,7 +33,7 @@ TEST(Root_Loading, DocumentElementWithVersion) {
 TEST(Root_Loading, UndefinedAttributeOfTheDocumentElement) {
   Log_Capture capture;
   Root root;
-  EXPECT_FALSE(loads(root, "<kr5\n  revision=\"1\">\n</kr5>\n"));
+  EXPECT_FALSE(load(root, "<kr5\n  revision=\"1\">\n</kr5>\n"));
   const std::string log = capture.text();
   EXPECT_NE(log.find(":XML_LIB:[Line:1 Element:kr5] Undefined attribute\n"), std::string::npos) << log;
   EXPECT_NE(log.find(":XML_LIB:[Line:1 Element:kr5] Top level entry invalid\n"), std::string::npos) << log;
@@ -61,7 +54,7 @@ TEST(Root_Loading, ParseErrorsGoToStandardErrorAndTheLogWithTheLocation) {
 TEST(Root_Loading, UnknownElementStopsTheLoad) {
   Log_Capture capture;
   Root root;
-  EXPECT_FALSE(loads(root, "<kr5>\n  <widgets/>\n</kr5>\n"));
+  EXPECT_FALSE(load(root, "<kr5>\n  <widgets/>\n</kr5>\n"));
   EXPECT_NE(capture.text().find("[Line:2 Element:kr5] Unknown element:widgets\n"), std::string::npos);
   EXPECT_NE(capture.text().find("Parse error at line 2: parsing aborted"), std::string::npos);
 }
@@ -84,7 +77,7 @@ TEST(Root_Loading, RefusedEntryIsLoggedWithBothLocations) {
   for (int line = 4; line < 12; ++line)
     document += "\n";
   document += "<board vid=\"1\" pid=\"2\"/>\n</board_properties>\n</image_map>\n</kr5>\n";
-  EXPECT_FALSE(loads(root, document));
+  EXPECT_FALSE(load(root, document));
   EXPECT_NE(capture.text().find(":XML_LIB:[Line:12 Element:board] : attribute missing\n"), std::string::npos);
   EXPECT_NE(
       capture.text().find(":XML_LIB:[Line:12 Element:board_properties] Property invalid:[Line:12 Element:board] \n"),
@@ -95,15 +88,15 @@ TEST(Root_Loading, RefusedEntryIsLoggedWithBothLocations) {
 TEST(Root_Loading, AGoodLoadAfterAFailedOneStartsFromTheRoot) {
   Root root;
   // Stopped with kr5, image_map and board_properties still open.
-  EXPECT_FALSE(loads(root, "<kr5><image_map><board_properties><board vid=\"1\" pid=\"1\" nick=\"\"/>"
+  EXPECT_FALSE(load(root, "<kr5><image_map><board_properties><board vid=\"1\" pid=\"1\" nick=\"\"/>"
                            "</board_properties></image_map></kr5>"));
-  ASSERT_TRUE(loads(root, "<image_map><fpga_properties><fpga name=\"f1\"/></fpga_properties></image_map>"));
+  ASSERT_TRUE(load(root, "<image_map><fpga_properties><fpga name=\"f1\"/></fpga_properties></image_map>"));
   EXPECT_EQ(root.image_map()->fpga_properties()->find_fpga_property("f1")->name(), "f1");
 }
 
 TEST(Root_Loading, NestingDeeperThanTheInitialStack) {
   Root root;
-  ASSERT_TRUE(loads(root, "<kr5><image_map><board_properties><board vid=\"1\" pid=\"2\" nick=\"n\"/>"
+  ASSERT_TRUE(load(root, "<kr5><image_map><board_properties><board vid=\"1\" pid=\"2\" nick=\"n\"/>"
                           "</board_properties></image_map><sim a=\"1\"/></kr5>"));
   EXPECT_EQ(root.image_map()->board_properties()->find_board_property(1, 2, 0)->nick(), "n");
   EXPECT_TRUE(root.sim_properties()->loaded()) << "the stack came back down to the document element";
@@ -205,13 +198,46 @@ TEST(Root_Callbacks, CallersPassTheBoardAndDut) {
 TEST(Root_Callbacks, DefaultsFlagIsClearAfterALoad) {
   Root root;
   ASSERT_TRUE(root.set_callbacks(nullptr, nullptr, nullptr, Board_Calls::gui, nullptr, nullptr, nullptr, nullptr));
-  ASSERT_TRUE(loads(root, "<kr5/>"));
+  ASSERT_TRUE(load(root, "<kr5/>"));
   EXPECT_FALSE(root.defaults_flag());
   EXPECT_EQ(root.apply_defaults(), 0.0);
   EXPECT_FALSE(root.defaults_flag());
   const int calls = Board_Calls::gui_calls;
   EXPECT_TRUE(root.gui_cb(0, 0, nullptr));
   EXPECT_EQ(Board_Calls::gui_calls, calls + 1) << "changes reach the host again";
+}
+
+const char* const one_control_panel = "<kr5><gui><tabs title=\"Panel\"><tab id=\"t\" caption=\"Main\">"
+                                      "<check_box id=\"c\" caption=\"On\" hint=\"\" highlighted=\"0\" enabled=\"1\" "
+                                      "checked=\"1\"/></tab></tabs></gui></kr5>";
+
+TEST(Root_Callbacks, DefaultsPassKeepsTheHostOut) {
+  Root root;
+  ASSERT_TRUE(root.set_callbacks(nullptr, nullptr, nullptr, Board_Calls::gui, nullptr, nullptr, nullptr, nullptr));
+  const int calls = Board_Calls::gui_calls;
+  ASSERT_TRUE(load(root, one_control_panel));
+  EXPECT_EQ(Board_Calls::gui_calls, calls) << "the control's defaults are not reported";
+  root.find_value("calculated_clk_freq")->set_text("2.5");
+  ASSERT_TRUE(root.find_value("calculated_clk_freq")->refresh(&root));
+  EXPECT_EQ(root.apply_defaults(), 2.5);
+  EXPECT_EQ(Board_Calls::gui_calls, calls);
+  EXPECT_FALSE(root.defaults_flag());
+}
+
+TEST(Root_Callbacks, DefaultsFlagIsClearedAfterAFailedPass) {
+  Log_Capture capture;
+  Root root;
+  // Without a GUI callback the control's report fails, and with it the load.
+  EXPECT_FALSE(load(root, one_control_panel));
+  EXPECT_NE(capture.text().find("gui_cb not set\n"), std::string::npos) << capture.text();
+  EXPECT_NE(capture.text().find("XML_LIB:Error setting all the default values for the XML objects\n"),
+            std::string::npos);
+  EXPECT_FALSE(root.defaults_flag());
+
+  ASSERT_TRUE(root.set_callbacks(nullptr, nullptr, nullptr, Board_Calls::gui, nullptr, nullptr, nullptr, nullptr));
+  const int calls = Board_Calls::gui_calls;
+  EXPECT_TRUE(root.gui_cb(0, 0, nullptr));
+  EXPECT_EQ(Board_Calls::gui_calls, calls + 1) << "later changes reach the host";
 }
 
 TEST(Root, GlobalsAreFoundByName) {
