@@ -1,8 +1,10 @@
 #include "acquisition/TFormDLLLoad.h"
 
+#include "tests/app/FakeBoardLibrary.h"
 #include "tests/app/LogCapture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -13,24 +15,6 @@
 #include <string>
 
 namespace {
-
-KrBool modifyAll(KrBool) { return 1; }
-KrBool setOutputFilename(KrString) { return 1; }
-
-// Stands in for the board library for the loader's lifetime.
-class FakeLibrary {
-public:
-  explicit FakeLibrary(bool withOutputFilename) {
-    TFormDLLLoad::InstallSymbolSource([withOutputFilename](const char* name) -> void* {
-      if (std::strcmp(name, "KrDebugModuleModifyAll") == 0)
-        return reinterpret_cast<void*>(&modifyAll);
-      if (withOutputFilename && std::strcmp(name, "KrDebugModuleSetOutputFilename") == 0)
-        return reinterpret_cast<void*>(&setOutputFilename);
-      return nullptr;
-    });
-  }
-  ~FakeLibrary() { TFormDLLLoad::InstallSymbolSource(nullptr); }
-};
 
 // A shared library that is surely there and exports none of the Kr* names.
 QString systemLibrary() {
@@ -89,20 +73,43 @@ TEST(TFormDLLLoad, ALibraryLackingFunctionsNamesEachOneAndStaysUnbound) {
 TEST(TFormDLLLoad, BindsEveryFunctionByNameOrNone) {
   const LogCapture log;
   {
-    const FakeLibrary library(true);
+    const FakeBoardLibrary library;
     const TFormDLLLoad loader("/no/such/folder/libkrdll.so");
     EXPECT_TRUE(loader.Bound());
     EXPECT_TRUE(loader.FailureText().isEmpty());
-    EXPECT_EQ(loader.KrDebugModuleModifyAll, &modifyAll);
-    EXPECT_EQ(loader.KrDebugModuleSetOutputFilename, &setOutputFilename);
+    EXPECT_EQ(loader.KrDebugModuleModifyAll, &FakeBoardLibrary::ModifyAll);
+    EXPECT_EQ(loader.KrDebugModuleSetOutputFilename, &FakeBoardLibrary::SetOutputFilename);
   }
   {
-    const FakeLibrary library(false);
+    const FakeBoardLibrary library("KrDebugModuleSetOutputFilename");
     const TFormDLLLoad loader("/no/such/folder/libkrdll.so");
     EXPECT_FALSE(loader.Bound());
     EXPECT_EQ(log.Count("KrDebugModuleSetOutputFilename is NULL"), 1);
     EXPECT_EQ(log.Count("KrDebugModuleModifyAll is NULL"), 0);
   }
+}
+
+// The board library as the build makes it, next to KR5 in bin/ (the tests
+// are one folder beside): it must export what the loader binds, and its debug
+// log must go to the file it is handed.
+TEST(TFormDLLLoad, TheBuiltBoardLibraryBindsAndWritesItsDebugLog) {
+  const QString library = ProgramFolder() + "../bin/libkrdll.so";
+  if (!QFileInfo::exists(library))
+    GTEST_SKIP() << "the board library is not built: " << library.toStdString();
+  const LogCapture log;
+  QTemporaryDir folder;
+  QByteArray logFile = QFile::encodeName(folder.filePath("DLLLog.txt"));
+  {
+    const TFormDLLLoad loader(library);
+    ASSERT_TRUE(loader.Bound()) << loader.FailureText().toStdString();
+    EXPECT_EQ(loader.KrDebugModuleSetOutputFilename(logFile.data()), 1);
+    EXPECT_EQ(loader.KrDebugModuleModifyAll(1), 1);
+    EXPECT_EQ(loader.KrDebugModuleModifyAll(0), 1);
+  }
+  QFile written(QString::fromLocal8Bit(logFile));
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(written.readAll().contains("Dll_Debug_Module_Modify_All"));
+  EXPECT_EQ(log.Count(" is NULL"), 0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/Utility.h"
 #include "channels/TXYData.h"
 #include "tests/app/LogCapture.h"
+#include "tests/support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,14 +21,8 @@ protected:
 
   QString write(const char* name, const QByteArray& content) {
     const QString path = folder.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
+    EXPECT_TRUE(kr::test::WriteFile(path, content));
     return path;
-  }
-  QByteArray read(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
   }
 
   QTemporaryDir folder;
@@ -98,26 +93,26 @@ TEST_F(DataFileItemsTest, DumpsOnlyWhileTheSwitchIsOn) {
 
   DumpNumericData = true;
   DumpRealArray(values, 2, file, false);
-  EXPECT_EQ(read(file), "     -1.500000000000\r\n 3000000.250000000000\r\n");
+  EXPECT_EQ(kr::test::ReadFile(file), "     -1.500000000000\r\n 3000000.250000000000\r\n");
 
   TXYData data;
   data.X = {0, 1};
   data.Y = {0.0, 2.0};
   DumpRealVector(data, file, true);
-  EXPECT_EQ(read(file), "     -1.500000000000\r\n 3000000.250000000000\r\n"
-                        "      0.000000000000\r\n      2.000000000000\r\n");
+  EXPECT_EQ(kr::test::ReadFile(file), "     -1.500000000000\r\n 3000000.250000000000\r\n"
+                                      "      0.000000000000\r\n      2.000000000000\r\n");
   DumpRealVector(data, file, false);
-  EXPECT_EQ(read(file), "      0.000000000000\r\n      2.000000000000\r\n");
+  EXPECT_EQ(kr::test::ReadFile(file), "      0.000000000000\r\n      2.000000000000\r\n");
 
   DumpNumericData = false;
   DumpRealVector(data, file, false);
-  EXPECT_EQ(read(file), "      0.000000000000\r\n      2.000000000000\r\n");
+  EXPECT_EQ(kr::test::ReadFile(file), "      0.000000000000\r\n      2.000000000000\r\n");
 }
 
 TEST_F(DataFileItemsTest, BinaryDumpIgnoresTheSwitch) {
   const unsigned char bytes[] = {0x00, 0xFF, 0x0D, 0x0A};
   DumpBinaryData(folder.filePath("eeprom.bin"), bytes, 4);
-  EXPECT_EQ(read(folder.filePath("eeprom.bin")), QByteArray("\x00\xFF\r\n", 4));
+  EXPECT_EQ(kr::test::ReadFile(folder.filePath("eeprom.bin")), QByteArray("\x00\xFF\r\n", 4));
 
   const LogCapture log;
   InitializeUtilityModule();

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 // A logging layer writing into a temporary folder, installed as the
 // program's FormCodeSite for the capture's lifetime, so a test can read what
@@ -36,8 +38,9 @@ private:
   std::unique_ptr<TFormCodeSite> layer_;
 };
 
-// Records the message boxes and requests instead of showing or starting
-// anything; installed for its lifetime.
+// Records the message boxes and the documents asked for instead of showing or
+// opening anything; installed for its lifetime. OnMessageBox, when set, runs
+// as each box is recorded (to see the program's state at that moment).
 class RecordingUi final : public UiServices {
 public:
   struct Box {
@@ -53,9 +56,15 @@ public:
 
   int MessageBox(const QString& text, const QString& caption, MessageKind kind, int buttons) override {
     boxes.push_back({text, caption, kind, buttons});
+    if (OnMessageBox)
+      OnMessageBox();
     return mbOK;
   }
   bool OpenDocument(const QString&) override { return false; }
+  bool OpenDocumentAt(const QString& path, const QString& topic) override {
+    opened.push_back(path + "|" + topic);
+    return true;
+  }
   bool OpenUrl(const QUrl&) override { return false; }
   bool StartProgram(const QString&, const QStringList&, const QString&, qint64*) override { return false; }
   void SetOverrideCursor(Qt::CursorShape) override {}
@@ -63,4 +72,6 @@ public:
   void ProcessEvents() override {}
 
   std::vector<Box> boxes;
+  std::vector<QString> opened; // "<path>|<topic>"
+  std::function<void()> OnMessageBox;
 };

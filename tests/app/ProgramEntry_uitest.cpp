@@ -5,7 +5,8 @@
 #include "app/Mutex.h"
 #include "app/TData.h"
 #include "app/TSLDataLink.h"
-#include "app/UiServices.h"
+#include "tests/app/FakeBoardLibrary.h"
+#include "tests/app/LogCapture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,32 +14,14 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
 namespace {
-
-KrBool answer(KrBool) { return 1; }
-KrBool takeName(KrString) { return 1; }
-
-class FakeLibrary {
-public:
-  FakeLibrary() {
-    TFormDLLLoad::InstallSymbolSource([](const char* name) -> void* {
-      if (std::strcmp(name, "KrDebugModuleModifyAll") == 0)
-        return reinterpret_cast<void*>(&answer);
-      if (std::strcmp(name, "KrDebugModuleSetOutputFilename") == 0)
-        return reinterpret_cast<void*>(&takeName);
-      return nullptr;
-    });
-  }
-  ~FakeLibrary() { TFormDLLLoad::InstallSymbolSource(nullptr); }
-};
 
 // True while some holder has the single-instance lock.
 bool lockHeld() {
@@ -50,40 +33,16 @@ bool lockHeld() {
   }
 }
 
-// Records each message box and whether the lock was held when it showed.
-class RecordingBoxes final : public UiServices {
-public:
-  struct Box {
-    QString text, caption;
-    MessageKind kind;
-    bool lockHeld;
-  };
-  RecordingBoxes() { Install(this); }
-  ~RecordingBoxes() override { Install(nullptr); }
-  int MessageBox(const QString& text, const QString& caption, MessageKind kind, int) override {
-    boxes.push_back({text, caption, kind, lockHeld()});
-    return mbOK;
-  }
-  bool OpenDocument(const QString&) override { return false; }
-  bool OpenUrl(const QUrl&) override { return false; }
-  bool StartProgram(const QString&, const QStringList&, const QString&, qint64*) override { return false; }
-  void SetOverrideCursor(Qt::CursorShape) override {}
-  void RestoreOverrideCursor() override {}
-  void ProcessEvents() override {}
-
-  std::vector<Box> boxes;
-};
-
-QString programFolder() {
-  return QFileInfo(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string())).absolutePath() +
-         '/';
+QMainWindow* mainWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* window = qobject_cast<QMainWindow*>(widget))
+      return window;
+  return nullptr;
 }
 
 QString mainWindowCaption() {
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* window = qobject_cast<QMainWindow*>(widget))
-      return window->windowTitle();
-  return QString();
+  const QMainWindow* window = mainWindow();
+  return window ? window->windowTitle() : QString();
 }
 
 class ProgramEntryTest : public ::testing::Test {
@@ -92,6 +51,7 @@ protected:
     ASSERT_TRUE(dataFolder.isValid() && lockFolder.isValid());
     qputenv("KR5_DATA_DIR", dataFolder.path().toUtf8());
     qputenv("XDG_RUNTIME_DIR", lockFolder.path().toUtf8());
+    ui.OnMessageBox = [this] { lockHeldAtBox.push_back(lockHeld()); };
   }
   void TearDown() override {
     qunsetenv("KR5_DATA_DIR");
@@ -101,7 +61,9 @@ protected:
 
   QTemporaryDir dataFolder;
   QTemporaryDir lockFolder;
-  RecordingBoxes ui;
+  RecordingUi ui;
+  // Whether the single-instance lock was held as each box showed.
+  std::vector<bool> lockHeldAtBox;
 };
 
 TEST_F(ProgramEntryTest, ASecondStartShowsTheMessageAndEndsAtOnce) {
@@ -130,8 +92,8 @@ TEST_F(ProgramEntryTest, ALockThatCannotBeMadeIsReportedNotPassedOverInSilence) 
 }
 
 TEST_F(ProgramEntryTest, TheCaptionEndsWithThePatchRevision) {
-  const FakeLibrary library;
-  const QString patchFile = programFolder() + "_patch_rev.txt";
+  const FakeBoardLibrary library;
+  const QString patchFile = ProgramFolder() + "_patch_rev.txt";
   struct Case {
     const char* content; // null: no file
     const char* suffix;
@@ -154,7 +116,7 @@ TEST_F(ProgramEntryTest, TheCaptionEndsWithThePatchRevision) {
 }
 
 TEST_F(ProgramEntryTest, SettingsAreWrittenBeforeTheLockIsGivenBack) {
-  const FakeLibrary library;
+  const FakeBoardLibrary library;
   bool heldWhileRunning = false;
   EXPECT_EQ(RunKR5([&] {
               heldWhileRunning = lockHeld();
@@ -172,8 +134,41 @@ TEST_F(ProgramEntryTest, SettingsAreWrittenBeforeTheLockIsGivenBack) {
   EXPECT_EQ(RunKR5([&] { Data->IniFileName = dataFolder.path() + "/missing/KR5.ini"; }), 0);
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_TRUE(ui.boxes[0].text.contains("settings not saved")) << ui.boxes[0].text.toStdString();
-  EXPECT_TRUE(ui.boxes[0].lockHeld);
+  EXPECT_TRUE(lockHeldAtBox[0]);
   EXPECT_FALSE(lockHeld());
+}
+
+TEST_F(ProgramEntryTest, ClosingTheMainWindowEndsTheMessageLoopWithTheSettingsWritten) {
+  const FakeBoardLibrary library;
+  bool closed = false;
+  bool hung = false;
+  // The program's own message loop; the user changes a setting and closes
+  // the main window once it runs.
+  EXPECT_EQ(RunKR5([&] {
+              QTimer::singleShot(0, [&] {
+                Data->DataLink->SetOverriddenSamplingRate(7654321.5);
+                QMainWindow* window = mainWindow();
+                closed = window && window->isVisible() && window->close();
+              });
+              QTimer watchdog; // ends a loop that the close failed to end
+              watchdog.setSingleShot(true);
+              QObject::connect(&watchdog, &QTimer::timeout, [&] {
+                hung = true;
+                QApplication::quit();
+              });
+              watchdog.start(10000);
+              QApplication::exec();
+            }),
+            0);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(hung);
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_EQ(Data, nullptr);
+  EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+  EXPECT_FALSE(lockHeld());
+  QFile settings(settingsFile());
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly)) << settingsFile().toStdString();
+  EXPECT_TRUE(settings.readAll().contains("Overridden Sampling Rate=7654321.5\r\n"));
 }
 
 TEST_F(ProgramEntryTest, AMissingLibraryOrAnEscapingExceptionIsShownAndTheProgramEnds) {
@@ -187,11 +182,11 @@ TEST_F(ProgramEntryTest, AMissingLibraryOrAnEscapingExceptionIsShownAndTheProgra
   EXPECT_EQ(Data, nullptr);
   EXPECT_FALSE(lockHeld());
 
-  const FakeLibrary library;
+  const FakeBoardLibrary library;
   EXPECT_EQ(RunKR5([] { throw Exception("Capture board lost."); }), 0);
   ASSERT_EQ(ui.boxes.size(), 2u);
   EXPECT_EQ(ui.boxes[1].text, "Capture board lost.");
-  EXPECT_TRUE(ui.boxes[1].lockHeld);
+  EXPECT_TRUE(lockHeldAtBox[1]);
   EXPECT_EQ(Data, nullptr);
   EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
   EXPECT_FALSE(lockHeld());

@@ -2,6 +2,7 @@
 
 #include "app/TData.h"
 #include "tests/app/LogCapture.h"
+#include "tests/support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,9 +20,7 @@ class DataFileTypeTest : public ::testing::Test {
 protected:
   QString write(const char* name, const QByteArray& content) {
     const QString path = folder.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
+    EXPECT_TRUE(kr::test::WriteFile(path, content));
     return path;
   }
   QTemporaryDir folder;

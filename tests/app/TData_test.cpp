@@ -4,8 +4,10 @@
 #include "app/CommonUtility.h"
 #include "app/FormCodeSite.h"
 #include "app/TSLDataLink.h"
-#include "app/UiServices.h"
+#include "tests/app/FakeBoardLibrary.h"
+#include "tests/app/LogCapture.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,65 +23,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// What the stand-in board library was asked, in order.
-std::vector<std::string> libraryCalls;
-
-KrBool modifyAll(KrBool on) {
-  libraryCalls.push_back("KrDebugModuleModifyAll " + std::to_string(on));
-  return 1;
-}
-KrBool setOutputFilename(KrString fileName) {
-  libraryCalls.push_back(std::string("KrDebugModuleSetOutputFilename ") + fileName);
-  return 1;
-}
-
-class FakeLibrary {
-public:
-  FakeLibrary() {
-    libraryCalls.clear();
-    TFormDLLLoad::InstallSymbolSource([](const char* name) -> void* {
-      if (std::strcmp(name, "KrDebugModuleModifyAll") == 0)
-        return reinterpret_cast<void*>(&modifyAll);
-      if (std::strcmp(name, "KrDebugModuleSetOutputFilename") == 0)
-        return reinterpret_cast<void*>(&setOutputFilename);
-      return nullptr;
-    });
-  }
-  ~FakeLibrary() { TFormDLLLoad::InstallSymbolSource(nullptr); }
-};
-
-// Records the documents the program asks to open.
-class RecordingDocuments final : public UiServices {
-public:
-  RecordingDocuments() { Install(this); }
-  ~RecordingDocuments() override { Install(nullptr); }
-  int MessageBox(const QString&, const QString&, MessageKind, int) override { return mbOK; }
-  bool OpenDocument(const QString&) override { return false; }
-  bool OpenDocumentAt(const QString& path, const QString& topic) override {
-    opened.push_back(path + "|" + topic);
-    return true;
-  }
-  bool OpenUrl(const QUrl&) override { return false; }
-  bool StartProgram(const QString&, const QStringList&, const QString&, qint64*) override { return false; }
-  void SetOverrideCursor(Qt::CursorShape) override {}
-  void RestoreOverrideCursor() override {}
-  void ProcessEvents() override {}
-
-  std::vector<QString> opened;
-};
-
-void writeFile(const QString& path, const QByteArray& content) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-  file.write(content);
-}
-
-QString programFolder() {
-  return QFileInfo(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string())).absolutePath() +
-         '/';
-}
 
 class TDataTest : public ::testing::Test {
 protected:
@@ -127,11 +68,11 @@ TEST(TDataFolder, FollowsTheProgramsFolderUnlessOverridden) {
 }
 
 TEST_F(TDataTest, StartMakesTheFoldersAndNamesTheFiles) {
-  const FakeLibrary library;
+  const FakeBoardLibrary library;
   data = std::make_unique<TData>();
   EXPECT_EQ(Data, data.get());
   EXPECT_EQ(data->DataPath, dataPath());
-  EXPECT_EQ(data->ProgramPath, programFolder());
+  EXPECT_EQ(data->ProgramPath, ProgramFolder());
   const QString d = dataPath();
   const std::pair<QString, QString> created[] = {
       {data->DataPath, d},
@@ -149,17 +90,17 @@ TEST_F(TDataTest, StartMakesTheFoldersAndNamesTheFiles) {
     EXPECT_EQ(field, expected);
     EXPECT_TRUE(QFileInfo(expected).isDir()) << expected.toStdString();
   }
-  EXPECT_EQ(data->HelpPath, programFolder() + "Help/");
+  EXPECT_EQ(data->HelpPath, ProgramFolder() + "Help/");
   EXPECT_EQ(data->DACDataPath, d + "DACData/");
   EXPECT_FALSE(QFileInfo::exists(data->DACDataPath));
   EXPECT_EQ(data->DataLogsPath, d + "DataLogs/");
   EXPECT_FALSE(QFileInfo::exists(data->DataLogsPath));
-  EXPECT_EQ(data->EEPROMPath, programFolder() + "eeprom");
-  EXPECT_EQ(data->DLLPath + data->DLLName, programFolder() + "libkrdll.so");
+  EXPECT_EQ(data->EEPROMPath, ProgramFolder() + "eeprom");
+  EXPECT_EQ(data->DLLPath + data->DLLName, ProgramFolder() + "libkrdll.so");
   EXPECT_EQ(data->DLLLogFile, (d + "LogFiles/DLLLog.txt").toUtf8());
   EXPECT_EQ(data->IniFileName, d + "Config/app_TData_test.ini");
-  EXPECT_EQ(data->PatchRevFile, programFolder() + "_patch_rev.txt");
-  EXPECT_EQ(data->HelpFile, programFolder() + "Help/Help.chm");
+  EXPECT_EQ(data->PatchRevFile, ProgramFolder() + "_patch_rev.txt");
+  EXPECT_EQ(data->HelpFile, ProgramFolder() + "Help/Help.chm");
   EXPECT_EQ(data->SigGenInfo->GeneratorCount, 8);
   EXPECT_EQ(data->GetSigGenSettings(7), &data->SigGenInfo->Units[7]);
   EXPECT_EQ(FormCodeSite->LogFolder(), d + "LogFiles/");
@@ -170,7 +111,7 @@ TEST_F(TDataTest, DumpsOlderThanADayGoAtStartAndOldDataLogsMoveIn) {
   const QDateTime start = QDateTime::fromMSecsSinceEpoch(
       std::chrono::duration_cast<std::chrono::milliseconds>(clock.now().time_since_epoch()).count());
   const auto at = [&](const QString& path, int hoursBack) {
-    writeFile(path, "1\r\n");
+    ASSERT_TRUE(kr::test::WriteFile(path, "1\r\n"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(start.addSecs(-hoursBack * 3600), QFileDevice::FileModificationTime));
@@ -199,36 +140,38 @@ TEST_F(TDataTest, TheLibraryIsToldItsLogFileBeforeItsDebugLogIsSwitched) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.switched);
     QFile::remove(dataPath() + "LogFiles/Logging.ini");
-    if (!c.loggingIni.isEmpty())
-      writeFile(dataPath() + "LogFiles/Logging.ini", c.loggingIni);
-    const FakeLibrary library;
+    if (!c.loggingIni.isEmpty()) {
+      ASSERT_TRUE(kr::test::WriteFile(dataPath() + "LogFiles/Logging.ini", c.loggingIni));
+    }
+    const FakeBoardLibrary library;
     data = std::make_unique<TData>();
     const std::vector<std::string> expected = {
         "KrDebugModuleSetOutputFilename " + (dataPath() + "LogFiles/DLLLog.txt").toStdString(), c.switched};
-    EXPECT_EQ(libraryCalls, expected);
+    EXPECT_EQ(FakeBoardLibrary::Calls(), expected);
     // Ticking the logging window's box switches it again.
     FormCodeSite->SetUserChecked(true);
-    EXPECT_EQ(libraryCalls.back(), "KrDebugModuleModifyAll 1");
+    EXPECT_EQ(FakeBoardLibrary::Calls().back(), "KrDebugModuleModifyAll 1");
     data.reset();
   }
 }
 
 TEST_F(TDataTest, WithoutTheLibraryNothingIsCalled) {
-  libraryCalls.clear();
+  FakeBoardLibrary::Calls().clear();
   data = std::make_unique<TData>();
   ASSERT_NE(KR5DLL, nullptr);
   EXPECT_FALSE(KR5DLL->Bound());
   data->DLLDebugModeCallback(true);
-  EXPECT_TRUE(libraryCalls.empty());
+  EXPECT_TRUE(FakeBoardLibrary::Calls().empty());
   EXPECT_TRUE(logText().contains("Kestrion 5 requires a DLL, libkrdll.so, which seems to be missing."));
 }
 
 TEST_F(TDataTest, ShutdownWritesTheRateOverrideAndTakesEverythingDownInOrder) {
-  writeFile(dataPath() + "LogFiles/Logging.ini",
-            "[Objects]\r\nTData=1\r\nTSLDataLink=1\r\nPersistence=1\r\nTFormMessageTarget=1\r\nTFrequencyUnits=1\r\n"
-            "Utility=1\r\nTFormDLLLoad=1\r\n");
+  ASSERT_TRUE(kr::test::WriteFile(
+      dataPath() + "LogFiles/Logging.ini",
+      "[Objects]\r\nTData=1\r\nTSLDataLink=1\r\nPersistence=1\r\nTFormMessageTarget=1\r\nTFrequencyUnits=1\r\n"
+      "Utility=1\r\nTFormDLLLoad=1\r\n"));
   {
-    const FakeLibrary library;
+    const FakeBoardLibrary library;
     data = std::make_unique<TData>();
     data->DataLink->SetOverriddenSamplingRate(5123456.5);
     const QString iniFile = data->IniFileName;
@@ -271,8 +214,8 @@ TEST_F(TDataTest, FolderSettersAddOneDelimiter) {
 }
 
 TEST_F(TDataTest, HelpOpensOnlyWhenTheHelpDocumentIsThere) {
-  RecordingDocuments ui;
-  const QString helpFile = programFolder() + "Help/Help.chm";
+  RecordingUi ui;
+  const QString helpFile = ProgramFolder() + "Help/Help.chm";
   QFile::remove(helpFile);
   data = std::make_unique<TData>();
   EXPECT_FALSE(data->HelpLoaded);
@@ -280,7 +223,7 @@ TEST_F(TDataTest, HelpOpensOnlyWhenTheHelpDocumentIsThere) {
   EXPECT_TRUE(ui.opened.empty());
   data.reset();
 
-  writeFile(helpFile, "help");
+  ASSERT_TRUE(kr::test::WriteFile(helpFile, "help"));
   data = std::make_unique<TData>();
   QFile::remove(helpFile);
   EXPECT_TRUE(data->HelpLoaded);

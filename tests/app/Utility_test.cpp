@@ -6,6 +6,7 @@
 #include "channels/TXYData.h"
 #include "tests/app/LogCapture.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -178,10 +179,7 @@ protected:
     data.reset();
     qunsetenv("KR5_DATA_DIR");
   }
-  QByteArray read(const QString& name) {
-    QFile file(folder.filePath(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-  }
+  QByteArray read(const QString& name) { return kr::test::ReadFile(folder.filePath(name)); }
   QList<QByteArray> numbers(const QString& name) {
     QList<QByteArray> result;
     for (const QByteArray& line : read(name).split('\n'))
