@@ -3,6 +3,7 @@
 #include "analysis/FFTStatsLogFields.h"
 #include "analysis/FFTStatsSnapshot.h"
 #include "analysis/StatisticsFileText.h"
+#include "analysis/TACPRData.h"
 
 #include <QDateTime>
 
@@ -28,7 +29,7 @@ QByteArray FFTStatisticsLogLine(const FFTStatsSnapshot& s, const QDateTime& time
                      s.WindowText,
                      LogInteger(s.DCBins),
                      LogInteger(s.FundamentalBins),
-                     LogInteger(s.ACPR.BitsPerSample),
+                     LogInteger(ACPRFiguresOf(s).BitsPerSample),
                      LogReal(s.SamplingRate),
                      LogReal(st.FundamentalFrequency),
                      LogReal(st.FundamentalBin),

@@ -4,6 +4,7 @@
 #include "analysis/FFTStatsSnapshot.h"
 #include "analysis/StatisticsFileText.h"
 #include "analysis/StatisticsFileWriter.h"
+#include "analysis/TACPRData.h"
 #include "analysis/TFFTStatsLogFlags.h"
 
 namespace {
@@ -87,7 +88,7 @@ QStringList LogFigureLabels() {
 
 void AppendLogFigures(QStringList& fields, const FFTStatsSnapshot& s) {
   const TFFTStatistics& st = s.Statistics;
-  const FFTStatsACPR& a = s.ACPR;
+  const TACPRData& a = ACPRFiguresOf(s);
   for (const double v : {st.SNR, st.SINAD, st.THD, st.IntegratedSFDR, st.PeakSFDR, st.ENOB, s.MinCode, s.MaxCode,
                          s.DCLevel, st.AverageNoise, st.NoiseFloor})
     fields << LogReal(v);

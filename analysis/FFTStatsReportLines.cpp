@@ -2,6 +2,7 @@
 
 #include "analysis/FFTStatsSnapshot.h"
 #include "analysis/StatisticsFileText.h"
+#include "analysis/TACPRData.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -25,7 +26,7 @@ void AppendReportSettings(QString& text, const FFTStatsSnapshot& s, const QDateT
   line(text, "# of bins to omit from DC:            ", s.DCBins);
   line(text, "# of bins to omit around fundamental: ", s.FundamentalBins);
   line(text, "# of bins to omit around harmonics:   ", s.HarmonicBins);
-  line(text, "Sample Width:                         ", s.ACPR.BitsPerSample);
+  line(text, "Sample Width:                         ", ACPRFiguresOf(s).BitsPerSample);
   line(text, "Sampling Rate:                        ", s.SamplingRate, 0, 2);
 }
 
@@ -61,7 +62,7 @@ void AppendReportFigures(QString& text, const FFTStatsSnapshot& s) {
   line(text, "Noise Floor:   ", st.NoiseFloor, 6, 2);
   text += QStringLiteral("dB Units:   ") + dBUnitsText(s.dBUnits) + QStringLiteral("\n\n");
 
-  const FFTStatsACPR& a = s.ACPR;
+  const TACPRData& a = ACPRFiguresOf(s);
   line(text, "Channel Center:    ", a.ChannelCenter, 0);
   line(text, "Channel Bandwidth: ", a.ChannelBandwidth, 0);
   line(text, "Channel Spacing:   ", a.ChannelSpacing, 0);

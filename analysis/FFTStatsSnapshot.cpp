@@ -4,36 +4,9 @@
 
 #include <algorithm>
 
-FFTStatsACPR ACPRFiguresOf(const TACPRData& data) {
-  FFTStatsACPR a;
-  a.BitsPerSample = data.BitsPerSample;
-  a.ChannelCenter = data.ChannelCenter;
-  a.ChannelBandwidth = data.ChannelBandwidth;
-  a.ChannelSpacing = data.ChannelSpacing;
-  a.PowerCalibration = data.PowerCalibration;
-  a.ChannelLow = data.ChannelLow;
-  a.ChannelHigh = data.ChannelHigh;
-  a.LowerLow = data.LowerLow;
-  a.LowerHigh = data.LowerHigh;
-  a.UpperLow = data.UpperLow;
-  a.UpperHigh = data.UpperHigh;
-  a.AltLowerLow = data.AltLowerLow;
-  a.AltLowerHigh = data.AltLowerHigh;
-  a.AltUpperLow = data.AltUpperLow;
-  a.AltUpperHigh = data.AltUpperHigh;
-  a.ChannelPower = data.ChannelPower;
-  a.LowerPower = data.LowerPower;
-  a.UpperPower = data.UpperPower;
-  a.AltLowerPower = data.AltLowerPower;
-  a.AltUpperPower = data.AltUpperPower;
-  a.LowerRatio = data.LowerRatio;
-  a.UpperRatio = data.UpperRatio;
-  a.AltLowerRatio = data.AltLowerRatio;
-  a.AltUpperRatio = data.AltUpperRatio;
-  a.ChannelPowerdB = data.ChannelPowerdB;
-  a.PeakBin = data.PeakBin;
-  a.VppAmplitude = data.VppAmplitude;
-  return a;
+const TACPRData& ACPRFiguresOf(const FFTStatsSnapshot& snapshot) {
+  static const TACPRData empty;
+  return snapshot.ACPR ? *snapshot.ACPR : empty;
 }
 
 int ReportedHarmonicCount(const FFTStatsSnapshot& snapshot) {

@@ -3,6 +3,7 @@
 #include "analysis/FFTStatsLogFields.h"
 #include "analysis/FFTStatsSnapshot.h"
 #include "analysis/StatisticsFileText.h"
+#include "analysis/TACPRData.h"
 
 #include <QDateTime>
 
@@ -40,7 +41,7 @@ QByteArray TwoToneFFTStatisticsLogLine(const FFTStatsSnapshot& s, const QDateTim
                      LogInteger(s.DCBins),
                      LogInteger(s.FundamentalBins),
                      LogInteger(s.HarmonicBins),
-                     LogInteger(s.ACPR.BitsPerSample),
+                     LogInteger(ACPRFiguresOf(s).BitsPerSample),
                      LogReal(s.SamplingRate),
                      LogReal(st.FundamentalFrequency),
                      LogReal(st.FundamentalBin),

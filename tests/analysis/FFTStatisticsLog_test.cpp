@@ -28,16 +28,17 @@ struct LogKind {
   LogHeader header;
   LogLine line;
   LogWriter write;
-  int columns;          // with the dB-unit column
-  int tonePartLength;   // the established header's length without that column, line end counted once
-  int firstHarmonic;    // 0-based column of harmonic 2's peak frequency (of tone 2 where there is one)
-  int firstRatioColumn; // 0-based column of "ACPR Lower Ratio"
+  int columns;           // with the dB-unit column
+  int tonePartLength;    // the established header's length without that column, line end counted once
+  int firstHarmonic;     // 0-based column of harmonic 2's peak frequency (of tone 2 where there is one)
+  int firstRatioColumn;  // 0-based column of "ACPR Lower Ratio"
+  int sampleWidthColumn; // 0-based column of "Sample Width"
 };
 
 const LogKind kLogs[] = {
-    {"FFTLog.csv", FFTStatisticsLogHeader, FFTStatisticsLogLine, LogFFTStatistics, 108, 2613, 10, 101},
+    {"FFTLog.csv", FFTStatisticsLogHeader, FFTStatisticsLogLine, LogFFTStatistics, 108, 2613, 10, 101, 5},
     {"2ToneFFTLog.csv", TwoToneFFTStatisticsLogHeader, TwoToneFFTStatisticsLogLine, LogTwoToneFFTStatistics, 180, 5489,
-     74, 173},
+     74, 173, 6},
 };
 
 QByteArray readFile(const QString& path) {
@@ -119,6 +120,18 @@ TEST_F(FFTStatisticsLog, FieldsOfTheLine) {
     for (int c = log.firstRatioColumn; c < log.firstRatioColumn + 5; ++c)
       EXPECT_EQ(fields[c], QStringLiteral("0"));
     EXPECT_EQ(fields.last(), QStringLiteral("-0.00212"));
+  }
+}
+
+TEST_F(FFTStatisticsLog, WithoutAnACPRRecordItsFieldsReadZero) {
+  FFTStatsSnapshot s = SampleSnapshot(1);
+  s.ACPR = nullptr;
+  for (const LogKind& log : kLogs) {
+    const QStringList fields = fieldsOf(log.line(s, SampleTime()));
+    ASSERT_EQ(fields.size(), log.columns);
+    EXPECT_EQ(fields[log.sampleWidthColumn], QStringLiteral("0"));
+    for (int c = log.firstRatioColumn - 19; c < log.columns; ++c)
+      EXPECT_EQ(fields[c], QStringLiteral("0")) << c;
   }
 }
 

@@ -83,6 +83,17 @@ TEST_F(FFTStatisticsReport, UnitLineReadsdBcForAnyFlagButOne) {
   }
 }
 
+TEST_F(FFTStatisticsReport, WithoutAnACPRRecordItsFiguresReadZero) {
+  FFTStatsSnapshot s = SampleSnapshot(1);
+  s.ACPR = nullptr;
+  for (const ReportKind& kind : kReports) {
+    const QByteArray text = kind.text(s, SampleTime());
+    EXPECT_TRUE(text.contains("Sample Width:                         0\r\n"));
+    EXPECT_TRUE(text.contains("Channel Center:    0\r\n"));
+    EXPECT_TRUE(text.endsWith("VPP Input:        0.000000\r\n"));
+  }
+}
+
 TEST_F(FFTStatisticsReport, WritesTheFileWithTheClocksTimeAndReplacesIt) {
   const kr::test::ManualClock clock(kr::test::ManualClock::localTime(2026, 3, 4, 5, 6, 7));
   QTemporaryDir dir;

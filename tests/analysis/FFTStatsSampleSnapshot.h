@@ -1,11 +1,43 @@
 #pragma once
 
 #include "analysis/FFTStatsSnapshot.h"
+#include "analysis/TACPRData.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
 #include <QTimeZone>
+
+// The plot's ACPR record that the sample snapshot points at.
+inline const TACPRData& SampleACPR() {
+  static const TACPRData record = [] {
+    TACPRData a;
+    a.BitsPerSample = 12;
+    a.ChannelCenter = 25e6;
+    a.ChannelBandwidth = 3.84e6;
+    a.ChannelSpacing = 5e6;
+    a.PowerCalibration = 0.0712;
+    a.ChannelLow = 23080000;
+    a.ChannelHigh = 26920000;
+    a.LowerLow = 18080000;
+    a.LowerHigh = 21920000;
+    a.UpperLow = 28080000;
+    a.UpperHigh = 31920000;
+    a.AltLowerLow = 13080000;
+    a.AltLowerHigh = 16920000;
+    a.AltUpperLow = 33080000;
+    a.AltUpperHigh = 36920000;
+    a.ChannelPower = -3.123456789123;
+    a.LowerPower = -60.5;
+    a.UpperPower = -61.25;
+    a.AltLowerPower = -313.0702;
+    a.AltUpperPower = -75.0;
+    a.PeakBin = -1.0234;
+    a.VppAmplitude = -0.00212;
+    return a;
+  }();
+  return record;
+}
 
 // A fixed, fully filled statistics snapshot for the report and log tests:
 // every value differs, so a field printed in the wrong place shows.
@@ -54,29 +86,7 @@ inline FFTStatsSnapshot SampleSnapshot(int harmonicCount) {
     st.IntegratedIMD[1][e] = {-71.0 - e, 0.0, 0.0};
   }
 
-  FFTStatsACPR& a = s.ACPR;
-  a.BitsPerSample = 12;
-  a.ChannelCenter = 25e6;
-  a.ChannelBandwidth = 3.84e6;
-  a.ChannelSpacing = 5e6;
-  a.PowerCalibration = 0.0712;
-  a.ChannelLow = 23080000;
-  a.ChannelHigh = 26920000;
-  a.LowerLow = 18080000;
-  a.LowerHigh = 21920000;
-  a.UpperLow = 28080000;
-  a.UpperHigh = 31920000;
-  a.AltLowerLow = 13080000;
-  a.AltLowerHigh = 16920000;
-  a.AltUpperLow = 33080000;
-  a.AltUpperHigh = 36920000;
-  a.ChannelPower = -3.123456789123;
-  a.LowerPower = -60.5;
-  a.UpperPower = -61.25;
-  a.AltLowerPower = -313.0702;
-  a.AltUpperPower = -75.0;
-  a.PeakBin = -1.0234;
-  a.VppAmplitude = -0.00212;
+  s.ACPR = &SampleACPR();
   return s;
 }
 
