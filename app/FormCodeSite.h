@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommonUtility.h"
+#include "app/TMyCodeSiteObject.h"
 #include "platform/log/LogDestination.h"
 #include "platform/log/LogFilter.h"
 #include "platform/log/Logger.h"
@@ -15,7 +16,6 @@
 
 class QObject;
 class QWidget;
-class TMyCodeSiteObject;
 
 // The logging layer of KR5: hands out the module loggers, holds each module's
 // switch (section "Objects" of "Logging.ini" in the log folder), filters every
@@ -94,6 +94,11 @@ public:
   const std::vector<ModuleRow>& ModuleRows() const { return rows_; }
   // The layer's own logger ("TFormCodeSite").
   TMyCodeSiteObject* Logger() const { return logger_; }
+  // The logger of code that has no module of its own ("Generic (non-class)
+  // functions"). It has no send filter: whatever it sends is written, whatever
+  // the module switches and "Always Log Errors" say, and its errors do not
+  // reach onErrorLogged. Usable from any thread; never released.
+  TMyCodeSiteObject& DefaultLogger() { return defaultLogger_; }
 
   // The creator-defined check box ("DLL Logging" for the data module).
   QString UserCheckBoxCaption() const { return userCaption_; }
@@ -142,7 +147,7 @@ private:
   std::vector<Entry> loggers_;
   std::vector<Entry> preRegisteredLoggers_; // sorted by name, without regard to case
   kr::LogDestination logDestination_;
-  kr::Logger defaultLogger_;
+  TMyCodeSiteObject defaultLogger_;
   TMyCodeSiteObject* logger_ = nullptr;
   std::vector<ModuleRow> rows_;
 

@@ -212,6 +212,26 @@ TEST_F(LoggingLayerTest, ErrorsOfSwitchedOffModulesAreWrittenOnlyWhileAlwaysLogE
   layer->ReleaseCodeSiteObject(nullptr);
 }
 
+TEST_F(LoggingLayerTest, DefaultLoggerWritesEverythingWithoutReportingErrors) {
+  start();
+  layer->SetAlwaysLogErrors(false);
+  TMyCodeSiteObject& generic = layer->DefaultLogger();
+  generic.ErrorFmt("InValue (%s) out of range 0 to %d", QStringLiteral("4,096"), 4095);
+  generic.Info("plain");
+  // Not a handed-out logger: giving it back changes nothing.
+  layer->ReleaseCodeSiteObject(&generic);
+  generic.Info("still here");
+
+  const auto all = recordsOf(QStringLiteral("Generic (non-class) functions"));
+  // The start frame (nine records) comes first.
+  ASSERT_EQ(all.size(), 12u);
+  EXPECT_EQ(all[9], QStringList({all[9].value(0), "Error", "Generic (non-class) functions", "#000000",
+                                 "InValue (4,096) out of range 0 to 4095"}));
+  EXPECT_EQ(all[10].value(4), QStringLiteral("plain"));
+  EXPECT_EQ(all[11].value(4), QStringLiteral("still here"));
+  EXPECT_EQ(errorsLogged, 0);
+}
+
 TEST_F(LoggingLayerTest, StartKeepsTheThreeNewestDailyFiles) {
   QDir().mkpath(folder());
   for (int day = 3; day <= 7; ++day) {
