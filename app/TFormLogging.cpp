@@ -176,7 +176,11 @@ void TFormLogging::AdvOutlookListSelectionChange() {
   const QList<QTreeWidgetItem*> selected = AdvOutlookList->selectedItems();
   if (selected.isEmpty())
     return;
-  showColor(layer_.SelectModule(rowOf(selected.first()), AdvOutlookList));
+  const int row = rowOf(selected.first());
+  const TColor color = layer_.SelectModule(row, AdvOutlookList);
+  // The group row has no module and no colour: the swatch keeps its own.
+  if (row >= 0)
+    showColor(color);
 }
 
 void TFormLogging::ButtonSelectAllClick() {

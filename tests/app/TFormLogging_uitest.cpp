@@ -157,14 +157,15 @@ TEST_F(LoggingWindowTest, CheckBoxesStoreTheirSwitches) {
 }
 
 TEST_F(LoggingWindowTest, SelectingTheGroupRowLogsAnErrorAndChangesNothing) {
+  window->AdvOutlookList->setCurrentItem(row("Data Module"));
+  EXPECT_EQ(window->LabelCategoryColor->palette().color(QPalette::Window), QColor(224, 132, 255));
   window->AdvOutlookList->setCurrentItem(group());
   EXPECT_EQ(errorsLogged, 1);
+  EXPECT_EQ(window->LabelCategoryColor->palette().color(QPalette::Window), QColor(224, 132, 255));
   // A change of the group row reaches the check handler, which ignores it.
   group()->setText(0, QStringLiteral("1"));
   EXPECT_EQ(data->Tag(), 0);
   EXPECT_FALSE(ini().contains("=1\r\n"));
-  window->AdvOutlookList->setCurrentItem(row("Data Module"));
-  EXPECT_EQ(window->LabelCategoryColor->palette().color(QPalette::Window), QColor(224, 132, 255));
 }
 
 TEST_F(LoggingWindowTest, ViewLogFileAndOk) {
