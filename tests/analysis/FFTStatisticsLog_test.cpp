@@ -4,6 +4,7 @@
 #include "analysis/TwoToneFFTStatisticsLog.h"
 #include "tests/analysis/FFTStatsSampleSnapshot.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,11 +42,6 @@ const LogKind kLogs[] = {
      74, 173, 6},
 };
 
-QByteArray readFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QStringList fieldsOf(const QByteArray& line) {
   EXPECT_TRUE(line.endsWith("\r\n"));
   return QString::fromUtf8(line.chopped(2)).split(u',');
@@ -60,8 +56,7 @@ protected:
 TEST_F(FFTStatisticsLog, MatchesTheGoldenFileWhateverTheLocale) {
   for (const LogKind& log : kLogs) {
     SCOPED_TRACE(log.golden);
-    const QByteArray expected = readFile(QStringLiteral(KR_TEST_FIXTURES "/reports/") + log.golden);
-    ASSERT_FALSE(expected.isEmpty());
+    const QByteArray expected = kr::test::ReadFile(QStringLiteral(KR_TEST_FIXTURES "/reports/") + log.golden);
     EXPECT_EQ(log.header() + log.line(SampleSnapshot(3), SampleTime()), expected);
   }
 }
@@ -199,23 +194,21 @@ TEST_F(FFTStatisticsLogFile, OneLinePerCapturedBlockAndFile) {
       log.write(dir.filePath(QStringLiteral("exports/../exports/")) + QString::fromLatin1(log.golden), s,
                 fftStatsLogged, files);
     }
-    EXPECT_EQ(readFile(quick), log.header() + line);
-    EXPECT_EQ(readFile(exports), log.header() + line);
+    EXPECT_EQ(kr::test::ReadFile(quick), log.header() + line);
+    EXPECT_EQ(kr::test::ReadFile(exports), log.header() + line);
 
     fftStatsLogged = false; // the next captured block
     log.write(quick, s, fftStatsLogged, files);
-    EXPECT_EQ(readFile(quick), log.header() + line + line);
+    EXPECT_EQ(kr::test::ReadFile(quick), log.header() + line + line);
   }
 }
 
 TEST_F(FFTStatisticsLogFile, AnExistingFileGetsNoHeader) {
   for (const LogKind& log : kLogs) {
     const QString file = path("quick", log.golden);
-    QFile empty(file);
-    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
-    empty.close();
+    ASSERT_TRUE(kr::test::WriteFile(file, QByteArray()));
     log.write(file, SampleSnapshot(2), fftStatsLogged, files);
-    EXPECT_EQ(readFile(file), log.line(SampleSnapshot(2), QDateTime(QDate(2026, 12, 17), QTime(9, 30, 0))));
+    EXPECT_EQ(kr::test::ReadFile(file), log.line(SampleSnapshot(2), QDateTime(QDate(2026, 12, 17), QTime(9, 30, 0))));
   }
 }
 

@@ -2,6 +2,7 @@
 #include "analysis/TwoToneFFTStatisticsReport.h"
 #include "tests/analysis/FFTStatsSampleSnapshot.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,11 +29,6 @@ const ReportKind kReports[] = {
     {"2ToneFFTLog.txt", TwoToneFFTStatisticsReportText, WriteTwoToneFFTStatisticsReport, 78, 18},
 };
 
-QByteArray readFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Report dates and times follow the user's locale; numbers never do.
 class FFTStatisticsReport : public ::testing::Test {
 protected:
@@ -43,8 +39,7 @@ protected:
 TEST_F(FFTStatisticsReport, MatchesTheGoldenFileByteForByte) {
   for (const ReportKind& kind : kReports) {
     SCOPED_TRACE(kind.golden);
-    const QByteArray expected = readFile(QStringLiteral(KR_TEST_FIXTURES "/reports/") + kind.golden);
-    ASSERT_FALSE(expected.isEmpty());
+    const QByteArray expected = kr::test::ReadFile(QStringLiteral(KR_TEST_FIXTURES "/reports/") + kind.golden);
     EXPECT_EQ(kind.text(SampleSnapshot(3), SampleTime()), expected);
   }
 }
@@ -100,13 +95,11 @@ TEST_F(FFTStatisticsReport, WritesTheFileWithTheClocksTimeAndReplacesIt) {
   for (const ReportKind& kind : kReports) {
     SCOPED_TRACE(kind.golden);
     const QString path = dir.filePath(QString::fromLatin1(kind.golden));
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write(QByteArray(100000, 'x')); // a longer earlier report leaves nothing behind
-    old.close();
+    // A longer earlier report leaves nothing behind.
+    ASSERT_TRUE(kr::test::WriteFile(path, QByteArray(100000, 'x')));
 
     kind.write(path, SampleSnapshot(2));
-    EXPECT_EQ(readFile(path), kind.text(SampleSnapshot(2), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))));
+    EXPECT_EQ(kr::test::ReadFile(path), kind.text(SampleSnapshot(2), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1); // no temporary file left
     QFile::remove(path);
   }
