@@ -16,7 +16,7 @@ public:
   void dump(std::ostream& out) const override;
   void print(std::ostream& out) const override;
   // The steps the value spans.
-  int extent_bytes() const override { return offset_ + 2 * num_bits_; }
+  std::int64_t extent_bytes() const override { return offset_ + 2 * std::int64_t{num_bits_}; }
 
   bool set(const std::uint32_t& value) override;
   std::uint32_t* get(bool* valid) override;

@@ -13,8 +13,9 @@ public:
 
   void set_buffer(std::uint8_t* buffer) { buffer_ = buffer; }
   void dump(std::ostream& out) const override;
-  // The number of buffer bytes the view reaches, counted from its buffer's start.
-  virtual int extent_bytes() const = 0;
+  // The number of buffer bytes the view reaches, counted from its buffer's
+  // start; 64 bits, so that no range of int attributes wraps around.
+  virtual std::int64_t extent_bytes() const = 0;
 
 protected:
   // Logs "cmd buffer not set" when the view has no buffer yet.

@@ -3,6 +3,8 @@
 #include "boardlib/description/Base_Val_Type.h"
 #include "boardlib/description/Field.h"
 
+#include <cstdint>
+
 class Raw_Data;
 
 // A byte range of a command's data bytes ("array"), filled from a byte list
@@ -13,7 +15,7 @@ public:
 
   bool parse_attributes(const char* name, const char** attributes) override;
   void dump(std::ostream& out) const override;
-  int extent_bytes() const override { return start_byte_ + num_bytes_; }
+  std::int64_t extent_bytes() const override { return std::int64_t{start_byte_} + num_bytes_; }
 
   bool refresh(Root*) override { return true; }
   bool update_text() override { return true; }

@@ -16,7 +16,7 @@ public:
   bool parse_attributes(const char* name, const char** attributes) override;
   void dump(std::ostream& out) const override;
   void print(std::ostream& out) const override;
-  int extent_bytes() const override { return (start_bit_ + num_bits_ + 7) / 8; }
+  std::int64_t extent_bytes() const override { return (std::int64_t{start_bit_} + num_bits_ + 7) / 8; }
 
   // Encodes the value into the buffer bits; the bound value stays.
   bool set(const std::uint32_t& value) override;

@@ -20,7 +20,7 @@ bool Reg_Bitfield::parse_attributes(const char* name, const char** attributes) {
     }
   }
   // The register's value has 32 bits; a range beyond them has no meaning.
-  if (start_bit_ < 0 || num_bits_ < 0 || num_bits_ > 32 || start_bit_ + num_bits_ > 32) {
+  if (start_bit_ < 0 || num_bits_ < 0 || num_bits_ > 32 || start_bit_ > 32 - num_bits_) {
     xml_log() << *this << "bit range out of register:" << start_bit_ << "," << num_bits_ << '\n';
     return false;
   }

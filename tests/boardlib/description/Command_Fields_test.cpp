@@ -109,7 +109,11 @@ TEST(Command_Fields, ViewsWithoutABufferOrOutsideTheDataBytes) {
   // A view past the data bytes would write outside the command's item.
   for (const char* view :
        {"<array id=\"a\" start_byte=\"1\" num_bytes=\"2\"/>", "<bitfield id=\"b\" start_bit=\"12\" num_bits=\"5\"/>",
-        "<bitfield id=\"b\" num_bits=\"33\"/>"}) {
+        "<bitfield id=\"b\" num_bits=\"33\"/>",
+        // Ranges whose end does not fit in an int must not wrap around to a small one.
+        "<array id=\"a\" start_byte=\"0x7FFFFFFF\" num_bytes=\"1\"/>",
+        "<array id=\"a\" start_byte=\"1\" num_bytes=\"0x7FFFFFFF\"/>",
+        "<bitfield id=\"b\" start_bit=\"0x7FFFFFF9\" num_bits=\"32\"/>"}) {
     Root bad;
     EXPECT_FALSE(load(bad, sequence(std::string("<cmd_wr num_bits=\"16\">") + view + "</cmd_wr>"))) << view;
   }

@@ -57,7 +57,7 @@ TEST(Registers, BitfieldsReadAndWriteTheirBitsOnly) {
 }
 
 TEST(Registers, BitRangesPastTheRegisterAreRefused) {
-  const char* const ranges[][2] = {{"0", "33"}, {"30", "3"}, {"32", "1"}};
+  const char* const ranges[][2] = {{"0", "33"}, {"30", "3"}, {"32", "1"}, {"0x7FFFFFFF", "32"}};
   for (const auto& range : ranges) {
     Log_Capture capture;
     Root root;
