@@ -45,12 +45,16 @@ QString withDelimiter(const QString& folder) { return folder.endsWith('/') ? fol
 bool isReadOnly(const QFileInfo& file) { return !(file.permissions() & QFileDevice::WriteOwner); }
 
 // Copies source over target so that target is either the old or the new
-// file, never half of one.
+// file, never half of one. A file cannot replace itself: when both names
+// lead to the same file (the same folder written another way) nothing is
+// copied, so the caller keeps the source.
 bool copyReplacing(const QString& source, const QString& target) {
   namespace fs = std::filesystem;
   const fs::path to = target.toStdString();
-  const fs::path part = to.parent_path() / ("." + to.filename().string() + ".moving");
   std::error_code ec;
+  if (fs::equivalent(source.toStdString(), to, ec))
+    return false;
+  const fs::path part = to.parent_path() / ("." + to.filename().string() + ".moving");
   fs::copy_file(source.toStdString(), part, fs::copy_options::overwrite_existing, ec);
   if (!ec)
     fs::rename(part, to, ec);

@@ -168,6 +168,17 @@ TEST_F(FolderTest, MoveFilesKeepsAFileThatCannotReplaceItsTarget) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "to"), fs::directory_iterator()), 2);
 }
 
+TEST_F(FolderTest, MoveFilesIntoTheirOwnFolderKeepsThem) {
+  touch(dir / "from" / "one.txt");
+  fs::create_directory_symlink(dir / "from", dir / "link");
+  for (const QString& target : {path("from") + "/.", path("link")}) {
+    SCOPED_TRACE(target.toStdString());
+    EXPECT_EQ(MoveFiles(path("from"), target, "*.*"), 1);
+    ASSERT_TRUE(fs::exists(dir / "from" / "one.txt"));
+    EXPECT_EQ(fs::file_size(dir / "from" / "one.txt"), 1u);
+  }
+}
+
 TEST(IsValidFileName, RefusesControlNonAsciiAndReservedCharacters) {
   EXPECT_TRUE(IsValidFileName("plain name.txt"));
   EXPECT_TRUE(IsValidFileName("a\"b~"));
