@@ -24,6 +24,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <utility>
 
 TData* Data = nullptr;
 
@@ -259,7 +260,11 @@ void TData::construct() {
   DockPanelList = new TSetDockSiteState();
 
   KR5DLL = new TFormDLLLoad(DLLPath + DLLName);
-  MessageTarget = new TFormMessageTarget();
+  {
+    auto* const target = new TFormMessageTarget();
+    const std::lock_guard lock(messageTargetMutex_);
+    MessageTarget = target;
+  }
 
   // Nothing is called through an incomplete binding: the program entry
   // reports the loader's failure and closes the program.
@@ -297,9 +302,13 @@ void TData::tearDown() {
   delete Persistence;
   Persistence = nullptr;
   PlotList.clear();
-  // No other thread finds the message target once the pointer is cleared.
-  TFormMessageTarget* const target = MessageTarget;
-  MessageTarget = nullptr;
+  // Once the pointer is cleared under the lock, no other thread is posting to
+  // the target or will post to it.
+  TFormMessageTarget* target = nullptr;
+  {
+    const std::lock_guard lock(messageTargetMutex_);
+    target = std::exchange(MessageTarget, nullptr);
+  }
   delete target;
   delete FreqUnits;
   FreqUnits = nullptr;
@@ -380,7 +389,12 @@ void TData::DLLDebugModeCallback(bool on) {
 }
 
 // Runs inside the logging of an error, so it logs nothing itself.
-void TData::ErrorLoggedCallback() {
-  if (TFormMessageTarget* const target = MessageTarget)
-    QCoreApplication::postEvent(target, new QEvent(WM_USER_CONTINUOUS_CAPTURE_STOPPED));
+void TData::ErrorLoggedCallback() { PostToMessageTarget(WM_USER_CONTINUOUS_CAPTURE_STOPPED); }
+
+bool TData::PostToMessageTarget(QEvent::Type message) {
+  const std::lock_guard lock(messageTargetMutex_);
+  if (!MessageTarget)
+    return false;
+  QCoreApplication::postEvent(MessageTarget, new QEvent(message));
+  return true;
 }

@@ -4,9 +4,11 @@
 #include "boardlib/include/krdll_defs.h"
 
 #include <QByteArray>
+#include <QEvent>
 #include <QString>
 
 #include <functional>
+#include <mutex>
 #include <vector>
 
 class QObject;
@@ -105,6 +107,11 @@ public:
   // capture. It posts and never waits, so the logging thread cannot block on
   // the user-interface thread.
   void ErrorLoggedCallback();
+  // Posts a message to the message target from any thread, without waiting;
+  // false when there is none (before it is made, after it is gone). Threads
+  // other than the user-interface thread address the target only this way,
+  // so that none posts to a target that is being deleted.
+  bool PostToMessageTarget(QEvent::Type message);
 
   // Folders, each ending with '/' except EEPROMPath.
   QString ProgramPath;
@@ -183,7 +190,8 @@ public:
   TAppPersistence* Persistence = nullptr;
   TSLDataLink* DataLink = nullptr;
   TFrequencyUnits* FreqUnits = nullptr;
-  // Read by other threads to post their news to the user-interface thread.
+  // Receives the news of other threads on the user-interface thread; they
+  // reach it through PostToMessageTarget.
   TFormMessageTarget* MessageTarget = nullptr;
   std::vector<TPlotInfo*> PlotList; // the open plots, kept by the main window
   TSetDockSiteState* DockPanelList = nullptr;
@@ -219,6 +227,8 @@ private:
   // The logging layer this data module created (none when one already
   // existed, as in a test that captures the log).
   TFormCodeSite* ownLoggingLayer_ = nullptr;
+  // Held while MessageTarget is set or cleared and while a message is posted to it.
+  std::mutex messageTargetMutex_;
 };
 
 extern TData* Data;

@@ -13,6 +13,7 @@
 #include <future>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -57,6 +58,27 @@ TEST_F(MessageTargetTest, AnErrorLoggedOnAnotherThreadIsPostedNotWaitedFor) {
 
   QCoreApplication::processEvents();
   EXPECT_EQ(stops, 1);
+  EXPECT_TRUE(stoppedOnUiThread);
+}
+
+TEST_F(MessageTargetTest, NewsFromSeveralThreadsAtOnceAllArriveOnTheUiThread) {
+  constexpr int threads = 4;
+  constexpr int messagesEach = 100;
+  std::vector<std::future<int>> posting;
+  for (int t = 0; t < threads; ++t)
+    posting.push_back(std::async(std::launch::async, [this] {
+      int posted = 0;
+      for (int i = 0; i < messagesEach; ++i)
+        posted += data->PostToMessageTarget(WM_USER_CONTINUOUS_CAPTURE_STOPPED) ? 1 : 0;
+      return posted;
+    }));
+  int posted = 0;
+  for (auto& thread : posting)
+    posted += thread.get();
+  EXPECT_EQ(posted, threads * messagesEach);
+  EXPECT_EQ(stops, 0); // nothing ran on the posting threads
+  QCoreApplication::processEvents();
+  EXPECT_EQ(stops, threads * messagesEach);
   EXPECT_TRUE(stoppedOnUiThread);
 }
 
