@@ -457,6 +457,7 @@ static_assert(sizeof(Ipmi_Lang_Code) == 4 && sizeof(Ipmi_Field_Type) == 4 && siz
 static_assert(sizeof(Ipmi_Common_Header) == 28);
 static_assert(sizeof(Ipmi_Internal_Use) == 16);
 static_assert(sizeof(Ipmi_Field) == 76);
+static_assert(sizeof(Ipmi_Time) == 4);
 static_assert(sizeof(Ipmi_Custom_Fields) == 16);
 static_assert(sizeof(Ipmi_Chassis_Info) == 192);
 static_assert(offsetof(Ipmi_Chassis_Info, custom) == 168);

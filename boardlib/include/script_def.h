@@ -144,6 +144,8 @@ static_assert(offsetof(Request_Payload_Exec_Cmd_Seq, tx_data) == 16);
 static_assert(offsetof(Request_Payload_Exec_Cmd_Seq, rx_data) == 32);
 static_assert(sizeof(Request_Payload_Bulk_Usb_Tx) == 24);
 static_assert(sizeof(Request_Payload_Bulk_Usb_Rx) == 24);
+static_assert(sizeof(Request_Payload_Get_Clock_Counts) == 8);
+static_assert(sizeof(Request_Payload_Reset) == 8);
 static_assert(sizeof(Request_Payload_Propagate_Event) == 16);
 static_assert(sizeof(Request_Payload_Propagate_Gui_Changed) == 24);
 static_assert(sizeof(Request_Payload) == 40);
