@@ -2,41 +2,23 @@
 
 #include "app/Exception.h"
 #include "app/FormCodeSite.h"
+#include "app/TMethodLog.h"
 #include "app/TMyCodeSiteObject.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <exception>
-#include <algorithm>
 
 namespace {
 
 TMyCodeSiteObject* unitLogger = nullptr;
 bool unitInitialised = false;
-
-// Entry and exit records of the helpers that log, written only while the
-// unit is initialised.
-class MethodLog {
-public:
-  explicit MethodLog(const char* name) : name_(name) {
-    if (TMyCodeSiteObject* logger = CommonUtilityLogger())
-      logger->EnterMethod(name_);
-  }
-  ~MethodLog() {
-    if (TMyCodeSiteObject* logger = CommonUtilityLogger())
-      logger->ExitMethod(name_);
-  }
-  MethodLog(const MethodLog&) = delete;
-  MethodLog& operator=(const MethodLog&) = delete;
-
-private:
-  const char* name_;
-};
 
 bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -272,7 +254,7 @@ int FloorLog2(std::uint64_t v) {
 double FloorPowerOf2(std::uint64_t v) { return std::ldexp(1.0, FloorLog2(v)); }
 
 void Change32BitEndianess(std::uint32_t* words, int count) {
-  const MethodLog log("Change32BitEndianess");
+  const TMethodLog log(CommonUtilityLogger(), "Change32BitEndianess");
   for (int i = 0; i < count; ++i)
     words[i] = __builtin_bswap32(words[i]);
 }
@@ -300,7 +282,7 @@ TColor AverageColors(TColor c1, TColor c2) {
 TColor InvertColor(TColor c) { return rgb(255 - channel(c, 0), 255 - channel(c, 8), 255 - channel(c, 16)); }
 
 QString ConcatenateStringList(const QStringList& lines, const QString& separator) {
-  const MethodLog log("ConcatenateStringList");
+  const TMethodLog log(CommonUtilityLogger(), "ConcatenateStringList");
   QString result;
   for (const QString& line : lines)
     result += line + separator;

@@ -1,6 +1,7 @@
 #include "app/CommonUtilitySystem.h"
 
 #include "app/CommonUtility.h"
+#include "app/TMethodLog.h"
 #include "app/TMyCodeSiteObject.h"
 #include "app/UiServices.h"
 #include "boardlib/include/krdll_defs.h"
@@ -21,24 +22,6 @@
 #include <numeric>
 
 namespace {
-
-// Entry and exit records, written only while the unit is initialised.
-class MethodLog {
-public:
-  explicit MethodLog(const char* name, const QString& entry = QString()) : name_(name) {
-    if (TMyCodeSiteObject* logger = CommonUtilityLogger())
-      logger->EnterMethod(entry.isEmpty() ? QString::fromLatin1(name) : entry);
-  }
-  ~MethodLog() {
-    if (TMyCodeSiteObject* logger = CommonUtilityLogger())
-      logger->ExitMethod(name_);
-  }
-  MethodLog(const MethodLog&) = delete;
-  MethodLog& operator=(const MethodLog&) = delete;
-
-private:
-  const char* name_;
-};
 
 QString withDelimiter(const QString& folder) { return folder.endsWith('/') ? folder : folder + '/'; }
 
@@ -90,7 +73,7 @@ void FindFiles(const QString& fileMask, QStringList& list, bool fullPath, bool r
 }
 
 void SetWriteProtect(const QString& fileMask, bool protect, bool recurse, QStringList* list) {
-  const MethodLog log("SetWriteProtect");
+  const TMethodLog log(CommonUtilityLogger(), "SetWriteProtect");
   const QString mask = fileMask.endsWith('/') ? fileMask + "*.*" : fileMask;
   QStringList found;
   FindFiles(mask, found, true, recurse);
@@ -116,8 +99,8 @@ void SetWriteProtect(const QString& fileMask, bool protect, bool recurse, QStrin
 }
 
 int ClearDirectory(const QString& folder, const QString& fileMask, bool subfolders, int keep) {
-  const MethodLog log(
-      "ClearDirectory",
+  const TMethodLog log(
+      CommonUtilityLogger(), "ClearDirectory",
       QString("ClearDirectory (Dir: %1, FileSpec: %2, SubDirs: %3").arg(folder, fileMask, subfolders ? "Yes" : "No"));
   QStringList files;
   std::vector<TSearchRec> records;
@@ -145,7 +128,7 @@ int MoveFiles(const QString& source, const QString& target, const QString& fileM
 }
 
 bool IsValidFileName(const QString& fileName) {
-  const MethodLog log("IsValidFileName");
+  const TMethodLog log(CommonUtilityLogger(), "IsValidFileName");
   static const QString forbidden = QStringLiteral("?[]/\\=+<>:;',*");
   if (fileName.isEmpty())
     return false;
@@ -172,7 +155,7 @@ QString MakeTimeStampedFileName(const QString& fileName, const QString& separato
 }
 
 QString GetSpecialFolderLocation(TSpecialFolder folder) {
-  const MethodLog log("GetSpecialFolderLocation");
+  const TMethodLog log(CommonUtilityLogger(), "GetSpecialFolderLocation");
   QStandardPaths::StandardLocation location;
   switch (folder) {
   case spfDesktop:
@@ -217,7 +200,7 @@ QString GetSpecialFolderLocation(TSpecialFolder folder) {
 }
 
 int ExecuteAndWait(const QString& program, const QString& parameters, int timeout) {
-  const MethodLog log("ExecuteAndWait");
+  const TMethodLog log(CommonUtilityLogger(), "ExecuteAndWait");
   const QFileInfo info(program);
   // A document is handed to the desktop's program for it, which may already
   // be running: there is no process of ours to wait for.
@@ -241,7 +224,7 @@ int ExecuteAndWait(const QString& program, const QString& parameters, int timeou
 }
 
 void GetSoftwareVersion(KrVersionNumber& version) {
-  const MethodLog log("GetSoftwareVersion");
+  const TMethodLog log(CommonUtilityLogger(), "GetSoftwareVersion");
   version = KrVersionNumber{0, 0, 0, 0};
   // The version the program states of itself, "major.minor.release.build".
   const QStringList parts = QCoreApplication::applicationVersion().split('.');

@@ -4,6 +4,7 @@
 #include "app/SharedConstants.h"
 #include "app/TData.h"
 #include "app/TFrequencyUnits.h"
+#include "app/TMethodLog.h"
 #include "app/TMyCodeSiteObject.h"
 #include "app/UiServices.h"
 #include "platform/sys/Clock.h"
@@ -177,25 +178,6 @@ const Field<TSigGenUnitSettings> SigGenUnitFields[] = {
     {"Waveform Type", &TSigGenUnitSettings::WaveformType, 0},
 };
 
-// Entry and exit records of one operation.
-class MethodLog {
-public:
-  MethodLog(TMyCodeSiteObject* logger, const char* name) : logger_(logger), name_(name) {
-    if (logger_)
-      logger_->EnterMethod(name_);
-  }
-  ~MethodLog() {
-    if (logger_)
-      logger_->ExitMethod(name_);
-  }
-  MethodLog(const MethodLog&) = delete;
-  MethodLog& operator=(const MethodLog&) = delete;
-
-private:
-  TMyCodeSiteObject* logger_;
-  const char* name_;
-};
-
 std::string text(const QString& s) { return s.toStdString(); }
 QString qtext(const std::string& s) { return QString::fromStdString(s); }
 
@@ -226,7 +208,7 @@ QString backupName(const QString& file) {
 TAppPersistence::TAppPersistence() {
   if (FormCodeSite)
     Logger = FormCodeSite->GetCodeSiteObject("Persistence", "Persistence Module", false, 0x77AFD4);
-  const MethodLog log(Logger, "TAppPersistence constructor");
+  const TMethodLog log(Logger, "TAppPersistence constructor");
   OmitEEPROMEditorKey = true;
   OmitDEBUGKeys = true;
   ReadIniFile();
@@ -234,7 +216,7 @@ TAppPersistence::TAppPersistence() {
 
 TAppPersistence::~TAppPersistence() {
   {
-    const MethodLog log(Logger, "TAppPersistence destructor");
+    const TMethodLog log(Logger, "TAppPersistence destructor");
     // The destructor runs at the very end of the program: a write that fails
     // there is reported instead of ending the program with an exception.
     try {
@@ -254,7 +236,7 @@ TAppPersistence::~TAppPersistence() {
 QString TAppPersistence::fileName() { return Data->IniFileName; }
 
 void TAppPersistence::ReadIniFile() {
-  const MethodLog log(Logger, "ReadIniFile");
+  const TMethodLog log(Logger, "ReadIniFile");
   kr::IniFile ini(text(fileName()));
 
   // The editor switches once lived in the General Section; copy them to the
@@ -331,7 +313,7 @@ void TAppPersistence::readSignalGenerators(const kr::IniFile& ini) {
 }
 
 void TAppPersistence::WriteIniFile() {
-  const MethodLog log(Logger, "WriteIniFile");
+  const TMethodLog log(Logger, "WriteIniFile");
   const QString file = fileName();
   // The first backup is kept for good; a failed copy does not stop the write.
   const QString backup = backupName(file);
@@ -408,25 +390,25 @@ void TAppPersistence::writeUpdateKey(const char* key, int value) const {
 }
 
 void TAppPersistence::SetUpdateInterval(int days) {
-  const MethodLog log(Logger, "SetUpdateInterval");
+  const TMethodLog log(Logger, "SetUpdateInterval");
   UpdateInterval = days;
   writeUpdateKey(UpdateIntervalKey, days);
 }
 
 void TAppPersistence::SetLastUpdate(int dayNumber) {
-  const MethodLog log(Logger, "SetLastUpdate");
+  const TMethodLog log(Logger, "SetLastUpdate");
   LastUpdate = dayNumber;
   writeUpdateKey(LastUpdateKey, dayNumber);
 }
 
 QString TAppPersistence::ReadChannelImportFileName(int plot, int channel) const {
-  const MethodLog log(Logger, "ReadChannelImportFileName");
+  const TMethodLog log(Logger, "ReadChannelImportFileName");
   const kr::IniFile ini(text(fileName()));
   return qtext(ini.ReadString(ChannelImportSection, text(QString(ChannelImportKeyFormat).arg(plot).arg(channel)), ""));
 }
 
 void TAppPersistence::WriteChannelImportFileName(int plot, int channel, const QString& fileName) {
-  const MethodLog log(Logger, "WriteChannelImportFileName");
+  const TMethodLog log(Logger, "WriteChannelImportFileName");
   if (!QFileInfo(fileName).isFile())
     return;
   kr::IniFile ini(text(this->fileName()));
