@@ -91,6 +91,7 @@ TEST_F(TDataTest, StartMakesTheFoldersAndNamesTheFiles) {
     EXPECT_TRUE(QFileInfo(expected).isDir()) << expected.toStdString();
   }
   EXPECT_EQ(data->HelpPath, ProgramFolder() + "Help/");
+  EXPECT_TRUE(QFileInfo(data->HelpPath).isDir()); // the eleventh, under the program's folder
   EXPECT_EQ(data->DACDataPath, d + "DACData/");
   EXPECT_FALSE(QFileInfo::exists(data->DACDataPath));
   EXPECT_EQ(data->DataLogsPath, d + "DataLogs/");
