@@ -20,7 +20,7 @@ KrBool KrDebugModuleSetOutputFilename(KrString fileName) {
 KrBool KrDebugModuleModifyAll(KrBool on) {
   std::lock_guard lock(apiMutex);
   Debug_Log& log = Debug_Log::instance();
-  log.set_all(on != 0);
   log.stream(KR_DEBUG_MODULE_CMD) << "Dll_Debug_Module_Modify_All\n";
+  log.set_all(on != 0);
   return 1;
 }

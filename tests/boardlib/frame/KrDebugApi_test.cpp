@@ -24,8 +24,9 @@ TEST(KrDebugApi, NamedFileReceivesTheLogOnceSwitchedOn) {
   std::string name = file;
   EXPECT_EQ(KrDebugModuleSetOutputFilename(name.data()), 1u);
   EXPECT_EQ(KrDebugModuleModifyAll(1), 1u);
+  EXPECT_EQ(readAll(file), "") << "each call logs its name before it switches, while the log was still off";
   EXPECT_EQ(KrDebugModuleModifyAll(0), 1u);
-  EXPECT_NE(readAll(file).find("Dll_Debug_Module_Modify_All"), std::string::npos);
+  EXPECT_NE(readAll(file).find(":CMD:Dll_Debug_Module_Modify_All\n"), std::string::npos);
   std::filesystem::remove(file);
 }
 
