@@ -21,7 +21,7 @@ class Fake_Board {
 public:
   explicit Fake_Board(Root& root) {
     current() = this;
-    root.set_callbacks(execute_cmd_seq, bulk_tx, bulk_rx, nullptr, nullptr, nullptr, nullptr, nullptr);
+    root.set_callbacks(execute_cmd_seq, bulk_tx, bulk_rx, gui_cb, nullptr, nullptr, nullptr, nullptr);
   }
   ~Fake_Board() { current() = nullptr; }
   Fake_Board(const Fake_Board&) = delete;
@@ -61,6 +61,10 @@ private:
   }
 
   static bool bulk_rx(KrWord, KrWord, KrWord length, KrByte* buffer) { return answer(length, buffer); }
+
+  // A board always has a host behind it, so a DUT description with a
+  // register panel loads; the host takes every control report.
+  static bool gui_cb(KrWord, KrWord, KrWord, KrWord, KrControlDefinition*) { return true; }
 };
 
 } // namespace kr::test

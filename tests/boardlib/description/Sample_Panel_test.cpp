@@ -1,6 +1,7 @@
 // The simulated board's capture configurations and register panel in the
-// sample image directory: they load on top of the board, general-access and
-// register descriptions, and their actions reach a recording board.
+// sample image directory: the panel ships in the DUT's register description,
+// the configurations load on top of it, and their actions reach a recording
+// board.
 #include "boardlib/description/Root.h"
 #include "boardlib/description/Val_Parser.h"
 #include "tests/boardlib/description/Description_Test_Support.h"
@@ -24,8 +25,8 @@ const std::string scripts = KR_TEST_FIXTURES "/../../hardware/scripts/";
 class Sample_Panel : public testing::Test {
 protected:
   void SetUp() override {
-    for (const char* file : {"sim.brd.xml", "sim_general_access.xml", "sim_simfpga_simadc16.reg.xml",
-                             "sim_simfpga_simadc16.cap.xml", "sim_simfpga_simadc16_panel.xml"})
+    for (const char* file :
+         {"sim.brd.xml", "sim_general_access.xml", "sim_simfpga_simadc16.reg.xml", "sim_simfpga_simadc16.cap.xml"})
       ASSERT_TRUE(root_.load_description_file(scripts + file)) << file;
   }
 
