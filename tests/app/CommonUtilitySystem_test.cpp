@@ -1,12 +1,11 @@
 #include "app/CommonUtilitySystem.h"
 
-#include "app/UiServices.h"
 #include "boardlib/include/krdll_defs.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/RecordingUiServices.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -22,43 +21,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Records the program starts and document requests instead of doing them.
-class ProgramRecorder final : public UiServices {
+// Records the program starts and document requests instead of doing them;
+// programs start and end in time and documents open unless a test says
+// otherwise.
+class ProgramRecorder final : public RecordingUiServices {
 public:
-  ProgramRecorder() { UiServices::Install(this); }
-  ~ProgramRecorder() override { UiServices::Install(nullptr); }
-  int MessageBox(const QString&, const QString&, MessageKind, int) override { return mbOK; }
-  bool OpenDocument(const QString& path) override {
-    documents << path;
-    return true;
+  ProgramRecorder() {
+    documentsOpen = true;
+    startable = true;
+    run = prFinished;
   }
-  bool OpenUrl(const QUrl&) override { return false; }
-  bool StartProgram(const QString& program, const QStringList& arguments, const QString& folder, qint64*) override {
-    record(program, arguments, folder, -1);
-    return startable;
-  }
-  void SetOverrideCursor(Qt::CursorShape) override {}
-  void RestoreOverrideCursor() override {}
-  void ProcessEvents() override {}
-  ProgramRun RunProgram(const QString& program, const QStringList& arguments, const QString& folder,
-                        int timeoutMs) override {
-    record(program, arguments, folder, timeoutMs);
-    return run;
-  }
-
-  struct Start {
-    QString program;
-    QStringList arguments;
-    QString folder;
-    int timeout;
-  };
-  std::vector<Start> starts;
-  QStringList documents;
-  bool startable = true;
-  ProgramRun run = prFinished;
-
-private:
-  void record(const QString& p, const QStringList& a, const QString& f, int t) { starts.push_back({p, a, f, t}); }
 };
 
 class FolderTest : public ::testing::Test {

@@ -1,8 +1,8 @@
 #include "app/DumpNumericData.h"
 #include "app/FormCodeSite.h"
 #include "app/TMyCodeSiteObject.h"
-#include "app/UiServices.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/RecordingUiServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,32 +15,6 @@
 namespace {
 
 using kr::test::ManualClock;
-
-class RecordingUiServices final : public UiServices {
-public:
-  RecordingUiServices() { UiServices::Install(this); }
-  ~RecordingUiServices() override { UiServices::Install(nullptr); }
-  int MessageBox(const QString&, const QString&, MessageKind, int) override { return mbOK; }
-  bool OpenDocument(const QString& path) override {
-    opened.push_back(path);
-    return true;
-  }
-  bool OpenUrl(const QUrl&) override { return false; }
-  bool StartProgram(const QString&, const QStringList&, const QString&, qint64*) override { return false; }
-  void SetOverrideCursor(Qt::CursorShape) override {}
-  void RestoreOverrideCursor() override {}
-  void ProcessEvents() override {}
-  QString GetOpenFileName(QWidget*, const QString&, const QString& suggestedFile, const QString& filter) override {
-    suggested = suggestedFile;
-    offeredFilter = filter;
-    return pick;
-  }
-
-  QStringList opened;
-  QString suggested;
-  QString offeredFilter;
-  QString pick;
-};
 
 // A log folder of its own, the clock on 7 December 2026 and a layer that
 // counts the error-logged calls and the user check box's calls.
@@ -335,10 +309,10 @@ TEST_F(LoggingLayerTest, ViewLogFileOpensThePickedFileInTheTextViewer) {
   layer->ViewLogFile();
   EXPECT_EQ(ui.suggested, logFile());
   EXPECT_EQ(ui.offeredFilter, QStringLiteral("Log Files (*.csl)"));
-  EXPECT_TRUE(ui.opened.isEmpty());
+  EXPECT_TRUE(ui.documents.isEmpty());
   ui.pick = folder() + QStringLiteral("LogFile_2026_12_06.csl");
   layer->ViewLogFile();
-  EXPECT_EQ(ui.opened, QStringList{ui.pick});
+  EXPECT_EQ(ui.documents, QStringList{ui.pick});
 }
 
 TEST_F(LoggingLayerTest, WithoutALogFolderTheRunGoesOnWithoutAFile) {

@@ -2,8 +2,8 @@
 #include "app/FormCodeSite.h"
 #include "app/TFormLogging.h"
 #include "app/TMyCodeSiteObject.h"
-#include "app/UiServices.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/RecordingUiServices.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,26 +22,6 @@
 namespace {
 
 using kr::test::ManualClock;
-
-class RecordingUiServices final : public UiServices {
-public:
-  RecordingUiServices() { UiServices::Install(this); }
-  ~RecordingUiServices() override { UiServices::Install(nullptr); }
-  int MessageBox(const QString&, const QString&, MessageKind, int) override { return mbOK; }
-  bool OpenDocument(const QString& path) override {
-    opened.push_back(path);
-    return true;
-  }
-  bool OpenUrl(const QUrl&) override { return false; }
-  bool StartProgram(const QString&, const QStringList&, const QString&, qint64*) override { return false; }
-  void SetOverrideCursor(Qt::CursorShape) override {}
-  void RestoreOverrideCursor() override {}
-  void ProcessEvents() override {}
-  QString GetOpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return pick; }
-
-  QStringList opened;
-  QString pick;
-};
 
 class LoggingWindowTest : public ::testing::Test {
 protected:
@@ -171,7 +151,7 @@ TEST_F(LoggingWindowTest, SelectingTheGroupRowLogsAnErrorAndChangesNothing) {
 TEST_F(LoggingWindowTest, ViewLogFileAndOk) {
   ui.pick = layer->LogFileName();
   QTest::mouseClick(window->AdvGlowButtonViewLogFile, Qt::LeftButton);
-  EXPECT_EQ(ui.opened, QStringList{layer->LogFileName()});
+  EXPECT_EQ(ui.documents, QStringList{layer->LogFileName()});
   window->show();
   QTest::mouseClick(window->AdvGlowButtonDone, Qt::LeftButton);
   EXPECT_EQ(window->result(), QDialog::Accepted);

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/UiServices.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <string>
+#include <vector>
+
+// UI services that show, open and start nothing: each request is recorded
+// and answered with what the test sets. Installed for the object's lifetime.
+// Link kr_app to use it.
+class RecordingUiServices : public UiServices {
+public:
+  struct Box {
+    QString text, caption;
+    MessageKind kind;
+    int buttons;
+  };
+  struct Start {
+    QString program;
+    QStringList arguments;
+    QString folder;
+    int timeout; // -1: started by StartProgram, without a wait
+  };
+
+  RecordingUiServices() { Install(this); }
+  ~RecordingUiServices() override { Install(nullptr); }
+  RecordingUiServices(const RecordingUiServices&) = delete;
+  RecordingUiServices& operator=(const RecordingUiServices&) = delete;
+
+  int MessageBox(const QString& text, const QString& caption, MessageKind kind, int buttons) override {
+    boxes.push_back({text, caption, kind, buttons});
+    return answer;
+  }
+  bool OpenDocument(const QString& path) override {
+    documents << path;
+    return documentsOpen;
+  }
+  bool OpenUrl(const QUrl& url) override {
+    urls << url.toString();
+    return false;
+  }
+  bool StartProgram(const QString& program, const QStringList& arguments, const QString& folder, qint64*) override {
+    starts.push_back({program, arguments, folder, -1});
+    return startable;
+  }
+  ProgramRun RunProgram(const QString& program, const QStringList& arguments, const QString& folder,
+                        int timeoutMs) override {
+    starts.push_back({program, arguments, folder, timeoutMs});
+    return run;
+  }
+  QString GetOpenFileName(QWidget*, const QString&, const QString& suggestedFile, const QString& filter) override {
+    suggested = suggestedFile;
+    offeredFilter = filter;
+    return pick;
+  }
+  // Cursor changes and event-loop passes, in order: "set <shape>", "restore",
+  // "events".
+  void SetOverrideCursor(Qt::CursorShape shape) override { screen.push_back("set " + std::to_string(shape)); }
+  void RestoreOverrideCursor() override { screen.push_back("restore"); }
+  void ProcessEvents() override { screen.push_back("events"); }
+
+  // What the test sees.
+  std::vector<Box> boxes;
+  QStringList documents;
+  QStringList urls;
+  std::vector<Start> starts;
+  QString suggested;
+  QString offeredFilter;
+  std::vector<std::string> screen;
+
+  // What the test answers.
+  int answer = mbOK;
+  bool documentsOpen = false;
+  bool startable = false;
+  ProgramRun run = prNotStarted;
+  QString pick; // empty: the file dialog is cancelled
+};
