@@ -152,6 +152,22 @@ TEST_F(BulkwireTest, CloseAndOpenReleaseTheDevicesAndForgetTheClasses) {
   EXPECT_EQ(usb.Enumerate_Devices(), 0);
 }
 
+TEST_F(BulkwireTest, CloseReleasesEverySlotItOwnsWhateverItsPositionInTheList) {
+  auto a = plugBoard("emu:a");
+  plugBoard("emu:b");
+  auto c = plugBoard("emu:c");
+  Bulkwire usb;
+  usb.Register_GUID(boardGuid);
+  ASSERT_EQ(usb.Enumerate_Devices(), 3);
+  bus.unplug("emu:b");
+  ASSERT_EQ(paths(usb, usb.Enumerate_Devices()), (std::vector<std::string>{"emu:a", "emu:c"}));
+  ASSERT_EQ(c->openHandles(), 1) << "slot 2, listed second";
+  usb.Close();
+  EXPECT_EQ(a->openHandles(), 0);
+  EXPECT_EQ(c->openHandles(), 0);
+  EXPECT_FALSE(c->claimed());
+}
+
 TEST_F(BulkwireTest, ASecondObjectNeverTakesTheFirstOnesDevices) {
   auto board = plugBoard("emu:1");
   auto first = std::make_unique<Bulkwire>();
