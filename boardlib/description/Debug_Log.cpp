@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <locale>
 
 namespace {
 
@@ -45,6 +46,8 @@ Debug_Log& Debug_Log::instance() {
 Debug_Log::Debug_Log() {
   // Lines reach the file as they are written, so a crash loses nothing.
   output_.setf(std::ios::unitbuf);
+  // Numbers read the same whatever locale the host process chose.
+  output_.imbue(std::locale::classic());
 }
 
 std::ostream& Debug_Log::stream(int module) {

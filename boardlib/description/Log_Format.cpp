@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <locale>
 #include <sstream>
 
 std::string elapsed_ms_text(kr::Clock::WallTime start, kr::Clock::WallTime end) {
   const std::chrono::duration<double, std::milli> span = end - start;
   std::ostringstream text;
+  text.imbue(std::locale::classic());
   text << span.count();
   return text.str();
 }

@@ -5,15 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <cstdint>
-#include <locale>
 #include <sstream>
 #include <string>
 
 namespace {
 
+using kr::test::Comma_Locale;
 using kr::test::Log_Capture;
 
 struct Number_Case {
@@ -61,31 +60,18 @@ void expect_number_table() {
   ASSERT_TRUE(real.refresh(&root));
   real.update_text();
   EXPECT_EQ(real.text(), "1.500000");
+
+  // A text referring to a number holds it with two decimals.
+  root.find_value("calculated_clk_freq")->set_text("1234.5");
+  ASSERT_TRUE(root.find_value("calculated_clk_freq")->refresh(&root));
+  char* bound = nullptr;
+  Basic_Val_Type<char*> text(&bound);
+  text.set_text("calculated_clk_freq");
+  ASSERT_TRUE(text.refresh(&root));
+  EXPECT_STREQ(bound, "1234.50");
 }
 
 TEST(Basic_Val_Type, NumberRule) { expect_number_table(); }
-
-// Scoped switch of the process locale (C and C++) to one with a decimal comma.
-class Comma_Locale {
-public:
-  Comma_Locale() : previous_(std::setlocale(LC_ALL, nullptr)) {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8"})
-      if (std::setlocale(LC_ALL, name)) {
-        std::locale::global(std::locale(name));
-        active_ = true;
-        return;
-      }
-  }
-  ~Comma_Locale() {
-    std::setlocale(LC_ALL, previous_.c_str());
-    std::locale::global(std::locale::classic());
-  }
-  bool active() const { return active_; }
-
-private:
-  std::string previous_;
-  bool active_ = false;
-};
 
 TEST(Basic_Val_Type, NumberRuleUnderADecimalCommaLocale) {
   Comma_Locale locale;

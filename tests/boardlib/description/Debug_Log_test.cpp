@@ -12,6 +12,7 @@
 
 namespace {
 
+using kr::test::Comma_Locale;
 using kr::test::Log_Capture;
 using kr::test::ManualClock;
 using kr::test::Temp_File;
@@ -128,6 +129,11 @@ TEST(Elapsed_Ms_Text, WholeSpanWithoutWrapping) {
   EXPECT_EQ(elapsed_ms_text(start, start + microseconds(250)), "0.25");
   // 500 s is past the 2^32 ticks of 100 ns at which a 32-bit difference wraps.
   EXPECT_EQ(elapsed_ms_text(start, start + seconds(500)), "500000");
+
+  Comma_Locale locale;
+  if (!locale.active())
+    GTEST_SKIP() << "no locale with a decimal comma is installed";
+  EXPECT_EQ(elapsed_ms_text(start, start + microseconds(1234500)), "1234.5") << "no grouping, '.' as decimal point";
 }
 
 } // namespace

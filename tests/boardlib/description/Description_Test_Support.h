@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <locale>
 #include <string>
 #include <unistd.h>
 
@@ -60,6 +62,28 @@ private:
   }
 
   Temp_File file_{"", ".log"};
+};
+
+// Scoped switch of the process locale (C and C++) to one with a decimal comma.
+class Comma_Locale {
+public:
+  Comma_Locale() : previous_(std::setlocale(LC_ALL, nullptr)) {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8"})
+      if (std::setlocale(LC_ALL, name)) {
+        std::locale::global(std::locale(name));
+        active_ = true;
+        return;
+      }
+  }
+  ~Comma_Locale() {
+    std::setlocale(LC_ALL, previous_.c_str());
+    std::locale::global(std::locale::classic());
+  }
+  bool active() const { return active_; }
+
+private:
+  std::string previous_;
+  bool active_ = false;
 };
 
 // Reads a description document into the root; the parser's error text on
