@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -204,6 +207,53 @@ TEST_F(LoggingLayerTest, DefaultLoggerWritesEverythingWithoutReportingErrors) {
   EXPECT_EQ(all[10].value(4), QStringLiteral("plain"));
   EXPECT_EQ(all[11].value(4), QStringLiteral("still here"));
   EXPECT_EQ(errorsLogged, 0);
+}
+
+// Loggers are used from the read thread, the import threads and the board
+// library's worker while the window switches modules on the user-interface
+// thread.
+TEST_F(LoggingLayerTest, EightThreadsThroughTheFilterLoseNothingAndReportEachErrorOnce) {
+  std::atomic<int> reported{0};
+  layer = std::make_unique<TFormCodeSite>(folder(), QString(), QString(), nullptr, [&] { ++reported; });
+  TMyCodeSiteObject* on = layer->GetCodeSiteObject("TReadThread", "Read Thread Module", true, 0xDCFA96);
+  TMyCodeSiteObject* off = layer->GetCodeSiteObject("TASCIIImport", "Import ASCII Data Thread", false, 0xC9CCEA);
+  TMyCodeSiteObject* flipped = layer->GetCodeSiteObject("THardware", "Hardware Interface Module", false, 0x6D81B9);
+  constexpr int Threads = 8;
+  constexpr int Records = 400;
+  constexpr int Errors = 40;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < Threads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < Records; ++i) {
+        on->InfoFmt("thread %d record %d", t, i);
+        off->InfoFmt("thread %d dropped %d", t, i);
+        flipped->InfoFmt("thread %d maybe %d", t, i);
+        if (i % (Records / Errors) == 0)
+          off->ErrorFmt("thread %d error %d", t, i);
+      }
+    });
+  for (int i = 0; i < 20; ++i)
+    layer->SetModuleChecked(rowOf("THardware"), i % 2 == 0);
+  for (std::thread& thread : threads)
+    thread.join();
+
+  EXPECT_EQ(reported.load(), Threads * Errors);
+  int written = 0;
+  int errors = 0;
+  for (const QStringList& r : records()) {
+    ASSERT_EQ(r.size(), 5) << r.join(u'|').toStdString();
+    if (r[2] == QStringLiteral("TReadThread"))
+      ++written;
+    if (r[2] == QStringLiteral("TASCIIImport")) {
+      EXPECT_EQ(r[1], QStringLiteral("Error"));
+      ++errors;
+    }
+  }
+  EXPECT_EQ(written, Threads * Records);
+  EXPECT_EQ(errors, Threads * Errors);
+  for (TMyCodeSiteObject* logger : {on, off, flipped})
+    layer->ReleaseCodeSiteObject(logger);
+  layer.reset(); // before the counter its closure holds goes
 }
 
 TEST_F(LoggingLayerTest, StartKeepsTheThreeNewestDailyFiles) {
