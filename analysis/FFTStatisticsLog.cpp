@@ -2,10 +2,6 @@
 
 #include "analysis/FFTStatsLogFields.h"
 #include "analysis/FFTStatsSnapshot.h"
-#include "analysis/StatisticsFileText.h"
-#include "analysis/TACPRData.h"
-
-#include <QDateTime>
 
 QByteArray FFTStatisticsLogHeader() {
   QStringList labels{QStringLiteral("Date"),
@@ -24,16 +20,9 @@ QByteArray FFTStatisticsLogHeader() {
 
 QByteArray FFTStatisticsLogLine(const FFTStatsSnapshot& s, const QDateTime& time) {
   const TFFTStatistics& st = s.Statistics;
-  QStringList fields{LogDate(time),
-                     LogTime(time),
-                     s.WindowText,
-                     LogInteger(s.DCBins),
-                     LogInteger(s.FundamentalBins),
-                     LogInteger(ACPRFiguresOf(s).BitsPerSample),
-                     LogReal(s.SamplingRate),
-                     LogReal(st.FundamentalFrequency),
-                     LogReal(st.FundamentalBin),
-                     LogReal(st.FundamentalAmplitude)};
+  QStringList fields;
+  AppendLogSettings(fields, s, time, false);
+  AppendLogTone(fields, st.FundamentalFrequency, st.FundamentalBin, st.FundamentalAmplitude);
   AppendLogHarmonics(fields, st.PeakHarmonics, st.IntegratedHarmonics, s.HarmonicCount);
   AppendLogFigures(fields, s);
   return LogLineBytes(fields);
@@ -41,8 +30,5 @@ QByteArray FFTStatisticsLogLine(const FFTStatsSnapshot& s, const QDateTime& time
 
 void LogFFTStatistics(const QString& path, const FFTStatsSnapshot& snapshot, bool& fftStatsLogged,
                       TFFTStatsLogFlags& files) {
-  if (!snapshot.HasPlotData)
-    return;
-  AppendLogLine(path, FFTStatisticsLogHeader(), FFTStatisticsLogLine(snapshot, StatisticsClockNow()), fftStatsLogged,
-                files);
+  AppendLogLine(path, snapshot, FFTStatisticsLogHeader, FFTStatisticsLogLine, fftStatsLogged, files);
 }

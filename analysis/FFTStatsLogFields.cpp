@@ -7,12 +7,25 @@
 #include "analysis/TACPRData.h"
 #include "analysis/TFFTStatsLogFlags.h"
 
+#include <QDateTime>
+
 namespace {
 
 constexpr int kFirstLoggedHarmonic = 2;
 constexpr int kLastLoggedHarmonic = 11;
 
 } // namespace
+
+void AppendLogSettings(QStringList& fields, const FFTStatsSnapshot& s, const QDateTime& time, bool withHarmonicBins) {
+  fields << LogDate(time) << LogTime(time) << s.WindowText << LogInteger(s.DCBins) << LogInteger(s.FundamentalBins);
+  if (withHarmonicBins)
+    fields << LogInteger(s.HarmonicBins);
+  fields << LogInteger(ACPRFiguresOf(s).BitsPerSample) << LogReal(s.SamplingRate);
+}
+
+void AppendLogTone(QStringList& fields, double frequency, double bin, double amplitude) {
+  fields << LogReal(frequency) << LogReal(bin) << LogReal(amplitude);
+}
 
 QStringList LogHarmonicLabels(const QString& prefix) {
   QStringList labels;
@@ -104,11 +117,11 @@ void AppendLogFigures(QStringList& fields, const FFTStatsSnapshot& s) {
 
 QByteArray LogLineBytes(const QStringList& fields) { return (fields.join(u',') + QStringLiteral("\r\n")).toUtf8(); }
 
-void AppendLogLine(const QString& path, const QByteArray& header, const QByteArray& line, bool& fftStatsLogged,
-                   TFFTStatsLogFlags& files) {
-  if (!files.TakeLine(path, fftStatsLogged))
+void AppendLogLine(const QString& path, const FFTStatsSnapshot& snapshot, LogHeaderText header, LogLineText line,
+                   bool& fftStatsLogged, TFFTStatsLogFlags& files) {
+  if (!snapshot.HasPlotData || !files.TakeLine(path, fftStatsLogged))
     return;
   QString error;
-  if (!AppendStatisticsLine(path, header, line, error))
+  if (!AppendStatisticsLine(path, header(), line(snapshot, StatisticsClockNow()), error))
     LogAnalysisError(QStringLiteral("LogFFTStats: can't write %1: %2").arg(path, error));
 }

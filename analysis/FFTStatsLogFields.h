@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDateTime;
 class TFFTStatsLogFlags;
 struct FFTStatsSnapshot;
 
@@ -13,6 +14,13 @@ struct FFTStatsSnapshot;
 // the appending of a line.
 
 using TFFTHarmonicArray = std::array<TFFTHarmonic, TFFTStatistics::kHarmonicEntries>;
+
+// Date, time, window text, the omitted bins (DC, fundamental and, in the
+// two-tone log, harmonics), sample width and sampling rate.
+void AppendLogSettings(QStringList& fields, const FFTStatsSnapshot& snapshot, const QDateTime& time,
+                       bool withHarmonicBins);
+// A tone's frequency, fractional bin and amplitude.
+void AppendLogTone(QStringList& fields, double frequency, double bin, double amplitude);
 
 // The ten harmonic blocks, harmonics 2 ... 11, six columns each; a harmonic
 // above the channel's count + 1 reads "N/A" in all six.
@@ -27,8 +35,12 @@ void AppendLogFigures(QStringList& fields, const FFTStatsSnapshot& snapshot);
 // Fields joined by commas, ended by CR LF.
 QByteArray LogLineBytes(const QStringList& fields);
 
-// Appends the line to the log at path (the header first when the file is
-// new) unless the file already has its line for this captured block. A failed
-// write is logged as an error.
-void AppendLogLine(const QString& path, const QByteArray& header, const QByteArray& line, bool& fftStatsLogged,
-                   TFFTStatsLogFlags& files);
+using LogHeaderText = QByteArray (*)();
+using LogLineText = QByteArray (*)(const FFTStatsSnapshot& snapshot, const QDateTime& time);
+
+// Appends the snapshot's line, dated by the program's clock, to the log at
+// path (the header first when the file is new): nothing while the snapshot
+// has no plot data or once the file has had its line for this captured
+// block. A failed write is logged as an error.
+void AppendLogLine(const QString& path, const FFTStatsSnapshot& snapshot, LogHeaderText header, LogLineText line,
+                   bool& fftStatsLogged, TFFTStatsLogFlags& files);

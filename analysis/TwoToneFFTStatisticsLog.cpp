@@ -3,9 +3,6 @@
 #include "analysis/FFTStatsLogFields.h"
 #include "analysis/FFTStatsSnapshot.h"
 #include "analysis/StatisticsFileText.h"
-#include "analysis/TACPRData.h"
-
-#include <QDateTime>
 
 QByteArray TwoToneFFTStatisticsLogHeader() {
   const QStringList settings{QStringLiteral("Date"),
@@ -35,19 +32,11 @@ QByteArray TwoToneFFTStatisticsLogHeader() {
 
 QByteArray TwoToneFFTStatisticsLogLine(const FFTStatsSnapshot& s, const QDateTime& time) {
   const TFFTStatistics& st = s.Statistics;
-  QStringList fields{LogDate(time),
-                     LogTime(time),
-                     s.WindowText,
-                     LogInteger(s.DCBins),
-                     LogInteger(s.FundamentalBins),
-                     LogInteger(s.HarmonicBins),
-                     LogInteger(ACPRFiguresOf(s).BitsPerSample),
-                     LogReal(s.SamplingRate),
-                     LogReal(st.FundamentalFrequency),
-                     LogReal(st.FundamentalBin),
-                     LogReal(st.FundamentalAmplitude)};
+  QStringList fields;
+  AppendLogSettings(fields, s, time, true);
+  AppendLogTone(fields, st.FundamentalFrequency, st.FundamentalBin, st.FundamentalAmplitude);
   AppendLogHarmonics(fields, st.PeakHarmonics, st.IntegratedHarmonics, s.HarmonicCount);
-  fields << LogReal(st.Tone2Frequency) << LogReal(st.Tone2Bin) << LogReal(st.Tone2Amplitude);
+  AppendLogTone(fields, st.Tone2Frequency, st.Tone2Bin, st.Tone2Amplitude);
   AppendLogHarmonics(fields, st.PeakHarmonics2, st.IntegratedHarmonics2, s.HarmonicCount);
   // The third-order sum products 2f1 + f2 and f1 + 2f2 are not logged.
   for (const TFFTIMDProduct* p :
@@ -60,8 +49,5 @@ QByteArray TwoToneFFTStatisticsLogLine(const FFTStatsSnapshot& s, const QDateTim
 
 void LogTwoToneFFTStatistics(const QString& path, const FFTStatsSnapshot& snapshot, bool& fftStatsLogged,
                              TFFTStatsLogFlags& files) {
-  if (!snapshot.HasPlotData)
-    return;
-  AppendLogLine(path, TwoToneFFTStatisticsLogHeader(), TwoToneFFTStatisticsLogLine(snapshot, StatisticsClockNow()),
-                fftStatsLogged, files);
+  AppendLogLine(path, snapshot, TwoToneFFTStatisticsLogHeader, TwoToneFFTStatisticsLogLine, fftStatsLogged, files);
 }
