@@ -12,7 +12,7 @@
 namespace {
 
 using kr::test::contains;
-using kr::test::load_document;
+using kr::test::load;
 using kr::test::Log_Capture;
 using kr::test::Recording_Host;
 using Bytes = std::vector<std::uint8_t>;
@@ -56,9 +56,9 @@ TEST(Actions, AListStopsAtItsFirstFailure) {
   Log_Capture capture;
   Root root;
   Recording_Host host(root);
-  ASSERT_TRUE(load_document(root, document("<action_update_global calculated_clk_freq=\"1\"/>\n"
-                                           "<action_update_global missing=\"2\"/>\n"
-                                           "<action_update_global fpga_clk_freq=\"3\"/>")));
+  ASSERT_TRUE(load(root, document("<action_update_global calculated_clk_freq=\"1\"/>\n"
+                                  "<action_update_global missing=\"2\"/>\n"
+                                  "<action_update_global fpga_clk_freq=\"3\"/>")));
   EXPECT_FALSE(root.execute_boot_seq());
   EXPECT_EQ(global(root, "calculated_clk_freq"), 1);
   EXPECT_EQ(global(root, "fpga_clk_freq"), 0) << "the third action never ran";
@@ -74,9 +74,9 @@ TEST(Actions, AListStopsAtItsFirstFailure) {
 TEST(Actions, ConditionsAreEvaluatedAtEveryRun) {
   Root root;
   Recording_Host host(root);
-  ASSERT_TRUE(load_document(root, document("<action_fpga_reset condition=\"0\"/>"
-                                           "<action_fpga_reset condition=\"calculated_clk_freq\"/>"
-                                           "<action_fpga_reset/>")));
+  ASSERT_TRUE(load(root, document("<action_fpga_reset condition=\"0\"/>"
+                                  "<action_fpga_reset condition=\"calculated_clk_freq\"/>"
+                                  "<action_fpga_reset/>")));
   EXPECT_TRUE(root.execute_boot_seq());
   EXPECT_EQ(host.fpga_resets, 1);
   dynamic_cast<Basic_Val_Type<double>*>(root.find_value("calculated_clk_freq"))->set(2);
@@ -87,7 +87,7 @@ TEST(Actions, ConditionsAreEvaluatedAtEveryRun) {
 TEST(Actions, PairsApplyInByteOrderOfTheirNames) {
   Root root;
   Recording_Host host(root);
-  ASSERT_TRUE(load_document(root, document("<action_exec_seq seq=\"s\" b:value=\"7\" a:value=\"s:b:value\"/>")));
+  ASSERT_TRUE(load(root, document("<action_exec_seq seq=\"s\" b:value=\"7\" a:value=\"s:b:value\"/>")));
   ASSERT_TRUE(root.execute_boot_seq());
   EXPECT_EQ(word(root, "s:a:value"), 0u) << "a took b's value before b was set";
   EXPECT_EQ(word(root, "s:b:value"), 7u);
@@ -101,12 +101,12 @@ TEST(Actions, PairsApplyInByteOrderOfTheirNames) {
 TEST(Actions, SequencesReachTheBoardInListOrderWithTheirArrays) {
   Root root;
   Recording_Host host(root);
-  ASSERT_TRUE(load_document(root, document("<action_exec_seq seq=\"s\" a:value=\"0x1234\"/>"
-                                           "<action_set_seq_array seq=\"t\" cmd_name=\"w\" array_name=\"bytes\" "
-                                           "ar_sz=\"3\"><raw_data>9,8,7</raw_data></action_set_seq_array>"
-                                           "<action_exec_seq seq=\"t\"/>"
-                                           "<action_exec_seq seq=\"s\" condition=\"0\"/>"
-                                           "<action_exec_seq seq=\"s\" b:value=\"5\"/>")));
+  ASSERT_TRUE(load(root, document("<action_exec_seq seq=\"s\" a:value=\"0x1234\"/>"
+                                  "<action_set_seq_array seq=\"t\" cmd_name=\"w\" array_name=\"bytes\" "
+                                  "ar_sz=\"3\"><raw_data>9,8,7</raw_data></action_set_seq_array>"
+                                  "<action_exec_seq seq=\"t\"/>"
+                                  "<action_exec_seq seq=\"s\" condition=\"0\"/>"
+                                  "<action_exec_seq seq=\"s\" b:value=\"5\"/>")));
   ASSERT_TRUE(root.execute_boot_seq());
   ASSERT_EQ(host.sent.size(), 3u);
   EXPECT_EQ(host.sent[1], tx(root, "t"));
@@ -128,9 +128,9 @@ TEST(Actions, TheSpiSetIdOfAFastSpiBlockIsAppliedFirst) {
                            "</pins><interface><fast_spi id=\"f\" num_cmds=\"4\" spi_set_id=\"1\">"
                            "<fast_spi_bitfield id=\"address\" ofs=\"0\" num_bits=\"2\" line_id=\"mosi\" tx=\"1\"/>"
                            "</fast_spi></interface>";
-  ASSERT_TRUE(load_document(root, "<kr5>" + pins +
-                                      "<boot_seq><action_exec_seq seq=\"f\" cmd:address=\"f:cmd:spi_set_id\" "
-                                      "cmd:spi_set_id=\"2\"/></boot_seq></kr5>"));
+  ASSERT_TRUE(load(root, "<kr5>" + pins +
+                             "<boot_seq><action_exec_seq seq=\"f\" cmd:address=\"f:cmd:spi_set_id\" "
+                             "cmd:spi_set_id=\"2\"/></boot_seq></kr5>"));
   EXPECT_FALSE(root.execute_boot_seq()) << "the fake board answers no bulk transfer";
   EXPECT_EQ(word(root, "f:cmd:address"), 2u) << "the address took the new set id";
 }
@@ -151,7 +151,7 @@ TEST(Actions, ExecSeqFailures) {
     Log_Capture capture;
     Root root;
     Recording_Host host(root);
-    ASSERT_TRUE(load_document(root, document(c.action)));
+    ASSERT_TRUE(load(root, document(c.action)));
     EXPECT_FALSE(root.execute_boot_seq()) << c.action;
     EXPECT_TRUE(host.sent.empty()) << c.action;
     EXPECT_TRUE(contains(capture.text(), c.message)) << c.action << "\n" << capture.text();
@@ -159,14 +159,14 @@ TEST(Actions, ExecSeqFailures) {
 
   Root root;
   Recording_Host host(root);
-  ASSERT_TRUE(load_document(root, document("<action_exec_seq seq=\"s\" a:value:ignored=\"3\"/>")));
+  ASSERT_TRUE(load(root, document("<action_exec_seq seq=\"s\" a:value:ignored=\"3\"/>")));
   EXPECT_TRUE(root.execute_boot_seq()) << "a third piece of a name is ignored";
   EXPECT_EQ(word(root, "s:a:value"), 3u);
 
   Root long_name;
   Recording_Host long_host(long_name);
   const std::string name = "a:" + std::string(510, 'v');
-  ASSERT_TRUE(load_document(long_name, document("<action_exec_seq seq=\"s\" " + name + "=\"1\"/>")));
+  ASSERT_TRUE(load(long_name, document("<action_exec_seq seq=\"s\" " + name + "=\"1\"/>")));
   EXPECT_FALSE(long_name.execute_boot_seq());
   EXPECT_TRUE(long_host.sent.empty());
 }
@@ -196,20 +196,20 @@ TEST(Actions, ElementsTheListsRefuse) {
   for (const Case& c : cases) {
     Log_Capture capture;
     Root root;
-    EXPECT_FALSE(load_document(root, document(c.boot_seq))) << c.boot_seq;
+    EXPECT_FALSE(load(root, document(c.boot_seq))) << c.boot_seq;
     EXPECT_TRUE(contains(capture.text(), c.message)) << c.boot_seq << "\n" << capture.text();
   }
 
   Log_Capture capture;
   Root root;
   const std::string control(256, 'c');
-  EXPECT_FALSE(load_document(root, document("<action_update_gui control=\"" + control + "\"/>")));
+  EXPECT_FALSE(load(root, document("<action_update_gui control=\"" + control + "\"/>")));
   EXPECT_TRUE(contains(capture.text(), "] val too long to process:" + control + "\n"));
   EXPECT_TRUE(contains(capture.text(), "Element:boot_seq] Action invalid:[Line:1 Element:action_update_gui] \n"))
       << capture.text();
 
   Root listed;
-  EXPECT_FALSE(load_document(listed, "<kr5><calc_clk_freq mode=\"1\"/></kr5>"));
+  EXPECT_FALSE(load(listed, "<kr5><calc_clk_freq mode=\"1\"/></kr5>"));
 }
 
 TEST(Actions, SetSeqArrayFailuresLeaveTheCommandAlone) {
@@ -227,7 +227,7 @@ TEST(Actions, SetSeqArrayFailuresLeaveTheCommandAlone) {
   for (const Case& c : cases) {
     Log_Capture capture;
     Root root;
-    ASSERT_TRUE(load_document(root, document(c.action)));
+    ASSERT_TRUE(load(root, document(c.action)));
     const Bytes before = tx(root, "t");
     EXPECT_FALSE(root.execute_boot_seq()) << c.action;
     EXPECT_EQ(tx(root, "t"), before);
@@ -237,10 +237,10 @@ TEST(Actions, SetSeqArrayFailuresLeaveTheCommandAlone) {
 
 TEST(Actions, ArraySizesOutsideAPacketAreClamped) {
   Root root;
-  ASSERT_TRUE(load_document(root, document("<action_set_seq_array seq=\"t\" cmd_name=\"w\" array_name=\"bytes\" "
-                                           "ar_sz=\"-5\"><raw_data>1,2</raw_data></action_set_seq_array>"
-                                           "<action_set_seq_array seq=\"t\" cmd_name=\"w\" array_name=\"bytes\" "
-                                           "ar_sz=\"0x7FFFFFFF\"><raw_data>1,2</raw_data></action_set_seq_array>")));
+  ASSERT_TRUE(load(root, document("<action_set_seq_array seq=\"t\" cmd_name=\"w\" array_name=\"bytes\" "
+                                  "ar_sz=\"-5\"><raw_data>1,2</raw_data></action_set_seq_array>"
+                                  "<action_set_seq_array seq=\"t\" cmd_name=\"w\" array_name=\"bytes\" "
+                                  "ar_sz=\"0x7FFFFFFF\"><raw_data>1,2</raw_data></action_set_seq_array>")));
   ASSERT_TRUE(root.execute_boot_seq());
   const Bytes sent = tx(root, "t");
   EXPECT_EQ(Bytes(sent.begin() + 9, sent.end()), (Bytes{0, 0, 1, 2, 0, 0, 0, 0})) << "the second list";
@@ -250,12 +250,12 @@ TEST(Actions, RegistersGlobalsAndConfigurations) {
   Log_Capture capture;
   Root root;
   Recording_Host host(root);
-  ASSERT_TRUE(load_document(
-      root, document("<action_set_reg_bitfields reg=\"r\" high=\"0xA\" low=\"5\"/>"
-                     "<action_update_capture_configuration config=\"c16\" max=\"4096\" sanity_check_pass=\"0\"/>"
-                     "<action_update_global calculated_clk_freq=\"125000000\"/>",
-                     "<capture_configurations><capture_configuration id=\"one\" name=\"c16\"/>"
-                     "</capture_configurations>")));
+  ASSERT_TRUE(
+      load(root, document("<action_set_reg_bitfields reg=\"r\" high=\"0xA\" low=\"5\"/>"
+                          "<action_update_capture_configuration config=\"c16\" max=\"4096\" sanity_check_pass=\"0\"/>"
+                          "<action_update_global calculated_clk_freq=\"125000000\"/>",
+                          "<capture_configurations><capture_configuration id=\"one\" name=\"c16\"/>"
+                          "</capture_configurations>")));
   ASSERT_TRUE(root.execute_boot_seq());
   EXPECT_EQ(root.registers()->find_register("r", true)->value(), 0xA5u);
   EXPECT_EQ(root.capture_configurations()->public_records()[0].TransferMaxSize, 4096u);
@@ -277,8 +277,8 @@ TEST(Actions, RegistersGlobalsAndConfigurations) {
   for (const Case& c : cases) {
     Log_Capture failure;
     Root failing;
-    ASSERT_TRUE(load_document(failing, document(c.action, "<capture_configurations><capture_configuration "
-                                                          "id=\"one\" name=\"c16\"/></capture_configurations>")));
+    ASSERT_TRUE(load(failing, document(c.action, "<capture_configurations><capture_configuration "
+                                                 "id=\"one\" name=\"c16\"/></capture_configurations>")));
     EXPECT_FALSE(failing.execute_boot_seq()) << c.action;
     EXPECT_TRUE(contains(failure.text(), c.message)) << c.action << "\n" << failure.text();
   }
@@ -290,11 +290,11 @@ TEST(Actions, FormulasKeepTheirLastResult) {
   const std::string formulas = "<formulas><formula id=\"twice\"><vars><var id=\"x\"/></vars>"
                                "<exprs><expr>x*2</expr></exprs></formula>"
                                "<formula id=\"bare\"><exprs><expr>1</expr></exprs></formula></formulas>";
-  ASSERT_TRUE(load_document(root, "<kr5>" + formulas +
-                                      "<calc_clk_freq><action_exec_formula formula=\"twice\" x=\"21\"/>"
-                                      "<action_exec_formula formula=\"twice\" x=\"4\" condition=\"0\"/>"
-                                      "</calc_clk_freq><boot_seq><action_exec_formula formula=\"bare\"/></boot_seq>"
-                                      "</kr5>"));
+  ASSERT_TRUE(load(root, "<kr5>" + formulas +
+                             "<calc_clk_freq><action_exec_formula formula=\"twice\" x=\"21\"/>"
+                             "<action_exec_formula formula=\"twice\" x=\"4\" condition=\"0\"/>"
+                             "</calc_clk_freq><boot_seq><action_exec_formula formula=\"bare\"/></boot_seq>"
+                             "</kr5>"));
   Actions* list = root.calc_clk_freq_actions();
   EXPECT_EQ(list->last_formula_result(), 0.0) << "before any run";
   ASSERT_TRUE(list->execute());
@@ -309,11 +309,11 @@ TEST(Actions, BoardCallbacks) {
   Root root;
   Recording_Host host(root);
   host.measured_clock = 61.44e6;
-  ASSERT_TRUE(load_document(root, document("<action_enable_triggered_capture on=\"1\"/>"
-                                           "<action_enable_triggered_capture on=\"2\"/>"
-                                           "<action_get_detected_freq/>"
-                                           "<action_dbg_dump caption=\"clock\" var_KrDouble=\"fpga_clk_freq\" "
-                                           "var_KrWord=\"r:addr\"/>")));
+  ASSERT_TRUE(load(root, document("<action_enable_triggered_capture on=\"1\"/>"
+                                  "<action_enable_triggered_capture on=\"2\"/>"
+                                  "<action_get_detected_freq/>"
+                                  "<action_dbg_dump caption=\"clock\" var_KrDouble=\"fpga_clk_freq\" "
+                                  "var_KrWord=\"r:addr\"/>")));
   ASSERT_TRUE(root.execute_boot_seq());
   EXPECT_EQ(host.triggered_capture_values, (std::vector<KrWord>{1, 0}));
   EXPECT_EQ(global(root, "fpga_clk_freq"), 61.44e6);
@@ -322,7 +322,7 @@ TEST(Actions, BoardCallbacks) {
   EXPECT_TRUE(contains(log, "Dumping value of var_KrWord :clock\nval_str:r:addr val:16\n")) << log;
 
   Root unknown;
-  ASSERT_TRUE(load_document(unknown, document("<action_dbg_dump id=\"d\" var_KrLong=\"1\"/>")));
+  ASSERT_TRUE(load(unknown, document("<action_dbg_dump id=\"d\" var_KrLong=\"1\"/>")));
   EXPECT_FALSE(unknown.execute_boot_seq());
   EXPECT_TRUE(contains(capture.text(), "ERROR:[Line:1 Element:action_dbg_dump ID:d] Value not found:var_KrLong\n"))
       << capture.text();

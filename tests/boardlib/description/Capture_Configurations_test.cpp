@@ -12,7 +12,7 @@
 namespace {
 
 using kr::test::contains;
-using kr::test::load_document;
+using kr::test::load;
 using kr::test::Log_Capture;
 using kr::test::Recording_Host;
 
@@ -35,7 +35,7 @@ std::string numbers(const char* list, int count) {
 
 TEST(Capture_Configurations, ValuesFillThePublicAndPrivateRecords) {
   Root root;
-  ASSERT_TRUE(load_document(
+  ASSERT_TRUE(load(
       root, configurations(configuration("c1", "adc16",
                                          numbers("channel_selection", 2) + "<lsb_pos><number>0x1F;</number></lsb_pos>",
                                          " bit_width=\"16\" sampling_frequency_changes=\"1\" default_format=\"twos\""
@@ -90,7 +90,7 @@ TEST(Capture_Configurations, ValuesFillThePublicAndPrivateRecords) {
 
 TEST(Capture_Configurations, WithoutTheElementEverythingIsZero) {
   Root root;
-  ASSERT_TRUE(load_document(root, "<kr5/>"));
+  ASSERT_TRUE(load(root, "<kr5/>"));
   Capture_Configurations* all = root.capture_configurations();
   EXPECT_EQ(all->count(), 0);
   const Kr_Capture_Configuration zero_public{};
@@ -104,9 +104,9 @@ TEST(Capture_Configurations, WithoutTheElementEverythingIsZero) {
 
 TEST(Capture_Configurations, ASecondElementReadsTheDefaultsAgain) {
   Root root;
-  ASSERT_TRUE(load_document(root, "<kr5><capture_configurations bit_width=\"8\">" + configuration("a", "first") +
-                                      "</capture_configurations><capture_configurations name=\"again\">" +
-                                      configuration("b", "second") + "</capture_configurations></kr5>"));
+  ASSERT_TRUE(load(root, "<kr5><capture_configurations bit_width=\"8\">" + configuration("a", "first") +
+                             "</capture_configurations><capture_configurations name=\"again\">" +
+                             configuration("b", "second") + "</capture_configurations></kr5>"));
   Capture_Configurations* all = root.capture_configurations();
   EXPECT_EQ(all->count(), 2);
   EXPECT_STREQ(all->default_configuration()->public_record()->Name, "again");
@@ -135,8 +135,8 @@ TEST(Capture_Configurations, NumberTexts) {
   };
   for (const Case& c : cases) {
     Root root;
-    ASSERT_TRUE(load_document(root, configurations(configuration(
-                                        "c", "n", std::string("<lsb_pos><number>") + c.text + "</number></lsb_pos>"))))
+    ASSERT_TRUE(load(root, configurations(configuration(
+                               "c", "n", std::string("<lsb_pos><number>") + c.text + "</number></lsb_pos>"))))
         << c.text;
     EXPECT_EQ(root.capture_configurations()->private_records()[0].sample_lsb_positions[0], c.number) << c.text;
   }
@@ -145,10 +145,10 @@ TEST(Capture_Configurations, NumberTexts) {
 TEST(Capture_Configurations, ListLimits) {
   Log_Capture capture;
   Root root;
-  ASSERT_TRUE(load_document(root, configurations(configuration("a", "too_many", numbers("channel_selection", 17),
-                                                               " channels:0=\"5\" lsb_pos:0=\"6\"") +
-                                                 configuration("b", "sixteen", numbers("channel_selection", 16)) +
-                                                 configuration("c", "lsb", numbers("lsb_pos", 65)))));
+  ASSERT_TRUE(load(root, configurations(configuration("a", "too_many", numbers("channel_selection", 17),
+                                                      " channels:0=\"5\" lsb_pos:0=\"6\"") +
+                                        configuration("b", "sixteen", numbers("channel_selection", 16)) +
+                                        configuration("c", "lsb", numbers("lsb_pos", 65)))));
   const Kr_Priv_Cap_Config* records = root.capture_configurations()->private_records();
   EXPECT_TRUE(contains(capture.text(), "ID:a] Too many channel elements specified\n")) << capture.text();
   EXPECT_EQ(records[0].channel_input_selection[0], 5u) << "the arrays stay as the attributes made them";
@@ -163,13 +163,13 @@ TEST(Capture_Configurations, TheThirtyThirdConfigurationStopsTheParse) {
   for (int i = 0; i < 32; ++i)
     body += configuration("c" + std::to_string(i), "n" + std::to_string(i));
   Root full;
-  ASSERT_TRUE(load_document(full, configurations(body)));
+  ASSERT_TRUE(load(full, configurations(body)));
   EXPECT_EQ(full.capture_configurations()->count(), 32);
   EXPECT_STREQ(full.capture_configurations()->public_records()[31].Name, "n31");
 
   Log_Capture capture;
   Root over;
-  EXPECT_FALSE(load_document(over, configurations(body + configuration("c32", "n32"))));
+  EXPECT_FALSE(load(over, configurations(body + configuration("c32", "n32"))));
   EXPECT_TRUE(
       contains(capture.text(), "Element:capture_configurations] Too many configuraions:capture_configuration\n"))
       << capture.text();
@@ -178,9 +178,9 @@ TEST(Capture_Configurations, TheThirtyThirdConfigurationStopsTheParse) {
 
 TEST(Capture_Configurations, TheFirstOfANameIsKept) {
   Root root;
-  ASSERT_TRUE(load_document(root, configurations(configuration("a", "same", "", " bit_width=\"8\"") +
-                                                 configuration("b", "same", "", " bit_width=\"10\"") +
-                                                 configuration("c", "other", "", " bit_width=\"12\""))));
+  ASSERT_TRUE(load(root, configurations(configuration("a", "same", "", " bit_width=\"8\"") +
+                                        configuration("b", "same", "", " bit_width=\"10\"") +
+                                        configuration("c", "other", "", " bit_width=\"12\""))));
   Capture_Configurations* all = root.capture_configurations();
   EXPECT_EQ(all->count(), 2);
   EXPECT_EQ(all->find("same", true)->id(), "a");
@@ -218,7 +218,7 @@ TEST(Capture_Configurations, ReadingErrors) {
   for (const Case& c : cases) {
     Log_Capture capture;
     Root root;
-    EXPECT_FALSE(load_document(root, c.document)) << c.document;
+    EXPECT_FALSE(load(root, c.document)) << c.document;
     EXPECT_TRUE(contains(capture.text(), c.message)) << c.document << "\n" << capture.text();
   }
 }
@@ -227,12 +227,12 @@ TEST(Capture_Configurations, StagesRunTheirLists) {
   Log_Capture capture;
   Root root;
   Recording_Host host(root);
-  ASSERT_TRUE(load_document(root, configurations(configuration(
-                                      "c", "n",
-                                      "<actions id=\"sanity_check\"><action_update_capture_configuration config=\"n\" "
-                                      "sanity_check_pass=\"0\" condition=\"calculated_clk_freq\"/></actions>"
-                                      "<actions id=\"pre_init\"><action_fpga_reset/></actions>"
-                                      "<actions id=\"pre_init\"><action_fpga_reset/></actions>"))));
+  ASSERT_TRUE(load(root, configurations(configuration(
+                             "c", "n",
+                             "<actions id=\"sanity_check\"><action_update_capture_configuration config=\"n\" "
+                             "sanity_check_pass=\"0\" condition=\"calculated_clk_freq\"/></actions>"
+                             "<actions id=\"pre_init\"><action_fpga_reset/></actions>"
+                             "<actions id=\"pre_init\"><action_fpga_reset/></actions>"))));
   Capture_Configuration* c = root.capture_configurations()->find("n", true);
   EXPECT_TRUE(c->execute_stage("sanity_check"));
   EXPECT_TRUE(c->sanity_check_pass()) << "nothing cleared the flag";
@@ -256,7 +256,7 @@ TEST(Capture_Configurations, StagesRunTheirLists) {
 
 TEST(Capture_Configurations, UpdateTextsShowTheRecords) {
   Root root;
-  ASSERT_TRUE(load_document(root, configurations(configuration("c", "n", "", " max=\"5\""))));
+  ASSERT_TRUE(load(root, configurations(configuration("c", "n", "", " max=\"5\""))));
   Capture_Configurations* all = root.capture_configurations();
   all->public_records()[0].TransferMaxSize = 77;
   all->private_records()[0].num_sets = 3;

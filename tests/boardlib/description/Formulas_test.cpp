@@ -11,7 +11,7 @@
 namespace {
 
 using kr::test::contains;
-using kr::test::load_document;
+using kr::test::load;
 using kr::test::Log_Capture;
 
 std::string formula(const std::string& vars, const std::string& exprs, const std::string& id = "f") {
@@ -22,7 +22,7 @@ std::string document(const std::string& formulas) { return "<kr5><formulas>" + f
 
 double evaluate(const std::string& expression) {
   Root root;
-  EXPECT_TRUE(load_document(root, document(formula("<var id=\"x\"/>", "<expr>" + expression + "</expr>"))));
+  EXPECT_TRUE(load(root, document(formula("<var id=\"x\"/>", "<expr>" + expression + "</expr>"))));
   return root.formulas()->find_formula("f", true)->evaluate();
 }
 
@@ -65,7 +65,7 @@ TEST(Formula_Functions, UndefinedRemaindersGiveAValue) {
 TEST(Formula, BlanksAreDroppedSoWordOperatorsNeedNeighbours) {
   EXPECT_DOUBLE_EQ(evaluate("x = 11"), 11);
   Root root;
-  ASSERT_TRUE(load_document(
+  ASSERT_TRUE(load(
       root, document(formula("<var id=\"x\"/><var id=\"y\"/>", "<expr>x = 11</expr><expr>y = mod( x , 4 )</expr>"))));
   EXPECT_DOUBLE_EQ(root.formulas()->find_formula("f", true)->evaluate(), 3);
   EXPECT_THROW(evaluate("x mod 4"), mu::Parser::exception_type) << "xmod4 is an unknown name";
@@ -73,8 +73,7 @@ TEST(Formula, BlanksAreDroppedSoWordOperatorsNeedNeighbours) {
 
 TEST(Formula, AssignedVariablesShowInTheirTexts) {
   Root root;
-  ASSERT_TRUE(
-      load_document(root, document(formula("<var id=\"x\"/><var id=\"y\"/>", "<expr>y=x*2</expr><expr>y+1</expr>"))));
+  ASSERT_TRUE(load(root, document(formula("<var id=\"x\"/><var id=\"y\"/>", "<expr>y=x*2</expr><expr>y+1</expr>"))));
   Formula* f = root.formulas()->find_formula("f", true);
   Base_Val_Type* x = f->vars()->find_value("x");
   x->set_text("3");
@@ -86,8 +85,8 @@ TEST(Formula, AssignedVariablesShowInTheirTexts) {
 
 TEST(Formula, WithoutExpressionsValueIsZeroAndTextsAreRewritten) {
   Root root;
-  ASSERT_TRUE(load_document(root, "<kr5><formulas><formula id=\"f\"><vars><var id=\"v\"/></vars></formula>"
-                                  "</formulas></kr5>"));
+  ASSERT_TRUE(load(root, "<kr5><formulas><formula id=\"f\"><vars><var id=\"v\"/></vars></formula>"
+                         "</formulas></kr5>"));
   Formula* f = root.formulas()->find_formula("f", true);
   f->vars()->find_value("v")->set_text("0x10");
   ASSERT_TRUE(root.refresh_globals());
@@ -97,8 +96,8 @@ TEST(Formula, WithoutExpressionsValueIsZeroAndTextsAreRewritten) {
 
 TEST(Formula, VariablesOfDifferentFormulasStayApart) {
   Root root;
-  ASSERT_TRUE(load_document(root, document(formula("<var id=\"x\"/>", "<expr>x=x+1</expr>", "a") +
-                                           formula("<var id=\"x\"/>", "<expr>x=x+10</expr>", "b"))));
+  ASSERT_TRUE(load(root, document(formula("<var id=\"x\"/>", "<expr>x=x+1</expr>", "a") +
+                                  formula("<var id=\"x\"/>", "<expr>x=x+10</expr>", "b"))));
   Formula* a = root.formulas()->find_formula("a", true);
   Formula* b = root.formulas()->find_formula("b", true);
   EXPECT_DOUBLE_EQ(a->evaluate(), 1);
@@ -111,8 +110,8 @@ TEST(Formula, VariablesOfDifferentFormulasStayApart) {
 
 TEST(Formula, VariableReferencesFollowOnEveryRefresh) {
   Root root;
-  ASSERT_TRUE(load_document(root, document(formula("<var id=\"x\"/>", "<expr>x*2</expr>", "a") +
-                                           formula("<var id=\"y\"/>", "<expr>y</expr>", "b"))));
+  ASSERT_TRUE(load(root, document(formula("<var id=\"x\"/>", "<expr>x*2</expr>", "a") +
+                                  formula("<var id=\"y\"/>", "<expr>y</expr>", "b"))));
   root.formulas()->find_formula("b", true)->vars()->find_value("y")->set_text("a:x");
   root.formulas()->find_formula("a", true)->vars()->find_value("x")->set_text("21");
   ASSERT_TRUE(root.refresh_globals());
@@ -125,7 +124,7 @@ TEST(Formula, NamesTheParserRefusesFailTheLoadAtTheEndOfTheVariable) {
     Root root;
     const std::string text = "<kr5><formulas><formula id=\"f\"><vars>\n<var id=\"" + std::string(name) +
                              "\">\n</var></vars></formula></formulas></kr5>";
-    EXPECT_FALSE(load_document(root, text)) << name;
+    EXPECT_FALSE(load(root, text)) << name;
     const std::string log = capture.text();
     EXPECT_TRUE(contains(log, "[Line:3 Element:var ID:" + std::string(name) + "] Formula error:")) << log;
     EXPECT_TRUE(contains(log, "parsing aborted")) << log;
@@ -140,7 +139,7 @@ TEST(Formula, AParserErrorInAConditionDuringTheLoadFailsIt) {
                            "<text id=\"c\" text=\"a\" enabled=\"1\"><value_calc><action_exec_formula formula=\"f\"/>"
                            "</value_calc></text></tab></tabs></gui>\n"
                            "<boot_seq><action_fpga_reset condition=\"t:c:value_calc\"/></boot_seq></kr5>";
-  EXPECT_FALSE(load_document(root, text));
+  EXPECT_FALSE(load(root, text));
   EXPECT_TRUE(contains(capture.text(), "[Line:2 Element:action_fpga_reset] Formula error:")) << capture.text();
 }
 
@@ -162,7 +161,7 @@ TEST(Formulas, ReadingErrors) {
   for (const Case& c : cases) {
     Log_Capture capture;
     Root root;
-    EXPECT_EQ(load_document(root, document(c.formulas)), c.loads) << c.formulas;
+    EXPECT_EQ(load(root, document(c.formulas)), c.loads) << c.formulas;
     EXPECT_TRUE(contains(capture.text(), c.message)) << c.formulas << "\n" << capture.text();
   }
 }
@@ -170,7 +169,7 @@ TEST(Formulas, ReadingErrors) {
 TEST(Formulas, LookupsAndTheFirstOfAnId) {
   Log_Capture capture;
   Root root;
-  ASSERT_TRUE(load_document(
+  ASSERT_TRUE(load(
       root, document(formula("<var id=\"x\"/>", "<expr>1</expr>") + formula("<var id=\"x\"/>", "<expr>2</expr>"))));
   EXPECT_DOUBLE_EQ(root.formulas()->find_formula("f", true)->evaluate(), 1);
   EXPECT_EQ(root.formulas()->find_formula("F", false), nullptr);
@@ -183,7 +182,7 @@ TEST(Formulas, LookupsAndTheFirstOfAnId) {
 
 TEST(Formulas, ARepeatedVariableIsTheOneTheExpressionsSee) {
   Root root;
-  ASSERT_TRUE(load_document(root, document(formula("<var id=\"x\"/><var id=\"x\"/>", "<expr>x*2</expr>"))));
+  ASSERT_TRUE(load(root, document(formula("<var id=\"x\"/><var id=\"x\"/>", "<expr>x*2</expr>"))));
   Formula* f = root.formulas()->find_formula("f", true);
   f->vars()->find_value("x")->set_text("4");
   ASSERT_TRUE(root.refresh_globals());
@@ -192,7 +191,7 @@ TEST(Formulas, ARepeatedVariableIsTheOneTheExpressionsSee) {
 
 TEST(Formulas, AnUnresolvableVariableFailsTheRefresh) {
   Root root;
-  ASSERT_TRUE(load_document(root, document(formula("<var id=\"x\"/>", ""))));
+  ASSERT_TRUE(load(root, document(formula("<var id=\"x\"/>", ""))));
   root.formulas()->find_formula("f", true)->vars()->find_value("x")->set_text("nowhere:at_all");
   EXPECT_FALSE(root.refresh_globals());
 }

@@ -12,7 +12,7 @@
 namespace {
 
 using kr::test::contains;
-using kr::test::load_document;
+using kr::test::load;
 using kr::test::Log_Capture;
 using kr::test::Recording_Host;
 
@@ -50,7 +50,7 @@ TEST(Controls, AttributesFillTheRecordAtTheRefresh) {
   Log_Capture capture;
   Root root;
   Recording_Host root_host(root);
-  ASSERT_TRUE(load_document(root, panel(tab(std::string(numeric_edit) + " units=\"dB\"/>"))));
+  ASSERT_TRUE(load(root, panel(tab(std::string(numeric_edit) + " units=\"dB\"/>"))));
   EXPECT_FALSE(contains(capture.text(), "some fields undefined"));
   const KrNumericEditDefinition& d = record(root, "t", "n").NumericEdit;
   EXPECT_EQ(record(root, "t", "n").Type, KrNumericEdit);
@@ -71,24 +71,24 @@ TEST(Controls, AttributesFillTheRecordAtTheRefresh) {
   Log_Capture missing;
   Root no_units;
   Recording_Host no_units_host(no_units);
-  ASSERT_TRUE(load_document(no_units, panel(tab(std::string(numeric_edit) + "/>"))));
+  ASSERT_TRUE(load(no_units, panel(tab(std::string(numeric_edit) + "/>"))));
   EXPECT_EQ(count(missing.text(), "] some fields undefined.  This is not fatal, but should be checked.\n"), 1u);
   EXPECT_STREQ(record(no_units, "t", "n").NumericEdit.Units, "");
 
   Root no_type;
   Recording_Host no_type_host(no_type);
-  EXPECT_FALSE(load_document(no_type, panel(tab("<numeric_edit id=\"n\" caption=\"Gain\"/>"))));
+  EXPECT_FALSE(load(no_type, panel(tab("<numeric_edit id=\"n\" caption=\"Gain\"/>"))));
   EXPECT_TRUE(contains(missing.text(), "Element:numeric_edit ID:n] Refresh failed\n")) << missing.text();
 }
 
 TEST(Controls, TextAndCaptionAttributes) {
   Root root;
   Recording_Host root_host(root);
-  ASSERT_TRUE(load_document(root, panel(tab("<text id=\"x\" text=\"Hello\" enabled=\"1\"/>"
-                                            "<button id=\"b\" text=\"Apply\" hint=\"h\" enabled=\"1\"/>"
-                                            "<spin_edit id=\"s\" increment=\"0.5\" type=\"integer\"/>"
-                                            "<slider id=\"l\" min=\"1\" max=\"9\" value=\"4\" width=\"100\"/>"
-                                            "<check_box id=\"c\" checked=\"TRUE\"/>"))));
+  ASSERT_TRUE(load(root, panel(tab("<text id=\"x\" text=\"Hello\" enabled=\"1\"/>"
+                                   "<button id=\"b\" text=\"Apply\" hint=\"h\" enabled=\"1\"/>"
+                                   "<spin_edit id=\"s\" increment=\"0.5\" type=\"integer\"/>"
+                                   "<slider id=\"l\" min=\"1\" max=\"9\" value=\"4\" width=\"100\"/>"
+                                   "<check_box id=\"c\" checked=\"TRUE\"/>"))));
   EXPECT_STREQ(record(root, "t", "x").Text.Text, "Hello");
   EXPECT_STREQ(record(root, "t", "b").Button.Caption, "Apply");
   EXPECT_EQ(double{record(root, "t", "s").SpinEdit.Increment}, 0.5);
@@ -113,7 +113,7 @@ TEST(Controls, TextAndCaptionAttributes) {
     Log_Capture capture;
     Root failing;
     Recording_Host failing_host(failing);
-    EXPECT_FALSE(load_document(failing, c.document)) << c.document;
+    EXPECT_FALSE(load(failing, c.document)) << c.document;
     EXPECT_TRUE(contains(capture.text(), c.message)) << c.document << "\n" << capture.text();
   }
 }
@@ -121,11 +121,11 @@ TEST(Controls, TextAndCaptionAttributes) {
 TEST(Controls, ComboBoxesWithTheirItems) {
   Root root;
   Recording_Host root_host(root);
-  ASSERT_TRUE(load_document(root, panel(tab("<combo_box id=\"short\" count=\"3\" selected=\"0\">"
-                                            "<item id=\"one\" value=\"0x10\"/></combo_box>"
-                                            "<combo_box id=\"long\" count=\"1\" selected=\"1\">"
-                                            "<item id=\"a\" value=\"10\"/><item id=\"b\" value=\"20\"/>"
-                                            "<item id=\"c\" value=\"-1\"/></combo_box>"))));
+  ASSERT_TRUE(load(root, panel(tab("<combo_box id=\"short\" count=\"3\" selected=\"0\">"
+                                   "<item id=\"one\" value=\"0x10\"/></combo_box>"
+                                   "<combo_box id=\"long\" count=\"1\" selected=\"1\">"
+                                   "<item id=\"a\" value=\"10\"/><item id=\"b\" value=\"20\"/>"
+                                   "<item id=\"c\" value=\"-1\"/></combo_box>"))));
   const KrComboBoxDefinition& short_list = record(root, "t", "short").ComboBox;
   EXPECT_EQ(short_list.ItemCount, 3u);
   EXPECT_STREQ(short_list.ItemList[0], "one");
@@ -153,16 +153,16 @@ TEST(Controls, ComboBoxesWithTheirItems) {
   Log_Capture capture;
   Root bad_item;
   Recording_Host bad_item_host(bad_item);
-  EXPECT_FALSE(load_document(bad_item, panel(tab("<combo_box id=\"c\"><item value=\"1\"/></combo_box>"))));
+  EXPECT_FALSE(load(bad_item, panel(tab("<combo_box id=\"c\"><item value=\"1\"/></combo_box>"))));
   EXPECT_TRUE(contains(capture.text(), "ID:c] item invalid:[Line:1 Element:item] \n")) << capture.text();
 }
 
 TEST(Controls, ComboBoxTakesTheListTheHostSendsBack) {
   Root root;
   Recording_Host host(root);
-  ASSERT_TRUE(load_document(root, panel(tab("<combo_box id=\"c\" count=\"2\" selected=\"0\" caption=\"Mode\">"
-                                            "<item id=\"slow\" value=\"1\"/><item id=\"fast\" value=\"2\"/>"
-                                            "</combo_box>"))));
+  ASSERT_TRUE(load(root, panel(tab("<combo_box id=\"c\" count=\"2\" selected=\"0\" caption=\"Mode\">"
+                                   "<item id=\"slow\" value=\"1\"/><item id=\"fast\" value=\"2\"/>"
+                                   "</combo_box>"))));
   KrControlDefinition sent = root.gui()->tabs()->find_tab("t", true)->control_definitions()[0];
   sent.ComboBox.ItemSelected = 1;
   ASSERT_TRUE(control(root, "t", "c")->apply_definition(&sent)) << "the arrays are the control's own";
@@ -193,7 +193,7 @@ const std::string three_controls = "<check_box id=\"a\" checked=\"0\"><actions>"
 TEST(Controls, AChangeIsReportedToTheOtherControlsOnly) {
   Root root;
   Recording_Host host(root);
-  ASSERT_TRUE(load_document(root, panel(tab(three_controls))));
+  ASSERT_TRUE(load(root, panel(tab(three_controls))));
   EXPECT_TRUE(host.reports.empty()) << "the defaults reach no host";
 
   KrControlDefinition sent = record(root, "t", "a");
@@ -212,9 +212,9 @@ TEST(Controls, AChangeIsReportedToTheOtherControlsOnly) {
 TEST(Controls, AnUncheckedRadioButtonIsNotReported) {
   Root root;
   Recording_Host host(root);
-  ASSERT_TRUE(load_document(root, panel(tab("<radio id=\"r1\" group=\"1\" checked=\"0\"><actions>"
-                                            "<action_update_gui control=\"t:r2\" checked=\"0\" caption=\"x\"/>"
-                                            "</actions></radio><radio id=\"r2\" group=\"1\" checked=\"1\"/>"))));
+  ASSERT_TRUE(load(root, panel(tab("<radio id=\"r1\" group=\"1\" checked=\"0\"><actions>"
+                                   "<action_update_gui control=\"t:r2\" checked=\"0\" caption=\"x\"/>"
+                                   "</actions></radio><radio id=\"r2\" group=\"1\" checked=\"1\"/>"))));
   KrControlDefinition sent = record(root, "t", "r1");
   sent.RadioButton.Checked = 1;
   ASSERT_TRUE(control(root, "t", "r1")->apply_definition(&sent));
@@ -226,9 +226,9 @@ TEST(Controls, FailingChangesClearTheFlags) {
   Log_Capture capture;
   Root root;
   Recording_Host host(root);
-  ASSERT_TRUE(load_document(root, panel(tab("<button id=\"a\"><actions><action_update_gui control=\"t:b\" "
-                                            "caption=\"New\"/><action_update_global none=\"1\"/></actions></button>"
-                                            "<button id=\"b\" caption=\"B\"/>"))));
+  ASSERT_TRUE(load(root, panel(tab("<button id=\"a\"><actions><action_update_gui control=\"t:b\" "
+                                   "caption=\"New\"/><action_update_global none=\"1\"/></actions></button>"
+                                   "<button id=\"b\" caption=\"B\"/>"))));
   KrControlDefinition sent = record(root, "t", "a");
   EXPECT_FALSE(control(root, "t", "a")->apply_definition(&sent));
   EXPECT_TRUE(root.gui()->tabs()->send_gui_changes());
@@ -255,7 +255,7 @@ const std::string sequences = "<interface>"
 TEST(Controls, Level1ReadAndWrite) {
   Root root;
   Recording_Host host(root);
-  ASSERT_TRUE(load_document(root, panel(level1_tab, sequences)));
+  ASSERT_TRUE(load(root, panel(level1_tab, sequences)));
   Control* reg = control(root, "l1", "reg");
   KrControlDefinition sent = reg->definition();
   EXPECT_EQ(sent.Level1Register.DataWidth, KR_BIT_SIZE_8);
@@ -284,9 +284,9 @@ TEST(Controls, Level1ListsAndTheirFailures) {
   Log_Capture capture;
   Root root;
   Recording_Host host(root);
-  ASSERT_TRUE(load_document(root, panel(tab("<level1_register id=\"reg\" data_bit_width=\"16\" addr_bit_width=\"8\" "
-                                            "type=\"ro\"/>",
-                                            "id=\"l1\" caption=\"Raw\" type=\"level1\""))));
+  ASSERT_TRUE(load(root, panel(tab("<level1_register id=\"reg\" data_bit_width=\"16\" addr_bit_width=\"8\" "
+                                   "type=\"ro\"/>",
+                                   "id=\"l1\" caption=\"Raw\" type=\"level1\""))));
   Control* reg = control(root, "l1", "reg");
   KrControlDefinition sent = reg->definition();
   sent.Level1Register.Action = KR_REGISTER_ACTION_READ;
@@ -300,8 +300,7 @@ TEST(Controls, Level1ListsAndTheirFailures) {
   for (const char* child : {"<actions id=\"rw\"/>", "<actions/>", "<value_calc/>"}) {
     Root bad;
     Recording_Host bad_host(bad);
-    EXPECT_FALSE(
-        load_document(bad, panel(tab(std::string("<level1_register id=\"reg\">") + child + "</level1_register>",
+    EXPECT_FALSE(load(bad, panel(tab(std::string("<level1_register id=\"reg\">") + child + "</level1_register>",
                                      "id=\"l1\" caption=\"Raw\" type=\"level1\""))))
         << child;
   }
@@ -311,11 +310,11 @@ TEST(Controls, Level1ListsAndTheirFailures) {
 TEST(Controls, ComputedValues) {
   Root root;
   Recording_Host root_host(root);
-  ASSERT_TRUE(load_document(root, panel(tab("<numeric_edit id=\"n\" type=\"hex\" value=\"t:n:value_calc\">"
-                                            "<value_calc><action_exec_formula formula=\"f\" x=\"20\"/></value_calc>"
-                                            "</numeric_edit>"),
-                                        "<formulas><formula id=\"f\"><vars><var id=\"x\"/></vars>"
-                                        "<exprs><expr>x+1</expr></exprs></formula></formulas>")));
+  ASSERT_TRUE(load(root, panel(tab("<numeric_edit id=\"n\" type=\"hex\" value=\"t:n:value_calc\">"
+                                   "<value_calc><action_exec_formula formula=\"f\" x=\"20\"/></value_calc>"
+                                   "</numeric_edit>"),
+                               "<formulas><formula id=\"f\"><vars><var id=\"x\"/></vars>"
+                               "<exprs><expr>x+1</expr></exprs></formula></formulas>")));
   EXPECT_EQ(double{record(root, "t", "n").NumericEdit.Value}, 21.0);
   EXPECT_EQ(record(root, "t", "n").NumericEdit.Type, KrHex);
 }
@@ -324,10 +323,10 @@ TEST(Tabs, RecordsAndLevels) {
   Root root;
   Recording_Host root_host(root);
   const std::string title(300, 'T');
-  ASSERT_TRUE(load_document(root, "<kr5><gui><tabs title=\"" + title + "\">" +
-                                      tab("", "id=\"a\" caption=\"First\" tags=\"adc\" type=\"level1\" level=\"3\"") +
-                                      tab("", "id=\"b\" caption=\"Second\" level=\"0x10\"") +
-                                      tab("", "id=\"c\" caption=\"Third\"") + "</tabs></gui></kr5>"));
+  ASSERT_TRUE(load(root, "<kr5><gui><tabs title=\"" + title + "\">" +
+                             tab("", "id=\"a\" caption=\"First\" tags=\"adc\" type=\"level1\" level=\"3\"") +
+                             tab("", "id=\"b\" caption=\"Second\" level=\"0x10\"") +
+                             tab("", "id=\"c\" caption=\"Third\"") + "</tabs></gui></kr5>"));
   Tabs* tabs = root.gui()->tabs();
   ASSERT_EQ(tabs->tab_count(), 3);
   const Kr_Gui_Tab* records = tabs->tab_records();
@@ -354,7 +353,7 @@ TEST(Tabs, RecordsAndLevels) {
 
   Root empty;
   Recording_Host empty_host(empty);
-  ASSERT_TRUE(load_document(empty, "<kr5/>"));
+  ASSERT_TRUE(load(empty, "<kr5/>"));
   EXPECT_EQ(empty.gui()->tabs()->tab_count(), 0);
   EXPECT_EQ(empty.gui()->tabs()->tab_records(), nullptr);
   EXPECT_STREQ(empty.gui()->tabs()->title(), "");
@@ -364,17 +363,17 @@ TEST(Tabs, ControlsThatDoNotSuitTheTab) {
   Log_Capture capture;
   Root root;
   Recording_Host root_host(root);
-  ASSERT_TRUE(load_document(root, panel(tab("<numeric_edit id=\"n\"/><level1_register id=\"r\" data_bit_width=\"8\" "
-                                            "addr_bit_width=\"8\" type=\"wo\"/>",
-                                            "id=\"l1\" caption=\"Raw\" type=\"level1\""))));
+  ASSERT_TRUE(load(root, panel(tab("<numeric_edit id=\"n\"/><level1_register id=\"r\" data_bit_width=\"8\" "
+                                   "addr_bit_width=\"8\" type=\"wo\"/>",
+                                   "id=\"l1\" caption=\"Raw\" type=\"level1\""))));
   EXPECT_TRUE(contains(capture.text(), "ID:l1] Type of control does not match type of tab\n"));
   EXPECT_EQ(root.gui()->tabs()->find_tab("l1", true)->control_count(), 1);
   EXPECT_EQ(control(root, "l1", "r")->definition().Level1Register.RegisterType, KR_REGISTER_TYPE_WRITE_ONLY);
 
   Root stopped;
   Recording_Host stopped_host(stopped);
-  EXPECT_FALSE(load_document(stopped, panel(tab("<numeric_edit id=\"n\"><actions/></numeric_edit>",
-                                                "id=\"l1\" caption=\"Raw\" type=\"level1\""))));
+  EXPECT_FALSE(load(stopped, panel(tab("<numeric_edit id=\"n\"><actions/></numeric_edit>",
+                                       "id=\"l1\" caption=\"Raw\" type=\"level1\""))));
   EXPECT_TRUE(contains(capture.text(), "ID:l1] Unknown element:actions\n"));
 }
 
@@ -398,7 +397,7 @@ TEST(Tabs, ReadingErrors) {
     Log_Capture capture;
     Root root;
     Recording_Host root_host(root);
-    EXPECT_FALSE(load_document(root, c.document)) << c.document;
+    EXPECT_FALSE(load(root, c.document)) << c.document;
     EXPECT_TRUE(contains(capture.text(), c.message)) << c.document << "\n" << capture.text();
   }
 }
@@ -406,8 +405,8 @@ TEST(Tabs, ReadingErrors) {
 TEST(Tabs, AFailingReportLeavesTheLaterFlagsForTheNextOne) {
   Root root;
   Recording_Host host(root);
-  ASSERT_TRUE(load_document(root, panel(tab("<button id=\"a\" caption=\"A\"/><button id=\"b\" caption=\"B\"/>"
-                                            "<button id=\"c\" caption=\"C\"/>"))));
+  ASSERT_TRUE(load(root, panel(tab("<button id=\"a\" caption=\"A\"/><button id=\"b\" caption=\"B\"/>"
+                                   "<button id=\"c\" caption=\"C\"/>"))));
   for (const char* id : {"a", "b", "c"})
     control(root, "t", id)->find_value("caption")->set_text("new");
   ASSERT_TRUE(root.refresh_globals());

@@ -88,16 +88,6 @@ private:
   }
 };
 
-// Reads a description document into the root; the parser's error text on
-// standard error is swallowed.
-inline bool load_document(Root& root, const std::string& document) {
-  Temp_File file(document);
-  testing::internal::CaptureStderr();
-  const bool loaded = root.load_description_file(file.path());
-  testing::internal::GetCapturedStderr();
-  return loaded;
-}
-
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 } // namespace kr::test
