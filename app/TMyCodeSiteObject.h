@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 class QObject;
 
@@ -51,6 +52,8 @@ public:
   // printf-style ("%s" takes a QString, a std::string or a const char*, in UTF-8); formed only
   // when the message passes the filter.
   template <typename... Args> void SendFmt(kr::LogKind kind, const char* format, const Args&... args) {
+    static_assert((FormatArgument<Args> && ...),
+                  "a format argument must be a number, an enumeration, a pointer, a QString or a std::string");
     if (!Admit(kind))
       return;
     if constexpr (sizeof...(Args) == 0)
@@ -66,6 +69,9 @@ public:
   }
 
 private:
+  template <typename T>
+  static constexpr bool FormatArgument =
+      PrintfArgument<T> || std::is_same_v<T, QString> || std::is_same_v<T, std::string>;
   // A QString argument lives as UTF-8 bytes until the formatting is done.
   static QByteArray hold(const QString& text) { return text.toUtf8(); }
   template <typename T> static const T& hold(const T& value) { return value; }

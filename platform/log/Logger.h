@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace kr {
@@ -57,7 +58,9 @@ public:
   void Assigned(std::string_view name, const void* pointer);
 
   // printf-style; the text is formed only when the message passes the filter.
+  // Arguments are numbers, enumerations or pointers (C texts for "%s").
   template <typename... Args> void SendFmt(LogKind kind, const char* format, const Args&... args) {
+    static_assert((PrintfArgument<Args> && ...), "a printf argument must be a number, an enumeration or a pointer");
     if (!Admit(kind))
       return;
     if constexpr (sizeof...(Args) == 0)
@@ -67,6 +70,12 @@ public:
   }
 
 protected:
+  // What printf can take: anything else (a string view, a class) would pass
+  // its bytes, not a value or a C text.
+  template <typename T>
+  static constexpr bool PrintfArgument = std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_pointer_v<T> ||
+                                         std::is_array_v<T> || std::is_null_pointer_v<T>;
+
   // Runs the send filter once; true when the message is to be written.
   bool Admit(LogKind kind) const {
     if (!filter_)
