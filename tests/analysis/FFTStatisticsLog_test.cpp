@@ -30,7 +30,7 @@ struct LogKind {
   LogLine line;
   LogWriter write;
   int columns;           // with the dB-unit column
-  int tonePartLength;    // the established header's length without that column, line end counted once
+  int establishedLength; // the established header's length without that column, line end counted once
   int firstHarmonic;     // 0-based column of harmonic 2's peak frequency (of tone 2 where there is one)
   int firstRatioColumn;  // 0-based column of "ACPR Lower Ratio"
   int sampleWidthColumn; // 0-based column of "Sample Width"
@@ -67,10 +67,12 @@ TEST_F(FFTStatisticsLog, HeaderNamesEveryColumn) {
     const QByteArray header = log.header();
     ASSERT_TRUE(header.endsWith("\r\n"));
     EXPECT_TRUE(header.endsWith("ACPR Power dB, ACPR Peak Bin, ACPR Vpp Input\r\n"));
-    // The established labels, without the dB-unit column this log adds.
+    // The established labels are 2,613 and 5,489 characters long; the one
+    // addition is the dB-unit column's ", dB Units" after "Noise Floor".
     QByteArray established = header;
     established.replace(", dB Units, ACPR Channel Center", ", ACPR Channel Center");
-    EXPECT_EQ(established.size() - 1, log.tonePartLength);
+    EXPECT_EQ(established.size() - 1, log.establishedLength);
+    EXPECT_EQ(header.size() - established.size(), 10); // ", dB Units": 2,623 and 5,499 in all
     EXPECT_EQ(QString::fromUtf8(header).count(u',') + 1, log.columns);
     EXPECT_TRUE(header.contains("Noise Floor, dB Units, ACPR Channel Center"));
   }
