@@ -110,19 +110,20 @@ bool Control::apply_definition(const KrControlDefinition* host) {
 }
 
 bool Control::changed() {
+  Change_Scope scope{*this};
   in_change_ = 1;
   changed_ = 0;
-  bool result = actions_.execute();
-  if (result && !root_->refresh_globals()) {
+  if (!actions_.execute())
+    return false;
+  if (!root_->refresh_globals()) {
     xml_log() << *this << "Global refresh failed" << '\n';
-    result = false;
-  } else if (result && !root_->gui()->tabs()->send_gui_changes()) {
-    xml_log() << *this << "GUI callbacks failed" << '\n';
-    result = false;
+    return false;
   }
-  in_change_ = 0;
-  changed_ = 0;
-  return result;
+  if (!root_->gui()->tabs()->send_gui_changes()) {
+    xml_log() << *this << "GUI callbacks failed" << '\n';
+    return false;
+  }
+  return true;
 }
 
 bool Control::notify_host() {

@@ -53,6 +53,17 @@ protected:
   void take_fields(const KrControlDefinition& host);
   static void mark_changed(void* control);
 
+  // Clears both flags when a change ends, however it ends: an action may
+  // throw an expression-parser error, and a flag left set would keep the
+  // control's later changes from the host.
+  struct Change_Scope {
+    Control& control;
+    ~Change_Scope() {
+      control.in_change_ = 0;
+      control.changed_ = 0;
+    }
+  };
+
   KrControlDefinition record_{};
   std::map<std::string, Base_Val_Type*> values_;
   Actions actions_;

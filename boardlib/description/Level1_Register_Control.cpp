@@ -69,17 +69,13 @@ bool Level1_Register_Control::run(Actions& list, const char* none_text, const ch
 
 bool Level1_Register_Control::apply_definition(const KrControlDefinition* host) {
   take_fields(*host);
+  Change_Scope scope{*this};
   changed_ = 0;
-  bool result;
   if (host->Level1Register.Action == KR_REGISTER_ACTION_READ) {
     in_change_ = 0;
     changed_ = 1;
-    result = run(read_list_, "No read actions defined", "Level 1 read failed");
-  } else {
-    in_change_ = 1;
-    result = run(actions_, "No write actions defined", "Actions failed");
+    return run(read_list_, "No read actions defined", "Level 1 read failed");
   }
-  in_change_ = 0;
-  changed_ = 0;
-  return result;
+  in_change_ = 1;
+  return run(actions_, "No write actions defined", "Actions failed");
 }

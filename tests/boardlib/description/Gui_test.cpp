@@ -235,6 +235,34 @@ TEST(Controls, FailingChangesClearTheFlags) {
   EXPECT_EQ(host.reports.size(), 1u) << "b's change stays for the next report";
 }
 
+// An expression error thrown by a control's actions ends the change but
+// must not leave the control deaf to its later changes.
+TEST(Controls, AChangeEndedByAFormulaErrorLeavesTheControlReportable) {
+  Root root;
+  Recording_Host host(root);
+  const std::string run_bad = "<action_exec_formula formula=\"bad\" x=\"1\"/>";
+  ASSERT_TRUE(load(root, panel(tab("<button id=\"b\" caption=\"B\"><actions>" + run_bad + "</actions></button>") +
+                                   tab("<level1_register id=\"r\" hint=\"H\" data_bit_width=\"8\" "
+                                       "addr_bit_width=\"8\" type=\"rw\"><actions id=\"write\">" +
+                                           run_bad + "</actions></level1_register>",
+                                       "id=\"l1\" caption=\"Raw\" type=\"level1\""),
+                               "<formulas><formula id=\"bad\"><vars><var id=\"x\"/></vars>"
+                               "<exprs><expr>x+</expr></exprs></formula></formulas>")));
+  KrControlDefinition sent = record(root, "t", "b");
+  EXPECT_ANY_THROW(control(root, "t", "b")->apply_definition(&sent));
+  sent = record(root, "l1", "r");
+  sent.Level1Register.Action = KR_REGISTER_ACTION_WRITE;
+  EXPECT_ANY_THROW(control(root, "l1", "r")->apply_definition(&sent));
+
+  control(root, "t", "b")->find_value("caption")->set_text("New");
+  control(root, "l1", "r")->find_value("hint")->set_text("New");
+  ASSERT_TRUE(root.refresh_globals());
+  ASSERT_TRUE(root.gui()->tabs()->send_gui_changes());
+  ASSERT_EQ(host.reports.size(), 2u);
+  EXPECT_EQ(host.reports[0].tab, 0u);
+  EXPECT_EQ(host.reports[1].tab, 1u);
+}
+
 const std::string level1_tab = "<tab id=\"l1\" caption=\"Raw\" type=\"level1\" level=\"3\">"
                                "<level1_register id=\"reg\" address=\"0x10\" value=\"0\" data_bit_width=\"8\" "
                                "addr_bit_width=\"16\" type=\"rw\">"
