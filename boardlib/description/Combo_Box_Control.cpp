@@ -6,9 +6,18 @@
 #include "boardlib/description/Root.h"
 #include "boardlib/description/Xml_Log.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
+
+namespace {
+
+// More items than any list shows. A description's count beyond it would only
+// exhaust memory with empty items.
+constexpr KrWord max_item_count = 65536;
+
+} // namespace
 
 Combo_Box_Control::Combo_Box_Control(Root* root, std::uint32_t tab_index, std::uint32_t control_index)
     : Control(root, KrComboBox, tab_index, control_index) {}
@@ -49,7 +58,12 @@ bool Combo_Box_Control::end_element(const char* name) {
     if (!Element::end_element(name))
       return false;
     parse_guarded(*this, [this] { values_["count"]->refresh(root_); });
-    while (items_.size() < record_.ComboBox.ItemCount)
+    const KrWord count = record_.ComboBox.ItemCount;
+    if (count > max_item_count) {
+      xml_log() << *this << "count too large:" << count << '\n';
+      root_->stop_parser();
+    }
+    while (items_.size() < std::min(count, max_item_count))
       items_.push_back(std::make_unique<Item>(root_));
   }
   build_arrays();

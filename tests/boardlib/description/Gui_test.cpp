@@ -155,6 +155,13 @@ TEST(Controls, ComboBoxesWithTheirItems) {
   Recording_Host bad_item_host(bad_item);
   EXPECT_FALSE(load(bad_item, panel(tab("<combo_box id=\"c\"><item value=\"1\"/></combo_box>"))));
   EXPECT_TRUE(contains(capture.text(), "ID:c] item invalid:[Line:1 Element:item] \n")) << capture.text();
+
+  // A count no list could show fails the load instead of filling memory with
+  // empty items.
+  Root huge;
+  Recording_Host huge_host(huge);
+  EXPECT_FALSE(load(huge, panel(tab("<combo_box id=\"c\" count=\"0x7FFFFFFF\"/>"))));
+  EXPECT_TRUE(contains(capture.text(), "ID:c] count too large:2147483647\n")) << capture.text();
 }
 
 TEST(Controls, ComboBoxTakesTheListTheHostSendsBack) {
