@@ -2,6 +2,7 @@
 
 #include "analysis/AnalysisLogger.h"
 #include "analysis/TFFT.h"
+#include "platform/dsp/AlignedAllocator.h"
 #include "platform/dsp/Complex.h"
 
 #include <vector>
@@ -16,9 +17,9 @@ public:
   TWindowedDFTResults& operator=(const TWindowedDFTResults&) = delete;
 
   int DataPoints;
-  std::vector<kr::Complex> Spectrum; // transform of the windowed, offset-removed block, not scaled
-  std::vector<double> Magnitude;     // |Spectrum|·2 / 2^(bits−1)
-  std::vector<double> MagnitudedB;   // 20·log10(Magnitude + 1e-6/n + 2.2204e-16)
+  kr::AlignedVector<kr::Complex> Spectrum; // transform of the windowed, offset-removed block, not scaled
+  std::vector<double> Magnitude;           // |Spectrum|·2 / 2^(bits−1)
+  std::vector<double> MagnitudedB;         // 20·log10(Magnitude + 1e-6/n + 2.2204e-16)
   std::vector<kr::Complex> WindowKernel;
   double NoiseBandwidthRoot = 0.0; // √(noise bandwidth in bins): 1.0 rectangular, √1.5 Hann
   double WindowType = 0.0;
@@ -31,7 +32,7 @@ public:
   std::vector<double> TimeWindow;
   int TimeWindowType = -1;
   std::vector<kr::Complex> KernelTaps;
-  std::vector<double> WindowedBlock;
+  kr::AlignedVector<double> WindowedBlock;
 
 private:
   AnalysisLogger Log{"TWindowedDFTResults", "Windowed DFT Results Module", 0xF1D1E9};

@@ -48,22 +48,11 @@ int kr_windowedDft(const double* samples, TFFT::TWindowedDFTResults* results, in
   kr::vecOffsetMul(samples, -midScale, r.TimeWindow.data(), d, n);
 
   // The spectrum of a real block is conjugate-symmetric: transform the lower
-  // half, then fill the upper half of every array from it in the same pass.
+  // half, then take magnitudes, decibels (20·log10(x) = ln(x)·20/ln 10) and
+  // the mirrored upper half of every array in one pass.
   kr_dft_half(d, r.Spectrum.data(), n);
-  const double scale = 2.0 / midScale;
-  const double emptyBin = 1e-6 / n + kDbFloor;
-  kr::Complex* X = r.Spectrum.data();
-  double* M = r.Magnitude.data();
-  double* D = r.MagnitudedB.data();
-  const int half = n / 2;
-  kr::vecMagnitudeScaled(X, scale, M, half + 1);
-  // kr_db20 of the lower half at once: 20·log10(x) = ln(x)·20/ln 10.
-  kr::vecLnScaled(M, emptyBin, kDb20PerNeper, D, half + 1);
-  for (int k = half + 1; k < n; ++k) {
-    X[k] = std::conj(X[n - k]);
-    M[k] = M[n - k];
-    D[k] = D[n - k];
-  }
+  kr::vecSpectrumLevels(r.Spectrum.data(), 2.0 / midScale, 1e-6 / n + kDbFloor, kDb20PerNeper, r.Magnitude.data(),
+                        r.MagnitudedB.data(), n);
   return 0;
 }
 

@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define KR_HAVE_AVX2_PATH 1
+#endif
 
 namespace kr {
 namespace {
@@ -82,6 +86,100 @@ __m128d lnPositiveNormal2(__m128d x) {
 }
 #endif
 
+constexpr double kSmallestNormal = std::numeric_limits<double>::min();
+constexpr double kLargest = std::numeric_limits<double>::max();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// ln(x + offset)·factor where x + offset is positive, normal and finite; NaN otherwise.
+double lnScaled(double x, double offset, double factor) {
+  const double y = x + offset;
+  const double r = lnPositiveNormal(y) * factor;
+  return (y >= kSmallestNormal && y <= kLargest) ? r : kNaN;
+}
+
+double magnitude(const Complex& c) { return std::sqrt(c.real() * c.real() + c.imag() * c.imag()); }
+
+#if defined(__SSE2__)
+__m128d lnScaled2(__m128d x, __m128d offset, __m128d factor) {
+  const __m128d y = _mm_add_pd(x, offset);
+  const __m128d r = _mm_mul_pd(lnPositiveNormal2(y), factor);
+  const __m128d valid =
+      _mm_and_pd(_mm_cmpge_pd(y, _mm_set1_pd(kSmallestNormal)), _mm_cmple_pd(y, _mm_set1_pd(kLargest)));
+  return _mm_or_pd(_mm_and_pd(valid, r), _mm_andnot_pd(valid, _mm_set1_pd(kNaN)));
+}
+
+// |src[0]| and |src[1]|: square roots of two magnitudes per instruction (the
+// scalar library call keeps errno semantics and cannot be run two at a time).
+__m128d magnitude2(const Complex* src) {
+  const __m128d a = _mm_loadu_pd(reinterpret_cast<const double*>(src));
+  const __m128d b = _mm_loadu_pd(reinterpret_cast<const double*>(src + 1));
+  const __m128d aa = _mm_mul_pd(a, a);
+  const __m128d bb = _mm_mul_pd(b, b);
+  return _mm_sqrt_pd(_mm_add_pd(_mm_unpacklo_pd(aa, bb), _mm_unpackhi_pd(aa, bb)));
+}
+#endif
+
+#if defined(KR_HAVE_AVX2_PATH)
+// Four bins at a time where the processor has AVX2 and FMA (chosen when the
+// program runs; the build targets plain x86-64). Same method as
+// lnPositiveNormal; FMA changes the last bit at most.
+__attribute__((target("avx2,fma"))) __m256d lnScaled4(__m256d x, __m256d offset, __m256d factor) {
+  const __m256d y = _mm256_add_pd(x, offset);
+  const __m256i bits = _mm256_castpd_si256(y);
+  const __m256i biased = _mm256_or_si256(_mm256_srli_epi64(bits, 52), _mm256_set1_epi64x(0x4330000000000000LL));
+  const __m256d exponent = _mm256_sub_pd(_mm256_castsi256_pd(biased), _mm256_set1_pd(4503599627370496.0 + 1023.0));
+  const __m256i slices = _mm256_and_si256(_mm256_srli_epi64(bits, 45), _mm256_set1_epi64x(127));
+  const __m256d inverseCentre = _mm256_i64gather_pd(kLnTable.inverseCentre, slices, 8);
+  const __m256d lnCentre = _mm256_i64gather_pd(kLnTable.lnCentre, slices, 8);
+  const __m256i mantissa = _mm256_and_si256(bits, _mm256_set1_epi64x(static_cast<long long>(kMantissaBits)));
+  const __m256d m =
+      _mm256_castsi256_pd(_mm256_or_si256(mantissa, _mm256_set1_epi64x(static_cast<long long>(kOneBits))));
+  const __m256d r = _mm256_fmsub_pd(m, inverseCentre, _mm256_set1_pd(1.0));
+  const __m256d r2 = _mm256_mul_pd(r, r);
+  const __m256d low = _mm256_fmadd_pd(r2, _mm256_fmadd_pd(r, _mm256_set1_pd(1.0 / 3.0), _mm256_set1_pd(-0.5)), r);
+  const __m256d highPoly =
+      _mm256_fmadd_pd(r2, _mm256_set1_pd(-1.0 / 6.0), _mm256_fmadd_pd(r, _mm256_set1_pd(0.2), _mm256_set1_pd(-0.25)));
+  const __m256d high = _mm256_mul_pd(_mm256_mul_pd(r2, r2), highPoly);
+  const __m256d ln = _mm256_add_pd(_mm256_fmadd_pd(exponent, _mm256_set1_pd(kLn2), lnCentre), _mm256_add_pd(low, high));
+  const __m256d valid = _mm256_and_pd(_mm256_cmp_pd(y, _mm256_set1_pd(kSmallestNormal), _CMP_GE_OQ),
+                                      _mm256_cmp_pd(y, _mm256_set1_pd(kLargest), _CMP_LE_OQ));
+  return _mm256_blendv_pd(_mm256_set1_pd(kNaN), _mm256_mul_pd(ln, factor), valid);
+}
+
+// vecSpectrumLevels for the bins k, k+1, … in blocks of four while every bin
+// of a block has an upper twin; returns the first bin left.
+__attribute__((target("avx2,fma"))) int spectrumLevels4(Complex* X, double scale, double offset, double factor,
+                                                        double* M, double* D, int k, int twins, int n) {
+  const __m256d f = _mm256_set1_pd(factor);
+  const __m256d add = _mm256_set1_pd(offset);
+  const __m256d s = _mm256_set1_pd(scale);
+  const __m256d conjugate = _mm256_set_pd(-0.0, 0.0, -0.0, 0.0);
+  for (; k + 3 < twins; k += 4) {
+    const __m256d a = _mm256_loadu_pd(reinterpret_cast<const double*>(X + k));     // bins k, k+1
+    const __m256d b = _mm256_loadu_pd(reinterpret_cast<const double*>(X + k + 2)); // bins k+2, k+3
+    // hadd gives the powers in the order k, k+2, k+1, k+3.
+    const __m256d power = _mm256_permute4x64_pd(_mm256_hadd_pd(_mm256_mul_pd(a, a), _mm256_mul_pd(b, b)), 0xD8);
+    const __m256d m = _mm256_mul_pd(_mm256_sqrt_pd(power), s);
+    const __m256d d = lnScaled4(m, add, f);
+    _mm256_storeu_pd(M + k, m);
+    _mm256_storeu_pd(D + k, d);
+    // Bins k … k+3 land on n−k … n−k−3: the block reversed.
+    _mm256_storeu_pd(M + n - k - 3, _mm256_permute4x64_pd(m, 0x1B));
+    _mm256_storeu_pd(D + n - k - 3, _mm256_permute4x64_pd(d, 0x1B));
+    const __m256d ca = _mm256_xor_pd(a, conjugate);
+    const __m256d cb = _mm256_xor_pd(b, conjugate);
+    _mm256_storeu_pd(reinterpret_cast<double*>(X + n - k - 1), _mm256_permute2f128_pd(ca, ca, 1));
+    _mm256_storeu_pd(reinterpret_cast<double*>(X + n - k - 3), _mm256_permute2f128_pd(cb, cb, 1));
+  }
+  return k;
+}
+
+bool hasAvx2() {
+  static const bool available = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return available;
+}
+#endif
+
 } // namespace
 
 void vecAdd(const double* a, const double* b, double* dst, int n) {
@@ -123,45 +221,69 @@ void vecMagnitude(const Complex* src, double* dst, int n) { vecMagnitudeScaled(s
 void vecMagnitudeScaled(const Complex* src, double scale, double* dst, int n) {
   int i = 0;
 #if defined(__SSE2__)
-  // Square roots of two magnitudes per instruction: the scalar library call
-  // keeps errno semantics and cannot be run two at a time.
   const __m128d factor = _mm_set1_pd(scale);
-  for (; i + 1 < n; i += 2) {
-    const __m128d a = _mm_loadu_pd(reinterpret_cast<const double*>(src + i));
-    const __m128d b = _mm_loadu_pd(reinterpret_cast<const double*>(src + i + 1));
-    const __m128d aa = _mm_mul_pd(a, a);
-    const __m128d bb = _mm_mul_pd(b, b);
-    const __m128d power = _mm_add_pd(_mm_unpacklo_pd(aa, bb), _mm_unpackhi_pd(aa, bb));
-    _mm_storeu_pd(dst + i, _mm_mul_pd(_mm_sqrt_pd(power), factor));
-  }
+  for (; i + 1 < n; i += 2)
+    _mm_storeu_pd(dst + i, _mm_mul_pd(magnitude2(src + i), factor));
 #endif
   for (; i < n; ++i)
-    dst[i] = std::sqrt(src[i].real() * src[i].real() + src[i].imag() * src[i].imag()) * scale;
+    dst[i] = magnitude(src[i]) * scale;
 }
 
 void vecLnScaled(const double* src, double offset, double factor, double* dst, int n) {
-  constexpr double kSmallest = std::numeric_limits<double>::min();
-  constexpr double kLargest = std::numeric_limits<double>::max();
-  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   int i = 0;
 #if defined(__SSE2__)
   const __m128d f = _mm_set1_pd(factor);
-  const __m128d smallest = _mm_set1_pd(kSmallest);
-  const __m128d largest = _mm_set1_pd(kLargest);
-  const __m128d nan = _mm_set1_pd(kNaN);
   const __m128d add = _mm_set1_pd(offset);
-  for (; i + 1 < n; i += 2) {
-    const __m128d x = _mm_add_pd(_mm_loadu_pd(src + i), add);
-    const __m128d r = _mm_mul_pd(lnPositiveNormal2(x), f);
-    const __m128d valid = _mm_and_pd(_mm_cmpge_pd(x, smallest), _mm_cmple_pd(x, largest));
-    _mm_storeu_pd(dst + i, _mm_or_pd(_mm_and_pd(valid, r), _mm_andnot_pd(valid, nan)));
+  for (; i + 1 < n; i += 2)
+    _mm_storeu_pd(dst + i, lnScaled2(_mm_loadu_pd(src + i), add, f));
+#endif
+  for (; i < n; ++i)
+    dst[i] = lnScaled(src[i], offset, factor);
+}
+
+void vecSpectrumLevels(Complex* X, double scale, double offset, double factor, double* M, double* D, int n) {
+  if (n <= 0)
+    return;
+  const int half = n / 2;
+  // Bins 1 … twins−1 have an upper twin n−k; bin 0 and the Nyquist bin of an
+  // even n have none.
+  const int twins = n - half;
+  auto one = [&](int k) {
+    M[k] = magnitude(X[k]) * scale;
+    D[k] = lnScaled(M[k], offset, factor);
+    if (k >= 1 && k < twins) {
+      X[n - k] = std::conj(X[k]);
+      M[n - k] = M[k];
+      D[n - k] = D[k];
+    }
+  };
+  one(0);
+  int k = 1;
+#if defined(KR_HAVE_AVX2_PATH)
+  if (hasAvx2())
+    k = spectrumLevels4(X, scale, offset, factor, M, D, k, twins, n);
+#endif
+#if defined(__SSE2__)
+  const __m128d f = _mm_set1_pd(factor);
+  const __m128d add = _mm_set1_pd(offset);
+  const __m128d s = _mm_set1_pd(scale);
+  const __m128d conjugate = _mm_set_pd(-0.0, 0.0);
+  for (; k + 1 < twins; k += 2) {
+    const __m128d m = _mm_mul_pd(magnitude2(X + k), s);
+    const __m128d d = lnScaled2(m, add, f);
+    _mm_storeu_pd(M + k, m);
+    _mm_storeu_pd(D + k, d);
+    // Bins k and k+1 land on n−k and n−k−1: the pair reversed.
+    _mm_storeu_pd(M + n - k - 1, _mm_shuffle_pd(m, m, 1));
+    _mm_storeu_pd(D + n - k - 1, _mm_shuffle_pd(d, d, 1));
+    const __m128d x0 = _mm_loadu_pd(reinterpret_cast<const double*>(X + k));
+    const __m128d x1 = _mm_loadu_pd(reinterpret_cast<const double*>(X + k + 1));
+    _mm_storeu_pd(reinterpret_cast<double*>(X + n - k), _mm_xor_pd(x0, conjugate));
+    _mm_storeu_pd(reinterpret_cast<double*>(X + n - k - 1), _mm_xor_pd(x1, conjugate));
   }
 #endif
-  for (; i < n; ++i) {
-    const double x = src[i] + offset;
-    const double r = lnPositiveNormal(x) * factor;
-    dst[i] = (x >= kSmallest && x <= kLargest) ? r : kNaN;
-  }
+  for (; k <= half; ++k)
+    one(k);
 }
 
 void vecOffsetMul(const double* src, double offset, const double* w, double* dst, int n) {

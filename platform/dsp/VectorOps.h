@@ -23,6 +23,13 @@ void vecReal(const Complex* src, double* dst, int n);
 // std::log per element.
 void vecLnScaled(const double* src, double offset, double factor, double* dst, int n);
 
+// The levels of a real block's spectrum from its lower half X[0 … n/2]
+// (X, M and D hold n elements): M[k] = |X[k]|·scale and
+// D[k] = ln(M[k] + offset)·factor, as vecLnScaled, for k = 0 … n/2, and the
+// conjugate-symmetric upper half X[n−k] = conj(X[k]), M[n−k] = M[k],
+// D[n−k] = D[k], all in one pass over the spectrum.
+void vecSpectrumLevels(Complex* X, double scale, double offset, double factor, double* M, double* D, int n);
+
 // dst[i] = (src[i] + offset) · w[i].
 void vecOffsetMul(const double* src, double offset, const double* w, double* dst, int n);
 

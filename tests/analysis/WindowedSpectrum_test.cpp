@@ -1,6 +1,7 @@
 #include "analysis/WindowedSpectrum.h"
 
 #include "analysis/FFTException.h"
+#include "analysis/FFTFunctions.h"
 #include "analysis/FFTWindows.h"
 #include "analysis/TWindowedDFTResults.h"
 
@@ -35,6 +36,38 @@ TEST(WindowedSpectrum, FullScaleOnBinSineReadsOneForEveryWindow) {
     EXPECT_NEAR(r.Magnitude[n - 100], 1.0, 1e-9) << kr_window_caption(type);
     EXPECT_EQ(r.WindowBinCount, kr_window_bin_count(type));
     EXPECT_EQ(r.WindowType, type);
+  }
+}
+
+TEST(WindowedSpectrum, EveryBinFollowsTheWindowTransformAndScaling) {
+  // The straightforward way: the window from the kernel, the offset-free
+  // block times the window, the full transform, |X|·2/2^(bits−1) and dB.
+  for (int n : {256, 255}) {
+    for (int type : {fftwtRect, fftwtHann, fftwtCos11Term}) {
+      const int bits = 12;
+      auto s = sineCodes(n, bits, 10.3, 0.7);
+      s[17] += 3.0; // something in every bin
+      std::vector<kr::Complex> kernel(n);
+      double threshold = 0.0;
+      int bins = 0;
+      kr_window_kernel(type, &threshold, &bins, kernel.data(), n);
+      std::vector<double> w(n), d(n);
+      kr_idft(kernel.data(), w.data(), n);
+      for (int m = 0; m < n; ++m)
+        d[m] = (s[m] - 2048.0) * w[m];
+      std::vector<kr::Complex> X(n);
+      kr_dft(d.data(), X.data(), n);
+
+      TFFT::TWindowedDFTResults r(n);
+      kr_windowedDft(s.data(), &r, bits, type, n);
+      for (int k = 0; k < n; ++k) {
+        SCOPED_TRACE(std::to_string(n) + " " + kr_window_caption(type) + " bin " + std::to_string(k));
+        EXPECT_NEAR(std::abs(r.Spectrum[k] - X[k]), 0.0, 1e-9);
+        const double magnitude = std::abs(X[k]) * 2.0 / 2048.0;
+        EXPECT_NEAR(r.Magnitude[k], magnitude, 1e-12);
+        EXPECT_NEAR(r.MagnitudedB[k], kr_db20(magnitude + 1e-6 / n), 1e-9);
+      }
+    }
   }
 }
 

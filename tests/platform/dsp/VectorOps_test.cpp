@@ -77,4 +77,50 @@ TEST(VectorOps, OffsetProductForOddAndEvenLengths) {
   EXPECT_EQ(dst, (std::vector<double>{0.0, 0.5, -2.0}));
 }
 
+TEST(VectorOps, SpectrumLevelsFillTheConjugateUpperHalf) {
+  // Lengths that leave no, one and several pairs for the vector loop, and
+  // both a Nyquist bin (even n) and none (odd n).
+  for (int n : {1, 2, 3, 4, 5, 8, 9, 11, 13, 14, 16, 17}) {
+    std::vector<kr::Complex> X(n, kr::Complex(-9.0, -9.0)); // the upper half must be overwritten
+    for (int k = 0; k <= n / 2; ++k)
+      X[k] = kr::Complex(0.5 * k - 1.0, k % 3 == 0 ? 0.0 : 0.25 * k);
+    const std::vector<kr::Complex> lower(X.begin(), X.begin() + n / 2 + 1);
+    std::vector<double> M(n, -1.0), D(n, -1.0);
+    kr::vecSpectrumLevels(X.data(), 3.0, 0.125, 2.0, M.data(), D.data(), n);
+    for (int k = 0; k < n; ++k) {
+      const kr::Complex source = k <= n / 2 ? lower[k] : std::conj(lower[n - k]);
+      EXPECT_EQ(X[k], source) << n << " bin " << k;
+      EXPECT_DOUBLE_EQ(M[k], std::abs(source) * 3.0) << n << " bin " << k;
+      EXPECT_NEAR(D[k], 2.0 * std::log(M[k] + 0.125), 1e-14) << n << " bin " << k;
+    }
+  }
+}
+
+TEST(VectorOps, SpectrumLevelsTakeTheLogarithmOverTheWholeRange) {
+  // Whichever vector width the processor allows, the decibels stay within a
+  // few units in the last place of the library's logarithm, for every
+  // magnitude whose square is a normal number.
+  std::vector<double> values;
+  for (double v = 1e-150; v < 1e150; v *= 1.3)
+    values.push_back(v);
+  const int n = 2 * static_cast<int>(values.size());
+  std::vector<kr::Complex> X(n);
+  for (size_t k = 0; k < values.size(); ++k)
+    X[k] = kr::Complex(0.0, -values[k]);
+  std::vector<double> M(n), D(n);
+  kr::vecSpectrumLevels(X.data(), 1.0, 0.0, 2.0, M.data(), D.data(), n);
+  for (size_t k = 0; k < values.size(); ++k) {
+    ASSERT_EQ(M[k], values[k]);
+    ASSERT_NEAR(D[k], 2.0 * std::log(values[k]), 4e-15 * std::abs(std::log(values[k]))) << values[k];
+  }
+  const double outside[] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 0.0};
+  std::vector<kr::Complex> Y(16);
+  for (int k = 0; k < 3; ++k)
+    Y[1 + k] = Y[5 + k] = kr::Complex(outside[k], 0.0);
+  std::vector<double> m(16), d(16);
+  kr::vecSpectrumLevels(Y.data(), 1.0, 0.0, 1.0, m.data(), d.data(), 16);
+  for (int k : {1, 2, 3, 5, 6, 7})
+    EXPECT_TRUE(std::isnan(d[k])) << k;
+}
+
 } // namespace
