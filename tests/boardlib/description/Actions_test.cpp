@@ -131,8 +131,11 @@ TEST(Actions, TheSpiSetIdOfAFastSpiBlockIsAppliedFirst) {
   ASSERT_TRUE(load(root, "<kr5>" + pins +
                              "<boot_seq><action_exec_seq seq=\"f\" cmd:address=\"f:cmd:spi_set_id\" "
                              "cmd:spi_set_id=\"2\"/></boot_seq></kr5>"));
-  EXPECT_FALSE(root.execute_boot_seq()) << "the fake board answers no bulk transfer";
+  ASSERT_TRUE(root.execute_boot_seq());
   EXPECT_EQ(word(root, "f:cmd:address"), 2u) << "the address took the new set id";
+  ASSERT_EQ(host.sent.size(), 1u) << "the block runs once";
+  EXPECT_EQ(host.sent[0], tx(root, "f"));
+  EXPECT_EQ(host.sent[0][2], 3) << "on port D, the lines of set 2";
 }
 
 TEST(Actions, ExecSeqFailures) {

@@ -15,9 +15,10 @@
 namespace kr::test {
 
 // Everything a description root reaches through its callbacks, recorded:
-// the board's sequence packets (answered from a queue of replies; a reply
-// ends with the status byte, 2 for success), the host's GUI reports, and the
-// triggered-capture, FPGA reset and clock-measurement calls.
+// the board's sequence and fast-SPI packets (answered from a queue of
+// replies; a sequence reply ends with the status byte, 2 for success), the
+// host's GUI reports, and the triggered-capture, FPGA reset and
+// clock-measurement calls.
 class Recording_Host {
 public:
   struct Report {
@@ -29,7 +30,7 @@ public:
   // The newest host answers every root's callbacks until it goes.
   explicit Recording_Host(Root& root) : previous_(current()) {
     current() = this;
-    root.set_callbacks(execute_cmd_seq, nullptr, nullptr, gui_cb, nullptr, clock_counts, reset_fpga, triggered_capture);
+    root.set_callbacks(execute_cmd_seq, bulk_tx, bulk_rx, gui_cb, nullptr, clock_counts, reset_fpga, triggered_capture);
   }
   ~Recording_Host() { current() = previous_; }
   Recording_Host(const Recording_Host&) = delete;
@@ -64,6 +65,25 @@ private:
     }
     std::copy_n(reply.begin(), std::min<std::size_t>(reply.size(), rx_length), rx);
     return rx_length > 0 && rx[rx_length - 1] == 2;
+  }
+
+  // Fast-SPI blocks: the packet is recorded like a sequence's, and the
+  // reply (zeros unless one is queued) is read back.
+  static bool bulk_tx(KrWord, KrWord, KrWord length, KrByte* bytes) {
+    current()->sent.emplace_back(bytes, bytes + length);
+    return true;
+  }
+
+  static bool bulk_rx(KrWord, KrWord, KrWord length, KrByte* buffer) {
+    Recording_Host& host = *current();
+    std::vector<std::uint8_t> reply(length, 0);
+    if (!host.replies.empty()) {
+      reply = host.replies.front();
+      host.replies.pop_front();
+    }
+    std::fill_n(buffer, length, 0);
+    std::copy_n(reply.begin(), std::min<std::size_t>(reply.size(), length), buffer);
+    return true;
   }
 
   static bool gui_cb(KrWord, KrWord, KrWord tab, KrWord control, KrControlDefinition* definition) {
