@@ -133,6 +133,7 @@ void TFormLogging::refresh() {
   for (const TFormCodeSite::ModuleRow& row : layer_.ModuleRows()) {
     auto* item =
         new QTreeWidgetItem(group_, {row.Checked ? QStringLiteral("1") : QStringLiteral("0"), row.DisplayName});
+    item->setData(ModuleColumn, Qt::UserRole, row.LoggerName);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(SelectColumn, row.Checked ? Qt::Checked : Qt::Unchecked);
     item->setTextAlignment(SelectColumn, Qt::AlignCenter);
@@ -150,7 +151,14 @@ void TFormLogging::refresh() {
 int TFormLogging::rowOf(const QTreeWidgetItem* item) const {
   if (!item || item->parent() != group_)
     return -1;
-  return group_->indexOfChild(const_cast<QTreeWidgetItem*>(item));
+  // Found by its logger name: a logger created while the window is open adds
+  // a row to the layer's list and moves the others.
+  const QString loggerName = item->data(ModuleColumn, Qt::UserRole).toString();
+  const auto& rows = layer_.ModuleRows();
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].LoggerName == loggerName)
+      return static_cast<int>(i);
+  return -1;
 }
 
 void TFormLogging::showColor(unsigned color) {

@@ -106,6 +106,16 @@ TEST_F(LoggingWindowTest, CheckingARowSwitchesTheModuleAndStoresIt) {
   EXPECT_TRUE(ini().contains("TData=0\r\n"));
 }
 
+TEST_F(LoggingWindowTest, ARowStaysWithItsModuleWhenALoggerIsCreatedMeanwhile) {
+  TMyCodeSiteObject* adc = layer->GetCodeSiteObject("TFormADCPanel", "ADC Panel Module", false, 0xA6AC33);
+  row("Data Module")->setCheckState(0, Qt::Checked);
+  EXPECT_EQ(data->Tag(), 1);
+  EXPECT_EQ(adc->Tag(), 0);
+  EXPECT_TRUE(ini().contains("TData=1\r\n"));
+  EXPECT_TRUE(ini().contains("TFormADCPanel=0\r\n"));
+  layer->ReleaseCodeSiteObject(adc);
+}
+
 TEST_F(LoggingWindowTest, SelectAllAndSelectNoneButtons) {
   window->HTMLCheckBoxLogErrors->setChecked(false);
   layer->SetAlwaysLogErrors(false);
