@@ -10,6 +10,7 @@
 
 namespace {
 
+using kr::test::Comma_Locale;
 using kr::test::contains;
 using kr::test::load;
 using kr::test::Log_Capture;
@@ -81,6 +82,20 @@ TEST(Formula, AssignedVariablesShowInTheirTexts) {
   EXPECT_DOUBLE_EQ(f->evaluate(), 7);
   EXPECT_EQ(f->vars()->find_value("y")->text(), "6.000000");
   EXPECT_EQ(x->text(), "3.000000");
+}
+
+// Descriptions write decimal points whatever the process locale is.
+TEST(Formula, NumbersKeepTheirDecimalPointUnderACommaLocale) {
+  Comma_Locale locale;
+  if (!locale.active())
+    GTEST_SKIP() << "no comma-decimal locale installed";
+  Root root;
+  ASSERT_TRUE(load(root, document(formula("<var id=\"x\"/><var id=\"y\"/>", "<expr>y=x*1.5</expr>"))));
+  Formula* f = root.formulas()->find_formula("f", true);
+  f->vars()->find_value("x")->set_text("2.5");
+  ASSERT_TRUE(root.refresh_globals());
+  EXPECT_DOUBLE_EQ(f->evaluate(), 3.75);
+  EXPECT_EQ(f->vars()->find_value("y")->text(), "3.750000");
 }
 
 TEST(Formula, WithoutExpressionsValueIsZeroAndTextsAreRewritten) {
