@@ -8,7 +8,7 @@
 
 void LogAnalysisError(const QString& text) {
   if (FormCodeSite)
-    FormCodeSite->Logger()->Error(text);
+    FormCodeSite->DefaultLogger().Error(text);
   else
     qWarning("%s", qUtf8Printable(text));
 }

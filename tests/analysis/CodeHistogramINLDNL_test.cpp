@@ -180,6 +180,7 @@ TEST(CodeHistogram, PeaksAndOccupiedCodes) {
 TEST(CheckCodeRange, CountsTruncatedCodesAndLogsTheRest) {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   LogCapture log;
+  FormCodeSite->SetAlwaysLogErrors(false); // the default logger writes whatever the switches say
   std::vector<double> histogram(3, 9.0);
   CheckCodeRange({-0.7, 0.0, 4095.9, 4096.0, -1.0, 12.5, 12.0, NAN}, histogram, 12);
   EXPECT_EQ(log.Count(QStringLiteral("InValue (4,096) out of range 0 to 4,095")), 1);
