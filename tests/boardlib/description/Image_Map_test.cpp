@@ -139,7 +139,7 @@ TEST(Image_Map_Loading, UnknownMemberIsSkippedAndTheLoadGoesOn) {
   Log_Capture capture;
   Root root;
   ASSERT_TRUE(load(root, "<image_map>\n<extras><fpga_properties><fpga name='a'/></fpga_properties></extras>\n"
-                          "<dut_properties><dut name='d'/></dut_properties></image_map>"));
+                         "<dut_properties><dut name='d'/></dut_properties></image_map>"));
   EXPECT_NE(capture.text().find("[Line:2 Element:image_map] Unknown element:extras\n"), std::string::npos);
   EXPECT_EQ(root.image_map()->fpga_properties()->find_fpga_property("a")->name(), "a")
       << "the skipped element's children go to the image map";

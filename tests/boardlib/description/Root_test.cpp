@@ -89,7 +89,7 @@ TEST(Root_Loading, AGoodLoadAfterAFailedOneStartsFromTheRoot) {
   Root root;
   // Stopped with kr5, image_map and board_properties still open.
   EXPECT_FALSE(load(root, "<kr5><image_map><board_properties><board vid=\"1\" pid=\"1\" nick=\"\"/>"
-                           "</board_properties></image_map></kr5>"));
+                          "</board_properties></image_map></kr5>"));
   ASSERT_TRUE(load(root, "<image_map><fpga_properties><fpga name=\"f1\"/></fpga_properties></image_map>"));
   EXPECT_EQ(root.image_map()->fpga_properties()->find_fpga_property("f1")->name(), "f1");
 }
@@ -97,7 +97,7 @@ TEST(Root_Loading, AGoodLoadAfterAFailedOneStartsFromTheRoot) {
 TEST(Root_Loading, NestingDeeperThanTheInitialStack) {
   Root root;
   ASSERT_TRUE(load(root, "<kr5><image_map><board_properties><board vid=\"1\" pid=\"2\" nick=\"n\"/>"
-                          "</board_properties></image_map><sim a=\"1\"/></kr5>"));
+                         "</board_properties></image_map><sim a=\"1\"/></kr5>"));
   EXPECT_EQ(root.image_map()->board_properties()->find_board_property(1, 2, 0)->nick(), "n");
   EXPECT_TRUE(root.sim_properties()->loaded()) << "the stack came back down to the document element";
 }
