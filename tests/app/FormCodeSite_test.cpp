@@ -4,8 +4,10 @@
 #include "tests/support/ManualClock.h"
 #include "tests/support/RecordingUiServices.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -107,10 +109,15 @@ TEST_F(LoggingLayerTest, RunIsFramedByStartAndExitRecordsInTheDailyFile) {
                        QStringList({QStringLiteral("Separator"), QStringLiteral("Separator"), QStringLiteral("Info")}) +
                        frame);
   const auto all = records();
-  EXPECT_TRUE(all[2].value(4).startsWith(QStringLiteral("New program run at "))) << all[2].value(4).toStdString();
-  EXPECT_TRUE(all[2].value(4).contains(QStringLiteral(" on ")));
+  // The clock's time and date, in the system's long time and short date formats.
+  const QLocale locale = QLocale::system();
+  EXPECT_EQ(all[2].value(4), QStringLiteral("New program run at %1 on %2")
+                                 .arg(locale.toString(QTime(9, 30), QLocale::LongFormat),
+                                      locale.toString(QDate(2026, 12, 7), QLocale::ShortFormat)));
   EXPECT_EQ(all[2].value(2), QStringLiteral("Generic (non-class) functions"));
-  EXPECT_TRUE(all[11].value(4).startsWith(QStringLiteral("Exiting program at ")));
+  EXPECT_EQ(all[11].value(4), QStringLiteral("Exiting program at %1 on %2")
+                                  .arg(locale.toString(QTime(5, 30), QLocale::LongFormat),
+                                       locale.toString(QDate(2026, 12, 8), QLocale::ShortFormat)));
   EXPECT_TRUE(all[4].value(4).startsWith(QStringLiteral("System: ")));
   EXPECT_TRUE(all[6].value(4).startsWith(QStringLiteral("Heap status: ")));
 }
