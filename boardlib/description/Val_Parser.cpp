@@ -69,8 +69,7 @@ Base_Val_Type* find_triple(Root* root, const std::string& a, const std::string& 
 bool val_parser(Root* root, const std::string& text, Base_Val_Type*& value, bool report) {
   value = nullptr;
   if (text.size() > max_reference_length) {
-    xml_log() << "val_parser:"
-              << "val too long to process:" << text << '\n';
+    xml_log() << "val_parser:val too long to process:" << text << '\n';
     return false;
   }
   if ((value = root->find_value(text)))
