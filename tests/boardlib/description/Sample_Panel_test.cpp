@@ -25,8 +25,10 @@ const std::string scripts = KR_TEST_FIXTURES "/../../hardware/scripts/";
 class Sample_Panel : public testing::Test {
 protected:
   void SetUp() override {
+    // In the board's order: its description, the DUT's, the capture file,
+    // and the general access file that the first register access reads.
     for (const char* file :
-         {"sim.brd.xml", "sim_general_access.xml", "sim_simfpga_simadc16.reg.xml", "sim_simfpga_simadc16.cap.xml"})
+         {"sim.brd.xml", "sim_simfpga_simadc16.reg.xml", "sim_simfpga_simadc16.cap.xml", "sim_general_access.xml"})
       ASSERT_TRUE(root_.load_description_file(scripts + file)) << file;
   }
 
