@@ -4,6 +4,8 @@
 #include "boardlib/description/Root.h"
 #include "boardlib/description/Vid_Pid_Unknown.h"
 
+#include <muParser.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,15 +28,25 @@ bool write_document(const std::uint8_t* data, std::size_t size) {
   return std::fclose(file) == 0 && written;
 }
 
+// A formula that does not parse throws the expression parser's error out of
+// the refresh that follows a document; the worker ends the command with it,
+// and so does this stand-in for the worker.
+void load(Root& root) {
+  try {
+    root.load_description_file(document_path());
+  } catch (const mu::Parser::exception_type&) {
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (!write_document(data, size))
     return 0;
   Root root;
-  root.load_description_file(document_path());
+  load(root);
   // A second load into the same root starts from the root again.
-  root.load_description_file(document_path());
+  load(root);
 
   std::ostringstream dump;
   root.dump(dump);
