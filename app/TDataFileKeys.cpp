@@ -2,6 +2,7 @@
 
 #include "app/CommonUtility.h"
 #include "app/TData.h"
+#include "app/TMethodLog.h"
 #include "app/TMyCodeSiteObject.h"
 #include "app/UiServices.h"
 
@@ -29,21 +30,6 @@ template <typename... Args> void logError(const char* format, const Args&... arg
   if (TMyCodeSiteObject* log = logger())
     log->ErrorFmt(format, args...);
 }
-
-// Entry and exit lines of the detection.
-class MethodLog {
-public:
-  MethodLog() {
-    if (TMyCodeSiteObject* log = logger())
-      log->EnterMethod("GetDataFileType");
-  }
-  ~MethodLog() {
-    if (TMyCodeSiteObject* log = logger())
-      log->ExitMethod("GetDataFileType");
-  }
-  MethodLog(const MethodLog&) = delete;
-  MethodLog& operator=(const MethodLog&) = delete;
-};
 
 File openForReading(const QString& fileName) { return File(std::fopen(QFile::encodeName(fileName).constData(), "r")); }
 
@@ -132,7 +118,7 @@ QString explanation(TDataFileType kind) {
 } // namespace
 
 TDataFileType TDataFileKeys::GetDataFileType(const QString& fileName, TDataFileType expected, bool showMessage) {
-  const MethodLog log;
+  const TMethodLog log(logger(), "GetDataFileType");
   int lineCount = 0;
   TDataFileType kind = dftUnknown;
   {

@@ -5,25 +5,13 @@
 #include "app/FormCodeSite.h"
 #include "app/TAppPersistence.h"
 #include "app/TData.h"
+#include "app/TMethodLog.h"
 #include "app/TMyCodeSiteObject.h"
 
 namespace {
 
 // Writes nothing: stands in while no logging layer exists.
 TMyCodeSiteObject silentLogger;
-
-// Entry and exit lines of one operation.
-class MethodLog {
-public:
-  MethodLog(TMyCodeSiteObject* logger, const char* name) : logger_(logger), name_(name) { logger_->EnterMethod(name_); }
-  ~MethodLog() { logger_->ExitMethod(name_); }
-  MethodLog(const MethodLog&) = delete;
-  MethodLog& operator=(const MethodLog&) = delete;
-
-private:
-  TMyCodeSiteObject* logger_;
-  const char* name_;
-};
 
 const TSigGenInfo* sigGenInfo() { return Data ? Data->SigGenInfo : nullptr; }
 
@@ -50,26 +38,26 @@ TSLDataLink::~TSLDataLink() {
 }
 
 void TSLDataLink::SetAcquiredChannels(int count) {
-  const MethodLog log(Logger, "TSLDataLink::SetAcquiredChannels");
+  const TMethodLog log(Logger, "TSLDataLink::SetAcquiredChannels");
   AcquiredChannels = count;
 }
 
 void TSLDataLink::SetImportSampleWidth(int bits) {
-  const MethodLog log(Logger, "TSLDataLink::SetImportSampleWidth");
+  const TMethodLog log(Logger, "TSLDataLink::SetImportSampleWidth");
   ImportSampleWidth = bits;
   if (Data)
     Data->ImportFileSampleWidth = bits;
 }
 
 void TSLDataLink::SetImportSamplingRate(double rate) {
-  const MethodLog log(Logger, "TSLDataLink::SetImportSamplingRate");
+  const TMethodLog log(Logger, "TSLDataLink::SetImportSamplingRate");
   ImportSamplingRate = rate;
   if (Data)
     Data->ImportFileSamplingRate = rate;
 }
 
 int TSLDataLink::GetSampleWidth() const {
-  const MethodLog log(Logger, "TSLDataLink::GetSampleWidth");
+  const TMethodLog log(Logger, "TSLDataLink::GetSampleWidth");
   switch (DataSource) {
   case ssADC:
     return GetHWSampleWidth();
@@ -84,7 +72,7 @@ int TSLDataLink::GetSampleWidth() const {
 }
 
 int TSLDataLink::GetHWSampleWidth() const {
-  const MethodLog log(Logger, "TSLDataLink::GetHWSampleWidth");
+  const TMethodLog log(Logger, "TSLDataLink::GetHWSampleWidth");
   if (const TADCChannelInfo* channel = selectedADCChannel())
     return channel->SampleWidth;
   Logger->Error("TSLDataLink::GetHWSampleWidth: Selected hardware null");
@@ -92,7 +80,7 @@ int TSLDataLink::GetHWSampleWidth() const {
 }
 
 int TSLDataLink::GetSGSampleWidth() const {
-  const MethodLog log(Logger, "TSLDataLink::GetSGSampleWidth");
+  const TMethodLog log(Logger, "TSLDataLink::GetSGSampleWidth");
   if (const TSigGenInfo* info = sigGenInfo())
     return info->SampleWidthBits;
   Logger->Error("SLDataLink->GetSGSampleWidth: SigGenInfo NULL");
@@ -100,7 +88,7 @@ int TSLDataLink::GetSGSampleWidth() const {
 }
 
 double TSLDataLink::GetSamplingRate() const {
-  const MethodLog log(Logger, "TSLDataLink::GetSamplingRate");
+  const TMethodLog log(Logger, "TSLDataLink::GetSamplingRate");
   switch (DataSource) {
   case ssADC:
     return GetHWSamplingRate();
@@ -115,7 +103,7 @@ double TSLDataLink::GetSamplingRate() const {
 }
 
 double TSLDataLink::GetHWSamplingRate() const {
-  const MethodLog log(Logger, "TSLDataLink::GetHWSamplingRate");
+  const TMethodLog log(Logger, "TSLDataLink::GetHWSamplingRate");
   double rate = DefaultSamplingRate;
   if (const TADCChannelInfo* channel = selectedADCChannel())
     rate = channel->SamplingRate;
@@ -125,7 +113,7 @@ double TSLDataLink::GetHWSamplingRate() const {
 }
 
 double TSLDataLink::GetSGSamplingRate() const {
-  const MethodLog log(Logger, "TSLDataLink::GetSGSamplingRate");
+  const TMethodLog log(Logger, "TSLDataLink::GetSGSamplingRate");
   double rate = DefaultSamplingRate;
   if (const TSigGenInfo* info = sigGenInfo())
     rate = info->SamplingRate;
@@ -145,7 +133,7 @@ const TADCChannelInfo* TSLDataLink::selectedADCChannel() const {
 }
 
 void TSLDataLink::SetSamplingRateOverridden(bool on) {
-  const MethodLog log(Logger, "TSLDataLink::SetSamplingRateOverridden");
+  const TMethodLog log(Logger, "TSLDataLink::SetSamplingRateOverridden");
   if (on == SamplingRateOverridden)
     return;
   SamplingRateOverridden = on;
@@ -153,17 +141,17 @@ void TSLDataLink::SetSamplingRateOverridden(bool on) {
 }
 
 void TSLDataLink::RegisterSamplingRateOverrideCallback(const TSamplingRateOverrideCallback& callback) {
-  const MethodLog log(Logger, "TSLDataLink::RegisterSamplingRateOverrideCallback");
+  const TMethodLog log(Logger, "TSLDataLink::RegisterSamplingRateOverrideCallback");
   SamplingRateOverrideCallbacks.Register(callback);
 }
 
 void TSLDataLink::UnRegisterSamplingRateOverrideCallback(const TSamplingRateOverrideCallback& callback) {
-  const MethodLog log(Logger, "TSLDataLink::UnRegisterSamplingRateOverrideCallback");
+  const TMethodLog log(Logger, "TSLDataLink::UnRegisterSamplingRateOverrideCallback");
   SamplingRateOverrideCallbacks.UnRegister(callback);
 }
 
 void TSLDataLink::SetOverriddenSamplingRate(double rate) {
-  const MethodLog log(Logger, "TSLDataLink::SetOverriddenSamplingRate");
+  const TMethodLog log(Logger, "TSLDataLink::SetOverriddenSamplingRate");
   // Exact comparison on purpose: NaN never equals itself, so it always notifies.
   if (rate == OverriddenSamplingRate)
     return;
@@ -172,11 +160,11 @@ void TSLDataLink::SetOverriddenSamplingRate(double rate) {
 }
 
 void TSLDataLink::RegisterOverriddenSamplingRateCallback(const TSamplingRateOverrideCallback& callback) {
-  const MethodLog log(Logger, "TSLDataLink::RegisterOverriddenSamplingRateCallback");
+  const TMethodLog log(Logger, "TSLDataLink::RegisterOverriddenSamplingRateCallback");
   OverriddenSamplingRateCallbacks.Register(callback);
 }
 
 void TSLDataLink::UnRegisterOverriddenSamplingRateCallback(const TSamplingRateOverrideCallback& callback) {
-  const MethodLog log(Logger, "TSLDataLink::UnRegisterOverriddenSamplingRateCallback");
+  const TMethodLog log(Logger, "TSLDataLink::UnRegisterOverriddenSamplingRateCallback");
   OverriddenSamplingRateCallbacks.UnRegister(callback);
 }

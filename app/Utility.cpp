@@ -3,6 +3,7 @@
 #include "app/FormCodeSite.h"
 #include "app/TAppPersistence.h"
 #include "app/TData.h"
+#include "app/TMethodLog.h"
 #include "app/TMyCodeSiteObject.h"
 #include "channels/TXYData.h"
 #include "platform/sys/Clock.h"
@@ -29,24 +30,6 @@ namespace {
 constexpr TColor UtilityLoggerColor = 0xEE709F;
 constexpr int DefaultMaxFFTCVSFileDays = 30;
 constexpr int DefaultMaxFFTCVSFileLines = 60000;
-
-// Entry and exit lines only while the module is initialised.
-class MethodLog {
-public:
-  explicit MethodLog(const char* name) : name_(name) {
-    if (UtilityModuleInitialised && UtilityLogger)
-      UtilityLogger->EnterMethod(name_);
-  }
-  ~MethodLog() {
-    if (UtilityModuleInitialised && UtilityLogger)
-      UtilityLogger->ExitMethod(name_);
-  }
-  MethodLog(const MethodLog&) = delete;
-  MethodLog& operator=(const MethodLog&) = delete;
-
-private:
-  const char* name_;
-};
 
 template <typename... Args> void logError(const char* format, const Args&... args) {
   if (UtilityLogger)
@@ -117,7 +100,7 @@ void FinalizeUtilityModule() {
 }
 
 bool IsUserAnnotation(const QString& name) {
-  const MethodLog log("IsUserAnnotation");
+  const TMethodLog log(UtilityModuleInitialised ? UtilityLogger : nullptr, "IsUserAnnotation");
   static const QString prefix = QStringLiteral("Annotation ");
   if (!name.startsWith(prefix))
     return false;
@@ -204,7 +187,7 @@ QString FormatTimeAxisUnits(double x, double& value, double rate) {
 
 QString CreateDefaultFileName(const QString& pattern, const QString& prefix, const QString& extension,
                               const QString& typeName, int offset) {
-  const MethodLog log("CreateDefaultFileName");
+  const TMethodLog log(UtilityModuleInitialised ? UtilityLogger : nullptr, "CreateDefaultFileName");
   const QFileInfo search(pattern);
   int highest = 0;
   for (const QString& name : QDir(search.path()).entryList({search.fileName()}, QDir::Files, QDir::Name)) {
@@ -222,7 +205,7 @@ QString CreateDefaultFileName(const QString& pattern, const QString& prefix, con
 }
 
 void PruneFFTCVSLogFile(const QString& logFile) {
-  const MethodLog log("PruneFFTCVSLogFile");
+  const TMethodLog log(UtilityModuleInitialised ? UtilityLogger : nullptr, "PruneFFTCVSLogFile");
   int days = DefaultMaxFFTCVSFileDays;
   int lineLimit = DefaultMaxFFTCVSFileLines;
   if (Data && Data->Persistence) {
