@@ -5,7 +5,7 @@
 #include "analysis/TWindowedDFTResults.h"
 #include "analysis/ToneAnalysisSteps.h"
 
-#include <cmath>
+#include <cstdint>
 #include <vector>
 
 using namespace tone_analysis;
@@ -36,26 +36,19 @@ void kr_analyze1tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreq
   const double* incl = incl_weights;
   const int dcLast = kr_clamp(DC_excl_bins, 0, n - 1);
 
+  std::vector<std::uint8_t>& marks = out.BinMarks;
+  marks.assign(h + 1, 0);
+  markBand(marks, 0, dcLast, kDC);
+
   // Fundamental: the largest included bin above the DC exclusion.
-  int b = 0;
-  double peak = 0.0;
-  for (int k = 0; k <= h; ++k) {
-    const double v = k <= dcLast ? 0.0 : mag[k] * incl[k];
-    if (k == 0 || v > peak) {
-      b = k;
-      peak = v;
-    }
-  }
-  const TPeakEntry fundamentalPeak{b, kr_db20(peak)};
+  const TExtremum peak = largestUnmarked(mag, incl, marks);
+  const int b = peak.Index;
+  const TPeakEntry fundamentalPeak{b, kr_db20(peak.Value)};
   const double f0 = windowed->WindowType != 0
                         ? refineFrequency(*windowed, b, 4 * num_hd,
                                           "kr_analyze1tFreqData: Frequency Interpolation Failed, fundamental found "
                                           "too close to DC")
                         : b;
-
-  std::vector<std::uint8_t>& marks = out.BinMarks;
-  marks.assign(h + 1, 0);
-  markBand(marks, 0, dcLast, kDC);
   const int lf = kr_clamp(b - fund_excl_bins, 0, n - 1);
   const int hf = kr_clamp(b + fund_excl_bins, 0, n - 1);
   markBand(marks, lf, hf, kTone);
@@ -69,42 +62,15 @@ void kr_analyze1tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreq
     markBand(marks, m.first, m.last, kHarmonic);
   }
 
-  // One pass over the one-sided bins for the spur and every sum.
-  double toneSquares = 0.0, harmonicSquares = 0.0, noiseSquares = 0.0, noiseBins = 0.0, ndSquares = 0.0, ndBins = 0.0,
-         included = 0.0;
-  int spurBin = 0;
-  double spur = 0.0;
-  for (int k = 0; k <= h; ++k) {
-    const double w = mirrorWeight(k, n);
-    const std::uint8_t mark = marks[k];
-    const double a = mag[k];
-    const double signalFree = (mark & (kDC | kTone)) ? 0.0 : 1.0;
-    const double harmonicWeight = (mark & kHarmonic) ? incl[k] : 0.0;
-    const double nd = signalFree * excl_weights[k] * incl[k];
-    const double noise = harmonicWeight == 0.0 ? nd : 0.0;
-    const double q = a * nd;
-    if (k == 0 || q > spur) {
-      spurBin = k;
-      spur = q;
-    }
-    if (mark & kTone)
-      toneSquares += w * a * a;
-    harmonicSquares += w * (a * harmonicWeight) * (a * harmonicWeight);
-    noiseSquares += w * (a * noise) * (a * noise);
-    noiseBins += w * noise;
-    ndSquares += w * (a * nd) * (a * nd);
-    ndBins += w * nd;
-    included += w * incl[k];
-  }
-
-  const TIntegratedEntry fundamental{f0, kr_db20(std::sqrt(toneSquares) / std::sqrt(2.0) / nbr)};
-  const TPeakEntry peakSpur{spurBin, -kr_db20(spur)};
-  const double spurBand =
-      kr_norm_range(mag.data(), kr_clamp(spurBin - harm_excl_bins, 0, h), kr_clamp(spurBin + harm_excl_bins, 0, h));
-  const TIntegratedEntry integratedSpur{static_cast<double>(spurBin), -kr_db20(spurBand / nbr)};
-  const double thd = kr_db20(std::sqrt(harmonicSquares) / std::sqrt(2.0) / nbr);
-  const NoiseFigures noise = noiseFigures(noiseSquares, noiseBins, ndSquares, ndBins, included, nbr,
-                                          "kr_analyze1tFreqData: All Noise bins excluded, SNR invalid");
+  const BinSums sums = sumBins(mag, marks, excl_weights, incl);
+  const TIntegratedEntry fundamental{f0, bandLevel(mag, lf, hf, nbr)};
+  const TPeakEntry peakSpur{sums.spurBin, -kr_db20(sums.spur)};
+  const double spurBand = kr_norm_range(mag.data(), kr_clamp(sums.spurBin - harm_excl_bins, 0, h),
+                                        kr_clamp(sums.spurBin + harm_excl_bins, 0, h));
+  const TIntegratedEntry integratedSpur{static_cast<double>(sums.spurBin), -kr_db20(spurBand / nbr)};
+  const double thd = oneSidedLevel(sums.harmonicSquares, nbr);
+  const NoiseFigures noise = noiseFigures(sums.noiseSquares, sums.noiseBins, sums.ndSquares, sums.ndBins, sums.included,
+                                          nbr, "kr_analyze1tFreqData: All Noise bins excluded, SNR invalid");
 
   out.FundamentalPeak = fundamentalPeak;
   out.Fundamental = fundamental;

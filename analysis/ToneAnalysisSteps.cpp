@@ -16,6 +16,62 @@ void markBand(std::vector<std::uint8_t>& marks, int first, int last, std::uint8_
     marks[k] |= mark;
 }
 
+TExtremum largestUnmarked(const std::vector<double>& magnitude, const double* inclusion,
+                          const std::vector<std::uint8_t>& marks) {
+  TExtremum e;
+  for (int k = 0; k < static_cast<int>(marks.size()); ++k) {
+    const double v = marks[k] ? 0.0 : magnitude[k] * inclusion[k];
+    if (k == 0 || v > e.Value) {
+      e.Index = k;
+      e.Value = v;
+    }
+  }
+  return e;
+}
+
+double oneSidedLevel(double squares, double noiseBandwidthRoot) {
+  return kr_db20(std::sqrt(squares) / std::sqrt(2.0) / noiseBandwidthRoot);
+}
+
+double bandLevel(const std::vector<double>& magnitude, int first, int last, double noiseBandwidthRoot) {
+  const int n = static_cast<int>(magnitude.size());
+  double squares = 0.0;
+  for (int k = first; k <= std::min(last, n / 2); ++k)
+    squares += mirrorWeight(k, n) * magnitude[k] * magnitude[k];
+  return oneSidedLevel(squares, noiseBandwidthRoot);
+}
+
+BinSums sumBins(const std::vector<double>& magnitude, const std::vector<std::uint8_t>& marks, const double* exclusion,
+                const double* inclusion) {
+  const int n = static_cast<int>(magnitude.size());
+  BinSums s;
+  for (int k = 0; k < static_cast<int>(marks.size()); ++k) {
+    const double w = mirrorWeight(k, n);
+    const std::uint8_t mark = marks[k];
+    const double a = magnitude[k];
+    const double signalFree = (mark & (kDC | kTone)) ? 0.0 : 1.0;
+    const double hm = (mark & kHarmonic) ? inclusion[k] : 0.0;
+    const double im = (mark & kIntermod) ? inclusion[k] : 0.0;
+    const double dm = (mark & (kHarmonic | kIntermod)) ? inclusion[k] : 0.0;
+    const double nd = signalFree * exclusion[k] * inclusion[k];
+    const double noise = dm == 0.0 ? nd : 0.0;
+    const double q = a * nd;
+    if (k == 0 || q > s.spur) {
+      s.spurBin = k;
+      s.spur = q;
+    }
+    s.harmonicSquares += w * (a * hm) * (a * hm);
+    s.intermodSquares += w * (a * im) * (a * im);
+    s.distortionSquares += w * (a * dm) * (a * dm);
+    s.noiseSquares += w * (a * noise) * (a * noise);
+    s.noiseBins += w * noise;
+    s.ndSquares += w * (a * nd) * (a * nd);
+    s.ndBins += w * nd;
+    s.included += w * inclusion[k];
+  }
+  return s;
+}
+
 Measured measureAt(const std::vector<double>& magnitude, double f, int halfWidth, double noiseBandwidthRoot) {
   const int n = static_cast<int>(magnitude.size());
   Measured m;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/AnalysisEntries.h"
+#include "analysis/FFTFunctions.h"
 #include "analysis/TFFT.h"
 
 #include <cstdint>
@@ -26,6 +27,39 @@ enum BinMark : std::uint8_t {
 
 // Sets mark on the bins first … last, clipped to 0 … H.
 void markBand(std::vector<std::uint8_t>& marks, int first, int last, std::uint8_t mark);
+
+// The first largest Magnitude × inclusion among the bins 0 … H that carry no
+// mark: where the next tone is searched.
+TExtremum largestUnmarked(const std::vector<double>& magnitude, const double* inclusion,
+                          const std::vector<std::uint8_t>& marks);
+
+// dB20 of a one-sided root-sum-square: squares summed with mirror weights,
+// over √2 and the noise bandwidth.
+double oneSidedLevel(double squares, double noiseBandwidthRoot);
+
+// The integrated level of a tone's band first … last.
+double bandLevel(const std::vector<double>& magnitude, int first, int last, double noiseBandwidthRoot);
+
+// One pass over the one-sided bins. The spur is the first largest
+// Magnitude × exclusion × inclusion outside DC and the tone bands; the
+// distortion bands are those of the harmonics and the intermodulation
+// products; the noise bins lie outside DC, the tone and the distortion
+// bands, the noise-and-distortion bins outside DC and the tone bands, both
+// weighted by exclusion and inclusion. Squares and counts are mirror-weighted.
+struct BinSums {
+  int spurBin = 0;
+  double spur = 0.0;
+  double harmonicSquares = 0.0;
+  double intermodSquares = 0.0;
+  double distortionSquares = 0.0;
+  double noiseSquares = 0.0;
+  double noiseBins = 0.0;
+  double ndSquares = 0.0;
+  double ndBins = 0.0;
+  double included = 0.0;
+};
+BinSums sumBins(const std::vector<double>& magnitude, const std::vector<std::uint8_t>& marks, const double* exclusion,
+                const double* inclusion);
 
 // The peak and the integrated entry of a harmonic or product at folded
 // frequency f (bins): the peak is the level of the rounded bin, the integrated

@@ -19,21 +19,6 @@ constexpr double kSpreadLimit = 7.0; // dB
 constexpr const char* kRefinementFailed =
     "kr_analyze2tFreqData: Frequency Interpolation Failed, fundamental found too close to DC";
 
-// The first largest value of magnitude × inclusion over the one-sided bins,
-// with the bins first … last left out.
-std::pair<int, double> largestOutside(const std::vector<double>& mag, const double* incl, int h, int first, int last) {
-  int bin = 0;
-  double peak = 0.0;
-  for (int k = 0; k <= h; ++k) {
-    const double v = (k >= first && k <= last) ? 0.0 : mag[k] * incl[k];
-    if (k == 0 || v > peak) {
-      bin = k;
-      peak = v;
-    }
-  }
-  return {bin, peak};
-}
-
 } // namespace
 
 void kr_analyze2tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreqData2tAnalysisResults* results,
@@ -69,22 +54,19 @@ void kr_analyze2tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreq
   const double* incl = incl_weights;
   const int dcLast = kr_clamp(DC_excl_bins, 0, n - 1);
 
-  auto [b1, a1] = largestOutside(mag, incl, h, 0, dcLast);
-  const int first1 = kr_clamp(b1 - fund_excl_bins, 0, n - 1);
-  const int last1 = kr_clamp(b1 + fund_excl_bins, 0, n - 1);
+  std::vector<std::uint8_t>& marks = out.BinMarks;
+  marks.assign(h + 1, 0);
+  markBand(marks, 0, dcLast, kDC);
+  const TExtremum first = largestUnmarked(mag, incl, marks);
   // The second tone is the largest bin outside the first tone's band and the
   // DC exclusion, whatever its level.
-  int b2 = 0;
-  double a2 = 0.0;
-  for (int k = 0; k <= h; ++k) {
-    const double v = (k <= dcLast || (k >= first1 && k <= last1)) ? 0.0 : mag[k] * incl[k];
-    if (k == 0 || v > a2) {
-      b2 = k;
-      a2 = v;
-    }
-  }
-  double l1 = kr_db20(a1);
-  double l2 = kr_db20(a2);
+  markBand(marks, kr_clamp(first.Index - fund_excl_bins, 0, n - 1), kr_clamp(first.Index + fund_excl_bins, 0, n - 1),
+           kTone);
+  const TExtremum second = largestUnmarked(mag, incl, marks);
+  int b1 = first.Index;
+  int b2 = second.Index;
+  double l1 = kr_db20(first.Value);
+  double l2 = kr_db20(second.Value);
   // Levels 7 dB or more apart; the margin keeps a spread of exactly 7 dB from
   // reading 6.99999… after rounding.
   if (std::fabs(l1 - l2) >= kSpreadLimit - 1e-9)
@@ -99,9 +81,6 @@ void kr_analyze2tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreq
   const double f1 = refine ? refineFrequency(*windowed, b1, steps, kRefinementFailed) : b1;
   const double f2 = refine ? refineFrequency(*windowed, b2, steps, kRefinementFailed) : b2;
 
-  std::vector<std::uint8_t>& marks = out.BinMarks;
-  marks.assign(h + 1, 0);
-  markBand(marks, 0, dcLast, kDC);
   const int lo1 = kr_clamp(b1 - fund_excl_bins, 0, n - 1);
   const int hi1 = kr_clamp(b1 + fund_excl_bins, 0, n - 1);
   const int lo2 = kr_clamp(b2 - fund_excl_bins, 0, n - 1);
@@ -109,17 +88,10 @@ void kr_analyze2tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreq
   markBand(marks, lo1, hi1, kTone);
   markBand(marks, lo2, hi2, kTone);
 
-  auto bandLevel = [&](int first, int last) {
-    // A tone's band, counted on both sides of the spectrum, folded back to one.
-    double squares = 0.0;
-    for (int k = first; k <= std::min(last, h); ++k)
-      squares += mirrorWeight(k, n) * mag[k] * mag[k];
-    return kr_db20(std::sqrt(squares) / std::sqrt(2.0) / nbr);
-  };
   const TPeakEntry tone1Peak{b1, l1};
   const TPeakEntry tone2Peak{b2, l2};
-  const TIntegratedEntry tone1{f1, bandLevel(lo1, hi1)};
-  const TIntegratedEntry tone2{f2, bandLevel(lo2, hi2)};
+  const TIntegratedEntry tone1{f1, bandLevel(mag, lo1, hi1, nbr)};
+  const TIntegratedEntry tone2{f2, bandLevel(mag, lo2, hi2, nbr)};
 
   std::vector<TPeakEntry> peak1(num_hd), peak2(num_hd);
   std::vector<TIntegratedEntry> integrated1(num_hd), integrated2(num_hd);
@@ -157,44 +129,15 @@ void kr_analyze2tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreq
     }
   }
 
-  double harmonicSquares = 0.0, imdSquares = 0.0, distortionSquares = 0.0, noiseSquares = 0.0, noiseBins = 0.0,
-         ndSquares = 0.0, ndBins = 0.0, included = 0.0;
-  int spurBin = 0;
-  double spur = 0.0;
-  for (int k = 0; k <= h; ++k) {
-    const double w = mirrorWeight(k, n);
-    const std::uint8_t mark = marks[k];
-    const double a = mag[k];
-    const double signalFree = (mark & (kDC | kTone)) ? 0.0 : 1.0;
-    const double hm = (mark & kHarmonic) ? incl[k] : 0.0;
-    const double im = (mark & kIntermod) ? incl[k] : 0.0;
-    const double dm = (mark & (kHarmonic | kIntermod)) ? incl[k] : 0.0;
-    const double nd = signalFree * excl_weights[k] * incl[k];
-    const double noise = dm == 0.0 ? nd : 0.0;
-    const double q = a * nd;
-    if (k == 0 || q > spur) {
-      spurBin = k;
-      spur = q;
-    }
-    harmonicSquares += w * (a * hm) * (a * hm);
-    imdSquares += w * (a * im) * (a * im);
-    distortionSquares += w * (a * dm) * (a * dm);
-    noiseSquares += w * (a * noise) * (a * noise);
-    noiseBins += w * noise;
-    ndSquares += w * (a * nd) * (a * nd);
-    ndBins += w * nd;
-    included += w * incl[k];
-  }
-
-  const TPeakEntry peakSpur{spurBin, -kr_db20(spur)};
+  const BinSums sums = sumBins(mag, marks, excl_weights, incl);
+  const TPeakEntry peakSpur{sums.spurBin, -kr_db20(sums.spur)};
   // One bin wider at the top than the one-tone band, but never past the spectrum.
   const int spurTop = std::min(h + 1, n - 1);
-  const double spurBand = kr_norm_range(mag.data(), kr_clamp(spurBin - harm_excl_bins, 0, spurTop),
-                                        kr_clamp(spurBin + harm_excl_bins, 0, spurTop));
-  const TIntegratedEntry integratedSpur{static_cast<double>(spurBin), -kr_db20(spurBand / nbr)};
-  auto level = [nbr](double squares) { return kr_db20(std::sqrt(squares) / std::sqrt(2.0) / nbr); };
-  const NoiseFigures noise = noiseFigures(noiseSquares, noiseBins, ndSquares, ndBins, included, nbr,
-                                          "kr_analyze2tFreqData: All Noise bins excluded, SNR invalid");
+  const double spurBand = kr_norm_range(mag.data(), kr_clamp(sums.spurBin - harm_excl_bins, 0, spurTop),
+                                        kr_clamp(sums.spurBin + harm_excl_bins, 0, spurTop));
+  const TIntegratedEntry integratedSpur{static_cast<double>(sums.spurBin), -kr_db20(spurBand / nbr)};
+  const NoiseFigures noise = noiseFigures(sums.noiseSquares, sums.noiseBins, sums.ndSquares, sums.ndBins, sums.included,
+                                          nbr, "kr_analyze2tFreqData: All Noise bins excluded, SNR invalid");
 
   out.Tone1Peak = tone1Peak;
   out.Tone1 = tone1;
@@ -217,7 +160,7 @@ void kr_analyze2tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreq
   out.SNR = noise.snr;
   out.AverageNoise = noise.averageNoise;
   out.NoiseFloor = -noise.snr;
-  out.THDPlusIMD = level(distortionSquares);
-  out.THD = level(harmonicSquares);
-  out.IMD = level(imdSquares);
+  out.THDPlusIMD = oneSidedLevel(sums.distortionSquares, nbr);
+  out.THD = oneSidedLevel(sums.harmonicSquares, nbr);
+  out.IMD = oneSidedLevel(sums.intermodSquares, nbr);
 }
