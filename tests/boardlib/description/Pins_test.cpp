@@ -29,6 +29,15 @@ TEST(Pins, ConfigurationThenOutputsDrivenLow) {
   EXPECT_EQ(board.reply_lengths, (std::vector<unsigned>{1, 1}));
 }
 
+TEST(Pins, OneOutputLineOfAnSpiSet) {
+  Root root;
+  Fake_Board board(root);
+  ASSERT_TRUE(load(root, pins("<line line_id=\"sclk\" set_id=\"2\" port_id=\"b\" bit=\"3\" output=\"1\"/>")));
+  board.replies = {{2}, {2}};
+  ASSERT_TRUE(root.configure_pins());
+  EXPECT_EQ(board.sent, (std::vector<Bytes>{{4, 1, 58, 0x59}, {5, 0, 0, 2, 0, 4, 4, 58, 3, 0xBA}}));
+}
+
 TEST(Pins, WithoutOutputsOnlyTheConfigurationGoes) {
   Root root;
   Fake_Board board(root);
