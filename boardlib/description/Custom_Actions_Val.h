@@ -12,10 +12,16 @@ public:
 
   void set_text(const std::string&) override {}
 
-  // Invalid when the list fails.
+  // Invalid when the list fails, and when the list itself reads the value
+  // again: that read would run the list without end.
   double* get(bool* valid) override {
     *variable_ = 0;
-    const bool ran = list_->execute();
+    bool ran = false;
+    if (!running_) {
+      running_ = true;
+      const Running_Scope scope{running_};
+      ran = list_->execute();
+    }
     if (ran)
       *variable_ = list_->last_formula_result();
     if (valid)
@@ -24,5 +30,11 @@ public:
   }
 
 private:
+  struct Running_Scope {
+    bool& running;
+    ~Running_Scope() { running = false; }
+  };
+
   Actions* list_;
+  bool running_ = false;
 };

@@ -354,6 +354,20 @@ TEST(Controls, ComputedValues) {
   EXPECT_EQ(record(root, "t", "n").NumericEdit.Type, KrHex);
 }
 
+// A computed value whose own list reads it again would recurse without end;
+// the inner read finds the list running and is invalid.
+TEST(Controls, AComputedValueThatReadsItselfEnds) {
+  Root root;
+  Recording_Host host(root);
+  ASSERT_TRUE(load(root, panel(tab("<numeric_edit id=\"n\" type=\"float\" value=\"t:n:value_calc\">"
+                                   "<value_calc><action_fpga_reset condition=\"t:n:value_calc\"/>"
+                                   "<action_exec_formula formula=\"f\" x=\"5\"/></value_calc>"
+                                   "</numeric_edit>"),
+                               "<formulas><formula id=\"f\"><vars><var id=\"x\"/></vars>"
+                               "<exprs><expr>x*2</expr></exprs></formula></formulas>")));
+  EXPECT_EQ(double{record(root, "t", "n").NumericEdit.Value}, 10.0);
+}
+
 TEST(Tabs, RecordsAndLevels) {
   Root root;
   Recording_Host root_host(root);
