@@ -36,7 +36,9 @@ TFFT::~TFFT() {
 
 void TFFT::Calculate(const double* data, int n, const std::uint8_t* exclusionMask, const std::uint8_t* inclusionMask) {
   Log.Enter("Calculate (Ch. %d, UpdateMode = %s)", Channel, LogFlag(UpdateMode));
-  SpectrumBins = n / 2 + 1;
+  // An empty block has no spectrum: n/2 + 1 would send the channel reading one
+  // value from an empty array.
+  SpectrumBins = n > 0 ? n / 2 + 1 : 0;
   bool reallocated = false;
   if (n != DataPoints) {
     DataPoints = n;
@@ -203,12 +205,10 @@ void TFFT::FillStatistics() {
   }
 }
 
-void TFFT::FillOneToneStatistics() {
-  TFFTStatistics& s = *Statistics;
-  const TFreqData1tAnalysisResults& r = *OneToneResults;
-  s.FundamentalAmplitude = r.Fundamental.Level;
-  s.FundamentalBin = r.Fundamental.Bin;
-  s.Tone2Amplitude = s.Tone2Bin = 0.0;
+namespace {
+
+// The figures both analyses give under the same names.
+template <typename Results> void copyCommonFigures(const Results& r, TFFTStatistics& s) {
   s.SNR = r.SNR;
   s.THD = r.THD;
   s.SINAD = r.SINAD;
@@ -219,6 +219,17 @@ void TFFT::FillOneToneStatistics() {
   s.IntegratedSFDRBin = r.IntegratedSpur.Bin;
   s.NoiseFloor = r.NoiseFloor;
   s.AverageNoise = r.AverageNoise;
+}
+
+} // namespace
+
+void TFFT::FillOneToneStatistics() {
+  TFFTStatistics& s = *Statistics;
+  const TFreqData1tAnalysisResults& r = *OneToneResults;
+  s.FundamentalAmplitude = r.Fundamental.Level;
+  s.FundamentalBin = r.Fundamental.Bin;
+  s.Tone2Amplitude = s.Tone2Bin = 0.0;
+  copyCommonFigures(r, s);
   s.FundPowersSpread = false;
 }
 
@@ -229,16 +240,7 @@ void TFFT::FillTwoToneStatistics() {
   s.FundamentalBin = r.Tone1.Bin;
   s.Tone2Amplitude = r.Tone2.Level;
   s.Tone2Bin = r.Tone2.Bin;
-  s.SNR = r.SNR;
-  s.THD = r.THD;
-  s.SINAD = r.SINAD;
-  s.ENOB = r.ENOB;
-  s.PeakSFDR = r.PeakSpur.Level;
-  s.IntegratedSFDR = r.IntegratedSpur.Level;
-  s.PeakSFDRBin = r.PeakSpur.Bin;
-  s.IntegratedSFDRBin = r.IntegratedSpur.Bin;
-  s.NoiseFloor = r.NoiseFloor;
-  s.AverageNoise = r.AverageNoise;
+  copyCommonFigures(r, s);
 }
 
 void TFFT::SetdBUnits(int units) {
@@ -384,30 +386,23 @@ void TFFT::EndUpdate() {
   Log.Exit("EndUpdate");
 }
 
-int TFFT::StoreSuggestion(int windowType, int& field) {
+int TFFT::StoreSuggestion(const char* name, int windowType, int& field) {
+  Log.Enter(name);
   field = kr_window_bin_count(windowType);
+  Log.Exit(name);
   return field;
 }
 
 int TFFT::GetSuggestedDCExclBinCount(int windowType) {
-  Log.Enter("GetSuggestedDCExclBinCount");
-  const int count = StoreSuggestion(windowType, Statistics->SuggestedDCExclBinCount);
-  Log.Exit("GetSuggestedDCExclBinCount");
-  return count;
+  return StoreSuggestion("GetSuggestedDCExclBinCount", windowType, Statistics->SuggestedDCExclBinCount);
 }
 
 int TFFT::GetSuggestedFundExclBinCount(int windowType) {
-  Log.Enter("GetSuggestedFundExclBinCount");
-  const int count = StoreSuggestion(windowType, Statistics->SuggestedFundExclBinCount);
-  Log.Exit("GetSuggestedFundExclBinCount");
-  return count;
+  return StoreSuggestion("GetSuggestedFundExclBinCount", windowType, Statistics->SuggestedFundExclBinCount);
 }
 
 int TFFT::GetSuggestedHarmExclBinCount(int windowType) {
-  Log.Enter("GetSuggestedHarmExclBinCount");
-  const int count = StoreSuggestion(windowType, Statistics->SuggestedHarmExclBinCount);
-  Log.Exit("GetSuggestedHarmExclBinCount");
-  return count;
+  return StoreSuggestion("GetSuggestedHarmExclBinCount", windowType, Statistics->SuggestedHarmExclBinCount);
 }
 
 std::string TFFT::GetdBUnitsText(int units) {

@@ -68,7 +68,8 @@ public:
   double SamplingRate = 1e9;
   int TwoTone = 0;
   // Read by the channel to plot the spectrum: SpectrumBins values in dB from
-  // DC upwards. Always refers to at least SpectrumBins valid values.
+  // DC upwards (none for an empty block). Always refers to at least
+  // SpectrumBins valid values.
   int SpectrumBins = 0;
   const double* DisplaySpectrum = nullptr;
 
@@ -100,7 +101,7 @@ private:
   void FillStatistics();
   void FillOneToneStatistics();
   void FillTwoToneStatistics();
-  int StoreSuggestion(int windowType, int& field);
+  int StoreSuggestion(const char* name, int windowType, int& field);
 
   int BitsPerSample = 12;
   int HarmonicCount = 10;

@@ -2,6 +2,7 @@
 
 #include "AnalysisSignals.h"
 #include "analysis/FFTFunctions.h"
+#include "analysis/FFTWindows.h"
 #include "analysis/TACPRData.h"
 #include "analysis/TFFTStatistics.h"
 #include "app/FormCodeSite.h"
@@ -62,6 +63,8 @@ TEST_F(TFFTLoggingTest, OneBlockInTheChannelsOrderLogsOneAnalysis) {
     TACPRData acpr;
     TFFT fft(&stats, &acpr, 2);
     analyse(fft, codes(1024, 12, {{51, 0.8}}, true), Settings{});
+    fft.GetSuggestedHarmExclBinCount(fftwtHann);
+    fft.SetdBUnits(dbuDBc);
   }
   FinalizeFFTFunctionsModule();
   const QStringList lines = records("TFFT");
@@ -73,6 +76,9 @@ TEST_F(TFFTLoggingTest, OneBlockInTheChannelsOrderLogsOneAnalysis) {
   EXPECT_TRUE(lines.contains("EnterMethod kr_analyze1tFreqData (Ch. 2)"));
   EXPECT_TRUE(lines.contains("Info DoFFTCalcs (1 tone): FundExclBinCount: 10, HarmExclBinCount: 10"));
   EXPECT_EQ(lines.count("EnterMethod kr_windowedDft (Ch. 2)"), 1);
+  EXPECT_TRUE(lines.contains("EnterMethod GetSuggestedHarmExclBinCount"));
+  EXPECT_TRUE(lines.contains("ExitMethod GetSuggestedHarmExclBinCount"));
+  EXPECT_TRUE(lines.contains("EnterMethod SetdBUnits (dBc)"));
   EXPECT_EQ(lines.last(), "ExitMethod TFFT destructor");
   EXPECT_EQ(records("FFTFunctions"),
             (QStringList{"EnterMethod InitializeFFTFunctionsModule", "ExitMethod InitializeFFTFunctionsModule",

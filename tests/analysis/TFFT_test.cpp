@@ -293,11 +293,22 @@ TEST(Engine, EmptyBlockRunsNoAnalysis) {
   Engine e;
   const std::uint8_t mask[1] = {1};
   e.fft.Calculate(nullptr, 0, mask, mask); // an empty mask of an empty block
-  EXPECT_EQ(e.fft.SpectrumBins, 1);
+  EXPECT_EQ(e.fft.SpectrumBins, 0);
   EXPECT_EQ(e.fft.GetDataPoints(), 0);
   EXPECT_EQ(e.stats.SNR, 0.0);
   e.fft.SetdBUnits(dbuDBc);
   EXPECT_EQ(e.fft.GetdBUnits(), dbuDBc);
+}
+
+TEST(Engine, EmptyBlockAfterABlockLeavesNothingToPlot) {
+  // The channel plots SpectrumBins values of DisplaySpectrum after every
+  // block; an empty block frees the old spectrum, so there must be none.
+  Engine e;
+  analyse(e.fft, codes(1024, 12, {{51, 0.8}}, true), Settings{});
+  ASSERT_EQ(e.fft.SpectrumBins, 513);
+  e.fft.Calculate(nullptr, 0, nullptr, nullptr);
+  EXPECT_EQ(e.fft.SpectrumBins, 0);
+  EXPECT_EQ(e.fft.GetWindowedResults().MagnitudedB.size(), 0u);
 }
 
 TEST(Engine, SuggestedExclusionCounts) {
@@ -344,6 +355,17 @@ TEST(Engine, TwoToneFillsBothTonesAndTheProducts) {
   EXPECT_DOUBLE_EQ(e.stats.PeakIMD[1][2].Frequency, 260.0 * width);
   EXPECT_NEAR(e.stats.IntegratedIMD[1][2].Amplitude, -70.0, 0.05); // dBc of tone 1
   EXPECT_FALSE(e.stats.FundPowersSpread);
+
+  // Back in dBFS the products move by tone 1's level, tone 2's harmonics by
+  // tone 2's own.
+  const TFFTStatistics dbc = e.stats;
+  e.fft.SetdBUnits(dbuDBFS);
+  EXPECT_DOUBLE_EQ(e.stats.IntegratedIMD[1][2].Amplitude, dbc.IntegratedIMD[1][2].Amplitude + dbc.FundamentalAmplitude);
+  EXPECT_DOUBLE_EQ(e.stats.PeakIMD[0][1].Amplitude, dbc.PeakIMD[0][1].Amplitude + dbc.FundamentalAmplitude);
+  EXPECT_DOUBLE_EQ(e.stats.PeakHarmonics2[1].Amplitude, dbc.PeakHarmonics2[1].Amplitude + dbc.Tone2Amplitude);
+  EXPECT_DOUBLE_EQ(e.stats.IntegratedHarmonics2[16].Amplitude,
+                   dbc.IntegratedHarmonics2[16].Amplitude + dbc.Tone2Amplitude);
+  EXPECT_EQ(e.stats.PeakHarmonics2[0].Amplitude, dbc.Tone2Amplitude);
 }
 
 TEST(Engine, Texts) {
