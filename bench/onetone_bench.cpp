@@ -7,12 +7,10 @@
 #include "analysis/TFFT.h"
 #include "analysis/TFFTStatistics.h"
 
-#include <benchmark/benchmark.h>
-#include <fftw3.h>
+#include "bench/spectrum_ratio.h"
 
-#include <chrono>
-#include <cmath>
-#include <numbers>
+#include <benchmark/benchmark.h>
+
 #include <vector>
 
 namespace {
@@ -34,41 +32,16 @@ void analyseBlock(TFFT& fft, const std::vector<double>& codes) {
 }
 
 void BM_OneToneAnalysis(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  std::vector<double> codes(n);
-  for (int m = 0; m < n; ++m)
-    codes[m] = std::round(2048.0 + 2000.0 * std::sin(2.0 * std::numbers::pi * 1021.0 * m / n));
-
-  double* in = fftw_alloc_real(n);
-  fftw_complex* out = fftw_alloc_complex(n / 2 + 1);
-  const fftw_plan bare = fftw_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE);
-  std::copy(codes.begin(), codes.end(), in);
-
+  const std::vector<double> codes = spectrum_bench::sineCodes(static_cast<int>(state.range(0)));
+  spectrum_bench::BareTransform bare(codes);
   TFFTStatistics statistics;
   TACPRData acpr;
   TFFT fft(&statistics, &acpr, 1);
   analyseBlock(fft, codes); // storage, window and plans made once, as for the first block
-
-  using Clock = std::chrono::steady_clock;
-  double bareSeconds = 0.0;
-  double ourSeconds = 0.0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    fftw_execute(bare);
-    benchmark::DoNotOptimize(out);
-    const auto t1 = Clock::now();
+  bare.timeAgainst(state, "analysis", [&] {
     analyseBlock(fft, codes);
     benchmark::DoNotOptimize(statistics.SNR);
-    const auto t2 = Clock::now();
-    bareSeconds += std::chrono::duration<double>(t1 - t0).count();
-    ourSeconds += std::chrono::duration<double>(t2 - t1).count();
-  }
-  state.counters["ratio"] = ourSeconds / bareSeconds;
-  state.counters["bare_us"] = 1e6 * bareSeconds / state.iterations();
-  state.counters["analysis_us"] = 1e6 * ourSeconds / state.iterations();
-  fftw_destroy_plan(bare);
-  fftw_free(out);
-  fftw_free(in);
+  });
 }
 
 } // namespace

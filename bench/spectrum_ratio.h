@@ -1,0 +1,71 @@
+#pragma once
+
+// Shared by the spectrum benchmarks: a block of 12-bit codes and the timing
+// of one block's work against a bare FFTW real transform of the same length.
+#include <benchmark/benchmark.h>
+#include <fftw3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace spectrum_bench {
+
+// A sine near full scale, rounded to whole codes, not on a bin.
+inline std::vector<double> sineCodes(int n) {
+  std::vector<double> codes(n);
+  for (int m = 0; m < n; ++m)
+    codes[m] = std::round(2048.0 + 2000.0 * std::sin(2.0 * std::numbers::pi * 1021.0 * m / n));
+  return codes;
+}
+
+// A bare FFTW real transform of the block. Made before the work's own
+// storage, so that neither side gains from where the other's arrays lie.
+class BareTransform {
+public:
+  explicit BareTransform(const std::vector<double>& codes)
+      : n_(static_cast<int>(codes.size())), in_(fftw_alloc_real(n_)), out_(fftw_alloc_complex(n_ / 2 + 1)),
+        plan_(fftw_plan_dft_r2c_1d(n_, in_, out_, FFTW_ESTIMATE)) {
+    std::copy(codes.begin(), codes.end(), in_);
+  }
+  ~BareTransform() {
+    fftw_destroy_plan(plan_);
+    fftw_free(out_);
+    fftw_free(in_);
+  }
+  BareTransform(const BareTransform&) = delete;
+  BareTransform& operator=(const BareTransform&) = delete;
+
+  // Runs work() and the bare transform alternately in the same loop, so both
+  // see the same machine load. Counters: "ratio" (work time / bare time),
+  // "bare_us" and "<label>_us" per block.
+  template <typename Work> void timeAgainst(benchmark::State& state, const char* label, Work&& work) {
+    using Clock = std::chrono::steady_clock;
+    double bareSeconds = 0.0;
+    double workSeconds = 0.0;
+    for (auto _ : state) {
+      const auto t0 = Clock::now();
+      fftw_execute(plan_);
+      benchmark::DoNotOptimize(out_);
+      const auto t1 = Clock::now();
+      work();
+      const auto t2 = Clock::now();
+      bareSeconds += std::chrono::duration<double>(t1 - t0).count();
+      workSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["ratio"] = workSeconds / bareSeconds;
+    state.counters["bare_us"] = 1e6 * bareSeconds / state.iterations();
+    state.counters[std::string(label) + "_us"] = 1e6 * workSeconds / state.iterations();
+  }
+
+private:
+  int n_;
+  double* in_;
+  fftw_complex* out_;
+  fftw_plan plan_;
+};
+
+} // namespace spectrum_bench
