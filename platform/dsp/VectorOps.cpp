@@ -175,7 +175,10 @@ __attribute__((target("avx2,fma"))) int spectrumLevels4(Complex* X, double scale
 }
 
 bool hasAvx2() {
-  static const bool available = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  static const bool available = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  }();
   return available;
 }
 #endif
