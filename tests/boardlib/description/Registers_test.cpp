@@ -142,6 +142,9 @@ TEST(Registers, AddressCanReferToAnotherRegistersBitfield) {
   Base_Val_Type* target = nullptr;
   ASSERT_TRUE(val_parser(&root, "base:page", target, true));
   EXPECT_EQ(target, root.registers()->find_register("base", false)->find_value("page"));
+  target = nullptr;
+  ASSERT_TRUE(val_parser(&root, "base:page:extra", target, true)) << "the two-part reading comes first";
+  EXPECT_EQ(target, root.registers()->find_register("base", false)->find_value("page"));
 }
 
 } // namespace
