@@ -18,9 +18,9 @@
 TFFT::TFFT(TFFTStatistics* statistics, TACPRData* acprData, int channel)
     : Statistics(statistics), ACPRData(acprData), Channel(channel),
       WindowedResults(std::make_unique<TWindowedDFTResults>(0)),
-      AveragedResults(std::make_unique<TAveragedDFTResults>(AverageType, AverageCount, 0)),
       OneToneResults(std::make_unique<TFreqData1tAnalysisResults>(HarmonicCount, 0)),
-      TwoToneResults(std::make_unique<TFreqData2tAnalysisResults>(HarmonicCount, kIMDOrderCount, 0)) {
+      TwoToneResults(std::make_unique<TFreqData2tAnalysisResults>(HarmonicCount, kIMDOrderCount, 0)),
+      AveragedResults(std::make_unique<TAveragedDFTResults>(AverageType, AverageCount, 0)) {
   Log.Enter("TFFT constructor (Ch. %d)", Channel);
   Log.Exit("TFFT constructor");
 }

@@ -126,8 +126,9 @@ private:
   bool Averaging = false;
   int dBUnits = dbuDBFS;
   AnalysisLogger Log{"TFFT", "FFT Module", 0xFDBFF8};
+  // Made in this order; the destructor ends them in its own.
   std::unique_ptr<TWindowedDFTResults> WindowedResults;
-  std::unique_ptr<TAveragedDFTResults> AveragedResults;
   std::unique_ptr<TFreqData1tAnalysisResults> OneToneResults;
   std::unique_ptr<TFreqData2tAnalysisResults> TwoToneResults;
+  std::unique_ptr<TAveragedDFTResults> AveragedResults;
 };

@@ -142,6 +142,21 @@ TEST(OneTone, InclusionAreaDecidesTheFundamental) {
   kr_analyze1tFreqData(&s.windowed, &r, 2, s.ones.data(), inclusion.data(), 10, 10, 10, 1024);
   EXPECT_EQ(r.FundamentalPeak.Bin, 300);
   EXPECT_NEAR(r.AverageNoise, r.NoiseFloor - 10.0 * std::log10(202 * 0.5), 1e-9);
+
+  // An exclusion area over the fundamental keeps the window's skirt beside
+  // the narrow fundamental band out of the spur search, not the fundamental
+  // out of its own.
+  std::vector<double> exclusion(1024, 1.0);
+  for (int k = 95; k <= 107; ++k)
+    exclusion[k] = exclusion[1024 - k] = 0.0;
+  TFFT::TFreqData1tAnalysisResults skirt(2, 1024), excluded(2, 1024);
+  s.analyse(skirt, 2, 10, 1, 10);
+  s.analyse(excluded, 2, 10, 1, 10, &exclusion);
+  EXPECT_EQ(skirt.FundamentalPeak.Bin, 101);
+  EXPECT_LE(std::abs(skirt.PeakSpur.Bin - 101), 3);
+  EXPECT_EQ(excluded.FundamentalPeak.Bin, 101);
+  EXPECT_EQ(excluded.PeakSpur.Bin, 300);
+  EXPECT_NEAR(excluded.PeakSpur.Level, 21.0, 0.1);
 }
 
 } // namespace
