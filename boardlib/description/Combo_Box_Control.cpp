@@ -6,7 +6,6 @@
 #include "boardlib/description/Root.h"
 #include "boardlib/description/Xml_Log.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -58,16 +57,43 @@ bool Combo_Box_Control::end_element(const char* name) {
     if (!Element::end_element(name))
       return false;
     parse_guarded(*this, [this] { values_["count"]->refresh(root_); });
-    const KrWord count = record_.ComboBox.ItemCount;
-    if (count > max_item_count) {
-      xml_log() << *this << "count too large:" << count << '\n';
+    if (!add_items_to_count())
       root_->stop_parser();
-    }
-    while (items_.size() < std::min(count, max_item_count))
-      items_.push_back(std::make_unique<Item>(root_));
   }
   build_arrays();
   return true;
+}
+
+// The host takes the count as the length of the arrays.
+bool Combo_Box_Control::add_items_to_count() {
+  const KrWord count = record_.ComboBox.ItemCount;
+  if (count > max_item_count) {
+    xml_log() << *this << "count too large:" << count << '\n';
+    return false;
+  }
+  while (items_.size() < count)
+    items_.push_back(std::make_unique<Item>(root_));
+  return true;
+}
+
+bool Combo_Box_Control::refresh() {
+  if (!Control::refresh())
+    return false;
+  const std::size_t items = items_.size();
+  if (!add_items_to_count())
+    return false;
+  if (items_.size() != items) {
+    build_arrays();
+    publish_arrays();
+  }
+  return true;
+}
+
+// The tab's copy of the record must not keep pointing at arrays that were
+// just freed.
+void Combo_Box_Control::publish_arrays() {
+  if (Tab* tab = root_->gui()->tabs()->tab_at(static_cast<int>(tab_index_), false))
+    tab->copy_definition(control_index_);
 }
 
 void Combo_Box_Control::build_arrays() {
@@ -109,6 +135,7 @@ bool Combo_Box_Control::apply_definition(const KrControlDefinition* host) {
   }
   end_element(nullptr);
   take_fields(*host);
+  publish_arrays();
   return changed();
 }
 

@@ -24,6 +24,8 @@ public:
   bool end_element(const char* name) override;
   void dump(std::ostream& out) const override;
   bool apply_definition(const KrControlDefinition* host) override;
+  // The values, then empty items up to a count that an action raised.
+  bool refresh() override;
 
   // The selected item's value in word; false (word 0) when the selection
   // lies beyond the items.
@@ -32,6 +34,8 @@ public:
 private:
   void clear_items();
   void build_arrays();
+  bool add_items_to_count();
+  void publish_arrays();
 
   std::vector<std::unique_ptr<Item>> items_;
   std::vector<std::unique_ptr<char[]>> item_texts_;

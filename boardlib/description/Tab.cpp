@@ -124,6 +124,11 @@ void Tab::copy_definitions() {
     definitions_[i] = controls_[i]->definition();
 }
 
+void Tab::copy_definition(std::uint32_t control_index) {
+  if (control_index < definitions_.size())
+    definitions_[control_index] = controls_[control_index]->definition();
+}
+
 void Tab::dump(std::ostream& out) const {
   Element::dump(out);
   Dump_Nesting nesting;

@@ -37,6 +37,10 @@ public:
   bool refresh_controls();
   // Reports every changed control in order; false at the first failure.
   bool send_gui_changes();
+  // Brings the array's copy of one control's record up to date: a control
+  // that replaced arrays its record points at calls it, so that the host
+  // never reads the freed ones.
+  void copy_definition(std::uint32_t control_index);
 
 private:
   void copy_definitions();

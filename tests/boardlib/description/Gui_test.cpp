@@ -191,6 +191,39 @@ TEST(Controls, ComboBoxTakesTheListTheHostSendsBack) {
   EXPECT_TRUE(host.reports.empty());
 }
 
+// The tab's array is what the host enumerates: it must never point at item
+// arrays the combo box has freed, even when the change fails afterwards.
+TEST(Controls, ComboBoxArraysTheTabShowsStayValid) {
+  Root root;
+  Recording_Host host(root);
+  ASSERT_TRUE(load(root, panel(tab("<combo_box id=\"c\" count=\"1\" selected=\"0\"><item id=\"only\"/>"
+                                   "<actions><action_update_global none=\"1\"/></actions></combo_box>"
+                                   "<button id=\"b\"><actions><action_update_gui control=\"t:c\" count=\"3\"/>"
+                                   "</actions></button>"))));
+  Tab* t = root.gui()->tabs()->find_tab("t", true);
+  KrControlDefinition sent = t->control_definitions()[0];
+  const char* texts[] = {"x", "y"};
+  KrWord values[] = {7, 8};
+  sent.ComboBox.ItemCount = 2;
+  sent.ComboBox.ItemList = const_cast<char**>(texts);
+  sent.ComboBox.Values = values;
+  EXPECT_FALSE(control(root, "t", "c")->apply_definition(&sent)) << "its actions fail";
+  const KrComboBoxDefinition shown = t->control_definitions()[0].ComboBox;
+  ASSERT_EQ(shown.ItemCount, 2u);
+  EXPECT_STREQ(shown.ItemList[1], "y");
+  EXPECT_EQ(shown.Values[1], 8u);
+
+  // An action that raises the count gets the empty items the count promises.
+  KrControlDefinition press = record(root, "t", "b");
+  ASSERT_TRUE(control(root, "t", "b")->apply_definition(&press));
+  const KrComboBoxDefinition grown = t->control_definitions()[0].ComboBox;
+  ASSERT_EQ(grown.ItemCount, 3u);
+  EXPECT_STREQ(grown.ItemList[1], "y");
+  EXPECT_STREQ(grown.ItemList[2], "");
+  ASSERT_EQ(host.reports.size(), 1u);
+  EXPECT_STREQ(host.reports[0].definition.ComboBox.ItemList[2], "");
+}
+
 // Control "a" changes "b" through its actions; "c" is untouched.
 const std::string three_controls = "<check_box id=\"a\" checked=\"0\"><actions>"
                                    "<action_update_gui control=\"t:b\" caption=\"Changed\" checked=\"1\"/>"
