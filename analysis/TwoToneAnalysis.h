@@ -7,6 +7,8 @@
 // orders 2 … num_imd, highest spur, SNR, THD, IMD, THD plus IMD, SINAD, ENOB
 // and the noise figures, in dB relative to full scale, into results.
 // fund_powers_spread is set when the two tone levels differ by 7 dB or more.
+// results must have been built for at least num_hd harmonics and orders up to
+// num_imd.
 // Throws FFTException (or FFTIndexException) when the settings or the
 // spectrum allow no valid result.
 void kr_analyze2tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreqData2tAnalysisResults* results,

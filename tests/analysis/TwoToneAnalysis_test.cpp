@@ -90,6 +90,10 @@ TEST(TwoTone, ToneOneIsTheLowerFrequencyWhicheverIsLouder) {
   EXPECT_NEAR(louderBelow.Tone2.Level, -10.0, 0.01);
   EXPECT_NEAR(louderAbove.Tone1.Level, -10.0, 0.01);
   EXPECT_NEAR(louderAbove.Tone2.Level, -1.0, 0.01);
+  // The peak levels travel with their bins.
+  EXPECT_NEAR(louderBelow.Tone1Peak.Level, -1.0, 0.01);
+  EXPECT_NEAR(louderAbove.Tone1Peak.Level, -10.0, 0.01);
+  EXPECT_NEAR(louderAbove.Tone2Peak.Level, -1.0, 0.01);
   EXPECT_NEAR(louderBelow.SNR, louderAbove.SNR, 0.5);
 }
 
