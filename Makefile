@@ -7,7 +7,7 @@ ASAN_BUILD ?= build-asan
 PACKAGES := g++ cmake make ninja-build pkg-config qt6-base-dev qt6-svg-dev libqcustomplot-dev libqcustomplot2.1-qt6 \
             libfftw3-dev libusb-1.0-0-dev libmuparser-dev libexpat1-dev zlib1g-dev libjpeg-dev \
             libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-liberation2 \
-            clang libclang-rt-14-dev
+            clang libclang-rt-14-dev locales
 
 .PHONY: run test build build-asan deps fuzz clean
 
@@ -25,6 +25,11 @@ deps:
 	    echo "  apt-get install -y$$missing"; \
 	    exit 1; \
 	  fi; \
+	fi
+	@# Tests read and write numbers under a comma-decimal locale as well.
+	@if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$$'; then \
+	  if [ "$$(id -u)" -eq 0 ]; then localedef -i de_DE -f UTF-8 de_DE.UTF-8; \
+	  else echo "Note: locale de_DE.UTF-8 is missing; the comma-decimal tests run in the C locale only."; fi; \
 	fi
 
 $(BUILD)/CMakeCache.txt: | deps
