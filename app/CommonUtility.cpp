@@ -164,8 +164,8 @@ QString ConvertLineBreaks(const QString& text) { return rewriteLineBreaks(text, 
 QString NormalizeLineBreaks(const QString& text) { return rewriteLineBreaks(text, QStringLiteral("\r")); }
 
 QString FormatValue(const QString& format, double value) {
-  static const QRegularExpression spec(QStringLiteral("%([-0]*)(\\d*)(?:\\.(\\d+))?([fegdn])"));
-  const QRegularExpressionMatch m = spec.match(format);
+  static const QRegularExpression conversion(QStringLiteral("%([-0]*)(\\d*)(?:\\.(\\d+))?([fegdn])"));
+  const QRegularExpressionMatch m = conversion.match(format);
   if (!m.hasMatch())
     return format;
   const QString flags = m.captured(1);

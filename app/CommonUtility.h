@@ -40,10 +40,10 @@ bool IsNumericList(const char* text);
 QString ConvertLineBreaks(const QString& text);   // every break becomes CR LF
 QString NormalizeLineBreaks(const QString& text); // every break becomes CR
 
-// Formats one value with a printf-like specification "%[-][0][width][.prec]c"
+// Formats one value with a printf-like conversion "%[-][0][width][.prec]c"
 // where c is f, e, g, d or n (n: fixed with thousands separators, precision
 // 2 unless given). Decimal symbol and separators follow the default QLocale.
-// Text around the specification is kept.
+// Text around the conversion is kept.
 QString FormatValue(const QString& format, double value);
 
 QString FormatFloatTrimmed(double value, int decimals);
