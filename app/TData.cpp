@@ -199,7 +199,7 @@ void TData::construct() {
   RegistryPath = "/Tarvex/Kestrion 5";
   ReportZipFile = LogPath + "Report.zip";
   PatchRevFile = ProgramPath + "_patch_rev.txt";
-  VideosURL = "https://www.tarvex.com/kestrion5/videos";
+  VideosURL = "https://www.tarvex.example/kestrion5/videos";
   ReportEditModuleName = "Report & Suggestion Editor Module";
   for (const ModuleLogger& module : PreRegisteredLoggers)
     FormCodeSite->PreRegisterCodeSiteObject(module.name, module.displayName, false, module.color);
