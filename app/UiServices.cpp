@@ -62,10 +62,18 @@ int QtUiServices::MessageBox(const QString& text, const QString& caption, Messag
   box.setText(text);
   box.setWindowTitle(caption.isEmpty() ? QApplication::applicationName() : caption);
   switch (kind) {
-  case mkInformation: box.setIcon(QMessageBox::Information); break;
-  case mkWarning: box.setIcon(QMessageBox::Warning); break;
-  case mkError: box.setIcon(QMessageBox::Critical); break;
-  case mkConfirmation: box.setIcon(QMessageBox::Question); break;
+  case mkInformation:
+    box.setIcon(QMessageBox::Information);
+    break;
+  case mkWarning:
+    box.setIcon(QMessageBox::Warning);
+    break;
+  case mkError:
+    box.setIcon(QMessageBox::Critical);
+    break;
+  case mkConfirmation:
+    box.setIcon(QMessageBox::Question);
+    break;
   }
   QMessageBox::StandardButtons standard;
   if (buttons & mbOK)
@@ -78,10 +86,14 @@ int QtUiServices::MessageBox(const QString& text, const QString& caption, Messag
     standard |= QMessageBox::No;
   box.setStandardButtons(standard ? standard : QMessageBox::Ok);
   switch (box.exec()) {
-  case QMessageBox::Cancel: return mbCancel;
-  case QMessageBox::Yes: return mbYes;
-  case QMessageBox::No: return mbNo;
-  default: return mbOK;
+  case QMessageBox::Cancel:
+    return mbCancel;
+  case QMessageBox::Yes:
+    return mbYes;
+  case QMessageBox::No:
+    return mbNo;
+  default:
+    return mbOK;
   }
 }
 

@@ -60,7 +60,7 @@ TEST(NamedMutex, DeadHolderReleasesTheLock) {
 
 TEST(NamedMutex, LockFileIsOwnerOnly) {
   kr::NamedMutex m(uniqueName());
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(m.path().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }

@@ -66,7 +66,7 @@ TEST_F(IniFileTest, IntegerTexts) {
     const char* text;
     int expected;
   } cases[] = {
-      {"0x1F", 31}, {"0X1f", 31}, {"-12", -12}, {" 7 ", 7},   {"0xFFFFFFFF", -1}, {"12a", 99},
+      {"0x1F", 31}, {"0X1f", 31}, {"-12", -12}, {" 7 ", 7},          {"0xFFFFFFFF", -1}, {"12a", 99},
       {"", 99},     {"abc", 99},  {"0x", 99},   {"99999999999", 99}, {"1.5", 99},
   };
   const fs::path file = dir / "i.ini";
