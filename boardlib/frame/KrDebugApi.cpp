@@ -1,4 +1,4 @@
-#include "boardlib/frame/KrDebugApi.h"
+#include "boardlib/include/krdll_api.h"
 
 #include "boardlib/description/Debug_Log.h"
 

@@ -1,4 +1,4 @@
-#include "boardlib/frame/KrDebugApi.h"
+#include "boardlib/include/krdll_api.h"
 
 #include <gtest/gtest.h>
 
