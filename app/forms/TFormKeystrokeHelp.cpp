@@ -11,7 +11,7 @@
 
 TFormKeystrokeHelp* FormKeystrokeHelp = nullptr;
 
-const TFormKeystrokeHelp::Row TFormKeystrokeHelp::Rows[] = {
+const TFormKeystrokeHelp::Row TFormKeystrokeHelp::Rows[RowCount] = {
     {"Keystroke", "Function", 0},
     {"Alt-C", "&Capture data from the selected hardware, save it to C:\\Temp\\Data.dat and display it as an FFT plot.",
      2},
@@ -47,7 +47,6 @@ const TFormKeystrokeHelp::Row TFormKeystrokeHelp::Rows[] = {
     {"Arrow Keys",
      "Move the cursor on the plot. Ctrl, Shift & Alt accelerate accelerate cursor motion to varying degrees.", 2},
 };
-const int TFormKeystrokeHelp::RowCount = static_cast<int>(std::size(Rows));
 
 namespace {
 constexpr int ClientWidth = 372;

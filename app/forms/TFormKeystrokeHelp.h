@@ -16,8 +16,8 @@ public:
     const char* Function;
     int Lines;
   };
-  static const Row Rows[];
-  static const int RowCount;
+  static constexpr int RowCount = 28; // the header row and 27 key rows
+  static const Row Rows[RowCount];
 
   explicit TFormKeystrokeHelp(QWidget* owner = nullptr);
 

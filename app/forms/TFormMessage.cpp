@@ -64,14 +64,17 @@ void TFormMessage::SetMessage(const QString& text, int wait, int hideDelay, QWid
     if (splash) {
       splash->SetMessage(text);
     } else {
+      HTMLabelMessage->setText(QString::asprintf(MessageTemplate.toUtf8().constData(), text.toUtf8().constData()));
+      const bool shown = isVisible();
+      if (!shown)
+        show();
+      // Centred once shown, when the frame's size is known.
       if (const QWidget* owner = parentWidget()) {
         const QRect o = owner->frameGeometry();
         move(o.left() + (o.width() - frameGeometry().width()) / 2,
              o.top() + (o.height() - frameGeometry().height()) / 2);
       }
-      HTMLabelMessage->setText(QString::asprintf(MessageTemplate.toUtf8().constData(), text.toUtf8().constData()));
-      if (!isVisible()) {
-        show();
+      if (!shown) {
         raise();
         ui.ProcessEvents();
       }
