@@ -5,7 +5,7 @@
 #include "analysis/FFTFunctions.h"
 #include "analysis/NumericDumps.h"
 #include "analysis/TACPRData.h"
-#include "app/UiServices.h"
+#include "app/core/UiServices.h"
 #include "channels/TXYData.h"
 
 #include <QString>

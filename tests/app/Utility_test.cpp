@@ -1,8 +1,8 @@
-#include "app/Utility.h"
+#include "app/core/Utility.h"
 
 #include "app/TAppPersistence.h"
 #include "app/TData.h"
-#include "app/TMyCodeSiteObject.h"
+#include "app/core/TMyCodeSiteObject.h"
 #include "channels/TXYData.h"
 #include "tests/app/LogCapture.h"
 #include "tests/support/ManualClock.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DumpNumericData.h"
+#include "app/core/DumpNumericData.h"
 
 #include <QByteArray>
 #include <QString>

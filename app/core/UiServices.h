@@ -9,8 +9,10 @@ class QWidget;
 
 // The seam between KR5's logic and the things a test must not really do:
 // modal message boxes, opening documents and URLs, starting programs, the
-// busy cursor and pumping the event loop. The application uses the Qt
-// implementation; a test installs a recording fake for its lifetime.
+// busy cursor and pumping the event loop. The program's entry makes the Qt
+// implementation (app/QtUiServices) the default; a test installs a recording
+// fake for its lifetime. Without either, every request is refused quietly:
+// nothing below the program's top may show a window on its own.
 class UiServices {
 public:
   enum MessageKind { mkInformation, mkWarning, mkError, mkConfirmation };
@@ -51,24 +53,10 @@ public:
                                 int timeoutMs);
 
   static UiServices& Current();
-  // Installs services (nullptr restores the Qt ones); the caller keeps ownership.
+  // Installs services (nullptr restores the default ones); the caller keeps
+  // ownership.
   static void Install(UiServices* services);
-};
-
-// The real services on Qt.
-class QtUiServices final : public UiServices {
-public:
-  int MessageBox(const QString& text, const QString& caption, MessageKind kind, int buttons) override;
-  bool OpenDocument(const QString& path) override;
-  bool OpenUrl(const QUrl& url) override;
-  bool OpenDocumentAt(const QString& path, const QString& topic) override;
-  bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder,
-                    qint64* pid) override;
-  void SetOverrideCursor(Qt::CursorShape shape) override;
-  void RestoreOverrideCursor() override;
-  void ProcessEvents() override;
-  QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& suggestedFile,
-                          const QString& filter) override;
-  ProgramRun RunProgram(const QString& program, const QStringList& arguments, const QString& workingFolder,
-                        int timeoutMs) override;
+  // The services used while none are installed (nullptr: the quiet ones that
+  // refuse every request); the caller keeps ownership.
+  static void SetDefault(UiServices* services);
 };

@@ -1,5 +1,5 @@
-#include "app/CommonUtility.h"
-#include "app/FormCodeSite.h"
+#include "app/core/CommonUtility.h"
+#include "app/core/FormCodeSite.h"
 #include "tests/support/ManualClock.h"
 
 #include <QDir>

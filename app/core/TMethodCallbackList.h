@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TMethodCallback.h"
+#include "app/core/TMethodCallback.h"
 
 #include <algorithm>
 #include <vector>

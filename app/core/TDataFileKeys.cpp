@@ -1,10 +1,10 @@
-#include "app/TDataFileKeys.h"
+#include "app/core/TDataFileKeys.h"
 
-#include "app/CommonUtility.h"
 #include "app/TData.h"
-#include "app/TMethodLog.h"
-#include "app/TMyCodeSiteObject.h"
-#include "app/UiServices.h"
+#include "app/core/CommonUtility.h"
+#include "app/core/TMethodLog.h"
+#include "app/core/TMyCodeSiteObject.h"
+#include "app/core/UiServices.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "app/TMyCodeSiteObject.h"
+#include "app/core/TMyCodeSiteObject.h"
 
 #include <QMetaProperty>
 #include <QObject>

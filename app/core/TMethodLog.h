@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TMyCodeSiteObject.h"
+#include "app/core/TMyCodeSiteObject.h"
 
 #include <QString>
 

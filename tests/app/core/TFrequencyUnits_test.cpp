@@ -1,4 +1,4 @@
-#include "app/TFrequencyUnits.h"
+#include "app/core/TFrequencyUnits.h"
 
 #include <gtest/gtest.h>
 

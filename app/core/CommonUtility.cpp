@@ -1,9 +1,9 @@
-#include "app/CommonUtility.h"
+#include "app/core/CommonUtility.h"
 
-#include "app/Exception.h"
-#include "app/FormCodeSite.h"
-#include "app/TMethodLog.h"
-#include "app/TMyCodeSiteObject.h"
+#include "app/core/Exception.h"
+#include "app/core/FormCodeSite.h"
+#include "app/core/TMethodLog.h"
+#include "app/core/TMyCodeSiteObject.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
-#include "app/TFrequencyUnits.h"
+#include "app/core/TFrequencyUnits.h"
 
-#include "app/FormCodeSite.h"
-#include "app/TMyCodeSiteObject.h"
+#include "app/core/FormCodeSite.h"
+#include "app/core/TMyCodeSiteObject.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TDataFileType.h"
+#include "app/core/TDataFileType.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "app/TSetCursor.h"
+#include "app/core/TSetCursor.h"
 
 #include "tests/support/ManualClock.h"
 #include "tests/support/RecordingUiServices.h"

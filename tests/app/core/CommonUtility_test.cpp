@@ -1,6 +1,6 @@
-#include "app/CommonUtility.h"
-#include "app/Exception.h"
-#include "app/SharedConstants.h"
+#include "app/core/CommonUtility.h"
+#include "app/core/Exception.h"
+#include "app/core/SharedConstants.h"
 
 #include <QLocale>
 

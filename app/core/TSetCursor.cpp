@@ -1,6 +1,6 @@
-#include "app/TSetCursor.h"
+#include "app/core/TSetCursor.h"
 
-#include "app/UiServices.h"
+#include "app/core/UiServices.h"
 #include "platform/sys/Clock.h"
 
 #include <chrono>

@@ -1,9 +1,8 @@
-#include "app/FormCodeSite.h"
+#include "app/core/FormCodeSite.h"
 
-#include "app/DumpNumericData.h"
-#include "app/TFormLogging.h"
-#include "app/TMyCodeSiteObject.h"
-#include "app/UiServices.h"
+#include "app/core/DumpNumericData.h"
+#include "app/core/TMyCodeSiteObject.h"
+#include "app/core/UiServices.h"
 #include "platform/log/SystemReport.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/IniFile.h"
@@ -282,11 +281,6 @@ void TFormCodeSite::ViewLogFile(QWidget* parent) {
     return;
   logger_->InfoFmt("%s \"%s\"", "Text viewer", file);
   UiServices::Current().OpenDocument(file);
-}
-
-int TFormCodeSite::ShowModal(QWidget* parent) {
-  TFormLogging window(*this, parent);
-  return window.exec();
 }
 
 void TFormCodeSite::SetModuleChecked(int row, bool checked) {

@@ -1,7 +1,7 @@
-#include "app/DataFileItems.h"
+#include "app/core/DataFileItems.h"
 
-#include "app/TDataFileKeys.h"
-#include "app/Utility.h"
+#include "app/core/TDataFileKeys.h"
+#include "app/core/Utility.h"
 #include "channels/TXYData.h"
 #include "tests/app/LogCapture.h"
 #include "tests/support/TestFiles.h"

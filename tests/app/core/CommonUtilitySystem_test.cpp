@@ -1,4 +1,4 @@
-#include "app/CommonUtilitySystem.h"
+#include "app/core/CommonUtilitySystem.h"
 
 #include "boardlib/include/krdll_defs.h"
 #include "tests/support/ManualClock.h"

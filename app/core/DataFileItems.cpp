@@ -1,8 +1,8 @@
-#include "app/DataFileItems.h"
+#include "app/core/DataFileItems.h"
 
-#include "app/CommonUtility.h"
-#include "app/TMyCodeSiteObject.h"
-#include "app/Utility.h"
+#include "app/core/CommonUtility.h"
+#include "app/core/TMyCodeSiteObject.h"
+#include "app/core/Utility.h"
 #include "channels/TXYData.h"
 
 #include <QFile>

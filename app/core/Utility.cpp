@@ -1,10 +1,10 @@
-#include "app/Utility.h"
+#include "app/core/Utility.h"
 
-#include "app/FormCodeSite.h"
 #include "app/TAppPersistence.h"
 #include "app/TData.h"
-#include "app/TMethodLog.h"
-#include "app/TMyCodeSiteObject.h"
+#include "app/core/FormCodeSite.h"
+#include "app/core/TMethodLog.h"
+#include "app/core/TMyCodeSiteObject.h"
 #include "channels/TXYData.h"
 #include "platform/sys/Clock.h"
 

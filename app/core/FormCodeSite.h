@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CommonUtility.h"
-#include "app/TMyCodeSiteObject.h"
+#include "app/core/CommonUtility.h"
+#include "app/core/TMyCodeSiteObject.h"
 #include "platform/log/LogDestination.h"
 #include "platform/log/LogFilter.h"
 #include "platform/log/Logger.h"
@@ -116,7 +116,9 @@ public:
   bool UnInstallDispatcher();
   // Lets the user pick a log file and opens it in the text viewer.
   void ViewLogFile(QWidget* parent = nullptr);
-  // Shows the logging window modally.
+  // Shows the logging window modally. The window is a widget of the program's
+  // top, so this is defined beside it (app/TFormLogging.cpp): only code that
+  // links kr_app may call it.
   int ShowModal(QWidget* parent = nullptr);
 
   // What the logging window's controls do; each change is stored at once.

@@ -1,9 +1,9 @@
-#include "app/CommonUtilitySystem.h"
+#include "app/core/CommonUtilitySystem.h"
 
-#include "app/CommonUtility.h"
-#include "app/TMethodLog.h"
-#include "app/TMyCodeSiteObject.h"
-#include "app/UiServices.h"
+#include "app/core/CommonUtility.h"
+#include "app/core/TMethodLog.h"
+#include "app/core/TMyCodeSiteObject.h"
+#include "app/core/UiServices.h"
 #include "boardlib/include/krdll_defs.h"
 #include "platform/sys/Clock.h"
 
