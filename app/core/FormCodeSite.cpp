@@ -1,6 +1,7 @@
 #include "app/core/FormCodeSite.h"
 
 #include "app/core/DumpNumericData.h"
+#include "app/core/FoundFiles.h"
 #include "app/core/TMyCodeSiteObject.h"
 #include "app/core/UiServices.h"
 #include "platform/log/SystemReport.h"
@@ -218,11 +219,7 @@ void TFormCodeSite::GetFileList(const QString& pattern, int attributes, QStringL
   // entries.
   Q_UNUSED(attributes);
   const QFileInfo info(pattern);
-  QDir folder(info.path());
-  folder.setNameFilters({info.fileName()});
-  folder.setFilter(QDir::Files);
-  folder.setSorting(QDir::Name | QDir::IgnoreCase);
-  list = folder.entryList();
+  list = findFiles(info.path(), info.fileName());
   if (logger_)
     logger_->StringList("File list", list);
 }

@@ -3,6 +3,7 @@
 #include "app/TAppPersistence.h"
 #include "app/TData.h"
 #include "app/core/FormCodeSite.h"
+#include "app/core/FoundFiles.h"
 #include "app/core/TMethodLog.h"
 #include "app/core/TMyCodeSiteObject.h"
 #include "channels/TXYData.h"
@@ -11,7 +12,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -190,7 +190,7 @@ QString CreateDefaultFileName(const QString& pattern, const QString& prefix, con
   const TMethodLog log(UtilityModuleInitialised ? UtilityLogger : nullptr, "CreateDefaultFileName");
   const QFileInfo search(pattern);
   int highest = 0;
-  for (const QString& name : QDir(search.path()).entryList({search.fileName()}, QDir::Files, QDir::Name)) {
+  for (const QString& name : findFiles(search.path(), search.fileName())) {
     int number = 0;
     if (ExtractInteger(name, number) && number > highest)
       highest = number;
@@ -261,10 +261,10 @@ void DeleteOldFiles(const QString& pattern, double maxAgeDays, bool includeSubfo
   // "*.*" names every file, with or without a dot.
   const QString filter = search.fileName() == "*.*" ? QStringLiteral("*") : search.fileName();
   const QDateTime now = localNow();
-  QDirIterator files(search.path(), {filter}, QDir::Files | QDir::Hidden | QDir::System,
-                     includeSubfolders ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
-  while (files.hasNext()) {
-    const QFileInfo file(files.next());
+  const QDir folder(search.path());
+  const int options = kr::FileSearch::Hidden | (includeSubfolders ? kr::FileSearch::Subfolders : 0);
+  for (const QString& name : findFiles(search.path(), filter, options)) {
+    const QFileInfo file(folder.filePath(name));
     const double age = static_cast<double>(file.lastModified().msecsTo(now)) / (24.0 * 60 * 60 * 1000);
     if (age > maxAgeDays)
       QFile::remove(file.filePath()); // a file that cannot go stays, silently
