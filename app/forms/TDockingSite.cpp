@@ -2,7 +2,9 @@
 
 #include <QDockWidget>
 
-TDockingSite::TDockingSite(QWidget* parent) : QMainWindow(parent, Qt::Widget) {
+TDockingSite::TDockingSite(QWidget* parent) : QMainWindow(parent) {
+  // A main window is a window of its own unless told otherwise.
+  setWindowFlags(Qt::Widget);
   setObjectName(DockingKey);
   setDockOptions(QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks);
   setTabPosition(Qt::AllDockWidgetAreas, QTabWidget::South);

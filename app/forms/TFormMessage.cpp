@@ -1,9 +1,9 @@
 #include "app/forms/TFormMessage.h"
 
-#include "app/FormCodeSite.h"
 #include "app/TData.h"
-#include "app/TMethodLog.h"
-#include "app/UiServices.h"
+#include "app/core/FormCodeSite.h"
+#include "app/core/TMethodLog.h"
+#include "app/core/UiServices.h"
 #include "app/forms/TAlertWindow.h"
 #include "app/forms/TFormSplashScreen.h"
 #include "platform/sys/Clock.h"

@@ -1,8 +1,8 @@
 #include "app/forms/TFormSplashScreen.h"
 
-#include "app/CommonUtilitySystem.h"
 #include "app/TData.h"
-#include "app/UiServices.h"
+#include "app/core/CommonUtilitySystem.h"
+#include "app/core/UiServices.h"
 #include "boardlib/include/krdll_defs.h"
 
 #include <QFont>

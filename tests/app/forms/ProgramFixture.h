@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FormCodeSite.h"
+#include "app/core/FormCodeSite.h"
 #include "app/TData.h"
 #include "tests/app/FakeBoardLibrary.h"
 #include "tests/support/ManualClock.h"
