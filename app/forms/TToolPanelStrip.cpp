@@ -37,9 +37,10 @@ void TToolPanelStrip::SetPanelInStrip(TToolPanel* panel, bool inStrip) {
     return;
   if (!inStrip && OpenedPanel() == panel)
     ClosePanel();
+  const QList<TToolPanel*> before = inStrip_;
   inStrip_.clear();
   for (TToolPanel* p : panels_)
-    if (p == panel ? inStrip : PanelInStrip(p))
+    if (p == panel ? inStrip : before.contains(p))
       inStrip_ << p;
   rebuildTabs();
 }
