@@ -5,8 +5,9 @@
 #include "app/Mutex.h"
 #include "app/TData.h"
 #include "app/TSLDataLink.h"
-#include "tests/app/FakeBoardLibrary.h"
 #include "tests/app/LogCapture.h"
+#include "tests/support/FakeBoardLibrary.h"
+#include "tests/support/ProgramFolder.h"
 
 #include <QApplication>
 #include <QDir>
