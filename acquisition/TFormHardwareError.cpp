@@ -1,7 +1,7 @@
 #include "acquisition/TFormHardwareError.h"
 
-#include "app/FormCodeSite.h"
-#include "app/TMyCodeSiteObject.h"
+#include "app/core/FormCodeSite.h"
+#include "app/core/TMyCodeSiteObject.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,10 +2,9 @@
 
 #include "acquisition/TDLLErrorEvent.h"
 #include "acquisition/THardware.h"
-
-#include "app/FormCodeSite.h"
 #include "app/TData.h"
-#include "app/TMyCodeSiteObject.h"
+#include "app/core/FormCodeSite.h"
+#include "app/core/TMyCodeSiteObject.h"
 
 TFormMessageTarget::TFormMessageTarget() {
   if (FormCodeSite)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TMethodCallback.h"
+#include "app/core/TMethodCallback.h"
 
 // A panel's or window's wish to hear of hardware changes.
 using THardwareChangedCallback = TMethodCallback;

@@ -1,11 +1,10 @@
 #include "acquisition/THardware.h"
 
 #include "acquisition/THardwareState.h"
-#include "app/Exception.h"
-#include "app/FormCodeSite.h"
-#include "app/TData.h"
-#include "app/TMethodLog.h"
-#include "app/TMyCodeSiteObject.h"
+#include "app/core/Exception.h"
+#include "app/core/FormCodeSite.h"
+#include "app/core/TMethodLog.h"
+#include "app/core/TMyCodeSiteObject.h"
 
 #include <QDialog>
 
@@ -29,8 +28,6 @@ THardware::THardware(const KrBoardApi& api, THardwareHost host) : api_(api), hos
     hardware_state::CallbackApi().store(&api_);
     hardware_state::DLLEventQueue().clear();
   }
-  if (!host_.PostToMessageTarget)
-    host_.PostToMessageTarget = [](QEvent::Type message) { return Data && Data->PostToMessageTarget(message); };
   if (!host_.ShowModal)
     host_.ShowModal = [](QDialog& dialog) { dialog.exec(); };
   OpenHardware();

@@ -2,8 +2,8 @@
 
 #include "acquisition/THardwareBusyScope.h"
 
-#include "app/TMethodLog.h"
-#include "app/TMyCodeSiteObject.h"
+#include "app/core/TMethodLog.h"
+#include "app/core/TMyCodeSiteObject.h"
 
 void THardware::CloseHardware() {
   const BusyScope busy(*this);

@@ -1,6 +1,6 @@
 #include "acquisition/THardware.h"
 
-#include "app/TMyCodeSiteObject.h"
+#include "app/core/TMyCodeSiteObject.h"
 
 #include <QLocale>
 #include <QString>

@@ -3,10 +3,10 @@
 #include "acquisition/THardware.h"
 #include "acquisition/THardwareBusyScope.h"
 #include "acquisition/THardwareState.h"
-#include "app/FormCodeSite.h"
-#include "app/TMethodLog.h"
-#include "app/TMyCodeSiteObject.h"
-#include "app/UiServices.h"
+#include "app/core/FormCodeSite.h"
+#include "app/core/TMethodLog.h"
+#include "app/core/TMyCodeSiteObject.h"
+#include "app/core/UiServices.h"
 
 #include <QTextDocument>
 

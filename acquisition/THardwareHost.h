@@ -21,9 +21,9 @@ struct THardwareHost {
   // continuous-acquire buttons of the main window and the signal control
   // panel.
   std::function<void()> StopContinuousCapture;
-  // Posts a message to the message target without waiting; called on the
-  // board library's worker thread. Default: the data module's
-  // PostToMessageTarget.
+  // Posts a message to the message target without waiting (the data
+  // module's PostToMessageTarget); called on the board library's worker
+  // thread. Without it, library events are queued but never handled.
   std::function<bool(QEvent::Type message)> PostToMessageTarget;
   // Shows a dialog modally. Default: QDialog::exec.
   std::function<void(QDialog& dialog)> ShowModal;

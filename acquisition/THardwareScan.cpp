@@ -2,10 +2,10 @@
 
 #include "acquisition/THardwareBusyScope.h"
 
-#include "app/FormCodeSite.h"
-#include "app/TMethodLog.h"
-#include "app/TMyCodeSiteObject.h"
-#include "app/TSetCursor.h"
+#include "app/core/FormCodeSite.h"
+#include "app/core/TMethodLog.h"
+#include "app/core/TMyCodeSiteObject.h"
+#include "app/core/TSetCursor.h"
 
 #include <QString>
 

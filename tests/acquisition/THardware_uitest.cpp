@@ -1,7 +1,7 @@
 #include "tests/acquisition/HardwareBench.h"
 
 #include "acquisition/TDataGuard.h"
-#include "app/Exception.h"
+#include "app/core/Exception.h"
 
 #include <future>
 #include <thread>
