@@ -1,5 +1,6 @@
 #include "app/forms/TFormMain.h"
 
+#include "acquisition/THardwareHost.h"
 #include "app/ProgramEntry.h"
 #include "app/TAppPersistence.h"
 #include "app/TData.h"
@@ -42,7 +43,6 @@
 namespace {
 constexpr int MinimumWidth = 652;
 constexpr int MinimumHeight = 492;
-constexpr int StripWidth = 150;
 constexpr int SignalPanelWidth = 233;
 constexpr int RegistersPanelWidth = 256;
 } // namespace
@@ -68,7 +68,7 @@ TFormMain::TFormMain(QWidget* owner, std::unique_ptr<TMainHardware> hardware)
     Data->OnSigSrcResize = nullptr;
     Data->MessageForm = nullptr; // deleted with this window
     Data->MainForm = nullptr;
-    hardware_->UnRegisterHardwareChangedCallback();
+    hardware_->UnRegisterHardwareChangedCallback(hardwareChanged());
     hardware_->Close();
     throw;
   }
@@ -113,7 +113,7 @@ void TFormMain::construct() {
     PruneFFTCVSLogFile(Data->ExportPath + Data->FFT2ToneLogFile);
 
     createRegisterWindow();
-    hardware_->Scan();
+    hardware_->Scan(hardwareHost());
     createHardwareTools();
 
     const bool releaseNotes = QFileInfo::exists(Data->ReleaseNotesFile);
@@ -141,7 +141,7 @@ void TFormMain::construct() {
     if (Data->DockPanelList)
       Data->DockPanelList->DockPanels.append(AdvToolPanelTabControls);
     setLoggingMenuState();
-    hardware_->RegisterHardwareChangedCallback(false, [this] { HardwareChangeCallback(); });
+    hardware_->RegisterHardwareChangedCallback(false, hardwareChanged());
 
     waitForSplash();
     Splash->hide();
@@ -156,7 +156,7 @@ void TFormMain::construct() {
 TFormMain::~TFormMain() {
   if (Logger)
     Logger->EnterMethod("TFormMain destructor");
-  hardware_->UnRegisterHardwareChangedCallback();
+  hardware_->UnRegisterHardwareChangedCallback(hardwareChanged());
   if (Data) {
     Data->OnHardwareChange = nullptr;
     Data->OnSigSrcResize = nullptr;
@@ -181,6 +181,26 @@ TFormMain::~TFormMain() {
 QString TFormMain::BuildCaption(const TData& data) {
   const KrVersionNumber& v = data.SoftwareVersion;
   return QString::asprintf("Kestrion%u.%u.%u.%u (P2R1 Beta)", v.Major, v.Minor, v.Release, v.Build) + data.PatchRevText;
+}
+
+THardwareHost TFormMain::hardwareHost() {
+  THardwareHost host;
+  host.SetMessage = [](const QString& text, int displayTimeMs) {
+    if (Data && Data->MessageForm)
+      Data->MessageForm->SetMessage(text, displayTimeMs, 0);
+  };
+  host.StopContinuousCapture = [this] {
+    AcquiringContinuously = false;
+    ActionContinuousAcquisition->setChecked(false);
+  };
+  // Called on the board library's thread: only posts.
+  host.PostToMessageTarget = [](QEvent::Type message) { return Data && Data->PostToMessageTarget(message); };
+  host.DialogOwner = this;
+  return host;
+}
+
+THardwareChangedCallback TFormMain::hardwareChanged() {
+  return THardwareChangedCallback::Bind<&TFormMain::HardwareChangeCallback>(this);
 }
 
 QAction* TFormMain::newAction(const char* caption, const QString& shortcut, const char* hint) {
@@ -335,22 +355,20 @@ void TFormMain::createToolBars() {
 }
 
 void TFormMain::rebuildMenuToolBar() {
+  const QList<QAction*> old = AdvToolBarMenu->actions();
   AdvToolBarMenu->clear();
+  qDeleteAll(old);
   for (QMenu* menu : {MainMenuFile, MainMenuPlots, MainMenuUtility, MainMenuTools, MainMenuHelp}) {
+    if (!menu->menuAction()->isVisible())
+      continue;
     auto* button = new QToolButton(AdvToolBarMenu);
     button->setText(menu->title());
     button->setMenu(menu);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setAutoRaise(true);
-    QAction* place = AdvToolBarMenu->addWidget(button);
-    // The button follows its menu's visibility and state.
-    const auto follow = [place, button, menu] {
-      place->setVisible(menu->menuAction()->isVisible());
-      button->setEnabled(menu->menuAction()->isEnabled());
-    };
-    follow();
-    connect(menu->menuAction(), &QAction::changed, place, follow);
+    button->setEnabled(menu->menuAction()->isEnabled());
+    AdvToolBarMenu->addWidget(button);
   }
 }
 
@@ -368,8 +386,6 @@ void TFormMain::createLayout() {
   aqDockingSite = new TDockingSite(centre);
   AdvToolPanelTabControls = new TToolPanelStrip(centre);
   AdvToolPanelTabControls->setObjectName("AdvToolPanelTabControls");
-  AdvToolPanelTabControls->setMinimumWidth(0);
-  AdvToolPanelTabControls->setMaximumWidth(StripWidth + RegistersPanelWidth * 4);
   layout->addWidget(aqDockingSite, 1);
   layout->addWidget(AdvToolPanelTabControls);
   setCentralWidget(centre);

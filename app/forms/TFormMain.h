@@ -16,6 +16,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class TData;
+struct THardwareHost;
 class TDockingSite;
 class TFormSplashScreen;
 class TMyCodeSiteObject;
@@ -170,6 +171,9 @@ private:
   void rebuildMenuToolBar();
   void waitForSplash();
   void openWebAddress(const QString& address);
+  // What the board manager needs of the windows around it.
+  THardwareHost hardwareHost();
+  THardwareChangedCallback hardwareChanged();
 
   // The places where the panels of other subsystems join the window.
   void createRegisterWindow();

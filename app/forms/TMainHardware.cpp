@@ -1,15 +1,36 @@
 #include "app/forms/TMainHardware.h"
 
-#include "acquisition/TBoardInfo.h"
-#include "acquisition/TDUTInfo.h"
+#include "acquisition/TFormDLLLoad.h"
 #include "acquisition/THardware.h"
 #include "app/TData.h"
 
+namespace {
+
+THardware* board() { return Data ? Data->Hardware : nullptr; }
+
+void describe(TAboutHardware::Half& half, const TBoardInfo* board, const TDUTInfo* dut) {
+  if (!board)
+    return;
+  half.HasBoard = true;
+  half.BoardName = board->Name;
+  half.FirmwareVersion = board->FirmwareVersion;
+  half.FPGAVersion = board->FPGAVersion;
+  if (!dut)
+    return;
+  half.HasDUT = true;
+  half.DUTName = dut->Name;
+  half.DUTVersion = dut->DUTVersion;
+  half.ImageMapVersion = dut->ImageMapVersion;
+  half.ScriptVersion = dut->DUTScriptVersion;
+}
+
+} // namespace
+
 TMainHardware::~TMainHardware() = default;
 
-void TMainHardware::Scan() {
-  if (Data && !Data->Hardware)
-    Data->Hardware = new THardware;
+void TMainHardware::Scan(const THardwareHost& host) {
+  if (Data && !Data->Hardware && KR5DLL)
+    Data->Hardware = new THardware(*KR5DLL, host);
 }
 
 void TMainHardware::Close() {
@@ -19,47 +40,51 @@ void TMainHardware::Close() {
   Data->Hardware = nullptr;
 }
 
-int TMainHardware::BoardCount() const { return Data && Data->Hardware && Data->Hardware->SelectedADCBoard ? 1 : 0; }
+int TMainHardware::BoardCount() const { return board() ? board()->BoardCount : 0; }
 
-int TMainHardware::ADCDUTCount() const { return Data && Data->Hardware && Data->Hardware->SelectedADCDUT ? 1 : 0; }
+int TMainHardware::ADCDUTCount() const { return board() ? board()->ADCDeviceCount : 0; }
 
-const void* TMainHardware::CurrentADCDUTs() const {
-  return Data && Data->Hardware ? Data->Hardware->SelectedADCDUT : nullptr;
+const void* TMainHardware::CurrentADCDUTs() const { return board() ? board()->SelectedADCDUT : nullptr; }
+
+const void* TMainHardware::CurrentDACDUTs() const { return board() ? board()->SelectedDACDUT : nullptr; }
+
+bool TMainHardware::ADCDUTIsADC() const {
+  return board() && board()->SelectedADCDUT && board()->SelectedADCDUT->Type == 1;
 }
 
-const void* TMainHardware::CurrentDACDUTs() const { return nullptr; }
+bool TMainHardware::ADCHardwareHistogram() const {
+  return board() && board()->SelectedADCDUT && board()->SelectedADCDUT->HWHistogram;
+}
 
-bool TMainHardware::ADCDUTIsADC() const { return CurrentADCDUTs() != nullptr; }
+int TMainHardware::ADCRegisterTabCount() const {
+  return board() && board()->SelectedADCDUT && board()->SelectedADCDUT->FirstVisibleTab >= 0 ? 1 : 0;
+}
 
-bool TMainHardware::ADCHardwareHistogram() const { return false; }
+int TMainHardware::DACRegisterTabCount() const {
+  return board() && board()->SelectedDACDUT && board()->SelectedDACDUT->FirstVisibleTab >= 0 ? 1 : 0;
+}
 
-int TMainHardware::ADCRegisterTabCount() const { return 0; }
+bool TMainHardware::Capturing() const { return board() && board()->CaptureInProgress; }
 
-int TMainHardware::DACRegisterTabCount() const { return 0; }
-
-bool TMainHardware::Capturing() const { return false; }
-
+// The signal source panel stops the capture once it joins the window.
 void TMainHardware::StopCapture() {}
 
-void TMainHardware::RegisterHardwareChangedCallback(bool, std::function<void()> callback) {
-  callbacks_.push_back(std::move(callback));
-  callbacks_.back()();
+void TMainHardware::RegisterHardwareChangedCallback(bool first, const THardwareChangedCallback& callback) {
+  if (board())
+    board()->RegisterHardwareChangedCallback(first, callback);
 }
 
-void TMainHardware::UnRegisterHardwareChangedCallback() { callbacks_.clear(); }
+void TMainHardware::UnRegisterHardwareChangedCallback(const THardwareChangedCallback& callback) {
+  if (board())
+    board()->UnRegisterHardwareChangedCallback(callback);
+}
 
 TAboutHardware TMainHardware::AboutInfo() const {
   TAboutHardware info;
-  if (!Data || !Data->Hardware)
-    return info;
-  const THardware& hardware = *Data->Hardware;
-  if (hardware.SelectedADCBoard) {
-    info.ADC.HasBoard = true;
-    info.ADC.BoardName = hardware.SelectedADCBoard->Name;
-  }
-  if (hardware.SelectedADCDUT) {
-    info.ADC.HasDUT = true;
-    info.ADC.DUTName = hardware.SelectedADCDUT->Name;
+  if (const THardware* hardware = board()) {
+    info.LibraryVersion = hardware->DLLVersion;
+    describe(info.ADC, hardware->SelectedADCBoard, hardware->SelectedADCDUT);
+    describe(info.DAC, hardware->SelectedDACBoard, hardware->SelectedDACDUT);
   }
   return info;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "acquisition/THWChangedCallbackInfo.h"
 #include "app/forms/TAboutHardware.h"
 
-#include <functional>
 #include <vector>
+
+struct THardwareHost;
 
 // The main window's one door to the board manager THardware and the
 // capture: creating it (which scans and opens the hardware), what the window
@@ -14,9 +16,9 @@ class TMainHardware {
 public:
   virtual ~TMainHardware();
 
-  // Creates the board manager into the data module's Hardware; its
-  // construction scans and opens the hardware.
-  virtual void Scan();
+  // Creates the board manager on the bound board library into the data
+  // module's Hardware; its construction scans and opens the hardware.
+  virtual void Scan(const THardwareHost& host);
   // Deletes the board manager: closes the hardware and shuts the board
   // library down.
   virtual void Close();
@@ -42,13 +44,10 @@ public:
 
   // Appends callback and calls it once at once; called again after every
   // hardware change.
-  virtual void RegisterHardwareChangedCallback(bool first, std::function<void()> callback);
-  virtual void UnRegisterHardwareChangedCallback();
+  virtual void RegisterHardwareChangedCallback(bool first, const THardwareChangedCallback& callback);
+  virtual void UnRegisterHardwareChangedCallback(const THardwareChangedCallback& callback);
 
   // What the about box shows: the versions of the library and the selected
   // hardware.
   virtual TAboutHardware AboutInfo() const;
-
-protected:
-  std::vector<std::function<void()>> callbacks_;
 };

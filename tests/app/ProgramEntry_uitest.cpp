@@ -5,9 +5,10 @@
 #include "app/TData.h"
 #include "app/TSLDataLink.h"
 #include "app/core/Exception.h"
-#include "tests/app/FakeBoardLibrary.h"
 #include "tests/app/LogCapture.h"
+#include "tests/support/FakeBoardLibrary.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/ProgramFolder.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/core/FormCodeSite.h"
 #include "app/TData.h"
-#include "tests/app/FakeBoardLibrary.h"
+#include "app/core/FormCodeSite.h"
+#include "tests/support/FakeBoardLibrary.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/RecordingUiServices.h"
 

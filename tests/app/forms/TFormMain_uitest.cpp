@@ -45,7 +45,7 @@ struct FakeHardware final : TMainHardware {
   FakeHardware(State& state, std::vector<std::string>& calls, std::function<void()> onScan)
       : state(state), calls(calls), onScan(std::move(onScan)) {}
 
-  void Scan() override {
+  void Scan(const THardwareHost&) override {
     calls.push_back("scan");
     if (onScan)
       onScan();
@@ -63,14 +63,22 @@ struct FakeHardware final : TMainHardware {
   bool Capturing() const override { return state.capturing; }
   void StopCapture() override { calls.push_back("stop capture"); }
   TAboutHardware AboutInfo() const override { return state.about; }
+  void RegisterHardwareChangedCallback(bool, const THardwareChangedCallback& callback) override {
+    callbacks.push_back(callback);
+    callback();
+  }
+  void UnRegisterHardwareChangedCallback(const THardwareChangedCallback& callback) override {
+    std::erase(callbacks, callback);
+  }
   void Changed() {
-    for (const auto& callback : callbacks_)
+    for (const auto& callback : callbacks)
       callback();
   }
 
   State& state;
   std::vector<std::string>& calls;
   std::function<void()> onScan;
+  std::vector<THardwareChangedCallback> callbacks;
 };
 
 class MainWindowTest : public ProgramFixture {
