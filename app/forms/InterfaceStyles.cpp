@@ -91,6 +91,9 @@ QString InterfaceStyleSheet(int style) {
 void ApplyInterfaceStyle(int style) {
   if (Data)
     Data->AppStyle = style;
-  if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
-    application->setStyleSheet(InterfaceStyleSheet(style));
+  // Setting a sheet repolishes every widget: only a change is worth it.
+  auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+  const QString sheet = InterfaceStyleSheet(style);
+  if (application && application->styleSheet() != sheet)
+    application->setStyleSheet(sheet);
 }

@@ -68,8 +68,12 @@ TFormMain::TFormMain(QWidget* owner, std::unique_ptr<TMainHardware> hardware)
     Data->OnSigSrcResize = nullptr;
     Data->MessageForm = nullptr; // deleted with this window
     Data->MainForm = nullptr;
+    if (Data->DockPanelList)
+      Data->DockPanelList->DockPanels.removeAll(AdvToolPanelTabControls);
     hardware_->UnRegisterHardwareChangedCallback(hardwareChanged());
     hardware_->Close();
+    if (Logger)
+      FormCodeSite->ReleaseCodeSiteObject(Logger);
     throw;
   }
   Constructed = true;

@@ -48,10 +48,6 @@ const void* TMainHardware::CurrentADCDUTs() const { return board() ? board()->Se
 
 const void* TMainHardware::CurrentDACDUTs() const { return board() ? board()->SelectedDACDUT : nullptr; }
 
-bool TMainHardware::ADCDUTIsADC() const {
-  return board() && board()->SelectedADCDUT && board()->SelectedADCDUT->Type == 1;
-}
-
 bool TMainHardware::ADCHardwareHistogram() const {
   return board() && board()->SelectedADCDUT && board()->SelectedADCDUT->HWHistogram;
 }

@@ -29,9 +29,7 @@ public:
   // such a DUT), or null; compared by identity to notice a change.
   virtual const void* CurrentADCDUTs() const;
   virtual const void* CurrentDACDUTs() const;
-  // Of the first current ADC DUT record: whether it is an ADC (type 1) and
-  // whether its hardware makes histograms.
-  virtual bool ADCDUTIsADC() const;
+  // Whether the first current ADC DUT record's hardware makes histograms.
   virtual bool ADCHardwareHistogram() const;
   // Register tabs of the first current ADC and DAC DUT records.
   virtual int ADCRegisterTabCount() const;

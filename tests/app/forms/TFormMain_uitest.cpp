@@ -545,6 +545,7 @@ TEST_F(MainWindowTest, AFailedStartShutsTheHardwareDownAndLeavesNoWindowBehind) 
   EXPECT_EQ(Data->MessageForm, nullptr);
   EXPECT_EQ(Data->MainForm, nullptr);
   EXPECT_FALSE(Data->OnHardwareChange);
+  EXPECT_TRUE(Data->DockPanelList->DockPanels.isEmpty());
 }
 
 } // namespace
