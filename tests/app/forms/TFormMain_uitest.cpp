@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -401,7 +402,9 @@ TEST_F(MainWindowTest, ACloseDuringAContinuousAcquisitionStopsItWaitsAndEndsTheP
 TEST_F(MainWindowTest, AskingToExitClosesOnlyOnYes) {
   ui.answer = UiServices::mbNo;
   TFormMain& w = open();
-  w.ActionAskExit->trigger();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTest::keyClick(&w, Qt::Key_X, Qt::ControlModifier | Qt::AltModifier);
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, "Exit Kestrion 5?");
   EXPECT_EQ(ui.boxes[0].caption, "Exiting");
