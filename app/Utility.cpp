@@ -213,7 +213,8 @@ void PruneFFTCVSLogFile(const QString& logFile) {
     days = Data->Persistence->MaxFFTCVSFileDays;
     lineLimit = Data->Persistence->MaxFFTCVSFileLines;
   }
-  if (!QFileInfo::exists(logFile))
+  // Only a regular file is pruned: copying a FIFO would stall the program.
+  if (!QFileInfo(logFile).isFile())
     return;
   const QString backup = backupName(logFile);
   QFile::remove(backup);
