@@ -5,7 +5,7 @@
 // 8 MiB, and the fitted complexity reports N. The reference is reading the
 // same file into memory, measured in the same run.
 
-#include "boardlib/description/Debug_Log.h"
+#include "boardlib/log/Debug_Log.h"
 #include "boardlib/description/Root.h"
 #include "platform/sys/RegularFile.h"
 
