@@ -20,8 +20,14 @@ std::string sizeText(std::size_t bytes) {
 } // namespace
 
 FileResult OpenRegularFile(const std::string& path, int& fd) {
-  // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it is
-  // cleared again once the file is known to be regular.
+  fd = -1;
+  // Opening some devices already does something (a tape rewinds, a watchdog
+  // starts): what is known not to be a regular file is not opened at all.
+  struct stat before {};
+  if (::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode))
+    return FileResult{EINVAL, "not a regular file"};
+  // The path may change between the two looks: O_NONBLOCK keeps the open of
+  // a FIFO from waiting for a writer, and the open file is checked again.
   fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0)
     return FileResult::fromErrno(errno);

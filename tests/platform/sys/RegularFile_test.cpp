@@ -38,7 +38,7 @@ TEST(RegularFile, ReadsTheWholeFileAndTellsAMissingOne) {
 }
 
 // Each of these would stall or flood a plain reader: a FIFO without a writer
-// blocks the open, /dev/zero never ends.
+// blocks the open, /dev/zero never ends. None of them is opened for reading.
 TEST(RegularFile, RefusesWhatIsNotARegularFileWithoutReadingIt) {
   TempFolder folder;
   ASSERT_TRUE(folder.valid());
@@ -51,16 +51,13 @@ TEST(RegularFile, RefusesWhatIsNotARegularFileWithoutReadingIt) {
   socketPath.copy(address.sun_path, socketPath.size());
   ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
 
-  for (const std::string& path : {folder.path(), std::string("/dev/zero"), folder / "fifo"}) {
+  for (const std::string& path : {folder.path(), std::string("/dev/zero"), folder / "fifo", socketPath}) {
     std::string content = "stale";
     const kr::FileResult r = kr::ReadRegularFile(path, 1 << 20, content);
     EXPECT_EQ(r.error, EINVAL) << path;
     EXPECT_EQ(r.reason, "not a regular file") << path;
     EXPECT_EQ(content, "") << path;
   }
-  // A socket cannot even be opened; the open fails at once.
-  std::string content;
-  EXPECT_FALSE(kr::ReadRegularFile(socketPath, 1 << 20, content).ok());
   ::close(sock);
 }
 
