@@ -111,6 +111,10 @@ FileResult ReplaceFileSafely(const std::string& path, std::string_view content) 
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode))
     return FileResult{EINVAL, "not a regular file"};
+  // A rename would replace a write-protected file as easily as any other:
+  // the protection is honoured as a direct write would honour it.
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+    return FileResult::fromErrno(errno);
 
   // A new file gets the usual mode (the umask applies); a replacement starts
   // owner-only and takes the old file's bits before any content is written.

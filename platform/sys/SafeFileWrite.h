@@ -16,7 +16,7 @@ namespace kr {
 // - a path that is a symbolic link is written through to the file the link
 //   finally names, so the link stays a link;
 // - the replaced file's permission bits are kept, and its owner and group
-//   where the system allows it;
+//   where the system allows it; a file the user may not write is refused;
 // - on any failure the temporary file is removed and the file stays as it
 //   was. A path naming something other than a regular file is refused.
 FileResult ReplaceFileSafely(const std::string& path, std::string_view content);

@@ -148,18 +148,35 @@ TEST(ReplaceFileSafely, KeepsTheOwnerWhenRootSavesAnotherUsersFile) {
   EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
-TEST(ReplaceFileSafely, AFolderTheUserCannotWriteIsReported) {
-  TempFolder folder;
-  ASSERT_TRUE(folder.valid());
-  ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
-  const std::string path = folder / "settings.ini";
-  writeFile(path, "old");
-  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+// Neither a folder the user may not write nor a write-protected file in a
+// folder the user may write is changed.
+TEST(ReplaceFileSafely, WhatTheUserMayNotWriteStaysAsItWas) {
+  TempFolder closed, open;
+  ASSERT_TRUE(closed.valid() && open.valid());
+  ASSERT_EQ(::chmod(closed.path().c_str(), 0755), 0);
+  open.open();
+  const std::string inClosed = closed / "settings.ini";
+  const std::string protectedFile = open / "protected.ini";
+  writeFile(inClosed, "old");
+  writeFile(protectedFile, "old");
+  ASSERT_EQ(::chmod(inClosed.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(protectedFile.c_str(), 0444), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(protectedFile.c_str(), kr::test::UnprivilegedUid(), kr::test::UnprivilegedGid()), 0);
+  }
   KR_EXPECT_CHILD_PASSES(kr::test::RunUnprivileged([&] {
-    const kr::FileResult r = kr::ReplaceFileSafely(path, "new");
-    return r.error == EACCES ? std::string() : "write gave: " + r.reason;
+    std::string failures;
+    for (const std::string& path : {inClosed, protectedFile}) {
+      const kr::FileResult r = kr::ReplaceFileSafely(path, "new");
+      if (r.error != EACCES)
+        failures += path + " gave: " + r.reason + "; ";
+    }
+    return failures;
   }));
-  EXPECT_EQ(readFile(path), "old");
+  EXPECT_EQ(readFile(inClosed), "old");
+  EXPECT_EQ(readFile(protectedFile), "old");
+  EXPECT_EQ(entries(closed.path()), std::vector<std::string>{"settings.ini"});
+  EXPECT_EQ(entries(open.path()), std::vector<std::string>{"protected.ini"});
 }
 
 TEST(AppendToFileWhole, StartsANewFileWithItsHeader) {
