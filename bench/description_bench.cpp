@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -103,8 +104,27 @@ BENCHMARK(BM_LoadGeneratedRegisters)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
+// The loader reports each parse error on standard error; the bench's own
+// output stays readable without them.
+class QuietStandardError {
+public:
+  QuietStandardError() : saved_(::dup(2)) {
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ::dup2(null, 2);
+    ::close(null);
+  }
+  ~QuietStandardError() {
+    ::dup2(saved_, 2);
+    ::close(saved_);
+  }
+
+private:
+  int saved_;
+};
+
 void BM_LoadUnclosedComment(benchmark::State& state) {
   const Generated file(unclosedComment(static_cast<std::size_t>(state.range(0))));
+  const QuietStandardError quiet;
   load(state, file.path());
 }
 BENCHMARK(BM_LoadUnclosedComment)
