@@ -1,5 +1,6 @@
 #include "app/forms/TFormMain.h"
 
+#include "acquisition/TFormMessageTarget.h"
 #include "acquisition/THardwareHost.h"
 #include "app/ProgramEntry.h"
 #include "app/TAppPersistence.h"
@@ -146,6 +147,10 @@ void TFormMain::construct() {
       Data->DockPanelList->DockPanels.append(AdvToolPanelTabControls);
     setLoggingMenuState();
     hardware_->RegisterHardwareChangedCallback(false, hardwareChanged());
+    // An error logged while a continuous capture runs stops it.
+    if (Data->MessageTarget)
+      connect(Data->MessageTarget, &TFormMessageTarget::ContinuousCaptureStopped, this,
+              &TFormMain::stopContinuousCapture);
 
     waitForSplash();
     Splash->hide();
@@ -193,14 +198,18 @@ THardwareHost TFormMain::hardwareHost() {
     if (Data && Data->MessageForm)
       Data->MessageForm->SetMessage(text, displayTimeMs, 0);
   };
-  host.StopContinuousCapture = [this] {
-    AcquiringContinuously = false;
-    ActionContinuousAcquisition->setChecked(false);
-  };
+  host.StopContinuousCapture = [this] { stopContinuousCapture(); };
   // Called on the board library's thread: only posts.
   host.PostToMessageTarget = [](QEvent::Type message) { return Data && Data->PostToMessageTarget(message); };
   host.DialogOwner = this;
   return host;
+}
+
+// The acquisition's stop action joins here; until then the generator loop
+// ends and the continuous-acquisition button is released.
+void TFormMain::stopContinuousCapture() {
+  AcquiringContinuously = false;
+  ActionContinuousAcquisition->setChecked(false);
 }
 
 THardwareChangedCallback TFormMain::hardwareChanged() {

@@ -173,6 +173,7 @@ private:
   void openWebAddress(const QString& address);
   // What the board manager needs of the windows around it.
   THardwareHost hardwareHost();
+  void stopContinuousCapture();
   THardwareChangedCallback hardwareChanged();
 
   // The places where the panels of other subsystems join the window.

@@ -399,6 +399,18 @@ TEST_F(MainWindowTest, ACloseDuringAContinuousAcquisitionStopsItWaitsAndEndsTheP
   }
 }
 
+TEST_F(MainWindowTest, AnErrorLoggedDuringAContinuousCaptureReleasesItsButton) {
+  TFormMain& w = open();
+  w.ActionContinuousAcquisition->setEnabled(true);
+  w.ActionContinuousAcquisition->setChecked(true);
+  w.AcquiringContinuously = true;
+  Data->ErrorLoggedCallback(); // as the logging thread does
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(w.AdvGlowButtonAcquireContinuous->isChecked());
+  EXPECT_FALSE(w.AcquiringContinuously);
+  EXPECT_TRUE(w.close()); // nothing runs any more
+}
+
 TEST_F(MainWindowTest, AskingToExitClosesOnlyOnYes) {
   ui.answer = UiServices::mbNo;
   TFormMain& w = open();
