@@ -38,7 +38,7 @@ TAlertWindow::TAlertWindow(QWidget* owner)
   LabelMessage = new QLabel(body);
   LabelMessage->setTextFormat(Qt::RichText);
   LabelMessage->setWordWrap(true);
-  LabelMessage->setMinimumWidth(200);
+  LabelMessage->setMinimumWidth(240);
   layout->addWidget(LabelMessage);
   auto* buttons = new QHBoxLayout;
   ButtonPrevious = button(body, "<", "Previous");

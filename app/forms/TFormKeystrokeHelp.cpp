@@ -69,11 +69,12 @@ TFormKeystrokeHelp::TFormKeystrokeHelp(QWidget* owner) : QWidget(owner, Qt::Tool
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 2);
   layout->setSpacing(0);
-  int height = 0;
   for (const Row& row : Rows) {
     auto* strip = new QFrame(this);
     strip->setObjectName("KeystrokeRow");
-    strip->setFixedHeight(rowHeight(row.Lines));
+    // At least the row's height; more when the text takes more lines in
+    // the fonts at hand, so that every row stays whole.
+    strip->setMinimumHeight(rowHeight(row.Lines));
     auto* rowLayout = new QHBoxLayout(strip);
     rowLayout->setContentsMargins(2, 0, 2, 0);
     auto* key = new QLabel(QString::fromUtf8(row.Key), strip);
@@ -90,7 +91,6 @@ TFormKeystrokeHelp::TFormKeystrokeHelp(QWidget* owner) : QWidget(owner, Qt::Tool
     rowLayout->addWidget(key);
     rowLayout->addWidget(function, 1);
     layout->addWidget(strip);
-    height += strip->height();
   }
   LabelClose = new QLabel("(Press any key to close this window)", this);
   LabelClose->setObjectName("LabelClose");
@@ -98,7 +98,7 @@ TFormKeystrokeHelp::TFormKeystrokeHelp(QWidget* owner) : QWidget(owner, Qt::Tool
   LabelClose->setContentsMargins(2, 0, 2, 0);
   LabelClose->setFixedHeight(CloseLabelHeight);
   layout->addWidget(LabelClose);
-  setFixedSize(ClientWidth, height + CloseLabelHeight + 2);
+  setFixedSize(ClientWidth, layout->totalHeightForWidth(ClientWidth));
 }
 
 QString TFormKeystrokeHelp::DisplayText(const QString& text) {

@@ -46,8 +46,14 @@ TFormSplashScreen::TFormSplashScreen(QWidget* owner, int margin)
   ImageLogo->setPixmap(QPixmap::fromImage(picture));
   ImageLogo->lower();
   HTMLabelMessage->raise();
-  HTMLabelMessage->setText(Message);
+  HTMLabelMessage->setText(shownMessage());
   UiServices::Current().ProcessEvents();
+}
+
+// Rich text reads a font size above 7 as the largest HTML size, far taller
+// than the status line; the line shows the format's size in pixels instead.
+QString TFormSplashScreen::shownMessage() const {
+  return QString(Message).replace("size=\"14\"", "style=\"font-size:14px\"");
 }
 
 TFormSplashScreen::~TFormSplashScreen() {
@@ -59,7 +65,7 @@ void TFormSplashScreen::SetMessage(const QString& text) {
   // The text goes in as HTML, so the callers' tags take effect.
   Message = QString::asprintf(MessageFormat.toUtf8().constData(), text.toUtf8().constData());
   HTMLabelMessage->setVisible(!text.isEmpty());
-  HTMLabelMessage->setText(Message);
+  HTMLabelMessage->setText(shownMessage());
   UiServices::Current().ProcessEvents();
 }
 

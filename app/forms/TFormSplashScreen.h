@@ -37,4 +37,7 @@ public:
 
 protected:
   void showEvent(QShowEvent* event) override;
+
+private:
+  QString shownMessage() const;
 };

@@ -64,6 +64,12 @@ TEST(KeystrokeHelp, EveryRowAndTheHintFitTheFixedWidthWindow) {
     rows += row.Lines == 0 ? 22 : row.Lines == 1 ? 19 : 33;
   EXPECT_GE(window.height(), rows + window.LabelClose->height());
   EXPECT_TRUE(window.rect().contains(window.LabelClose->geometry()));
+  // No function text is cut off, whatever the font makes of its lines.
+  for (const QLabel* label : window.findChildren<QLabel*>()) {
+    if (label->wordWrap()) {
+      EXPECT_LE(label->heightForWidth(label->width()), label->height()) << label->text().toStdString();
+    }
+  }
 }
 
 TEST(KeystrokeHelp, AltKeepsTheWindowOpenAndAnyOtherKeyHidesIt) {

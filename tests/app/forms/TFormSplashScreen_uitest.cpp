@@ -45,7 +45,7 @@ TEST_F(SplashTest, AnEmptyTextHidesTheStatusLineAndTheNextTextShowsItAgain) {
     splash.SetMessage(s.text);
     EXPECT_EQ(splash.HTMLabelMessage->isVisible(), s.shown) << s.text;
     EXPECT_EQ(splash.Message, format.arg(s.text)) << s.text;
-    EXPECT_EQ(splash.HTMLabelMessage->text(), splash.Message);
+    EXPECT_TRUE(splash.HTMLabelMessage->text().contains(QString("<B>%1</B>").arg(s.text))) << s.text;
   }
   // Each text is painted at once, while the caller goes on with its work.
   EXPECT_EQ(std::count(ui.screen.begin(), ui.screen.end(), "events"), 4);
