@@ -44,7 +44,7 @@ protected:
 
   QTemporaryDir folder;
   kr::test::ManualClock clock{std::chrono::system_clock::now()};
-  const FakeBoardLibrary library;
+  FakeBoardLibrary library;
   RecordingUiServices ui;
   std::unique_ptr<TData> data;
 };

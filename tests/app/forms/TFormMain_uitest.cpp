@@ -1,5 +1,6 @@
 #include "app/forms/TFormMain.h"
 
+#include "acquisition/THardware.h"
 #include "app/TAppPersistence.h"
 #include "app/TSLDataLink.h"
 #include "app/TSetDockSiteState.h"
@@ -10,6 +11,7 @@
 #include "app/forms/TToolPanel.h"
 #include "app/forms/TToolPanelStrip.h"
 #include "tests/app/forms/ProgramFixture.h"
+#include "tests/support/FakeBoardSet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -561,6 +563,55 @@ TEST_F(MainWindowTest, AFailedStartShutsTheHardwareDownAndLeavesNoWindowBehind) 
   EXPECT_EQ(Data->MainForm, nullptr);
   EXPECT_FALSE(Data->OnHardwareChange);
   EXPECT_TRUE(Data->DockPanelList->DockPanels.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+using BoardManagerTest = ProgramFixture;
+
+// The main window on the real board manager over a scripted board library:
+// the scan at start-up, the versions in the about box, the shutdown at the end.
+TEST_F(BoardManagerTest, TheScanFeedsTheAboutBoxAndTheLibraryShutsDownAfterThePlacementIsStored) {
+  FakeDUT dut;
+  dut.Name = "KT1650";
+  dut.Captures.push_back(FakeCapture{});
+  dut.Version = {1, 2, 3, 4};
+  FakeBoard board;
+  board.Name = "KR5 Capture";
+  board.DUTs.push_back(dut);
+  const FakeBoardSet boards(library, {board});
+  std::vector<std::string> shutdowns;
+  library.On<&KrBoardApi::KrShutdown>([&] {
+    shutdowns.push_back("with width " + std::to_string(Data->Persistence->MainWidth) + " stored");
+    return KrBool(1);
+  });
+
+  auto window = std::make_unique<TFormMain>();
+  ASSERT_NE(Data->Hardware, nullptr);
+  EXPECT_EQ(window->Hardware().BoardCount(), 1);
+  EXPECT_EQ(window->Hardware().ADCDUTCount(), 1);
+  QStringList shown;
+  QTimer::singleShot(0, [&] {
+    if (auto* about = qobject_cast<TFormAbout*>(QApplication::activeModalWidget())) {
+      shown << about->LabelDLLVersion->text();
+      for (const QLabel* label : about->ADCLabels)
+        shown << label->text();
+      shown << about->DACLabels[0]->text();
+      about->AdvGlowButtonOK->click();
+    }
+  });
+  window->ActionAbout->trigger();
+  EXPECT_EQ(shown.join(" | ").toStdString(),
+            "DLL Version - 5.0.0.1 | Capture Board: KR5 Capture | Firmware Version: 2.0.0.7 | FPGA Version: 3.1.0.0 | "
+            "Image Map Version: 1.0.0.0 | DUT Board: KT1650 | DUT Version: 1.2.3.4 | DUT Script Version: 1.1.0.0 | "
+            "Capture Board: None");
+
+  window->resize(777, 600);
+  window.reset();
+  EXPECT_EQ(shutdowns, std::vector<std::string>{"with width 777 stored"});
+  EXPECT_EQ(Data->Hardware, nullptr);
 }
 
 } // namespace
