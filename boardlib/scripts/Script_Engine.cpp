@@ -1,6 +1,6 @@
 #include "boardlib/scripts/Script_Engine.h"
 
-#include "boardlib/description/Debug_Log.h"
+#include "boardlib/log/Debug_Log.h"
 #include "boardlib/scripts/Script_Dll_Interface.h"
 
 #include <cstdlib>
@@ -16,7 +16,7 @@ namespace {
 
 constexpr KrHandle no_dut = 0xFFFFFFFF;
 
-std::ostream& log_line() { return Debug_Log::instance().stream(KR_DEBUG_MODULE_SCRIPT_EP); }
+Debug_Log_Line log_line() { return Debug_Log::instance().stream(KR_DEBUG_MODULE_SCRIPT_EP); }
 
 // The interpreter's messages, collected up to the end of a line.
 std::string error_line;

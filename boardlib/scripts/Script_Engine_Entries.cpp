@@ -1,9 +1,9 @@
 // The entry calls of Script_Engine: each writes its outputs' defaults, looks
 // up the object, builds the entry's text, tests an optional entry for
 // existence, stores the parameters, evaluates the text and reads the results.
-#include "boardlib/description/Debug_Log.h"
-#include "boardlib/description/Debug_Log_Dumps.h"
-#include "boardlib/description/Debug_Log_Names.h"
+#include "boardlib/log/Debug_Log.h"
+#include "boardlib/log/Debug_Log_Dumps.h"
+#include "boardlib/log/Debug_Log_Names.h"
 #include "boardlib/scripts/Script_Dll_Interface.h"
 #include "boardlib/scripts/Script_Engine.h"
 #include "boardlib/scripts/Script_Log_Names.h"
@@ -15,7 +15,7 @@ namespace {
 constexpr KrHandle no_dut = 0xFFFFFFFF;
 char registers_title[] = "Registers";
 
-std::ostream& log_line(int module = KR_DEBUG_MODULE_SCRIPT_EP) { return Debug_Log::instance().stream(module); }
+Debug_Log_Line log_line(int module = KR_DEBUG_MODULE_SCRIPT_EP) { return Debug_Log::instance().stream(module); }
 
 template <typename T> void put(T* out, const T& value) {
   if (out)

@@ -1,6 +1,6 @@
 #include "boardlib/scripts/Script_Request.h"
 
-#include "boardlib/description/Debug_Log.h"
+#include "boardlib/log/Debug_Log.h"
 #include "boardlib/scripts/Script_Dll_Interface.h"
 
 Interface_Ret Script_Request::send(Request_Message& message, Request_Response& response) {

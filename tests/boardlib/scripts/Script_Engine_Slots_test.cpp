@@ -1,7 +1,7 @@
 // Slot bookkeeping of board and DUT objects, on an engine of its own so that
 // the slots start at 0..15.
 #include "boardlib/scripts/Script_Engine.h"
-#include "tests/boardlib/description/Description_Test_Support.h"
+#include "tests/boardlib/log/Log_Test_Support.h"
 #include "tests/boardlib/scripts/Script_Test_Image.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // their defaults and failures, and GUI changes reported by scripts.
 #include "boardlib/scripts/Script_Dll_Interface.h"
 #include "boardlib/scripts/Script_Engine.h"
-#include "tests/boardlib/description/Description_Test_Support.h"
+#include "tests/boardlib/log/Log_Test_Support.h"
 #include "tests/boardlib/scripts/Script_Test_Image.h"
 
 #include <gtest/gtest.h>
