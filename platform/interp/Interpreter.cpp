@@ -171,7 +171,14 @@ std::string Interpreter::resolve(const std::string& name) const {
       report(candidate.string() + ": script file lies outside the image directory; refused\n");
       return {};
     }
-    return canonical_or_empty(candidate.string());
+    const std::string path = canonical_or_empty(candidate.string());
+    // The path becomes a line of the generated source.
+    for (char c : path)
+      if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) {
+        report(path + ": script path holds characters that cannot be included; refused\n");
+        return {};
+      }
+    return path;
   }
   report(name + ": script file not found\n");
   return {};

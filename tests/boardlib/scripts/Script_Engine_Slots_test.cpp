@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 extern "C" __attribute__((visibility("default"))) void test_mark(const char*) {}
 
 namespace {
@@ -16,9 +18,14 @@ using kr::test::Script_Test_Image;
 class Script_Engine_Slots : public ::testing::Test {
 protected:
   void SetUp() override { image.start(engine); }
-  void TearDown() override { engine.scratch_all(); }
+  void TearDown() override {
+    for (KrHandle board : boards)
+      engine.end_board(board);
+    engine.scratch_all();
+  }
 
   int add_board(KrHandle board) {
+    boards.push_back(board);
     return engine.init_board(&eeprom, board, image.pattern("full", ".brd.cpp"), image.path("full.brd.cpp"));
   }
   std::string object(KrHandle board) { return engine.board_object(board).text; }
@@ -26,6 +33,7 @@ protected:
   Script_Test_Image image;
   Script_Engine engine;
   Cypress_Eeprom eeprom{};
+  std::vector<KrHandle> boards;
 };
 
 TEST_F(Script_Engine_Slots, FreedSlotComesBackOnlyAfterEveryOtherFreeSlot) {

@@ -145,8 +145,10 @@ TEST_F(Interpreter_Test, ScriptsThatFailToBuildOrLoadAreReported) {
 }
 
 TEST_F(Interpreter_Test, NothingOutsideTheImageDirectoryIsBuilt) {
+  write(root / "image" / "scripts" / "quote\"x.brd.cpp", "void* quote_create() { return nullptr; }\n");
   auto interpreter = start();
-  for (const char* name : {"../outside.h", "..", "scripts/probe.brd.cpp", "/etc/hostname", "link.brd.cpp"}) {
+  for (const char* name :
+       {"../outside.h", "..", "scripts/probe.brd.cpp", "/etc/hostname", "link.brd.cpp", "quote\"x.brd.cpp"}) {
     messages.clear();
     EXPECT_FALSE(interpreter->load_file(name)) << name;
     EXPECT_NE(messages.find("refused"), std::string::npos) << name << ": " << messages;
