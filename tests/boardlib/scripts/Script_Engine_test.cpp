@@ -292,4 +292,22 @@ TEST_F(Script_Engine_Test, ScriptsThatCannotRunTakeNoSlot) {
   }
 }
 
+TEST_F(Script_Engine_Test, StartLogsTheCompilerCommandAndTheTraceSwitch) {
+  Log_Capture log(KR_DEBUG_MODULE_SCRIPT_EP);
+  Script_Engine other;
+  image->start(other);
+  const std::string command = "CINT init params:c++ -std=c++20 -O2 -fPIC -shared -fno-gnu-unique -pipe -I";
+  const std::size_t start = log.text().find(":SCRIPT_EP:" + command);
+  ASSERT_NE(start, std::string::npos) << log.text();
+  const std::string line = log.text().substr(start, log.text().find('\n', start) - start);
+  const std::string scripts = std::filesystem::canonical(image->scripts()).string();
+  EXPECT_NE(line.find(" -I" + scripts + "/include -I" + scripts + " -I"), std::string::npos) << line;
+  EXPECT_TRUE(logged(log, "__log.txt not found:  Logs not enabled"));
+
+  std::ofstream(image->scripts() + "/__log.txt") << "";
+  image->start(other);
+  std::filesystem::remove(image->scripts() + "/__log.txt");
+  EXPECT_TRUE(logged(log, "__log.txt found:  script tracing is not available for compiled scripts"));
+}
+
 } // namespace
