@@ -270,15 +270,17 @@ TEST_F(Script_Engine_Test, ScriptsThatCannotRunTakeNoSlot) {
     const char* pattern_name;
     const char* file;
     const char* logged;
+    bool refused_before_loading;
   };
   const Case cases[] = {
-      {"broken", "broken.brd.cpp", "undeclared_helper"},
-      {"misspelt", "misspelt.brd.cpp", "script_set_return_tipe"},
+      {"broken", "broken.brd.cpp", "undeclared_helper", false},
+      {"misspelt", "misspelt.brd.cpp", "script_set_return_tipe", false},
       // Base names come from EEPROM texts through the image map and end up
       // in evaluated texts: anything but a C identifier is refused first.
-      {"x);system(", "x);system(.brd.cpp", "load_script: basename is not a C identifier, script refused:x);system("},
-      {"bad-name", "full.brd.cpp", "load_script: basename is not a C identifier, script refused:bad-name"},
-      {"missing", "missing.brd.cpp", "missing.brd.cpp: script file not found"},
+      {"x);system(", "x);system(.brd.cpp", "load_script: basename is not a C identifier, script refused:x);system(",
+       true},
+      {"bad-name", "full.brd.cpp", "load_script: basename is not a C identifier, script refused:bad-name", true},
+      {"missing", "missing.brd.cpp", "missing.brd.cpp: script file not found", false},
   };
   Cypress_Eeprom eeprom{};
   for (const Case& c : cases) {
@@ -289,6 +291,8 @@ TEST_F(Script_Engine_Test, ScriptsThatCannotRunTakeNoSlot) {
     EXPECT_TRUE(logged(log, "init_board failed: script not loaded")) << c.file;
     EXPECT_EQ(log.text().find("init_board: cmd:"), std::string::npos) << c.file;
     EXPECT_THROW(engine.find_board(50), std::out_of_range) << c.file;
+    EXPECT_EQ(log.text().find("load_script: script not loaded:") == std::string::npos, c.refused_before_loading)
+        << c.file;
   }
 }
 
