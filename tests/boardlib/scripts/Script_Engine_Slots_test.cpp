@@ -92,4 +92,13 @@ TEST_F(Script_Engine_Slots, OneDutPerBoardAndItsObjectFollowsTheBoardSlot) {
   EXPECT_EQ(engine.dut_object(3, 5).text, "active_duts[2]");
 }
 
+TEST_F(Script_Engine_Slots, FirstBoardFiledAsDottedNameIsCreatedInSlotZero) {
+  Log_Capture log(KR_DEBUG_MODULE_SCRIPT_EP);
+  boards.push_back(7);
+  ASSERT_EQ(engine.init_board(&eeprom, 7, image.pattern("adc.v2", ".brd.cpp"), image.path("adc.v2_rev1.brd.cpp")), 0);
+  EXPECT_NE(log.text().find(":SCRIPT_EP:load_script: basename:adc_v2\n"), std::string::npos);
+  EXPECT_NE(log.text().find(":SCRIPT_EP:init_board: cmd:active_boards[0]=adc_v2_create()\n"), std::string::npos)
+      << log.text();
+}
+
 } // namespace

@@ -243,19 +243,6 @@ TEST_F(Script_Engine_Test, ErrorTextIsLoggedLineByLine) {
   EXPECT_NE(second, std::string::npos);
 }
 
-TEST_F(Script_Engine_Test, DottedImageMapNameBecomesTheBaseName) {
-  Log_Capture log(KR_DEBUG_MODULE_SCRIPT_EP);
-  Cypress_Eeprom eeprom{};
-  ASSERT_EQ(engine.init_board(&eeprom, 40, image->pattern("adc.v2", ".brd.cpp"), image->path("adc.v2_rev1.brd.cpp")),
-            0);
-  EXPECT_TRUE(logged(log, "load_script: basename:adc_v2"));
-  EXPECT_NE(log.text().find(":SCRIPT_EP:init_board: cmd:active_boards["), std::string::npos);
-  EXPECT_EQ(engine.board_object(40).basename, "adc_v2");
-  const std::string create = "init_board: cmd:" + engine.board_object(40).text + "=adc_v2_create()";
-  EXPECT_TRUE(logged(log, create)) << log.text();
-  EXPECT_EQ(engine.end_board(40), 0);
-}
-
 TEST_F(Script_Engine_Test, NullObjectIsDestroyedAndItsSlotFreed) {
   Log_Capture log(KR_DEBUG_MODULE_SCRIPT_EP);
   Cypress_Eeprom eeprom{};
