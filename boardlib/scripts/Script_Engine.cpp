@@ -122,7 +122,7 @@ Interpreter::Settings Script_Engine::interpreter_settings(const std::string& ext
 void Script_Engine::init(const std::string& extra_options, const std::string& image_directory) {
   const Interpreter::Settings settings = interpreter_settings(extra_options, image_directory);
   std::string command = settings.compiler;
-  for (const std::string& flag : Interpreter::fixed_flags())
+  for (const std::string& flag : Interpreter::fixed_flags(settings.compiler))
     command += " " + flag;
   for (const std::string& folder : settings.include_folders)
     command += " -I" + folder;

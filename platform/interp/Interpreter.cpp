@@ -38,23 +38,28 @@ std::string canonical_or_empty(const std::string& path) {
   return error ? std::string() : canonical.string();
 }
 
-// The compiler as the file it resolves to, with size and time, so that an
-// upgraded compiler never reuses objects of the old one.
-std::string compiler_identity(const std::string& compiler) {
-  std::string path = compiler;
-  if (compiler.find('/') == std::string::npos) {
+// The program file a command name runs, links resolved; empty when none.
+std::string resolve_program(const std::string& program) {
+  std::string path = program;
+  if (program.find('/') == std::string::npos) {
     path.clear();
     const char* search = std::getenv("PATH");
     std::istringstream folders(search ? search : "/usr/bin:/bin");
     for (std::string folder; std::getline(folders, folder, ':');) {
-      const fs::path candidate = fs::path(folder.empty() ? "." : folder) / compiler;
+      const fs::path candidate = fs::path(folder.empty() ? "." : folder) / program;
       if (::access(candidate.c_str(), X_OK) == 0) {
         path = candidate.string();
         break;
       }
     }
   }
-  const std::string real = canonical_or_empty(path);
+  return canonical_or_empty(path);
+}
+
+// The compiler as the file it resolves to, with size and time, so that an
+// upgraded compiler never reuses objects of the old one.
+std::string compiler_identity(const std::string& compiler) {
+  const std::string real = resolve_program(compiler);
   struct stat info {};
   if (real.empty() || ::stat(real.c_str(), &info) != 0)
     return "unresolved:" + compiler;
@@ -115,9 +120,12 @@ Interpreter::Interpreter(Message_Callback messages) : messages_(std::move(messag
 
 Interpreter::~Interpreter() { scratch_all(); }
 
-const std::vector<std::string>& Interpreter::fixed_flags() {
-  // -fno-gnu-unique lets a scratched module really leave the process.
-  static const std::vector<std::string> flags = {"-std=c++20", "-O2", "-fPIC", "-shared", "-fno-gnu-unique", "-pipe"};
+std::vector<std::string> Interpreter::fixed_flags(const std::string& compiler) {
+  std::vector<std::string> flags = {"-std=c++20", "-O2", "-fPIC", "-shared", "-pipe"};
+  // GCC marks some symbols unique, which keeps a scratched module in the
+  // process; clang has no such symbols and no such switch.
+  if (fs::path(resolve_program(compiler)).filename().string().find("clang") == std::string::npos)
+    flags.insert(flags.end() - 1, "-fno-gnu-unique");
   return flags;
 }
 
@@ -129,6 +137,7 @@ void Interpreter::init(const Settings& settings) {
       folder = canonical.empty() ? fs::absolute(folder).lexically_normal().string() : canonical;
     }
   compiler_identity_ = compiler_identity(settings_.compiler);
+  flags_ = fixed_flags(settings_.compiler);
   cache_ = std::make_unique<Object_Cache>(settings_.cache_folder);
   if (!cache_->problem().empty())
     report(cache_->problem() + "\n");
@@ -233,7 +242,7 @@ std::shared_ptr<Interpreter::Module> Interpreter::build_and_open(const std::stri
   Sha256 hash;
   auto add = [&hash](const std::string& part) { hash.update(std::string_view(part.c_str(), part.size() + 1)); };
   add(compiler_identity_);
-  for (const std::string& flag : fixed_flags())
+  for (const std::string& flag : flags_)
     add(flag);
   for (const std::string& folder : settings_.include_folders)
     add("-I" + folder);
@@ -278,7 +287,7 @@ std::optional<std::string> Interpreter::build(const std::string& key, const std:
   std::ofstream(unit, std::ios::binary) << unit_text;
 
   std::vector<std::string> arguments = {settings_.compiler};
-  arguments.insert(arguments.end(), fixed_flags().begin(), fixed_flags().end());
+  arguments.insert(arguments.end(), flags_.begin(), flags_.end());
   for (const std::string& folder : settings_.include_folders)
     arguments.push_back("-I" + folder);
   arguments.insert(arguments.end(), settings_.extra_flags.begin(), settings_.extra_flags.end());

@@ -62,8 +62,8 @@ public:
   // Unloads every module, newest first, the common module last.
   void scratch_all();
 
-  // The flags every build gets, before the include folders.
-  static const std::vector<std::string>& fixed_flags();
+  // The flags every build with that compiler gets, before the include folders.
+  static std::vector<std::string> fixed_flags(const std::string& compiler);
 
 private:
   struct Module;
@@ -82,6 +82,7 @@ private:
   Message_Callback messages_;
   Settings settings_;
   std::string compiler_identity_;
+  std::vector<std::string> flags_;
   std::unique_ptr<Object_Cache> cache_;
   std::vector<std::string> common_names_;
   std::vector<std::string> common_headers_;

@@ -261,4 +261,17 @@ TEST_F(Interpreter_Test, CacheFolderIsTheUsersAlone) {
   EXPECT_TRUE(fs::is_empty(open_folder));
 }
 
+TEST_F(Interpreter_Test, AnotherCompilerCanBeChosen) {
+  if (::access("/usr/bin/clang++", X_OK) != 0)
+    GTEST_SKIP() << "no clang++ here";
+  Interpreter::Settings s = settings();
+  s.compiler = "clang++";
+  Interpreter interpreter([this](const std::string& text) { messages += text; });
+  interpreter.init(s);
+  interpreter.load_common({"api.h", "api.cpp"});
+  ASSERT_TRUE(interpreter.load_file("probe.brd.cpp")) << messages;
+  EXPECT_EQ(interpreter.calc("probe_version()").number, 3);
+  EXPECT_EQ(compiler_runs(), 0u);
+}
+
 } // namespace
