@@ -32,6 +32,9 @@ TEST(THardwareOnTheBoardLibrary, StartsScansTheSimulatedBoardAndShutsDown) {
   const LogCapture log;
   RecordingUiServices ui;
   QTemporaryDir folder;
+  // The library's single-instance lock goes into this test's own folder, so
+  // tests running beside it in other processes do not wait for each other.
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.path()));
   TFormMessageTarget target;
   std::vector<QString> errors;
   THardwareHost host;
