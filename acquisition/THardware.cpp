@@ -30,7 +30,16 @@ THardware::THardware(const KrBoardApi& api, THardwareHost host) : api_(api), hos
   }
   if (!host_.ShowModal)
     host_.ShowModal = [](QDialog& dialog) { dialog.exec(); };
-  OpenHardware();
+  try {
+    OpenHardware();
+  } catch (...) {
+    // Not made after all: the next board manager may be.
+    const TDataGuard guard(hardware_state::DataGuard(), true);
+    Instance = nullptr;
+    if (Logger && FormCodeSite)
+      FormCodeSite->ReleaseCodeSiteObject(Logger);
+    throw;
+  }
   if (Logger)
     Logger->ExitMethod("THardware constructor");
 }
@@ -44,6 +53,7 @@ THardware::~THardware() {
   {
     TDataGuard guard(hardware_state::DataGuard(), true);
     hardware_state::DLLEventQueue().clear();
+    hardware_state::CallbackApi().store(nullptr);
     Instance = nullptr;
   }
   if (Logger)

@@ -8,14 +8,30 @@
 #include "tests/support/RecordingUiServices.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The DUT name the simulated board reports: the first word of the DUT
+// description in the image directory's simulator document, "Simulated" when
+// it gives none.
+QString simulatedDUTName(const QString& imageDirectory) {
+  QFile document(imageDirectory + "/scripts/__sim.xml");
+  if (document.open(QIODevice::ReadOnly)) {
+    const QRegularExpressionMatch description =
+        QRegularExpression(R"(dut_desc\s*=\s*"([^"\s]*))").match(QString::fromUtf8(document.readAll()));
+    if (description.hasMatch())
+      return description.captured(1);
+  }
+  return "Simulated";
+}
 
 // KR5's board access on the board library as the build makes it (next to KR5
 // in bin/, the tests one folder beside), with the simulated board: started
@@ -32,6 +48,9 @@ TEST(THardwareOnTheBoardLibrary, StartsScansTheSimulatedBoardAndShutsDown) {
   const LogCapture log;
   RecordingUiServices ui;
   QTemporaryDir folder;
+  // The library's single-instance lock goes into this test's own folder, so
+  // tests running beside it in other processes do not wait for each other.
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.path()));
   TFormMessageTarget target;
   std::vector<QString> errors;
   THardwareHost host;
@@ -44,6 +63,11 @@ TEST(THardwareOnTheBoardLibrary, StartsScansTheSimulatedBoardAndShutsDown) {
     errors.push_back(error.HTMLabelErrorLine1->text() + " / " + error.HTMLabelErrorLine2->text());
   };
 
+  // The library's default image directory, "hardware", is the one beside it
+  // when it runs from its own folder, as KR5 does.
+  const QString programFolder = QFileInfo(library).absolutePath();
+  const QString previousFolder = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(programFolder));
   const TFormDLLLoad loader(library);
   ASSERT_TRUE(loader.Bound()) << loader.FailureText().toStdString();
   QByteArray logFile = QFile::encodeName(folder.filePath("DLLLog.txt"));
@@ -56,12 +80,13 @@ TEST(THardwareOnTheBoardLibrary, StartsScansTheSimulatedBoardAndShutsDown) {
     ASSERT_EQ(hardware.BoardCount, 1);
     const TBoardInfo& board = hardware.BoardInfo[0];
     ASSERT_EQ(board.DeviceCount, 1);
-    EXPECT_EQ(board.DUTInfo[0].Name, "Simulated");
+    EXPECT_EQ(board.DUTInfo[0].Name, simulatedDUTName(programFolder + "/hardware"));
     EXPECT_EQ(hardware.SelectedADCBoard, &board);
     QCoreApplication::processEvents();
   }
   EXPECT_EQ(THardware::Instance, nullptr);
   EXPECT_EQ(log.Count("Timed out"), 0);
+  QDir::setCurrent(previousFolder);
 }
 
 } // namespace

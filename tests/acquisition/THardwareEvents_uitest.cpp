@@ -1,10 +1,12 @@
 #include "tests/acquisition/HardwareBench.h"
 
 #include "acquisition/TDLLErrorEvent.h"
+#include "acquisition/THardwareState.h"
 
 #include <QTextDocument>
 
 #include <cstring>
+#include <future>
 #include <thread>
 
 namespace {
@@ -135,6 +137,24 @@ TEST_F(HardwareEvents, AChangeArrivingDuringAScanWaitsForItsEnd) {
   library.ClearCalls();
   deliver();
   EXPECT_EQ(callsOf({"KrBoardClose", "KrBoardEnum"}), rescan);
+}
+
+TEST_F(HardwareEvents, TheWorkerGivesUpOnTheQueueLockInsteadOfWaitingForIt) {
+  start();
+  std::promise<void> held, release;
+  std::thread holder([&] {
+    const std::lock_guard hold(hardware_state::DataGuard());
+    held.set_value();
+    release.get_future().wait();
+  });
+  held.get_future().wait();
+  raiseFromWorker(hardwareChange()); // returns although the lock is never free
+  release.set_value();
+  holder.join();
+  EXPECT_EQ(log.Count("Timed out waiting to enter DataGuard in DLLEventCallback"), 1);
+  library.ClearCalls();
+  deliver();
+  EXPECT_TRUE(callsOf({"KrBoardClose", "KrBoardEnum"}).empty()); // the event was dropped
 }
 
 TEST_F(HardwareEvents, EventsOfOtherKindsAreLoggedAndRejected) {
