@@ -77,14 +77,15 @@ void PlotTrace::extend(std::span<const double> x, std::span<const double> y) {
   for (std::size_t i = 0; i < n; ++i) {
     if (std::isnan(y[i]) || std::isnan(x[i]))
       continue;
-    if (!(x[i] >= minX_))
-      minX_ = std::isnan(minX_) ? x[i] : std::min(minX_, x[i]);
-    if (!(x[i] <= maxX_))
-      maxX_ = std::isnan(maxX_) ? x[i] : std::max(maxX_, x[i]);
-    if (!(y[i] >= minY_))
-      minY_ = std::isnan(minY_) ? y[i] : std::min(minY_, y[i]);
-    if (!(y[i] <= maxY_))
-      maxY_ = std::isnan(maxY_) ? y[i] : std::max(maxY_, y[i]);
+    if (std::isnan(minX_)) {
+      minX_ = maxX_ = x[i];
+      minY_ = maxY_ = y[i];
+      continue;
+    }
+    minX_ = std::min(minX_, x[i]);
+    maxX_ = std::max(maxX_, x[i]);
+    minY_ = std::min(minY_, y[i]);
+    maxY_ = std::max(maxY_, y[i]);
   }
 }
 
@@ -92,19 +93,36 @@ void PlotTrace::SetData(std::span<const double> x, std::span<const double> y) {
   const std::size_t n = std::min(x.size(), y.size());
   // One interleaved block handed to the component without a second copy: the
   // container takes the vector over (implicit sharing) and sorts only when
-  // the X values are not already ascending.
+  // the X values are not already ascending. The range is found in the same
+  // pass.
   QVector<QCPGraphData> points(static_cast<qsizetype>(n));
   QCPGraphData* out = points.data();
   bool sorted = true;
+  double minX = NaN, maxX = NaN, minY = NaN, maxY = NaN;
+  double previous = -std::numeric_limits<double>::infinity();
   for (std::size_t i = 0; i < n; ++i) {
-    out[i].key = x[i];
-    out[i].value = y[i];
-    if (i > 0 && x[i] < x[i - 1])
-      sorted = false;
+    const double px = x[i];
+    const double py = y[i];
+    out[i].key = px;
+    out[i].value = py;
+    sorted = sorted && !(px < previous);
+    previous = px;
+    if (py == py && px == px) { // neither is NaN
+      if (!(minY <= py))        // first point, or a new minimum
+        minY = minY == minY ? std::min(minY, py) : py;
+      if (!(maxY >= py))
+        maxY = maxY == maxY ? std::max(maxY, py) : py;
+      if (!(minX <= px))
+        minX = minX == minX ? std::min(minX, px) : px;
+      if (!(maxX >= px))
+        maxX = maxX == maxX ? std::max(maxX, px) : px;
+    }
   }
   graph_->data()->set(points, sorted);
-  resetRange();
-  extend(x.first(n), y.first(n));
+  minX_ = minX;
+  maxX_ = maxX;
+  minY_ = minY;
+  maxY_ = maxY;
   surface_.Changed();
 }
 
