@@ -19,32 +19,42 @@ public:
   explicit PlotAxisTicker(const PlotAxis& axis) : axis_(axis) {}
 
 protected:
-  QString getTickLabel(double tick, const QLocale&, QChar, int) override { return axis_.FormatLabel(tick); }
+  QVector<QString> createLabelVector(const QVector<double>& ticks, const QLocale&, QChar, int) override {
+    QVector<QString> labels;
+    labels.reserve(ticks.size());
+    for (int i = 0; i < ticks.size(); ++i)
+      labels.append(axis_.TickLabel(i, ticks.at(i)));
+    return labels;
+  }
 
 private:
   const PlotAxis& axis_;
 };
 
-// Enough decimals to tell the labels of ticks about a fifth of the span
-// apart, none for whole-number steps.
-int decimalsForStep(double step) {
-  if (!(step > 0.0) || step >= 1.0 || !std::isfinite(step))
-    return 0;
-  return std::clamp(static_cast<int>(std::ceil(-std::log10(step) - 1e-9)), 0, 12);
+// The fewest decimals (up to 12) that show the value to within a billionth
+// of the scale it is read against: 12.5 needs 1, a tick that arithmetic left
+// at 0.30000000000000004 needs 1, 25000 needs none.
+int decimalsFor(double value, double scale) {
+  const double tolerance = std::max(std::fabs(scale), std::fabs(value)) * 1e-9;
+  double factor = 1.0;
+  for (int d = 0; d < 12; ++d, factor *= 10.0) {
+    if (std::fabs(std::round(value * factor) / factor - value) <= tolerance)
+      return d;
+  }
+  return 12;
 }
 
-QString formatNumber(double value, int decimals, bool grouped, PlotPrecisionStyle style, int precision) {
+QString formatNumber(double value, double scale, bool grouped, PlotPrecisionStyle style, int precision) {
   QLocale locale;
-  if (!grouped)
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  locale.setNumberOptions(grouped ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
   if (precision > 0) {
     if (style == PlotPrecisionStyle::FixedDecimalPoints)
       return locale.toString(value, 'f', precision);
     return locale.toString(value, 'g', precision);
   }
-  if (std::fabs(value) < 1e-12 * std::max(1.0, std::pow(10.0, -decimals)))
-    value = 0.0;
-  return locale.toString(value, 'f', decimals);
+  if (std::fabs(value) <= std::fabs(scale) * 1e-12)
+    value = 0.0; // a tick at zero that arithmetic left a hair off
+  return locale.toString(value, 'f', decimalsFor(value, scale));
 }
 
 struct Prefix {
@@ -60,6 +70,7 @@ constexpr Prefix prefixes[] = {{1e-15, "f"}, {1e-12, "p"}, {1e-9, "n"}, {1e-6, "
 PlotAxis::PlotAxis(PlotSurface& surface, QCPAxis* axis, QString name)
     : surface_(surface), axis_(axis), name_(std::move(name)) {
   axis_->setTicker(QSharedPointer<QCPAxisTicker>(new PlotAxisTicker(*this)));
+  scaleColor_ = axis_->basePen().color();
 }
 
 bool PlotAxis::Horizontal() const { return axis_->orientation() == Qt::Horizontal; }
@@ -119,18 +130,22 @@ void PlotAxis::SetLabelsFont(const QFont& font, const QColor& color) {
   surface_.Changed();
 }
 
-QColor PlotAxis::ScaleLinesColor() const { return axis_->basePen().color(); }
-
 void PlotAxis::SetScaleLinesColor(const QColor& color) {
-  QPen base = axis_->basePen();
-  base.setColor(color);
-  axis_->setBasePen(base);
-  QPen tick = axis_->tickPen();
-  tick.setColor(color);
-  axis_->setTickPen(tick);
-  QPen sub = axis_->subTickPen();
-  sub.setColor(color);
-  axis_->setSubTickPen(sub);
+  scaleColor_ = color;
+  applyScaleLines();
+}
+
+void PlotAxis::SetVisible(bool visible) {
+  visible_ = visible;
+  applyScaleLines();
+}
+
+void PlotAxis::applyScaleLines() {
+  const QPen pen = visible_ ? QPen(scaleColor_, 0) : QPen(Qt::NoPen);
+  axis_->setBasePen(pen);
+  axis_->setTickPen(pen);
+  axis_->setSubTickPen(pen);
+  axis_->setTickLabels(visible_);
   surface_.Changed();
 }
 
@@ -151,27 +166,35 @@ void PlotAxis::SetLabelFormat(PlotLabelFormat format, int precision, PlotPrecisi
   surface_.Changed();
 }
 
+QString PlotAxis::TickLabel(int index, double value) const {
+  QString label = FormatLabel(value);
+  if (Horizontal() && surface_.OnXAxisCustomizeLabel)
+    surface_.OnXAxisCustomizeLabel(index, value, label);
+  return label;
+}
+
 QString PlotAxis::FormatLabel(double value) const {
-  const double step = Span() / 5.0;
+  const double span = Span();
   switch (format_) {
   case PlotLabelFormat::Thousands:
-    return formatNumber(value, decimalsForStep(step), true, precisionStyle_, precision_);
+    return formatNumber(value, span, true, precisionStyle_, precision_);
   case PlotLabelFormat::Prefix: {
-    const double magnitude = std::max(std::fabs(value), std::fabs(step));
+    // Each label takes the prefix of its own magnitude: 500k and 12.5M on
+    // one axis.
+    const double magnitude = std::fabs(value);
     const Prefix* chosen = &prefixes[5];
-    if (magnitude > 0.0 && std::isfinite(magnitude)) {
+    if (magnitude > std::fabs(span) * 1e-12 && std::isfinite(magnitude)) {
       for (const Prefix& p : prefixes)
         if (magnitude >= p.scale * 0.9999999)
           chosen = &p;
     }
-    return formatNumber(value / chosen->scale, decimalsForStep(step / chosen->scale), false, precisionStyle_,
-                        precision_) +
+    return formatNumber(value / chosen->scale, span / chosen->scale, false, precisionStyle_, precision_) +
            QString::fromLatin1(chosen->text);
   }
   case PlotLabelFormat::Value:
     break;
   }
-  return formatNumber(value, decimalsForStep(step), false, precisionStyle_, precision_);
+  return formatNumber(value, span, false, precisionStyle_, precision_);
 }
 
 } // namespace kr

@@ -50,8 +50,12 @@ public:
   QFont LabelsFont() const;
   QColor LabelsColor() const;
   void SetLabelsFont(const QFont& font, const QColor& color);
-  QColor ScaleLinesColor() const;
+  QColor ScaleLinesColor() const { return scaleColor_; }
   void SetScaleLinesColor(const QColor& color);
+  // A hidden axis draws neither its scale line, ticks nor labels; its range,
+  // grid and conversions stay.
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
   int MajorTickLength() const;
   int MinorTickLength() const;
   void SetTickLengths(int major, int minor);
@@ -60,16 +64,23 @@ public:
   int Precision() const { return precision_; }
   PlotPrecisionStyle PrecisionStyle() const { return precisionStyle_; }
   void SetLabelFormat(PlotLabelFormat format, int precision, PlotPrecisionStyle style);
-  // The label text of a value in the current format (what the axis draws).
+  // The label text of a value in the current format.
   QString FormatLabel(double value) const;
+  // What the axis draws for its index-th tick: the formatted label, passed
+  // through the surface's label event for the X axis.
+  QString TickLabel(int index, double value) const;
 
 private:
+  void applyScaleLines();
+
   PlotSurface& surface_;
   QCPAxis* axis_;
   QString name_;
   PlotLabelFormat format_ = PlotLabelFormat::Value;
   int precision_ = 0;
   PlotPrecisionStyle precisionStyle_ = PlotPrecisionStyle::SignificantDigits;
+  QColor scaleColor_ = Qt::black;
+  bool visible_ = true;
 };
 
 } // namespace kr

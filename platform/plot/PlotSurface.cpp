@@ -8,11 +8,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kr {
 
@@ -65,8 +67,9 @@ protected:
       QCustomPlot::mouseMoveEvent(event);
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
-    if (!surface_.mouseRelease(event))
+    if (!surface_.mouseRelease())
       QCustomPlot::mouseReleaseEvent(event);
+    surface_.mouseReleased(event);
   }
   void keyPressEvent(QKeyEvent* event) override {
     if (!surface_.keyPress(event))
@@ -346,36 +349,83 @@ void PlotSurface::SetBackgroundGradient(bool enabled, const QColor& start, const
   applyBackground();
 }
 
+namespace {
+
+// A rectangle gradient has no Qt brush: it is drawn once into a small image
+// that the plot component stretches over its background.
+QPixmap rectangleGradient(const QColor& edge, const QColor& centre) {
+  constexpr int Size = 128;
+  QImage image(Size, Size, QImage::Format_RGB32);
+  for (int y = 0; y < Size; ++y) {
+    for (int x = 0; x < Size; ++x) {
+      const double dx = std::abs(x + 0.5 - Size / 2.0) / (Size / 2.0);
+      const double dy = std::abs(y + 0.5 - Size / 2.0) / (Size / 2.0);
+      const double t = 1.0 - std::max(dx, dy); // 0 at the edge, 1 at the centre
+      image.setPixel(x, y,
+                     qRgb(static_cast<int>(edge.red() + (centre.red() - edge.red()) * t),
+                          static_cast<int>(edge.green() + (centre.green() - edge.green()) * t),
+                          static_cast<int>(edge.blue() + (centre.blue() - edge.blue()) * t)));
+    }
+  }
+  return QPixmap::fromImage(image);
+}
+
+} // namespace
+
 void PlotSurface::applyBackground() {
+  canvas_->setBackground(QPixmap());
   if (!gradientOn_) {
     canvas_->setBackground(QBrush(backgroundColor_));
-  } else {
-    // Object-bounding coordinates: the gradient spans whatever size the plot
-    // is drawn at (screen, image or page).
-    QLinearGradient gradient;
-    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
-    switch (gradientDirection_) {
-    case PlotGradientDirection::BottomTop:
-      gradient.setStart(0, 1);
-      gradient.setFinalStop(0, 0);
-      break;
-    case PlotGradientDirection::TopBottom:
-      gradient.setStart(0, 0);
-      gradient.setFinalStop(0, 1);
-      break;
-    case PlotGradientDirection::LeftRight:
-      gradient.setStart(0, 0);
-      gradient.setFinalStop(1, 0);
-      break;
-    case PlotGradientDirection::RightLeft:
-      gradient.setStart(1, 0);
-      gradient.setFinalStop(0, 0);
-      break;
-    }
-    gradient.setColorAt(0, gradientStart_);
-    gradient.setColorAt(1, gradientStop_);
-    canvas_->setBackground(QBrush(gradient));
+    Changed();
+    return;
   }
+  using D = PlotGradientDirection;
+  const D d = gradientDirection_;
+  if (d == D::RectangleIn || d == D::RectangleOut) {
+    const bool in = d == D::RectangleIn;
+    canvas_->setBackground(QBrush(backgroundColor_));
+    canvas_->setBackground(rectangleGradient(in ? gradientStart_ : gradientStop_, in ? gradientStop_ : gradientStart_),
+                           true, Qt::IgnoreAspectRatio);
+    Changed();
+    return;
+  }
+  // Object-bounding coordinates: the gradient spans whatever size the plot
+  // is drawn at (screen, image or page).
+  QGradient gradient;
+  if (d == D::CircleIn || d == D::CircleOut) {
+    QRadialGradient radial(0.5, 0.5, 0.7071);
+    const bool in = d == D::CircleIn;
+    radial.setColorAt(0, in ? gradientStop_ : gradientStart_);
+    radial.setColorAt(1, in ? gradientStart_ : gradientStop_);
+    gradient = radial;
+  } else {
+    struct Line {
+      D direction;
+      QPointF from, to;
+    };
+    static constexpr Line lines[] = {
+        {D::BottomLeftToTopRight, {0, 1}, {1, 0}},
+        {D::BottomRightToTopLeft, {1, 1}, {0, 0}},
+        {D::BottomTop, {0, 1}, {0, 0}},
+        {D::LeftRight, {0, 0}, {1, 0}},
+        {D::RightLeft, {1, 0}, {0, 0}},
+        {D::TopBottom, {0, 0}, {0, 1}},
+        {D::TopLeftToBottomRight, {0, 0}, {1, 1}},
+        {D::TopRightToBottomLeft, {1, 0}, {0, 1}},
+    };
+    QLinearGradient linear(0, 1, 0, 0);
+    for (const Line& line : lines) {
+      if (line.direction == d) {
+        linear.setStart(line.from);
+        linear.setFinalStop(line.to);
+      }
+    }
+    linear.setColorAt(0, gradientStart_);
+    linear.setColorAt(1, gradientStop_);
+    gradient = linear;
+  }
+  gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+  canvas_->setBackground(QBrush(gradient));
   Changed();
 }
 
@@ -385,6 +435,13 @@ void PlotSurface::SetPointerMode(PlotPointerMode mode) {
   pointerMode_ = mode;
   canvas_->setSelectionRectMode(mode == PlotPointerMode::ZoomBox ? QCP::srmZoom : QCP::srmNone);
   canvas_->setInteraction(QCP::iRangeDrag, mode == PlotPointerMode::ScrollAxes);
+}
+
+QSizeF PlotSurface::TextExtent(const QString& text, const QFont& font) const {
+  QString lines = text;
+  lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return QFontMetricsF(font).boundingRect(QRectF(), Qt::TextDontClip, lines).size();
 }
 
 PlotHandle PlotSurface::AnnotationAt(QPointF pixel) const {
@@ -457,8 +514,18 @@ bool PlotSurface::mousePress(QMouseEvent* event) {
       }
     }
   }
-  if (!DataViewRect().contains(at.toPoint()))
-    return false;
+  const QRect view = DataViewRect();
+  if (!view.contains(at.toPoint())) {
+    if (event->button() == Qt::LeftButton) {
+      if (at.x() >= view.left() && at.x() <= view.right() && at.y() > view.bottom())
+        drag_.scrolledAxis = xAxis_.get();
+      else if (at.y() >= view.top() && at.y() <= view.bottom() && at.x() < view.left())
+        drag_.scrolledAxis = yAxis_.get();
+      drag_.last = at;
+      drag_.consumed = drag_.scrolledAxis != nullptr;
+    }
+    return drag_.consumed;
+  }
   if (OnMouseDownDataView)
     OnMouseDownDataView(event->button(), event->modifiers(), x, y);
   if (event->button() == Qt::RightButton) {
@@ -493,6 +560,15 @@ bool PlotSurface::mouseMove(QMouseEvent* event) {
       if (OnLimitLine1PositionChange)
         OnLimitLine1PositionChange(drag_.limit, value);
     }
+    return true;
+  }
+  if (drag_.scrolledAxis) {
+    PlotAxis& axis = *drag_.scrolledAxis;
+    const bool horizontal = axis.Horizontal();
+    const double from = axis.PixelsToPosition(horizontal ? drag_.last.x() : drag_.last.y());
+    const double to = axis.PixelsToPosition(horizontal ? at.x() : at.y());
+    drag_.last = at;
+    axis.SetMin(axis.Min() + from - to);
     return true;
   }
   if (drag_.annotation != NoPlotHandle) {
@@ -537,12 +613,20 @@ void PlotSurface::moveAnnotationTo(PlotAnnotation& annotation, QPointF anchor) {
   }
 }
 
-bool PlotSurface::mouseRelease(QMouseEvent* event) {
+bool PlotSurface::mouseRelease() {
+  released_ = drag_;
+  drag_ = Drag();
+  return released_.consumed;
+}
+
+void PlotSurface::mouseReleased(QMouseEvent* event) {
+  // Runs after the plot component has ended a zoom box, so a handler of the
+  // release may switch the pointer mode without cancelling the zoom.
   const QPointF at = event->position();
   const int x = static_cast<int>(at.x());
   const int y = static_cast<int>(at.y());
-  const Drag done = drag_;
-  drag_ = Drag();
+  const Drag done = released_;
+  released_ = Drag();
   if (done.pressedLimit != NoPlotHandle && LimitByHandle(done.pressedLimit) && OnMouseUpLimit)
     OnMouseUpLimit(done.pressedLimit, event->button(), event->modifiers(), x, y);
   if (done.annotation != NoPlotHandle && AnnotationByHandle(done.annotation)) {
@@ -555,7 +639,6 @@ bool PlotSurface::mouseRelease(QMouseEvent* event) {
   }
   if (OnMouseUp)
     OnMouseUp(event->button(), event->modifiers(), x, y);
-  return done.consumed;
 }
 
 bool PlotSurface::keyPress(QKeyEvent* event) { return OnKeyDown && OnKeyDown(event->key(), event->modifiers()); }
@@ -604,6 +687,8 @@ QByteArray PlotSurface::RenderEmf() {
   {
     QCPPainter painter(&device);
     painter.setMode(QCPPainter::pmVectorized);
+    // The metafile holds no pictures: a plain fill stands for a gradient.
+    painter.fillRect(QRect(QPoint(0, 0), size()), backgroundColor_);
     canvas_->toPainter(&painter, width(), height());
   }
   return device.Data();

@@ -14,6 +14,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
+#include <QSizeF>
 #include <QString>
 #include <QWidget>
 
@@ -122,6 +123,9 @@ public:
   // Interaction.
   PlotPointerMode PointerMode() const { return pointerMode_; }
   void SetPointerMode(PlotPointerMode mode);
+  // The size of a text block in a font as annotations draw it (lines broken
+  // at carriage returns).
+  QSizeF TextExtent(const QString& text, const QFont& font) const;
   // The topmost visible object under a widget pixel, NoPlotHandle when none.
   PlotHandle AnnotationAt(QPointF pixel) const;
   PlotHandle LimitAt(QPointF pixel, int* line = nullptr) const;
@@ -154,6 +158,9 @@ public:
   std::function<void(double)> OnXAxisSpanChange;
   std::function<void(double)> OnYAxisMinChange;
   std::function<void(double)> OnYAxisSpanChange;
+  // Lets the window rewrite an X axis label (index of the tick from the left,
+  // its value, the text made in the axis's format) before it is drawn.
+  std::function<void(int, double, QString&)> OnXAxisCustomizeLabel;
   std::function<void(PlotHandle, double)> OnLimitLine1PositionChange;
   std::function<void(PlotHandle, double)> OnLimitLine2PositionChange;
   std::function<void(PlotHandle, Qt::KeyboardModifiers, int, int)> OnMouseMoveLimit;
@@ -190,7 +197,9 @@ private:
   // and the plot component's own handling (zoom box, axis drag) is skipped.
   bool mousePress(QMouseEvent* event);
   bool mouseMove(QMouseEvent* event);
-  bool mouseRelease(QMouseEvent* event);
+  bool mouseRelease();
+  // After the plot component's own release handling (which ends a zoom box).
+  void mouseReleased(QMouseEvent* event);
   bool keyPress(QKeyEvent* event);
   void axisRangeChanged(bool horizontal, double oldMin, double oldSpan, double newMin, double newSpan);
 
@@ -209,7 +218,10 @@ private:
     Qt::MouseButton button = Qt::NoButton;
     bool moved = false;
     bool consumed = false;
+    PlotAxis* scrolledAxis = nullptr; // a drag on an axis
+    QPointF last;
   };
+  Drag released_;
   Drag drag_;
 
   PlotCanvas* canvas_;

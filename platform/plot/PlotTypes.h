@@ -40,11 +40,30 @@ enum class PlotVerticalAlignment { Top = 0, Center = 1, Bottom = 2 };
 enum class PlotLabelFormat { Value = 0, Prefix = 2, Thousands = 5 };
 enum class PlotPrecisionStyle { SignificantDigits = 0, FixedDecimalPoints = 1 };
 
-enum class PlotGradientDirection { BottomTop = 0, TopBottom = 1, LeftRight = 2, RightLeft = 3 };
+// Background gradients, from the start colour to the stop colour; numbered in
+// the order the appearance panel lists them. "In" runs from the edges
+// (start) to the centre (stop), "Out" from the centre to the edges.
+enum class PlotGradientDirection {
+  BottomLeftToTopRight = 0,
+  BottomRightToTopLeft = 1,
+  BottomTop = 2,
+  CircleIn = 3,
+  CircleOut = 4,
+  LeftRight = 5,
+  RectangleIn = 6,
+  RectangleOut = 7,
+  RightLeft = 8,
+  TopBottom = 9,
+  TopLeftToBottomRight = 10,
+  TopRightToBottomLeft = 11
+};
 
-// The pointer modes of the data view: select (objects react to the mouse),
-// zoom box (a press starts a box, the release zooms to it) and axis scroll (a
-// drag moves the axes).
+// The pointer modes of the data view. Select: objects react to the mouse
+// (hover, click, drag of movable limits and annotations). ZoomBox: a left
+// press in the data view starts a box, the release zooms both axes to it (a
+// handler of the press may switch to this mode and the same press starts the
+// box). ScrollAxes: a drag in the data view moves both axes. In every mode a
+// drag on an axis, outside the data view, scrolls that axis.
 enum class PlotPointerMode { Select = 0, ZoomBox = 1, ScrollAxes = 2 };
 
 // Layers the objects are drawn on, lowest first; the data view is on 90 and
