@@ -54,11 +54,7 @@ bool EmfPaintEngine::begin(QPaintDevice* device) {
 
 bool EmfPaintEngine::end() {
   writer_->RestoreState();
-  for (auto [made, slot] : {std::pair{penMade_, EmfWriter::PenSlot}, std::pair{brushMade_, EmfWriter::BrushSlot},
-                            std::pair{fontMade_, EmfWriter::FontSlot}}) {
-    if (made)
-      writer_->DeleteObject(slot);
-  }
+  releaseObjects();
   data_ = writer_->Finish();
   writer_.reset();
   setActive(false);
@@ -81,10 +77,11 @@ void EmfPaintEngine::updateState(const QPaintEngineState& state) {
     // The clip is the state's whole clip, so start again from the saved
     // unclipped state each time.
     writer_->RestoreState();
+    // The restored state selects none of the objects made since: they are
+    // free to delete, and are made again when next used.
+    releaseObjects();
     writer_->SaveState();
-    // Selections were undone with the state: make them again when used.
     penDirty_ = brushDirty_ = true;
-    fontMade_ = penMade_ = brushMade_ = false;
     textColor_ = QColor();
     clipped_ = false;
     if (state.isClipEnabled() && state.clipOperation() != Qt::NoClip) {
@@ -96,6 +93,15 @@ void EmfPaintEngine::updateState(const QPaintEngineState& state) {
       }
     }
   }
+}
+
+void EmfPaintEngine::releaseObjects() {
+  for (auto [made, slot] : {std::pair{penMade_, EmfWriter::PenSlot}, std::pair{brushMade_, EmfWriter::BrushSlot},
+                            std::pair{fontMade_, EmfWriter::FontSlot}}) {
+    if (made)
+      writer_->DeleteObject(slot);
+  }
+  penMade_ = brushMade_ = fontMade_ = false;
 }
 
 std::vector<QPoint> EmfPaintEngine::map(const QPointF* points, int count) const {
@@ -208,8 +214,10 @@ void EmfPaintEngine::drawRects(const QRectF* rects, int count) {
 void EmfPaintEngine::selectFont(const QFont& font) {
   if (fontMade_ && font == font_)
     return;
-  if (fontMade_)
+  if (fontMade_) {
+    writer_->SelectObject(EmfWriter::SystemFont);
     writer_->DeleteObject(EmfWriter::FontSlot);
+  }
   const QFontMetricsF metrics(font);
   const double scale = std::sqrt(std::abs(transform_.determinant()));
   const int height = static_cast<int>(std::lround((metrics.ascent() + metrics.descent()) * scale));

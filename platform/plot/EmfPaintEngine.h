@@ -35,6 +35,7 @@ public:
   const QByteArray& Data() const { return data_; }
 
 private:
+  void releaseObjects();
   void selectPen();
   void selectBrush(bool fill);
   void selectFont(const QFont& font);

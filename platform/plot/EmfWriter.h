@@ -26,6 +26,7 @@ public:
   // Stock objects.
   static constexpr std::uint32_t NullBrush = 0x80000005;
   static constexpr std::uint32_t NullPen = 0x80000008;
+  static constexpr std::uint32_t SystemFont = 0x8000000D;
 
   // Pen styles (PS_*) and brush styles and hatches (BS_*, HS_*).
   enum PenStyle : std::uint32_t { PsSolid = 0, PsDash = 1, PsDot = 2, PsDashDot = 3, PsDashDotDot = 4, PsNull = 5 };

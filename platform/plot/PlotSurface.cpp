@@ -110,10 +110,12 @@ PlotSurface::PlotSurface(QWidget* parent) : QWidget(parent), canvas_(new PlotCan
 }
 
 PlotSurface::~PlotSurface() {
-  // The objects remove their items from the canvas, which must still exist.
+  // The objects remove their items from the canvas, which must still exist;
+  // the canvas goes before the axes its label makers refer to.
   traces_.clear();
   limits_.clear();
   annotations_.clear();
+  delete canvas_;
 }
 
 QCustomPlot& PlotSurface::Plot() const { return *canvas_; }
