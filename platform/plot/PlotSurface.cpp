@@ -487,8 +487,8 @@ bool PlotSurface::mousePress(QMouseEvent* event) {
     if (const PlotHandle handle = AnnotationAt(at)) {
       PlotAnnotation* annotation = AnnotationByHandle(handle);
       if (event->button() == Qt::RightButton) {
-        if (annotation->PopupEnabled() && OnAnnotationPopupMenu) {
-          OnAnnotationPopupMenu(handle, event->globalPosition().toPoint());
+        if (annotation->PopupEnabled()) {
+          drag_.popupAnnotation = handle;
           drag_.consumed = true;
           return true;
         }
@@ -531,8 +531,7 @@ bool PlotSurface::mousePress(QMouseEvent* event) {
   if (OnMouseDownDataView)
     OnMouseDownDataView(event->button(), event->modifiers(), x, y);
   if (event->button() == Qt::RightButton) {
-    if (OnPopupMenuDataView)
-      OnPopupMenuDataView(event->globalPosition().toPoint());
+    drag_.popupDataView = true;
     drag_.consumed = true;
     return true;
   }
@@ -641,6 +640,17 @@ void PlotSurface::mouseReleased(QMouseEvent* event) {
   }
   if (OnMouseUp)
     OnMouseUp(event->button(), event->modifiers(), x, y);
+  // Menus open last, on the release: a menu runs its own event loop, and the
+  // press and release of the click are complete by then.
+  if (event->button() == Qt::RightButton) {
+    const QPoint global = event->globalPosition().toPoint();
+    if (done.popupAnnotation != NoPlotHandle && AnnotationByHandle(done.popupAnnotation)) {
+      if (OnAnnotationPopupMenu)
+        OnAnnotationPopupMenu(done.popupAnnotation, global);
+    } else if (done.popupDataView && OnPopupMenuDataView) {
+      OnPopupMenuDataView(global);
+    }
+  }
 }
 
 bool PlotSurface::keyPress(QKeyEvent* event) { return OnKeyDown && OnKeyDown(event->key(), event->modifiers()); }
