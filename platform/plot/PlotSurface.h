@@ -52,8 +52,8 @@ struct PlotGridLines {
 // objects by handle; IndexOf* turns a handle into the current index.
 //
 // Objects are drawn by layer, lowest first (data view 90, objects 100 unless
-// set; layers 90 .. 121 keep their numeric order), and within a layer in the
-// order they were added.
+// set; layers 90 .. 121 keep their numeric order); within a layer the object
+// put there last is on top. The mouse finds the topmost object.
 //
 // Events are plain handlers: assigning one attaches it, assigning nullptr (or
 // a PlotEventDetach for a while) detaches it. Axis events fire on every range
