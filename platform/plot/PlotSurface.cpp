@@ -39,6 +39,15 @@ bool isNumericLayer(const QCPLayer* layer, int* number) {
   return ok;
 }
 
+// True when a is drawn after (over) b: a higher layer, or later in the same.
+bool drawnAbove(const QCPLayerable* a, const QCPLayerable* b) {
+  const QCPLayer* la = a->layer();
+  const QCPLayer* lb = b->layer();
+  if (la != lb)
+    return la->index() > lb->index();
+  return la->children().indexOf(const_cast<QCPLayerable*>(a)) > lb->children().indexOf(const_cast<QCPLayerable*>(b));
+}
+
 } // namespace
 
 // The plot component inside the surface: it hands mouse and key events to
@@ -299,7 +308,10 @@ void PlotSurface::PlaceOnLayer(QCPLayerable* layerable, int layer) {
     else
       canvas_->addLayer(name, canvas_->layer(QStringLiteral("grid")), QCustomPlot::limAbove);
   }
-  layerable->setLayer(name);
+  // Only a real move: setting the layer again would put the object on top
+  // of the others of its layer.
+  if (layerable->layer() != canvas_->layer(name))
+    layerable->setLayer(name);
 }
 
 PlotGridLines PlotSurface::Grid(PlotGridKind kind) const {
@@ -454,8 +466,7 @@ PlotHandle PlotSurface::AnnotationAt(QPointF pixel) const {
   for (const auto& annotation : annotations_) {
     if (!annotation->Visible() || !annotation->BoxRect().contains(pixel))
       continue;
-    // Topmost: the highest layer, and the latest added within a layer.
-    if (!best || annotation->Layer() >= best->Layer())
+    if (!best || drawnAbove(annotation->item_, best->item_))
       best = annotation.get();
   }
   return best ? best->Handle() : NoPlotHandle;
@@ -466,7 +477,7 @@ PlotHandle PlotSurface::LimitAt(QPointF pixel, int* line) const {
   int bestLine = 0;
   for (const auto& limit : limits_) {
     const int hit = limit->HitLine(pixel.x(), pixel.y(), LimitTolerance);
-    if (hit != 0 && (!best || limit->Layer() >= best->Layer())) {
+    if (hit != 0 && (!best || drawnAbove(limit->item(), best->item()))) {
       best = limit.get();
       bestLine = hit;
     }

@@ -207,6 +207,17 @@ TEST_F(PlotSurfaceObjects, LayersDrawInNumericOrder) {
   EXPECT_EQ(QColor(image.pixel(centre)), QColor(Qt::green));
   surface.Limit(low)->SetLayer(PlotHighestLayer + 5);
   EXPECT_EQ(QColor(surface.RenderImage().pixel(centre)), QColor(Qt::red));
+
+  // Within one layer the one put there last is on top, for the eye and for
+  // the mouse; changing a property does not reorder them.
+  surface.Limit(low)->SetLayer(121);
+  surface.Limit(high)->SetColor(Qt::blue);
+  surface.Limit(low)->SetColor(Qt::yellow);
+  EXPECT_EQ(QColor(surface.RenderImage().pixel(centre)), QColor(Qt::yellow));
+  int line = 0;
+  const QPointF onLine1(surface.XAxis().PositionToPixels(400.0), centre.y());
+  EXPECT_EQ(surface.LimitAt(onLine1, &line), surface.Limit(low)->Handle());
+  EXPECT_EQ(line, 1);
 }
 
 } // namespace
