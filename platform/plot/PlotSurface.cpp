@@ -60,9 +60,12 @@ public:
     setFocusPolicy(Qt::StrongFocus);
   }
 
-  void LayOut() {
+  void FitViewport() {
     if (viewport() != rect())
       setViewport(rect());
+  }
+  void LayOut() {
+    FitViewport();
     updateLayout();
   }
 
@@ -690,7 +693,10 @@ void PlotSurface::Changed() {
 }
 
 void PlotSurface::Replot() {
-  ensureLayout();
+  // The replot lays the plot out itself; only the size must be current.
+  if (canvas_->size() != size())
+    canvas_->setGeometry(rect());
+  canvas_->FitViewport();
   canvas_->replot(QCustomPlot::rpImmediateRefresh);
 }
 
