@@ -127,9 +127,8 @@ void EmfPaintEngine::selectPen() {
   penDirty_ = false;
 }
 
-void EmfPaintEngine::selectBrush(bool fill) {
-  const bool wanted = fill && brush_.style() != Qt::NoBrush;
-  if (!brushDirty_ && brushMade_ && wanted == brushFilled_)
+void EmfPaintEngine::selectBrush() {
+  if (!brushDirty_ && brushMade_)
     return;
   if (brushMade_) {
     writer_->SelectObject(EmfWriter::NullBrush);
@@ -137,7 +136,7 @@ void EmfPaintEngine::selectBrush(bool fill) {
   }
   EmfWriter::BrushStyle style = EmfWriter::BsSolid;
   std::uint32_t hatch = 0;
-  switch (wanted ? brush_.style() : Qt::NoBrush) {
+  switch (brush_.style()) {
   case Qt::NoBrush:
     style = EmfWriter::BsNull;
     break;
@@ -172,7 +171,6 @@ void EmfPaintEngine::selectBrush(bool fill) {
   writer_->SelectObject(EmfWriter::BrushSlot);
   brushMade_ = true;
   brushDirty_ = false;
-  brushFilled_ = wanted;
 }
 
 void EmfPaintEngine::drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) {
@@ -180,10 +178,9 @@ void EmfPaintEngine::drawPolygon(const QPointF* points, int count, PolygonDrawMo
     return;
   selectPen();
   if (mode == PolylineMode) {
-    selectBrush(false);
-    writer_->Polyline(map(points, count));
+    writer_->Polyline(map(points, count)); // lines fill nothing: any brush will do
   } else {
-    selectBrush(true);
+    selectBrush();
     writer_->Polygon(map(points, count));
   }
 }
@@ -212,20 +209,26 @@ void EmfPaintEngine::drawRects(const QRectF* rects, int count) {
 }
 
 void EmfPaintEngine::selectFont(const QFont& font) {
-  if (fontMade_ && font == font_)
+  const QFontMetricsF metrics(font);
+  const double scale = std::sqrt(std::abs(transform_.determinant()));
+  const int height = static_cast<int>(std::lround((metrics.ascent() + metrics.descent()) * scale));
+  // The metafile turns text counter-clockwise in tenths of a degree; Qt's
+  // angles on a downward Y axis run the other way.
+  const int escapement =
+      static_cast<int>(std::lround(-std::atan2(transform_.m12(), transform_.m11()) * 1800.0 / 3.14159265358979));
+  if (fontMade_ && font == font_ && height == fontHeight_ && escapement == fontEscapement_)
     return;
   if (fontMade_) {
     writer_->SelectObject(EmfWriter::SystemFont);
     writer_->DeleteObject(EmfWriter::FontSlot);
   }
-  const QFontMetricsF metrics(font);
-  const double scale = std::sqrt(std::abs(transform_.determinant()));
-  const int height = static_cast<int>(std::lround((metrics.ascent() + metrics.descent()) * scale));
   // Qt's weights (400 normal, 700 bold) are the metafile's.
-  writer_->CreateFont(EmfWriter::FontSlot, font.family(), height, static_cast<int>(font.weight()), font.italic(),
-                      font.underline());
+  writer_->CreateFont(EmfWriter::FontSlot, font.family(), height, escapement, static_cast<int>(font.weight()),
+                      font.italic(), font.underline());
   writer_->SelectObject(EmfWriter::FontSlot);
   font_ = font;
+  fontHeight_ = height;
+  fontEscapement_ = escapement;
   fontMade_ = true;
 }
 

@@ -36,7 +36,9 @@ public:
 
   void CreatePen(std::uint32_t slot, PenStyle style, int width, QColor color);
   void CreateBrush(std::uint32_t slot, BrushStyle style, QColor color, std::uint32_t hatch);
-  void CreateFont(std::uint32_t slot, const QString& family, int pixelHeight, int weight, bool italic, bool underline);
+  // escapement: the text's angle, counter-clockwise in tenths of a degree.
+  void CreateFont(std::uint32_t slot, const QString& family, int pixelHeight, int escapement, int weight, bool italic,
+                  bool underline);
   void SelectObject(std::uint32_t slot);
   void DeleteObject(std::uint32_t slot);
   void Polyline(const std::vector<QPoint>& points);
