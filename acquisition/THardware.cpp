@@ -1,12 +1,14 @@
 #include "acquisition/THardware.h"
 
 #include "acquisition/THardwareState.h"
+#include "acquisition/TReadThread.h"
 #include "app/core/Exception.h"
 #include "app/core/FormCodeSite.h"
 #include "app/core/TMethodLog.h"
 #include "app/core/TMyCodeSiteObject.h"
 
 #include <QDialog>
+#include <QObject>
 
 #include <utility>
 
@@ -47,6 +49,7 @@ THardware::THardware(const KrBoardApi& api, THardwareHost host) : api_(api), hos
 THardware::~THardware() {
   if (Logger)
     Logger->EnterMethod("THardware destructor");
+  EndAcquisition();
   DeleteHardwareInfo();
   // The library calls back no more; what it queued before is dropped.
   api_.KrEnableCallbacks(0);
@@ -92,8 +95,6 @@ void THardware::HardwareChanged() {
       if (entry.first == first)
         entry.callback();
 }
-
-void THardware::StopAcquisition() {}
 
 void THardware::setMessage(const QString& text, int displayTimeMs) {
   if (host_.SetMessage)

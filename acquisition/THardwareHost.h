@@ -29,6 +29,10 @@ struct THardwareHost {
   std::function<void(QDialog& dialog)> ShowModal;
   // The owner of the hardware error dialog (the main window).
   QWidget* DialogOwner = nullptr;
+  // The hardware sampling rate a captured block is sent with (the data
+  // link's, which heeds the user's override). Default: the captured
+  // channel's ClockFrequency.
+  std::function<double()> HWSamplingRate;
   // The register window's GUI-change callback, installed by every scan.
   KrGuiChangeCallback GUIChangeCallback = nullptr;
 };
