@@ -188,8 +188,6 @@ void TReadThread::applyNewParameters() {
 }
 
 void TReadThread::report(const char* call) {
-  if (Logger)
-    Logger->ErrorFmt("%s failed", call);
   {
     const std::lock_guard lock(mutex_);
     returnValue_ = 1;
