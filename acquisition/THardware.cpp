@@ -1,5 +1,6 @@
 #include "acquisition/THardware.h"
 
+#include "acquisition/THardwareAcquisitionTarget.h"
 #include "acquisition/THardwareState.h"
 #include "acquisition/TReadThread.h"
 #include "app/core/Exception.h"
@@ -8,7 +9,6 @@
 #include "app/core/TMyCodeSiteObject.h"
 
 #include <QDialog>
-#include <QObject>
 
 #include <utility>
 

@@ -117,6 +117,7 @@ public:
 
 private:
   class BusyScope;
+  class AcquisitionTarget;
   friend KrBool DLLEventCallback(Kr_Dll_Event_Param* event);
 
   void ResetBoard(int position);
@@ -140,7 +141,7 @@ private:
   int busy_ = 0;           // scans, closes and event handling running
   int deferredEvents_ = 0; // event messages that came while busy
   // The read thread's news arrive as messages posted to this object.
-  std::unique_ptr<QObject> acquisitionTarget_;
+  std::unique_ptr<AcquisitionTarget> acquisitionTarget_;
   std::shared_ptr<TReadThread> ReadThread;
   unsigned acquisitionSerial_ = 0; // tells late messages of an ended acquisition
 };

@@ -1,6 +1,7 @@
 #include "acquisition/TADCHardwareEntry.h"
 #include "acquisition/TFormADCPanel.h"
 #include "acquisition/THardware.h"
+#include "acquisition/THardwareAcquisitionTarget.h"
 #include "acquisition/TReadThread.h"
 #include "acquisition/TSampleBuffer.h"
 #include "app/TAppPersistence.h"
@@ -11,8 +12,13 @@
 #include "app/core/UiServices.h"
 #include "platform/dataflow/RealBuffer.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -85,30 +91,15 @@ void THardware::StartAcquisition(bool singleShot, TADCHardwareEntry* target, Kr_
   }
 
   if (!acquisitionTarget_)
-    acquisitionTarget_ = std::make_unique<QObject>();
-  QObject* const receiver = acquisitionTarget_.get();
+    acquisitionTarget_ = std::make_unique<AcquisitionTarget>(*this);
+  AcquisitionTarget* const news = acquisitionTarget_.get();
   const unsigned serial = ++acquisitionSerial_;
-  // The thread's news are posted, never sent: the thread never waits for
-  // this thread except for the hand-over, which Terminate cuts short.
   TReadThreadEvents events;
-  events.DataReady = [this, receiver, serial] {
-    QMetaObject::invokeMethod(
-        receiver,
-        [this, serial] {
-          if (serial == acquisitionSerial_)
-            ProcessData();
-        },
-        Qt::QueuedConnection);
+  events.DataReady = [news, serial] { news->Post({AcquisitionTarget::DataReady, serial, 0, nullptr}); };
+  events.Failed = [news, serial](int board, const char* call) {
+    news->Post({AcquisitionTarget::Failed, serial, board, call});
   };
-  events.Failed = [this, receiver](int board, const char* call) {
-    const QString name = QString::fromLatin1(call);
-    QMetaObject::invokeMethod(
-        receiver, [this, board, name] { ShowDLLError(board, name); }, Qt::QueuedConnection);
-  };
-  events.Ended = [this, receiver, serial] {
-    QMetaObject::invokeMethod(
-        receiver, [this, serial] { readThreadEnded(serial); }, Qt::QueuedConnection);
-  };
+  events.Ended = [news, serial] { news->Post({AcquisitionTarget::Ended, serial, 0, nullptr}); };
   ContinuousCapture = !singleShot;
   ReadThread = std::make_shared<TReadThread>(api_, *target, *request, std::move(buffer), singleShot, std::move(events),
                                              ReadThreadPause);
@@ -124,6 +115,47 @@ void THardware::StopAcquisition() {
 void THardware::EndAcquisition() {
   if (ReadThread)
     finishAcquisition();
+}
+
+THardware::AcquisitionTarget::AcquisitionTarget(THardware& hardware) : hardware_(hardware) {}
+
+void THardware::AcquisitionTarget::Post(const News& news) {
+  {
+    const std::lock_guard lock(mutex_);
+    queue_.push_back(news);
+  }
+  // A bare event: what it is about waits in the queue, under a lock both
+  // threads take.
+  QCoreApplication::postEvent(this, new QEvent(NewsArrived));
+}
+
+bool THardware::AcquisitionTarget::event(QEvent* event) {
+  if (event->type() != NewsArrived)
+    return QObject::event(event);
+  std::optional<News> news;
+  {
+    const std::lock_guard lock(mutex_);
+    if (!queue_.empty()) {
+      news = queue_.front();
+      queue_.pop_front();
+    }
+  }
+  if (!news)
+    return true;
+  switch (news->What) {
+  case DataReady:
+    if (news->Serial == hardware_.acquisitionSerial_)
+      hardware_.ProcessData();
+    break;
+  case Failed:
+    // Shown even when the acquisition has ended meanwhile: it did fail.
+    hardware_.ShowDLLError(news->Board, QString::fromLatin1(news->Call));
+    break;
+  case Ended:
+    hardware_.readThreadEnded(news->Serial);
+    break;
+  }
+  return true;
 }
 
 void THardware::readThreadEnded(unsigned serial) {
