@@ -121,6 +121,14 @@ void Board_Sim::answer_status(std::uint8_t* buffer, int length) {
   case CMD_ID_FPGA_GET_INTERFACE_ID:
     put({static_cast<std::uint8_t>(sim_integer("interface_id", INTERFACE_ID_SIM)), RSP_SUCCESS});
     break;
+  case CMD_ID_SEQ:
+    // A sequence written on the command endpoint (the description's line
+    // set-up does that) is answered like one through execute_cmd_seq.
+    execute_cmd_seq(0, 0, nullptr, static_cast<KrWord>(length), buffer);
+    break;
+  case CMD_ID_FAST_SPI:
+    std::generate_n(buffer, length, [this] { return random_byte(); });
+    break;
   case CMD_ID_FPGA_GET_VERSION:
     put({fpga_version, RSP_SUCCESS});
     break;
