@@ -10,12 +10,12 @@
 #include "boardlib/description/Tabs.h"
 #include "boardlib/frame/Board_Callbacks.h"
 #include "boardlib/frame/Board_Log.h"
+#include "boardlib/frame/Board_Names.h"
 #include "boardlib/frame/Board_Protocol.h"
 #include "boardlib/frame/Board_Script_Host.h"
 #include "boardlib/frame/Board_Services.h"
 #include "boardlib/frame/Dut_Eeprom_File.h"
 #include "boardlib/frame/Dut_Eeprom_Parser.h"
-#include "boardlib/frame/Plain_Name.h"
 #include "boardlib/include/cmd_def.h"
 #include "boardlib/include/rsp_def.h"
 #include "boardlib/log/Debug_Log_Dumps.h"
@@ -280,28 +280,31 @@ bool Board::i2c_device_write(int device_address, const std::uint8_t* data, int l
   return write_exchange(packet.data(), packet.length, data, length, i2c_texts);
 }
 
-bool Board::read_cypress_eeprom(std::uint8_t* buffer, int length) {
+bool Board::read_cypress_eeprom(KrByte* buffer, KrWord length) {
   if (!cypress_eeprom_)
     return set_error("Board has not been enumerated properly");
-  return eeprom_read(services_.board_property(*cypress_eeprom_)->cyp_eeprom_dev_addr(), buffer, length, 0);
+  const int address = services_.board_property(*cypress_eeprom_)->cyp_eeprom_dev_addr();
+  return eeprom_read(address, buffer, static_cast<int>(length), 0);
 }
 
-bool Board::write_cypress_eeprom(const std::uint8_t* data, int length) {
+bool Board::write_cypress_eeprom(KrByte* data, KrWord length) {
   if (!cypress_eeprom_)
     return set_error("Board has not been enumerated properly");
-  return eeprom_write(services_.board_property(*cypress_eeprom_)->cyp_eeprom_dev_addr(), data, length, 0);
+  const int address = services_.board_property(*cypress_eeprom_)->cyp_eeprom_dev_addr();
+  return eeprom_write(address, data, static_cast<int>(length), 0);
 }
 
-bool Board::read_i2c_device(KrWord, int device_address, int data_address, std::uint8_t* buffer, int count,
-                            int data_width) {
-  const int bytes = data_width == 16 ? count * 2 : count;
-  return i2c_device_read(device_address, buffer, bytes, data_address);
+bool Board::read_i2c_device(KrWord, KrWord device_address, KrWord data_address, KrByte* buffer, KrWord count,
+                            KrWord data_width) {
+  const int bytes = static_cast<int>(data_width == 16 ? count * 2 : count);
+  return i2c_device_read(static_cast<int>(device_address), buffer, bytes, static_cast<int>(data_address));
 }
 
-bool Board::write_i2c_device(KrWord, int device_address, int data_address, const std::uint8_t* data, int count,
-                             int address_width, int data_width) {
-  const int bytes = data_width == 16 ? count * 2 : count;
-  return i2c_device_write(device_address, data, bytes, address_width, data_address);
+bool Board::write_i2c_device(KrWord, KrWord device_address, KrWord data_address, KrByte* data, KrWord count,
+                             KrWord address_width, KrWord data_width) {
+  const int bytes = static_cast<int>(data_width == 16 ? count * 2 : count);
+  return i2c_device_write(static_cast<int>(device_address), data, bytes, static_cast<int>(address_width),
+                          static_cast<int>(data_address));
 }
 
 bool Board::poll_hook() {
@@ -329,11 +332,11 @@ namespace {
 
 bool dut_image_file(Board_Services& services, const Cypress_Eeprom& board, bool from_host, std::string& path) {
   const std::string name = board.dut_eeprom_file;
-  if (from_host && Plain_Name::is_absolute(name)) {
+  if (from_host && Board_Names::is_absolute(name)) {
     path = name;
     return true;
   }
-  if (!Plain_Name::is_plain(name))
+  if (!Board_Names::is_plain(name))
     return false;
   path = services.eeprom_image_path(name);
   return true;
@@ -346,7 +349,8 @@ bool Board::read_default_dut_id(std::uint8_t* buffer, int length) {
   return read_file(services_.image_directory() + "/default_dut_id/dut_id.bin", buffer, read);
 }
 
-int Board::read_dut_eeprom(KrWord, std::uint8_t* buffer, int length) {
+int Board::read_dut_eeprom(KrWord, KrByte* buffer, KrWord word_length) {
+  const int length = static_cast<int>(word_length);
   if (!cypress_eeprom_)
     return set_error("Board has not been enumerated properly"), 1;
   std::size_t read = static_cast<std::size_t>(length);
@@ -367,7 +371,8 @@ int Board::read_dut_eeprom(KrWord, std::uint8_t* buffer, int length) {
   return read_default_dut_id(buffer, length) ? 0 : 1;
 }
 
-bool Board::write_dut_eeprom(KrWord, const std::uint8_t* data, int length) {
+bool Board::write_dut_eeprom(KrWord, KrByte* data, KrWord word_length) {
+  const int length = static_cast<int>(word_length);
   if (!cypress_eeprom_)
     return set_error("Board has not been enumerated properly");
   if (cypress_eeprom_->dut_eeprom_file[0] == '\0') {
@@ -381,21 +386,20 @@ bool Board::write_dut_eeprom(KrWord, const std::uint8_t* data, int length) {
   return failure.empty() || set_error("%s", failure.c_str());
 }
 
-bool Board::load_dut_eeprom_image(KrWord, const char* file_name) {
-  if (!file_name || file_name[0] == '\0')
+bool Board::load_dut_eeprom_image(KrWord, const std::string& name) {
+  if (name.empty())
     return set_error("Invalid filename");
-  const std::string name = file_name;
   if (name.size() >= 128)
     return set_error("Filename too long");
   if (!dut_eeprom_)
     return set_error("Internal error.  No eeprom");
   std::string path;
-  if (Plain_Name::is_absolute(name))
+  if (Board_Names::is_absolute(name))
     path = name;
-  else if (Plain_Name::is_plain(name))
+  else if (Board_Names::is_plain(name))
     path = services_.eeprom_image_path(name);
   else
-    return set_error("DUT EEPROM file name not allowed: %s", file_name);
+    return set_error("DUT EEPROM file name not allowed: %s", name.c_str());
   std::uint8_t image[eeprom_size] = {};
   std::size_t read = eeprom_size;
   if (!read_file(path, image, read))
@@ -556,13 +560,13 @@ bool Board::send_fpga_image(const std::string& path, int programmer) {
   return true;
 }
 
-int Board::load_fpga(KrWord dut, const char* file_name, KrVersionNumber& version) {
+int Board::load_fpga(KrWord dut, const std::string& file_name, KrVersionNumber* version) {
   constexpr int ok = 0, failed = 1, no_fpga = 4;
   if (!cypress_eeprom_)
     return set_error("Board has not been enumerated properly"), failed;
   if (!fpga_exists())
     return set_error("FPGA does not exist for this board."), no_fpga;
-  const bool named = file_name && file_name[0] != '\0';
+  const bool named = !file_name.empty();
   if (named)
     board_log(KR_DEBUG_MODULE_LOAD_FPGA) << "Board[" << board_index_ << "]: Using user-supplied FPGA file:" << file_name
                                          << '\n';
@@ -586,7 +590,7 @@ int Board::load_fpga(KrWord dut, const char* file_name, KrVersionNumber& version
     if (named) {
       path = file_name;
     } else {
-      if (!Plain_Name::is_plain(dut_eeprom_->dut_name) && dut_eeprom_->dut_name[0] != '\0')
+      if (!Board_Names::is_plain(dut_eeprom_->dut_name) && dut_eeprom_->dut_name[0] != '\0')
         return set_error("DUT name not allowed in a file name: %s", dut_eeprom_->dut_name), failed;
       path = services_.find_fpga_image(*cypress_eeprom_, *dut_eeprom_);
       if (path.empty())
@@ -631,7 +635,8 @@ int Board::load_fpga(KrWord dut, const char* file_name, KrVersionNumber& version
     return set_error("FPGA version number command communication error"), failed;
   if (version_reply[1] != RSP_SUCCESS)
     return set_error("FPGA version number command failed"), failed;
-  version = Board_Protocol::decode_fpga_version(version_reply[0]);
+  if (version)
+    *version = Board_Protocol::decode_fpga_version(version_reply[0]);
   board_log(KR_DEBUG_MODULE_LOAD_FPGA) << "FPGA programming complete" << '\n';
 
   if (!dut_eeprom_) {
@@ -723,7 +728,7 @@ bool Board::load_dut_script_file(KrWord dut) {
   if (!dut_eeprom_)
     return set_error("DUTs have not been enumerated properly");
   // The DUT's name from its EEPROM becomes part of the file patterns.
-  if (dut_eeprom_->dut_name[0] != '\0' && !Plain_Name::is_plain(dut_eeprom_->dut_name))
+  if (dut_eeprom_->dut_name[0] != '\0' && !Board_Names::is_plain(dut_eeprom_->dut_name))
     return set_error("DUT name not allowed in a file name: %s", dut_eeprom_->dut_name);
   std::string pattern;
   if (xml_mode_) {
@@ -788,10 +793,10 @@ bool Board::enable_clock_check() {
   return true;
 }
 
-bool Board::force_dut(KrWord dut, const char* name) {
+bool Board::force_dut(KrWord dut, const std::string& wanted) {
   if (!cypress_eeprom_)
     return set_error("Board has not been enumerated properly");
-  const std::string wanted = name ? name : "";
+
   board_log(KR_DEBUG_MODULE_GEN) << "Forcing DUT:" << wanted << '\n';
   if (dut_eeprom_) {
     board_log(KR_DEBUG_MODULE_GEN) << "Purging old settings" << '\n';
@@ -799,8 +804,9 @@ bool Board::force_dut(KrWord dut, const char* name) {
     init_parser();
     load_board_script_file();
   }
-  std::string names, descriptions;
-  if (!supported_duts(names, descriptions))
+  char* names = nullptr;
+  char* descriptions = nullptr;
+  if (!supported_duts(&names, &descriptions))
     return set_error("Could not generate names/descriptions");
   std::string description;
   if (!services_.dut_description(*cypress_eeprom_, wanted, description))
@@ -816,11 +822,13 @@ bool Board::force_dut(KrWord dut, const char* name) {
   return load_dut(dut, true);
 }
 
-bool Board::supported_duts(std::string& names, std::string& descriptions) {
-  names.clear();
-  descriptions.clear();
+bool Board::supported_duts(char** names, char** descriptions) {
+  supported_names_.clear();
+  supported_descriptions_.clear();
   if (cypress_eeprom_)
-    services_.board_dut_lists(*cypress_eeprom_, names, descriptions);
+    services_.board_dut_lists(*cypress_eeprom_, supported_names_, supported_descriptions_);
+  *names = supported_names_.data();
+  *descriptions = supported_descriptions_.data();
   return true;
 }
 
@@ -832,35 +840,36 @@ bool Board::friendly_name(char* name, char* dut_name) {
   return false;
 }
 
-bool Board::gui_tab_enum(KrWord dut, KrString& title, KrWord& count, Kr_Gui_Tab*& tabs) {
+bool Board::gui_tab_enum(KrWord dut, char** title, KrWord* count, Kr_Gui_Tab** tabs) {
   if (!xml_mode_)
-    return services_.scripts().gui_tab_enum(board_index_, dut, &count, &tabs, &title) == INTERFACE_RET_OK ||
+    return services_.scripts().gui_tab_enum(board_index_, dut, count, tabs, title) == INTERFACE_RET_OK ||
            set_error("script failure");
   if (!root_) {
-    title = const_cast<char*>("");
-    count = 0;
-    tabs = nullptr;
+    static char empty[] = "";
+    *title = empty;
+    *count = 0;
+    *tabs = nullptr;
     return set_error("GUI error");
   }
   Tabs* all = root_->gui()->tabs();
-  title = const_cast<char*>(all->title());
-  count = static_cast<KrWord>(all->tab_count());
-  tabs = all->tab_records();
+  *title = const_cast<char*>(all->title());
+  *count = static_cast<KrWord>(all->tab_count());
+  *tabs = all->tab_records();
   return true;
 }
 
-bool Board::gui_control_enum(KrWord dut, KrWord tab, KrWord& count, KrControlDefinition*& controls) {
+bool Board::gui_control_enum(KrWord dut, KrWord tab, KrWord* count, KrControlDefinition** controls) {
   if (!xml_mode_)
-    return services_.scripts().gui_control_enum(board_index_, dut, tab, &count, &controls) == INTERFACE_RET_OK ||
+    return services_.scripts().gui_control_enum(board_index_, dut, tab, count, controls) == INTERFACE_RET_OK ||
            set_error("Script failure");
   Tab* found = root_ ? root_->gui()->tabs()->tab_at(static_cast<int>(tab), true) : nullptr;
   if (!found) {
-    count = 0;
-    controls = nullptr;
+    *count = 0;
+    *controls = nullptr;
     return set_error("GUI error");
   }
-  count = static_cast<KrWord>(found->control_count());
-  controls = found->control_definitions();
+  *count = static_cast<KrWord>(found->control_count());
+  *controls = found->control_definitions();
   return true;
 }
 
@@ -882,4 +891,23 @@ bool Board::dac_command(KrWord dut, Kr_Dac_Cmd command, Kr_Dac_Cmd_Data* data) {
     return set_error("Not currently suppored for XML");
   return services_.scripts().dac_cmd_process(board_index_, dut, command, data) == INTERFACE_RET_OK ||
          set_error("script failure");
+}
+
+// The operations of the DUT information, the capture pipeline and the
+// register access are not part of the board yet: they refuse with a text.
+bool Board::unavailable(const char* operation) { return set_error("%s is not available on this board", operation); }
+
+int Board::read_dut_info(KrWord, KrDUTInfo*, KrVersionNumber*) { return unavailable("DUT information"), 1; }
+bool Board::script_versions(KrWord, KrVersionNumber*) { return unavailable("Script versions"); }
+bool Board::dut_eeprom_type(KrWord, Kr_Dut_Eeprom_Type*) { return unavailable("DUT EEPROM type"); }
+bool Board::sampling_frequency(KrWord, KrDouble*) { return unavailable("Sampling frequency"); }
+bool Board::capture_start(KrWord, Kr_Capture_Request*) { return unavailable("Capture"); }
+int Board::capture_read(KrWord, KrWord, std::int32_t*, std::uint32_t*) { return unavailable("Capture"), 1; }
+bool Board::capture_end(KrWord) { return unavailable("Capture"); }
+bool Board::change_capture_config(KrWord, Kr_Capture_Request*) { return unavailable("Capture"); }
+bool Board::debug_read(KrWord, Kr_Debug_Access_Method, KrWord, KrWord, KrWord, KrWord, KrWord, KrWord*) {
+  return unavailable("Register access");
+}
+bool Board::debug_write(KrWord, Kr_Debug_Access_Method, KrWord, KrWord, KrWord, KrWord, KrWord, KrWord) {
+  return unavailable("Register access");
 }

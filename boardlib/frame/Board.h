@@ -48,19 +48,21 @@ public:
   virtual bool i2c_device_read(int device_address, std::uint8_t* buffer, int length, int data_address);
   virtual bool i2c_device_write(int device_address, const std::uint8_t* data, int length, int address_width,
                                 int data_address);
-  virtual bool read_cypress_eeprom(std::uint8_t* buffer, int length);
-  virtual bool write_cypress_eeprom(const std::uint8_t* data, int length);
-  virtual bool read_i2c_device(KrWord dut, int device_address, int data_address, std::uint8_t* buffer, int count,
-                               int data_width);
-  virtual bool write_i2c_device(KrWord dut, int device_address, int data_address, const std::uint8_t* data, int count,
-                                int address_width, int data_width);
+  virtual bool read_cypress_eeprom(KrByte* buffer, KrWord length);
+  virtual bool write_cypress_eeprom(KrByte* data, KrWord length);
+  virtual bool read_i2c_device(KrWord dut, KrWord device_address, KrWord data_address, KrByte* buffer, KrWord count,
+                               KrWord data_width);
+  virtual bool write_i2c_device(KrWord dut, KrWord device_address, KrWord data_address, KrByte* data, KrWord count,
+                                KrWord address_width, KrWord data_width);
 
   // The DUT's identity, enumeration and the FPGA.
   virtual int dut_enum(KrWord reported_count, KrWord& count, char**& names);
-  virtual int read_dut_eeprom(KrWord dut, std::uint8_t* buffer, int length);
-  virtual bool write_dut_eeprom(KrWord dut, const std::uint8_t* data, int length);
-  virtual bool load_dut_eeprom_image(KrWord dut, const char* file_name);
-  virtual int load_fpga(KrWord dut, const char* file_name, KrVersionNumber& version);
+  // 0 ok, 1 failed, 2 DUT EEPROM image file missing.
+  virtual int read_dut_eeprom(KrWord dut, KrByte* buffer, KrWord length);
+  virtual bool write_dut_eeprom(KrWord dut, KrByte* data, KrWord length);
+  virtual bool load_dut_eeprom_image(KrWord dut, const std::string& file_name);
+  // 0 ok, 1 failed, 4 no FPGA on this board.
+  virtual int load_fpga(KrWord dut, const std::string& file_name, KrVersionNumber* version);
   virtual bool reset_fpga();
   virtual bool fpga_exists();
   virtual bool parse_dut_eeprom(const std::uint8_t* image);
@@ -71,14 +73,30 @@ public:
   virtual bool load_board_script_file();
   virtual bool load_dut_script_file(KrWord dut);
   virtual bool load_dut(KrWord dut, bool boot);
-  virtual bool force_dut(KrWord dut, const char* name);
-  virtual bool supported_duts(std::string& names, std::string& descriptions);
+  virtual bool force_dut(KrWord dut, const std::string& name);
+  // Comma-separated lists, valid until the next call.
+  virtual bool supported_duts(char** names, char** descriptions);
   virtual bool friendly_name(char* name, char* dut_name);
-  virtual bool gui_tab_enum(KrWord dut, KrString& title, KrWord& count, Kr_Gui_Tab*& tabs);
-  virtual bool gui_control_enum(KrWord dut, KrWord tab, KrWord& count, KrControlDefinition*& controls);
+  virtual bool gui_tab_enum(KrWord dut, char** title, KrWord* count, Kr_Gui_Tab** tabs);
+  virtual bool gui_control_enum(KrWord dut, KrWord tab, KrWord* count, KrControlDefinition** controls);
   virtual bool gui_control_change(KrWord dut, KrWord tab, KrWord control, KrControlDefinition* definition);
   virtual bool dac_command(KrWord dut, Kr_Dac_Cmd command, Kr_Dac_Cmd_Data* data);
   bool enable_clock_check();
+
+  // DUT information, capture and register access: their operations come with
+  // the capture pipeline and the debug access; until then they refuse.
+  virtual int read_dut_info(KrWord dut, KrDUTInfo* info, KrVersionNumber* revision);
+  virtual bool script_versions(KrWord dut, KrVersionNumber* version);
+  virtual bool dut_eeprom_type(KrWord dut, Kr_Dut_Eeprom_Type* type);
+  virtual bool sampling_frequency(KrWord configuration_index, KrDouble* frequency);
+  virtual bool capture_start(KrWord dut, Kr_Capture_Request* request);
+  virtual int capture_read(KrWord dut, KrWord result_size, std::int32_t* samples, std::uint32_t* done);
+  virtual bool capture_end(KrWord dut);
+  virtual bool change_capture_config(KrWord dut, Kr_Capture_Request* request);
+  virtual bool debug_read(KrWord dut, Kr_Debug_Access_Method method, KrWord bus_index, KrWord device_address,
+                          KrWord address_width, KrWord address, KrWord data_width, KrWord* value);
+  virtual bool debug_write(KrWord dut, Kr_Debug_Access_Method method, KrWord bus_index, KrWord device_address,
+                           KrWord address_width, KrWord address, KrWord data_width, KrWord value);
 
   // The transport of the board kind. Endpoint indexes: 1 commands, 0 replies;
   // data on 2 (in) and 3 (out) on legacy boards, else on 0 and 1. Transfers
@@ -113,6 +131,7 @@ public:
   struct Write_Texts;
 
 private:
+  bool unavailable(const char* operation);
   bool write_exchange(const std::uint8_t* packet, int packet_length, const std::uint8_t* data, int length,
                       const Write_Texts& texts);
   bool send(const std::uint8_t* packet, int length);
@@ -158,4 +177,6 @@ private:
   bool host_eeprom_file_ = false;
   KrWord dut_value_ = static_cast<KrWord>(-1);
   std::vector<Loaded_File> loaded_files_;
+  std::string supported_names_;
+  std::string supported_descriptions_;
 };

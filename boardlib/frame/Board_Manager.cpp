@@ -59,13 +59,13 @@ Board_Entry& Board_Manager::entry(KrHandle handle) {
   return *found->second;
 }
 
-Board* Board_Manager::board(KrHandle handle) {
+Board& Board_Manager::board(KrHandle handle) {
   Board_Entry& found = entry(handle);
   if (!found.board) {
     state_log() << "Internal error.  board object not allocated yet:" << handle << '\n';
     throw std::out_of_range("board object not allocated");
   }
-  return found.board.get();
+  return *found.board;
 }
 
 bool Board_Manager::init(const std::string& image_directory) {
@@ -330,9 +330,10 @@ bool Board_Manager::enum_duts(Board_Entry& entry) {
   return true;
 }
 
-bool Board_Manager::enum_boards(KrWord& count, char**& names) {
+bool Board_Manager::enum_boards(KrWord* count_out, char*** names) {
   enumerated_ = true;
-  count = 0;
+  KrWord count = 0;
+  *count_out = 0;
   bool result = true;
   try {
     std::size_t position = 0;
@@ -367,22 +368,24 @@ bool Board_Manager::enum_boards(KrWord& count, char**& names) {
     state_log() << "Internal error.  user handle not found" << '\n';
     return false;
   }
-  names = board_names_;
+  *count_out = count;
+  *names = board_names_;
   state_log() << "Board count:" << count << '\n';
   return result;
 }
 
-int Board_Manager::open_board(KrHandle handle, const char* cpu_image, std::int32_t& status, KrVersionNumber& version) {
+int Board_Manager::open_board(KrHandle handle, const std::string& cpu_image, std::int32_t* status,
+                              KrVersionNumber* version) {
   try {
     Board_Entry& found = entry(handle);
-    if (cpu_image && cpu_image[0] != '\0') {
+    if (!cpu_image.empty()) {
       state_log() << "User-provided CPU images not supported." << '\n';
       if (found.board)
         found.board->set_error("User-provided CPU images not supported.");
       return 2;
     }
-    status = found.opened_did;
-    version = found.firmware_version;
+    *status = found.opened_did;
+    *version = found.firmware_version;
     found.state = Board_Entry::state_opened;
     return 0;
   } catch (const std::out_of_range&) {
@@ -424,10 +427,10 @@ void Board_Manager::reset_board_state() {
   sim_settled_ = false;
 }
 
-bool Board_Manager::dut_list(KrHandle handle, KrWord& count, char**& names) {
+bool Board_Manager::dut_list(KrHandle handle, KrWord* count, char*** names) {
   Board_Entry& found = entry(handle);
-  count = found.dut_count;
-  names = found.dut_names;
+  *count = found.dut_count;
+  *names = found.dut_names;
   return true;
 }
 
@@ -450,23 +453,23 @@ Interface_Ret Board_Manager::handle_request(Request_Message* message, Request_Re
     switch (message->id) {
     case REQUEST_EXEC_CMD_SEQ: {
       const auto& p = data.exec_cmd_seq;
-      ok = board(p.handle_board)->execute_cmd_seq(p.handle_dut, p.tx_len, p.tx_data, p.rx_len, p.rx_data);
+      ok = board(p.handle_board).execute_cmd_seq(p.handle_dut, p.tx_len, p.tx_data, p.rx_len, p.rx_data);
       break;
     }
     case REQUEST_BULK_USB_TX: {
       const auto& p = data.bulk_usb_tx;
       const int length = static_cast<int>(p.tx_len);
-      ok = board(p.handle_board)->bulk_write(static_cast<int>(p.endpoint), length, p.tx_data) == length;
+      ok = board(p.handle_board).bulk_write(static_cast<int>(p.endpoint), length, p.tx_data) == length;
       break;
     }
     case REQUEST_BULK_USB_RX: {
       const auto& p = data.bulk_usb_rx;
       const int length = static_cast<int>(p.rx_len);
-      ok = board(p.handle_board)->bulk_read(static_cast<int>(p.endpoint), length, p.rx_data) == length;
+      ok = board(p.handle_board).bulk_read(static_cast<int>(p.endpoint), length, p.rx_data) == length;
       break;
     }
     case REQUEST_RESET:
-      ok = board(data.reset.handle_board)->reset_fpga();
+      ok = board(data.reset.handle_board).reset_fpga();
       break;
     case REQUEST_PROPAGATE_EVENT: {
       Kr_Dll_Event_Param event = data.propagate_event.param ? *data.propagate_event.param : Kr_Dll_Event_Param{};
@@ -491,12 +494,12 @@ Interface_Ret Board_Manager::handle_request(Request_Message* message, Request_Re
         return INTERFACE_RET_ERROR;
       KrWord words[4];
       std::memcpy(words, p.tx_data, sizeof words);
-      Board* target = board(p.handle_board);
+      Board& target = board(p.handle_board);
       const int length = static_cast<int>(p.rx_len);
       ok = message->id == REQUEST_READ_I2C
-               ? target->i2c_device_read(static_cast<int>(words[0]), p.rx_data, length, static_cast<int>(words[2]))
-               : target->i2c_device_write(static_cast<int>(words[0]), p.rx_data, length, static_cast<int>(words[1]),
-                                          static_cast<int>(words[2]));
+               ? target.i2c_device_read(static_cast<int>(words[0]), p.rx_data, length, static_cast<int>(words[2]))
+               : target.i2c_device_write(static_cast<int>(words[0]), p.rx_data, length, static_cast<int>(words[1]),
+                                         static_cast<int>(words[2]));
       break;
     }
     default:

@@ -73,16 +73,16 @@ public:
   bool close();
   void poll();
   bool run_poll_hooks();
-  bool enum_boards(KrWord& count, char**& names);
+  bool enum_boards(KrWord* count, char*** names);
   // 0 opened, 1 unknown handle, 2 a CPU image name was given.
-  int open_board(KrHandle handle, const char* cpu_image, std::int32_t& status, KrVersionNumber& version);
+  int open_board(KrHandle handle, const std::string& cpu_image, std::int32_t* status, KrVersionNumber* version);
   bool board_close(KrHandle handle);
   void reset_board_state();
-  bool dut_list(KrHandle handle, KrWord& count, char**& names);
+  bool dut_list(KrHandle handle, KrWord* count, char*** names);
   bool set_allow_unnamed_duts(bool allow);
 
   // Unknown handles and entries without a board throw std::out_of_range.
-  Board* board(KrHandle handle);
+  Board& board(KrHandle handle);
   Board_Entry& entry(KrHandle handle);
 
   Interface_Ret handle_request(Request_Message* message, Request_Response* response);

@@ -18,12 +18,12 @@ protected:
     KrWord count = 0;
     enumerate(count);
     EXPECT_EQ(count, 1u);
-    return *manager->board(0);
+    return manager->board(0);
   }
   Board& loaded_board() {
     Board& b = board();
     KrVersionNumber version{};
-    EXPECT_EQ(b.load_fpga(0, nullptr, version), 0) << b.last_error();
+    EXPECT_EQ(b.load_fpga(0, "", &version), 0) << b.last_error();
     return b;
   }
   std::vector<std::string>& script_calls() { return services->script_host.calls; }
@@ -47,15 +47,15 @@ TEST_F(Board_Description_Test, XmlBoardLoadsItsDutRegistersAndBoots) {
   KrString title = nullptr;
   KrWord tabs = 0;
   Kr_Gui_Tab* records = nullptr;
-  ASSERT_TRUE(b.gui_tab_enum(0, title, tabs, records));
+  ASSERT_TRUE(b.gui_tab_enum(0, &title, &tabs, &records));
   EXPECT_STREQ(title, "Simulated 16-bit ADC");
   ASSERT_EQ(tabs, 2u);
   EXPECT_STREQ(records[0].caption, "Main");
   KrWord controls = 0;
   KrControlDefinition* definitions = nullptr;
-  ASSERT_TRUE(b.gui_control_enum(0, 0, controls, definitions));
+  ASSERT_TRUE(b.gui_control_enum(0, 0, &controls, &definitions));
   EXPECT_EQ(controls, 3u);
-  EXPECT_FALSE(b.gui_control_enum(0, tabs, controls, definitions));
+  EXPECT_FALSE(b.gui_control_enum(0, tabs, &controls, &definitions));
   EXPECT_STREQ(b.last_error(), "GUI error");
   EXPECT_EQ(controls, 0u);
   EXPECT_FALSE(b.dac_command(0, KR_DAC_CMD_START_SOURCING, nullptr));
@@ -66,7 +66,7 @@ TEST_F(Board_Description_Test, ControlChangeRunsItsActionsAndReportsTheOtherCont
   Board& b = loaded_board();
   KrWord controls = 0;
   KrControlDefinition* definitions = nullptr;
-  ASSERT_TRUE(b.gui_control_enum(0, 0, controls, definitions));
+  ASSERT_TRUE(b.gui_control_enum(0, 0, &controls, &definitions));
   KrControlDefinition divider = definitions[1];
   ASSERT_EQ(divider.Type, KrSpinEdit);
   divider.SpinEdit.Value = 3;
@@ -145,9 +145,11 @@ TEST_F(Board_Description_Test, ForcedDutMustBeListed) {
   ASSERT_TRUE(b.force_dut(0, "simadc16"));
   EXPECT_STREQ(b.dut_eeprom()->dut_full_name, "Simulated 16-bit ADC");
   EXPECT_STREQ(b.dut_eeprom()->data_params, "7 0");
-  std::string names, descriptions;
-  ASSERT_TRUE(b.supported_duts(names, descriptions));
-  EXPECT_EQ(names, "simadc16");
+  char* names = nullptr;
+  char* descriptions = nullptr;
+  ASSERT_TRUE(b.supported_duts(&names, &descriptions));
+  EXPECT_STREQ(names, "simadc16");
+  EXPECT_STREQ(descriptions, "Simulated 16-bit ADC");
 }
 
 TEST_F(Board_Description_Test, BrokenDescriptionLeavesTheBoardUsableAndSaysWhere) {
@@ -173,7 +175,7 @@ TEST_F(Board_Description_Test, BrokenDescriptionLeavesTheBoardUsableAndSaysWhere
     images.write("scripts/sim_simfpga_simadc16.reg.xml", std::string(c.document));
     Board& b = board();
     KrVersionNumber version{};
-    b.load_fpga(0, nullptr, version);
+    b.load_fpga(0, "", &version);
     const std::string error = b.last_error();
     EXPECT_NE(error.find("sim_simfpga_simadc16.reg.xml"), std::string::npos) << error;
     EXPECT_NE(error.find(c.where), std::string::npos) << error;

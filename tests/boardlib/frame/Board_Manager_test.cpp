@@ -16,13 +16,13 @@ TEST_F(Manager_Test, SimulatedBoardAloneIsOfferedAndOpened) {
   EXPECT_EQ(enumerate(count), std::vector<std::string>{"Simulated capture board"});
   std::int32_t status = 0;
   KrVersionNumber version{};
-  EXPECT_EQ(manager->open_board(0, "", status, version), 0);
+  EXPECT_EQ(manager->open_board(0, "", &status, &version), 0);
   EXPECT_EQ(status, 255);
   EXPECT_EQ(version.Major, 255u);
   EXPECT_EQ(version.Build, 255u);
   KrWord duts = 0;
   char** names = nullptr;
-  ASSERT_TRUE(manager->dut_list(0, duts, names));
+  ASSERT_TRUE(manager->dut_list(0, &duts, &names));
   ASSERT_EQ(duts, 1u);
   EXPECT_STREQ(names[0], "simadc16");
 }
@@ -106,7 +106,7 @@ TEST_F(Manager_Test, EntryWithoutABoardIsNeverPolled) {
   std::int32_t status = 0;
   KrVersionNumber version{};
   // Opened before any connection: the entry is marked opened without a board.
-  EXPECT_EQ(manager->open_board(0, "", status, version), 0);
+  EXPECT_EQ(manager->open_board(0, "", &status, &version), 0);
   EXPECT_EQ(status, -1);
   EXPECT_EQ(manager->boards().at(0)->state, Board_Entry::state_opened);
   manager->poll();
@@ -122,9 +122,9 @@ TEST_F(Manager_Test, OpenWithACpuImageIsRefused) {
   enumerate(count);
   std::int32_t status = 0;
   KrVersionNumber version{};
-  EXPECT_EQ(manager->open_board(0, "my.bix", status, version), 2);
-  EXPECT_STREQ(manager->board(0)->last_error(), "User-provided CPU images not supported.");
-  EXPECT_EQ(manager->open_board(5, "", status, version), 1);
+  EXPECT_EQ(manager->open_board(0, "my.bix", &status, &version), 2);
+  EXPECT_STREQ(manager->board(0).last_error(), "User-provided CPU images not supported.");
+  EXPECT_EQ(manager->open_board(5, "", &status, &version), 1);
 }
 
 TEST_F(Manager_Test, CloseLeavesNeverConnectedEntriesAloneAndReconnectsClosedOnes) {
@@ -173,7 +173,7 @@ TEST_F(Manager_Test, ScriptRequestsReachTheBoard) {
   message.data.exec_cmd_seq = {0, 0, 32, reinterpret_cast<const KrStreamElement*>(parameters), 2, data};
   EXPECT_EQ(Board_Manager::board_request_handler(nullptr, &message, &response), INTERFACE_RET_ERROR)
       << "the simulated firmware does not serve I2C reads";
-  EXPECT_STREQ(manager->board(0)->last_error(), "No response from I2C DEVICE at addr:72");
+  EXPECT_STREQ(manager->board(0).last_error(), "No response from I2C DEVICE at addr:72");
 }
 
 } // namespace

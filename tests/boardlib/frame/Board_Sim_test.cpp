@@ -18,7 +18,7 @@ protected:
     KrWord count = 0;
     enumerate(count);
     EXPECT_EQ(count, 1u);
-    return *manager->board(0);
+    return manager->board(0);
   }
 
   static std::vector<std::uint8_t> ask(Board& board, std::uint8_t command, int length) {
@@ -114,7 +114,7 @@ TEST_F(Board_Sim_Test, CaptureRepliesAlternateAndSamplesRepeatFromRunToRun) {
 TEST_F(Board_Sim_Test, FpgaLoadProgramsTheSimulatedFpga) {
   Board& board = enumerated_board();
   KrVersionNumber version{};
-  ASSERT_EQ(board.load_fpga(0, nullptr, version), 0) << board.last_error();
+  ASSERT_EQ(board.load_fpga(0, "", &version), 0) << board.last_error();
   EXPECT_EQ(version.Major, 1u);
   EXPECT_EQ(version.Minor, 0u);
   EXPECT_EQ(board.interface_id(), INTERFACE_ID_SIM);

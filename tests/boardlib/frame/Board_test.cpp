@@ -206,7 +206,7 @@ TEST_F(Board_Test, OperationsBeforeBringUpRefuse) {
   EXPECT_EQ(b->dut_enum(1, count, names), 1);
   EXPECT_STREQ(b->last_error(), "Board has not been enumerated properly");
   EXPECT_EQ(b->read_dut_eeprom(0, buffer, 256), 1);
-  EXPECT_EQ(b->load_fpga(0, nullptr, version), 1);
+  EXPECT_EQ(b->load_fpga(0, "", &version), 1);
   EXPECT_FALSE(b->force_dut(0, "simadc16"));
   EXPECT_STREQ(b->last_error(), "Board has not been enumerated properly");
 }

@@ -106,7 +106,7 @@ protected:
   // The names the host gets, as texts.
   std::vector<std::string> enumerate(KrWord& count) {
     char** names = nullptr;
-    EXPECT_TRUE(manager->enum_boards(count, names));
+    EXPECT_TRUE(manager->enum_boards(&count, &names));
     std::vector<std::string> result;
     for (KrWord i = 0; i < count; ++i)
       result.emplace_back(names[i]);

@@ -1,6 +1,6 @@
-#include "boardlib/frame/Plain_Name.h"
+#include "boardlib/frame/Board_Names.h"
 
-bool Plain_Name::is_plain(const std::string& name) {
+bool Board_Names::is_plain(const std::string& name) {
   if (name.empty() || name.find("..") != std::string::npos)
     return false;
   for (unsigned char c : name) {
@@ -12,7 +12,7 @@ bool Plain_Name::is_plain(const std::string& name) {
   return true;
 }
 
-bool Plain_Name::is_absolute(const std::string& name) {
+bool Board_Names::is_absolute(const std::string& name) {
   if (!name.empty() && (name[0] == '/' || name[0] == '\\'))
     return true;
   return name.size() > 3 && name[1] == ':' && name[2] == '\\';
