@@ -1,5 +1,7 @@
 #include "Board_Test_Support.h"
 
+#include "boardlib/frame/Dut_Eeprom_File.h"
+#include "boardlib/frame/Sim_Eeprom_Images.h"
 #include "boardlib/include/cmd_def.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +211,232 @@ TEST_F(Board_Test, OperationsBeforeBringUpRefuse) {
   EXPECT_EQ(b->load_fpga(0, "", &version), 1);
   EXPECT_FALSE(b->force_dut(0, "simadc16"));
   EXPECT_STREQ(b->last_error(), "Board has not been enumerated properly");
+}
+
+// A DUT EEPROM image of tagged texts.
+std::vector<std::uint8_t> dut_image(const std::string& full_name) {
+  std::vector<std::uint8_t> bytes(256, 0);
+  std::copy(full_name.begin(), full_name.end(), bytes.begin() + 1);
+  bytes[full_name.size() + 2] = 5;
+  return bytes;
+}
+
+// The replies of a DUT EEPROM read of the image on a legacy board.
+void queue_eeprom(Recording_Board& b, const std::vector<std::uint8_t>& image) {
+  b.status(RSP_EEPROM_FOLLOWS);
+  for (int i = 0; i < 4; ++i)
+    b.reply(2, {image.begin() + 64 * i, image.begin() + 64 * (i + 1)});
+  b.status(RSP_COMPLETE);
+}
+
+TEST_F(Board_Test, DutEnumerationByWhatTheEepromGives) {
+  const struct {
+    const char* name;
+    std::uint32_t pid;
+    KrWord reported;
+    std::vector<std::uint8_t> image; // empty: the EEPROM does not answer
+    int result;
+    KrWord count;
+    const char* dut_name;
+  } cases[] = {
+      {"tagged texts", 0xFFFF, 1, dut_image("simadc16 the ADC"), 0, 1, "simadc16"},
+      {"unreadable with a DUT", 0xFFFF, 1, {}, 2, 1, "Unnamed DUT"},
+      {"unreadable without a DUT", 0xFFFF, 0, {}, 0, 0, ""},
+      {"FRU image", 0x0001, 1,
+       std::vector<std::uint8_t>(Sim_Eeprom_Images::fru_image().begin(), Sim_Eeprom_Images::fru_image().end()), 0, 1,
+       "zorv"},
+      {"failed FRU", 0x0001, 1, std::vector<std::uint8_t>(256, 0xFF), 0, 1, "ERROR_UNKNOWN_DUT"},
+  };
+  images.write("scripts/fmc.brd.xml", std::string("<kr5/>"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto b = board(c.pid == 0xFFFF ? 0xFFFF : 0x1234, c.pid);
+    ASSERT_TRUE(init(*b)) << b->last_error();
+    if (!c.image.empty())
+      queue_eeprom(*b, c.image);
+    KrWord count = 9;
+    char** names = nullptr;
+    EXPECT_EQ(b->dut_enum(c.reported, count, names), c.result);
+    EXPECT_EQ(count, c.count);
+    EXPECT_STREQ(names[0], c.dut_name);
+    if (c.image.empty() && c.reported) {
+      EXPECT_STREQ(b->last_error(), "Could not read EEPROM");
+    }
+  }
+}
+
+TEST_F(Board_Test, FailedFruParseLeavesTheNextParseWorking) {
+  images.write("scripts/fmc.brd.xml", std::string("<kr5/>"));
+  auto b = board(0x1234, 0x0001);
+  ASSERT_TRUE(init(*b)) << b->last_error();
+  queue_eeprom(*b, std::vector<std::uint8_t>(256, 0xFF));
+  KrWord count = 0;
+  char** names = nullptr;
+  ASSERT_EQ(b->dut_enum(1, count, names), 0);
+  const auto fru = Sim_Eeprom_Images::fru_image();
+  ASSERT_TRUE(b->parse_dut_eeprom(fru.data()));
+  EXPECT_STREQ(b->dut_eeprom()->dut_name, "zorv");
+}
+
+TEST_F(Board_Test, DutEepromImageFileIsReplacedWithABackup) {
+  images.write("eeprom_images/dut.bin", dut_image("simadc16 old"));
+  auto b = board();
+  ASSERT_TRUE(init(*b, 99, "dut.bin"));
+  KrWord count = 0;
+  char** names = nullptr;
+  ASSERT_EQ(b->dut_enum(1, count, names), 0);
+  EXPECT_STREQ(names[0], "simadc16");
+  auto fresh = dut_image("simadc16 new");
+  ASSERT_TRUE(b->write_dut_eeprom(0, fresh.data(), 256)) << b->last_error();
+  EXPECT_EQ(images.read("eeprom_images/dut.bin"), std::string(fresh.begin(), fresh.end()));
+  int backups = 0;
+  for (const auto& file : fs::directory_iterator(images.file("eeprom_images"))) {
+    const std::string name = file.path().filename().string();
+    if (name.rfind("dut.bin_", 0) == 0) {
+      ++backups;
+      EXPECT_EQ(images.read("eeprom_images/" + name).substr(1, 12), "simadc16 old");
+      EXPECT_EQ(name.find(':'), std::string::npos);
+    }
+  }
+  EXPECT_EQ(backups, 1);
+
+  // A write that cannot be made leaves the image as it was.
+  fs::create_directory(images.file("eeprom_images/dut.bin.new"));
+  auto other = dut_image("simadc16 lost");
+  EXPECT_FALSE(b->write_dut_eeprom(0, other.data(), 256));
+  EXPECT_STREQ(b->last_error(), "Could not open EEPROM file for writing.");
+  EXPECT_EQ(images.read("eeprom_images/dut.bin"), std::string(fresh.begin(), fresh.end()));
+}
+
+TEST_F(Board_Test, BackupNameIsTheTimeWithoutColons) {
+  std::tm local{};
+  local.tm_year = 126;
+  local.tm_mon = 11;
+  local.tm_mday = 17;
+  local.tm_hour = 13;
+  local.tm_min = 31;
+  local.tm_sec = 40;
+  local.tm_isdst = -1;
+  const std::time_t when = std::mktime(&local);
+  EXPECT_EQ(Dut_Eeprom_File::backup_path("/x/dut.bin", when), "/x/dut.bin_Thu Dec 17 13_31_40 2026");
+}
+
+TEST_F(Board_Test, NamesFromTheEepromMustBePlain) {
+  const struct {
+    const char* file;
+    bool plain;
+  } cases[] = {{"../secret.bin", false}, {"a/b.bin", false}, {"*.bin", false}, {"ok-name_1.bin", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto b = board();
+    ASSERT_TRUE(init(*b, 99, c.file));
+    std::uint8_t buffer[256];
+    const int result = b->read_dut_eeprom(0, buffer, 256);
+    EXPECT_EQ(result, 2);
+    EXPECT_STREQ(b->last_error(), c.plain ? "Can't open DUT EEPROM file"
+                                          : (std::string("DUT EEPROM file name not allowed: ") + c.file).c_str());
+  }
+  auto b = board();
+  ASSERT_TRUE(init(*b));
+  queue_eeprom(*b, dut_image("../../etc/x rest"));
+  KrWord count = 0;
+  char** names = nullptr;
+  b->dut_enum(1, count, names);
+  EXPECT_FALSE(b->load_dut_script_file(0));
+  EXPECT_STREQ(b->last_error(), "DUT name not allowed in a file name: ../../etc/x");
+}
+
+TEST_F(Board_Test, DutEepromImageLoadedByTheHost) {
+  images.write("eeprom_images/host.bin", dut_image("simadc16 from the host"));
+  images.write("elsewhere/abs.bin", dut_image("simadc16 absolute"));
+  auto b = board();
+  ASSERT_TRUE(init(*b));
+  EXPECT_FALSE(b->load_dut_eeprom_image(0, "host.bin"));
+  EXPECT_STREQ(b->last_error(), "Internal error.  No eeprom");
+  queue_eeprom(*b, dut_image("simadc16 first"));
+  KrWord count = 0;
+  char** names = nullptr;
+  ASSERT_EQ(b->dut_enum(1, count, names), 0);
+
+  const struct {
+    std::string name;
+    const char* error;
+    const char* full_name;
+  } cases[] = {
+      {"", "Invalid filename", nullptr},
+      {std::string(130, 'a'), "Filename too long", nullptr},
+      {"sub/../host.bin", "DUT EEPROM file name not allowed: sub/../host.bin", nullptr},
+      {"missing.bin", "Can't open DUT EEPROM file", nullptr},
+      {"host.bin", nullptr, "simadc16 from the host"},
+      {images.file("elsewhere/abs.bin"), nullptr, "simadc16 absolute"},
+  };
+  for (const auto& c : cases) {
+    host_record().events.clear();
+    EXPECT_EQ(b->load_dut_eeprom_image(0, c.name), c.error == nullptr) << c.name;
+    if (c.error) {
+      EXPECT_STREQ(b->last_error(), c.error);
+      EXPECT_TRUE(host_record().events.empty());
+    } else {
+      EXPECT_STREQ(b->dut_eeprom()->dut_full_name, c.full_name);
+      ASSERT_EQ(host_record().events.size(), 1u);
+      EXPECT_EQ(host_record().events[0].id, KR_DLL_EVENT_DUT_EEPROM_RELOADED);
+      EXPECT_EQ(b->cypress_eeprom()->dut_eeprom_file, c.name);
+    }
+  }
+}
+
+TEST_F(Board_Test, FpgaImageOfFourMebibytesIsRefusedNotCut) {
+  auto b = board();
+  ASSERT_TRUE(init(*b));
+  const std::string big = images.file("fpga_images/big.bit");
+  std::ofstream(big, std::ios::binary) << std::string(Board::fpga_buffer_size, 'x');
+  b->status(0);           // not programmed
+  b->status(RSP_SUCCESS); // power
+  KrVersionNumber version{};
+  EXPECT_EQ(b->load_fpga(0, big, &version), 1);
+  EXPECT_EQ(std::string(b->last_error()).rfind("FPGA image too large: ", 0), 0u) << b->last_error();
+  for (const auto& command : b->commands())
+    EXPECT_NE(command[0], CMD_ID_FPGA_SET_64_SIZE) << "nothing of the image was announced";
+}
+
+TEST_F(Board_Test, FpgaImageTravelsWithItsZeroByteInProgrammerPieces) {
+  auto b = board();
+  ASSERT_TRUE(init(*b));
+  const std::string image = images.file("fpga_images/small.bit");
+  std::ofstream(image, std::ios::binary) << std::string(1000, 'x');
+  for (std::uint8_t status : {std::uint8_t{0}, std::uint8_t{RSP_SUCCESS}, std::uint8_t{RSP_SUCCESS},
+                              std::uint8_t{RSP_CONTINUE}, std::uint8_t{RSP_CONTINUE}, std::uint8_t{RSP_SUCCESS}})
+    b->status(status);
+  b->reply(0, {3, RSP_SUCCESS}); // interface id 3
+  b->status(RSP_SUCCESS);        // reset
+  b->status(RSP_POWER_STATE_ON); // ping
+  b->reply(0, {0x23, RSP_SUCCESS});
+  b->writes.clear();
+  KrVersionNumber version{};
+  ASSERT_EQ(b->load_fpga(0, image, &version), 0) << b->last_error();
+  EXPECT_EQ(version.Major, 2u);
+  EXPECT_EQ(version.Minor, 3u);
+  std::vector<std::uint8_t> sent;
+  for (const auto& [endpoint, bytes] : b->writes)
+    if (endpoint == 3)
+      sent.insert(sent.end(), bytes.begin(), bytes.end());
+  ASSERT_EQ(sent.size(), 1001u);
+  EXPECT_EQ(sent.back(), 0);
+  const auto commands = b->commands();
+  EXPECT_EQ(commands.at(2), (std::vector<std::uint8_t>{CMD_ID_FPGA_SET_64_SIZE, 0, 16}));
+  EXPECT_EQ(commands.at(6), (std::vector<std::uint8_t>{CMD_ID_FPGA_RESET, RESET_FPGA_DCI_RST, 0, 0}));
+}
+
+TEST_F(Board_Test, BoardWithoutFpga) {
+  images.write("scripts/plain.brd.xml", std::string("<kr5/>"));
+  auto b = board(0x1234, 0x0002);
+  ASSERT_TRUE(init(*b)) << b->last_error();
+  EXPECT_FALSE(b->fpga_exists());
+  KrVersionNumber version{};
+  EXPECT_EQ(b->load_fpga(0, "", &version), 4);
+  EXPECT_STREQ(b->last_error(), "FPGA does not exist for this board.");
+  EXPECT_FALSE(b->reset_fpga());
+  EXPECT_STREQ(b->last_error(), "FPGA does not exist for this board.");
 }
 
 } // namespace
