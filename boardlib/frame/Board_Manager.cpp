@@ -72,8 +72,13 @@ bool Board_Manager::init(const std::string& image_directory) {
   services_.scripts().init(image_directory);
   services_.scripts().set_request_handler(board_request_handler);
   state_log() << "USB configuration: " << guids[0] << ' ' << guids[1] << '\n';
-  if (usb_)
+  // The earlier USB library object lets go of its devices, so that the new
+  // one finds them; boards still holding its device objects fail their next
+  // poll and the map is rebuilt on the new object.
+  if (usb_) {
+    usb_->Close();
     retired_usb_.push_back(std::move(usb_));
+  }
   try {
     usb_ = std::make_unique<Bulkwire>();
   } catch (const std::exception& error) {

@@ -75,6 +75,21 @@ TEST_F(Manager_Test, HotPlugRebuildsTheMapAndTellsTheHostOnce) {
   EXPECT_EQ(events(), settled) << "nothing changed, nothing told";
 }
 
+TEST_F(Manager_Test, RestartFindsTheBoardsAgainAndTellsTheHost) {
+  start();
+  plug("usb-a");
+  manager->poll();
+  KrWord count = 0;
+  enumerate(count);
+  ASSERT_EQ(count, 1u);
+  manager->init(images.path());
+  manager->poll();
+  manager->poll();
+  enumerate(count);
+  EXPECT_EQ(count, 1u) << "the new USB library object sees the board";
+  EXPECT_FALSE(manager->boards().at(0)->simulated);
+}
+
 TEST_F(Manager_Test, PoweredOffBoardIsMappedButNotEnumerated) {
   start();
   plug("usb-a");
