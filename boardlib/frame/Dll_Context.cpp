@@ -52,6 +52,7 @@ void Dll_Context::attach() {
     return;
   detaching_ = false;
   exit_requested_ = false;
+  shutdown_done_ = nullptr;
   try {
     instance_mutex_ = std::make_unique<kr::NamedMutex>(instance_mutex_name);
   } catch (const std::exception& error) {
@@ -89,9 +90,12 @@ bool Dll_Context::send(Dll_Command& command) {
   log(KR_DEBUG_MODULE_CMD_API) << "Waiting for API" << '\n';
   std::lock_guard api(api_mutex_);
   log(KR_DEBUG_MODULE_CMD_API) << "Posting command" << '\n';
-  const bool posted = worker_ && worker_->post([this, &command] { execute(command); });
+  // Each command has its own completion, so a signal can never be left over
+  // for the next caller.
+  kr::Event done;
+  const bool posted = worker_ && worker_->post([this, &command, &done] { execute(command, done); });
   if (posted)
-    command_done_.wait();
+    done.wait();
   log(KR_DEBUG_MODULE_CMD_API) << "Ack received.  Releasing API." << '\n';
   log(KR_DEBUG_MODULE_CMD_API) << "==== Command complete     ====" << '\n' << '\n';
   return posted;
@@ -133,18 +137,21 @@ void Dll_Context::finish() {
   if (locked)
     unlock_instance();
   log(KR_DEBUG_MODULE_GEN) << "Shutdown complete" << '\n';
-  command_done_.set();
+  if (shutdown_done_)
+    shutdown_done_->set();
+  shutdown_done_ = nullptr;
 }
 
-void Dll_Context::execute(Dll_Command& command) {
+void Dll_Context::execute(Dll_Command& command, kr::Event& done) {
   log(KR_DEBUG_MODULE_CMD) << "Processing ..." << '\n';
   run_guarded(command);
   if (dynamic_cast<Dll_Shutdown*>(&command)) {
     exit_requested_ = true;
     log(KR_DEBUG_MODULE_CMD) << "Delaying command complete signalling until all objects deleted" << '\n';
+    shutdown_done_ = &done;
     return;
   }
-  command_done_.set();
+  done.set();
 }
 
 void Dll_Context::run_guarded(Dll_Command& command) {

@@ -114,7 +114,7 @@ private:
 
   bool pass(std::vector<std::function<void()>>& tasks);
   void finish();
-  void execute(Dll_Command& command);
+  void execute(Dll_Command& command, kr::Event& done);
   void run_guarded(Dll_Command& command);
   void guarded_poll(const std::function<void()>& poll);
   bool lock_instance();
@@ -123,7 +123,9 @@ private:
 
   std::unique_ptr<kr::WorkerQueue> worker_;
   std::mutex api_mutex_;
-  kr::Event command_done_;
+  // The completion of a running KrShutdown, signalled once every board is
+  // closed.
+  kr::Event* shutdown_done_ = nullptr;
   std::unique_ptr<kr::NamedMutex> instance_mutex_;
   std::atomic<bool> detaching_{false};
   bool exit_requested_ = false;

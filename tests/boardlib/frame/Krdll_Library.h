@@ -1,6 +1,7 @@
 #pragma once
 
 #include "boardlib/include/krdll_api.h"
+#include "tests/boardlib/frame/Private_Lock_Folder.h"
 
 #include <dlfcn.h>
 #include <stdlib.h>
@@ -13,18 +14,6 @@
 #include <string>
 
 namespace kr::test {
-
-// A private folder per test process for the lock file the library shares
-// with other processes, so parallel test programs do not wait on each other.
-// Set before the library is first loaded.
-inline void use_private_lock_folder() {
-  static const std::string folder = [] {
-    const auto path = std::filesystem::temp_directory_path() / ("kr_locks_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
-    ::setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
-    return path.string();
-  }();
-}
 
 // libkrdll.so loaded the way the program loads it: by full path, every
 // export bound by name. Unloaded again at the end.
