@@ -14,6 +14,7 @@
 #include "boardlib/frame/Board_Protocol.h"
 #include "boardlib/frame/Board_Script_Host.h"
 #include "boardlib/frame/Board_Services.h"
+#include "boardlib/frame/Dll_Context.h"
 #include "boardlib/frame/Dut_Eeprom_File.h"
 #include "boardlib/frame/Dut_Eeprom_Parser.h"
 #include "boardlib/include/cmd_def.h"
@@ -35,20 +36,6 @@ constexpr int ep_reply = 0;
 
 void copy_text(char* target, std::size_t size, const std::string& text) {
   std::snprintf(target, size, "%s", text.c_str());
-}
-
-// Reads at most length bytes of the file; the count read goes to length.
-bool read_file(const std::string& path, std::uint8_t* buffer, std::size_t& length) {
-  board_log(KR_DEBUG_MODULE_UTILS) << "read_file:" << path << '\n';
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    board_log(KR_DEBUG_MODULE_UTILS) << "read_file:" << path << " not found" << '\n';
-    return false;
-  }
-  length = std::fread(buffer, 1, length, file);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  return !failed;
 }
 
 } // namespace
@@ -345,7 +332,7 @@ bool dut_image_file(Board_Services& services, const Cypress_Eeprom& board, bool 
 } // namespace
 
 bool Board::read_default_dut_id(std::uint8_t* buffer, int length) {
-  std::size_t read = static_cast<std::size_t>(length);
+  KrWord read = static_cast<KrWord>(length);
   return read_file(services_.image_directory() + "/default_dut_id/dut_id.bin", buffer, read);
 }
 
@@ -353,7 +340,7 @@ int Board::read_dut_eeprom(KrWord, KrByte* buffer, KrWord word_length) {
   const int length = static_cast<int>(word_length);
   if (!cypress_eeprom_)
     return set_error("Board has not been enumerated properly"), 1;
-  std::size_t read = static_cast<std::size_t>(length);
+  KrWord read = static_cast<KrWord>(length);
   if (cypress_eeprom_->dut_eeprom_file[0] != '\0') {
     std::string path;
     if (!dut_image_file(services_, *cypress_eeprom_, host_eeprom_file_, path))
@@ -401,7 +388,7 @@ bool Board::load_dut_eeprom_image(KrWord, const std::string& name) {
   else
     return set_error("DUT EEPROM file name not allowed: %s", name.c_str());
   std::uint8_t image[eeprom_size] = {};
-  std::size_t read = eeprom_size;
+  KrWord read = eeprom_size;
   if (!read_file(path, image, read))
     return set_error("Can't open DUT EEPROM file");
   if (!parse_dut_eeprom(image))
@@ -530,7 +517,7 @@ bool Board::send_fpga_image(const std::string& path, int programmer) {
   } catch (const std::bad_alloc&) {
     return set_error("Can't allocate memory");
   }
-  std::size_t length = fpga_buffer_size - 1;
+  KrWord length = fpga_buffer_size - 1;
   if (!read_file(path, image.data(), length))
     return set_error("FPGA file read failed");
   const std::size_t sent = length + 1;

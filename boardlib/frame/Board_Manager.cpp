@@ -6,6 +6,7 @@
 #include "boardlib/frame/Board_Script_Host.h"
 #include "boardlib/frame/Board_Services.h"
 #include "boardlib/frame/Board_Sim.h"
+#include "boardlib/frame/Library_Board_Services.h"
 #include "boardlib/include/cmd_def.h"
 #include "boardlib/include/rsp_def.h"
 #include "usb/Bulkwire.h"
@@ -16,7 +17,6 @@
 namespace {
 
 Board_Manager* active_manager = nullptr;
-Board_Services* library_services = nullptr;
 
 constexpr int ep_command = 1;
 constexpr int ep_reply = 0;
@@ -39,13 +39,12 @@ Board_Manager::~Board_Manager() {
     active_manager = previous_;
 }
 
-void Board_Manager::set_library_services(Board_Services* services) { library_services = services; }
-
+// The library's own manager serves the library's context; it is made on
+// first use, after the services it uses.
 Board_Manager& Board_Manager::instance() {
   if (!active_manager) {
-    if (!library_services)
-      throw std::logic_error("board manager used before the library set its services");
-    static Board_Manager library(*library_services);
+    static Library_Board_Services services;
+    static Board_Manager library(services);
   }
   return *active_manager;
 }

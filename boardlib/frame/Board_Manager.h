@@ -64,8 +64,6 @@ public:
   Board_Manager(const Board_Manager&) = delete;
   Board_Manager& operator=(const Board_Manager&) = delete;
   static Board_Manager& instance();
-  // The library's services, which the library's own manager uses.
-  static void set_library_services(Board_Services* services);
 
   void set_usb_board_factory(Usb_Board_Factory factory) { usb_board_factory_ = std::move(factory); }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,6 +52,8 @@ TEST(Krdll_Api, EnumerationWithoutBoardsCountsNoneAndGivesTheLibraryVersion) {
   EXPECT_EQ(version.Build, 5u);
 
   Library_Folder folder;
+  // Without simulator settings no simulated board is offered either.
+  std::filesystem::remove(folder.image_directory() + "/scripts/__sim.xml");
   folder.start(library);
   count = 99;
   EXPECT_EQ(library.KrBoardEnum(&count, &names, &version), 1u);

@@ -73,6 +73,11 @@ TEST(Krdll_Lifecycle, AfterShutdownEveryPostingExportFailsAtOnce) {
   Krdll_Library library;
   Library_Folder folder;
   folder.start(library);
+  // The first enumeration brings the USB library up, with any threads of its own.
+  KrWord count = 0;
+  char** names = nullptr;
+  KrVersionNumber version{};
+  library.KrBoardEnum(&count, &names, &version);
   const std::size_t before = threads();
   EXPECT_EQ(library.KrShutdown(), 1u);
   EXPECT_EQ(folder.count_in_log(":GEN:Shutdown complete\n"), 1u);
