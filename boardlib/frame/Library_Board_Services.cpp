@@ -46,8 +46,7 @@ void Library_Board_Services::board_dut_lists(const Cypress_Eeprom& board, std::s
   context().board_dut_lists(board, duts, descs);
 }
 
-bool Library_Board_Services::dut_description(const Cypress_Eeprom& board, const std::string& name,
-                                             std::string& desc) {
+bool Library_Board_Services::dut_description(const Cypress_Eeprom& board, const std::string& name, std::string& desc) {
   return context().dut_description(board, name, desc);
 }
 
