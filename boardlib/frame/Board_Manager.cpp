@@ -334,7 +334,13 @@ bool Board_Manager::enum_duts(Board_Entry& entry) {
   return true;
 }
 
+// A name slot belongs to the entry at that position of the map; the slots of
+// entries left out (and of earlier, larger maps) hold an empty text, never a
+// pointer into an entry that a rebuild has freed.
 bool Board_Manager::enum_boards(KrWord* count_out, char*** names) {
+  static char no_name[] = "";
+  for (char*& slot : board_names_)
+    slot = no_name;
   enumerated_ = true;
   KrWord count = 0;
   *count_out = 0;

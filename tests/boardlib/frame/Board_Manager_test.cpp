@@ -96,9 +96,13 @@ TEST_F(Manager_Test, PoweredOffBoardIsMappedButNotEnumerated) {
   states[0] = std::make_shared<Fake_Board_State>();
   states[0]->power = RSP_POWER_STATE_OFF;
   manager->poll();
-  KrWord count = 9;
+    KrWord count = 9;
   EXPECT_TRUE(enumerate(count).empty());
   EXPECT_EQ(manager->boards().size(), 1u);
+  char** names = nullptr;
+  manager->enum_boards(&count, &names);
+  ASSERT_NE(names[0], nullptr);
+  EXPECT_STREQ(names[0], "") << "a left-out entry's slot holds no stale name";
   manager->run_poll_hooks();
   EXPECT_EQ(states[0]->hooks, 0);
 }
