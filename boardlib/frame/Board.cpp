@@ -646,7 +646,8 @@ void Board::new_model() {
   root_ = std::make_unique<Root>();
   root_->set_board(board_index_, static_cast<KrWord>(-1));
   root_->set_callbacks(execute_cmd_seq_helper, bulk_usb_tx_helper, bulk_usb_rx_helper, services_.gui_change_callback(),
-                       services_.event_callback(), nullptr, reset_fpga_helper, nullptr);
+                       services_.event_callback(), get_fpga_clock_counts_helper, reset_fpga_helper,
+                       execute_enable_triggered_capture_helper);
 }
 
 bool Board::load_xml(const std::string& path) {
@@ -892,6 +893,8 @@ bool Board::capture_start(KrWord, Kr_Capture_Request*) { return unavailable("Cap
 int Board::capture_read(KrWord, KrWord, std::int32_t*, std::uint32_t*) { return unavailable("Capture"), 1; }
 bool Board::capture_end(KrWord) { return unavailable("Capture"); }
 bool Board::change_capture_config(KrWord, Kr_Capture_Request*) { return unavailable("Capture"); }
+bool Board::get_fpga_clock_counts(KrDouble*) { return unavailable("Clock measurement"); }
+bool Board::enable_triggered_capture(KrWord, KrWord) { return unavailable("Triggered capture"); }
 bool Board::debug_read(KrWord, Kr_Debug_Access_Method, KrWord, KrWord, KrWord, KrWord, KrWord, KrWord*) {
   return unavailable("Register access");
 }

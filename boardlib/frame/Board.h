@@ -93,6 +93,8 @@ public:
   virtual int capture_read(KrWord dut, KrWord result_size, std::int32_t* samples, std::uint32_t* done);
   virtual bool capture_end(KrWord dut);
   virtual bool change_capture_config(KrWord dut, Kr_Capture_Request* request);
+  virtual bool get_fpga_clock_counts(KrDouble* counts);
+  virtual bool enable_triggered_capture(KrWord dut, KrWord value);
   virtual bool debug_read(KrWord dut, Kr_Debug_Access_Method method, KrWord bus_index, KrWord device_address,
                           KrWord address_width, KrWord address, KrWord data_width, KrWord* value);
   virtual bool debug_write(KrWord dut, Kr_Debug_Access_Method method, KrWord bus_index, KrWord device_address,

@@ -23,3 +23,11 @@ bool bulk_usb_rx_helper(KrWord user, KrWord, KrWord length, KrByte* buffer) {
 }
 
 bool reset_fpga_helper(KrWord user) { return Board_Manager::instance().board(user).reset_fpga(); }
+
+bool get_fpga_clock_counts_helper(KrWord user, KrDouble* counts) {
+  return Board_Manager::instance().board(user).get_fpga_clock_counts(counts);
+}
+
+bool execute_enable_triggered_capture_helper(KrWord user, KrWord dut, KrWord value) {
+  return Board_Manager::instance().board(user).enable_triggered_capture(dut, value);
+}

@@ -10,4 +10,6 @@ bool execute_cmd_seq_helper(KrWord user, KrWord dut, KrWord tx_length, KrByte* t
 bool bulk_usb_tx_helper(KrWord user, KrWord dut, KrWord length, KrByte* bytes);
 // The replies endpoint; true when every byte came.
 bool bulk_usb_rx_helper(KrWord user, KrWord dut, KrWord length, KrByte* buffer);
+bool get_fpga_clock_counts_helper(KrWord user, KrDouble* counts);
 bool reset_fpga_helper(KrWord user);
+bool execute_enable_triggered_capture_helper(KrWord user, KrWord dut, KrWord value);

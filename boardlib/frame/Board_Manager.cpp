@@ -478,6 +478,13 @@ Interface_Ret Board_Manager::handle_request(Request_Message* message, Request_Re
       ok = board(p.handle_board).bulk_read(static_cast<int>(p.endpoint), length, p.rx_data) == length;
       break;
     }
+    case REQUEST_GET_CLOCK_COUNTS: {
+      KrDouble counts = 0;
+      ok = board(data.get_clock_counts.handle_board).get_fpga_clock_counts(&counts);
+      if (response)
+        response->fpga_clock_counts = counts;
+      break;
+    }
     case REQUEST_RESET:
       ok = board(data.reset.handle_board).reset_fpga();
       break;
