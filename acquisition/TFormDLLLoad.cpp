@@ -1,7 +1,7 @@
 #include "acquisition/TFormDLLLoad.h"
 
-#include "app/FormCodeSite.h"
-#include "app/TMyCodeSiteObject.h"
+#include "app/core/FormCodeSite.h"
+#include "app/core/TMyCodeSiteObject.h"
 
 #include <QFile>
 #include <QFileInfo>

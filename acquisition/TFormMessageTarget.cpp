@@ -1,8 +1,8 @@
 #include "acquisition/TFormMessageTarget.h"
 
-#include "app/FormCodeSite.h"
 #include "app/TData.h"
-#include "app/TMyCodeSiteObject.h"
+#include "app/core/FormCodeSite.h"
+#include "app/core/TMyCodeSiteObject.h"
 
 TFormMessageTarget::TFormMessageTarget() {
   if (FormCodeSite)

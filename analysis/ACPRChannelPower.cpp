@@ -5,7 +5,6 @@
 #include "analysis/FFTFunctions.h"
 #include "analysis/NumericDumps.h"
 #include "analysis/TACPRData.h"
-#include "app/UiServices.h"
 #include "channels/TXYData.h"
 
 #include <QString>
@@ -28,9 +27,8 @@ double peakOf(const std::vector<double>& spectrum) {
   return peak;
 }
 
-void reportFailure(const QString& message) {
-  LogAnalysisError(QStringLiteral("ACPR exception %1").arg(message));
-  UiServices::Current().MessageBox(message, QString(), UiServices::mkError, UiServices::mbOK);
+void logFailure(const char* message) {
+  LogAnalysisError(QStringLiteral("ACPR exception %1").arg(QString::fromUtf8(message)));
 }
 
 int calculate(TACPRData& data) {
@@ -135,12 +133,14 @@ double ACPRBandPower(const std::vector<double>& magnitude, int first, int last, 
   return kr_db20(std::sqrt(sum) / std::sqrt(2.0) / noiseBandwidthRoot);
 }
 
-int CalculateACPR(TACPRData& data) {
+int CalculateACPR(TACPRData& data, std::string* failureText) {
   int result = acprFailed;
   try {
     result = calculate(data);
   } catch (const std::exception& e) {
-    reportFailure(QString::fromUtf8(e.what()));
+    logFailure(e.what());
+    if (failureText)
+      *failureText = e.what();
   }
   if (result == acprOutOfRange || result == acprNoTrace) {
     data.VppAmplitude = 0.0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 struct TACPRData;
@@ -9,13 +10,16 @@ enum TACPRResult {
   acprOK = 0,         // every result computed
   acprOutOfRange = 1, // the channels do not fit inside the spectrum
   acprNoTrace = 2,    // no spectrum or sample trace (or no magnitudes) yet
-  acprFailed = 3,     // the calculation raised an error; shown and logged
+  acprFailed = 3,     // the calculation raised an error; logged and handed back
 };
 
 // Power in the main, adjacent and alternate channels of the plot's ACPR
 // record (dBFS), with the displayed spectrum's peak and the samples'
 // peak-to-peak level. Bins are fs/N wide, N being the transform length.
-int CalculateACPR(TACPRData& data);
+// A calculation never talks to the user: on acprFailed the error's text is
+// in failureText (when given), for the window that asked to show in a plain
+// message box with an OK button; it is logged here already.
+int CalculateACPR(TACPRData& data, std::string* failureText = nullptr);
 
 // The steps of the calculation, for the readouts and for tests.
 

@@ -1,7 +1,7 @@
 #include "analysis/AnalysisErrorLog.h"
 
-#include "app/FormCodeSite.h"
-#include "app/TMyCodeSiteObject.h"
+#include "app/core/FormCodeSite.h"
+#include "app/core/TMyCodeSiteObject.h"
 
 #include <QString>
 #include <QtGlobal>

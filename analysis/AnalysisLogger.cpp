@@ -1,7 +1,7 @@
 #include "analysis/AnalysisLogger.h"
 
-#include "app/FormCodeSite.h"
-#include "app/TMyCodeSiteObject.h"
+#include "app/core/FormCodeSite.h"
+#include "app/core/TMyCodeSiteObject.h"
 
 AnalysisLogger::AnalysisLogger(const char* name, const char* displayName, std::uint32_t color) {
   if (FormCodeSite == nullptr)

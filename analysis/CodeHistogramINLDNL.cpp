@@ -4,7 +4,7 @@
 #include "analysis/FFTFunctions.h"
 #include "analysis/NumericDumps.h"
 #include "analysis/TINLDNLStatistics.h"
-#include "app/CommonUtility.h"
+#include "app/core/CommonUtility.h"
 
 #include <algorithm>
 #include <cmath>

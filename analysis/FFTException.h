@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Exception.h"
+#include "app/core/Exception.h"
 
 #include <string>
 

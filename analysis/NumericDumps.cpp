@@ -1,13 +1,15 @@
 #include "analysis/NumericDumps.h"
 
-#include "app/DataFileItems.h"
-#include "app/DumpNumericData.h"
-#include "app/TData.h"
+#include "app/core/DataFileItems.h"
+#include "app/core/DumpNumericData.h"
 
 #include <QString>
 
 void DumpAnalysisArray(const std::vector<double>& values, const char* fileName) {
-  if (!DumpNumericData || !Data)
+  if (!DumpNumericData)
     return;
-  DumpRealArray(values.data(), static_cast<int>(values.size()), Data->DataDumpPath + QLatin1String(fileName), false);
+  const QString folder = NumericDumpFolder();
+  if (folder.isEmpty())
+    return;
+  DumpRealArray(values.data(), static_cast<int>(values.size()), folder + QLatin1String(fileName), false);
 }

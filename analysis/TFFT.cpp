@@ -10,7 +10,7 @@
 #include "analysis/TWindowedDFTResults.h"
 #include "analysis/TwoToneAnalysis.h"
 #include "analysis/WindowedSpectrum.h"
-#include "app/Exception.h"
+#include "app/core/Exception.h"
 
 #include <algorithm>
 #include <string>

@@ -1,7 +1,7 @@
 #include "app/Mutex.h"
 
 #include "app/ProgramEntry.h"
-#include "app/UiServices.h"
+#include "app/core/UiServices.h"
 
 #include <exception>
 

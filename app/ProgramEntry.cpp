@@ -1,10 +1,11 @@
 #include "app/ProgramEntry.h"
 
 #include "acquisition/TFormDLLLoad.h"
-#include "app/Exception.h"
 #include "app/Mutex.h"
+#include "app/QtUiServices.h"
 #include "app/TData.h"
-#include "app/UiServices.h"
+#include "app/core/Exception.h"
+#include "app/core/UiServices.h"
 
 #include <QMainWindow>
 
@@ -23,6 +24,14 @@ QString MainWindowCaption(const TData& data) {
 }
 
 int RunKR5(const std::function<void()>& messageLoop) {
+  // The program's message boxes and file dialogs exist only while it runs;
+  // services a test installed still take precedence.
+  static QtUiServices qtServices;
+  const struct DefaultServices {
+    DefaultServices() { UiServices::SetDefault(&qtServices); }
+    ~DefaultServices() { UiServices::SetDefault(nullptr); }
+  } defaultServices;
+
   std::unique_ptr<kr::NamedMutex> mutex = CheckSingleInstance();
   if (!mutex)
     return 0;

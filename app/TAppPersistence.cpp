@@ -1,12 +1,12 @@
 #include "app/TAppPersistence.h"
 
-#include "app/FormCodeSite.h"
-#include "app/SharedConstants.h"
 #include "app/TData.h"
-#include "app/TFrequencyUnits.h"
-#include "app/TMethodLog.h"
-#include "app/TMyCodeSiteObject.h"
-#include "app/UiServices.h"
+#include "app/core/FormCodeSite.h"
+#include "app/core/SharedConstants.h"
+#include "app/core/TFrequencyUnits.h"
+#include "app/core/TMethodLog.h"
+#include "app/core/TMyCodeSiteObject.h"
+#include "app/core/UiServices.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/IniFile.h"
 

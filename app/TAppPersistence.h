@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CommonUtility.h"
+#include "app/core/CommonUtility.h"
 
 #include <QString>
 

@@ -2,18 +2,19 @@
 
 #include "acquisition/TFormDLLLoad.h"
 #include "acquisition/TFormMessageTarget.h"
-#include "app/CommonUtility.h"
-#include "app/CommonUtilitySystem.h"
-#include "app/Exception.h"
-#include "app/FormCodeSite.h"
-#include "app/SharedConstants.h"
 #include "app/TAppPersistence.h"
-#include "app/TFrequencyUnits.h"
-#include "app/TMyCodeSiteObject.h"
 #include "app/TSLDataLink.h"
 #include "app/TSetDockSiteState.h"
-#include "app/UiServices.h"
-#include "app/Utility.h"
+#include "app/core/CommonUtility.h"
+#include "app/core/CommonUtilitySystem.h"
+#include "app/core/DumpNumericData.h"
+#include "app/core/Exception.h"
+#include "app/core/FormCodeSite.h"
+#include "app/core/SharedConstants.h"
+#include "app/core/TFrequencyUnits.h"
+#include "app/core/TMyCodeSiteObject.h"
+#include "app/core/UiServices.h"
+#include "app/core/Utility.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,8 +26,6 @@
 #include <exception>
 #include <filesystem>
 #include <utility>
-
-TData* Data = nullptr;
 
 namespace {
 
@@ -135,6 +134,7 @@ QString TData::DataFolderFor(const QString& programPath, const QString& document
 
 TData::TData() {
   Data = this;
+  SetNumericDumpFolder(&DataDumpPath);
   // Whatever the constructor created is taken down again when a step throws,
   // as the destructor would.
   try {
@@ -332,8 +332,10 @@ void TData::tearDown() {
     delete ownLoggingLayer_;
     ownLoggingLayer_ = nullptr;
   }
-  if (Data == this)
+  if (Data == this) {
+    SetNumericDumpFolder(nullptr);
     Data = nullptr;
+  }
 }
 
 namespace {

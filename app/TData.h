@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/TDataFileKeys.h"
+#include "app/core/Data.h"
+#include "app/core/TDataFileKeys.h"
 #include "boardlib/include/krdll_defs.h"
 
 #include <QByteArray>
@@ -230,5 +231,3 @@ private:
   // Held while MessageTarget is set or cleared and while a message is posted to it.
   std::mutex messageTargetMutex_;
 };
-
-extern TData* Data;

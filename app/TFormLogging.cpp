@@ -1,7 +1,7 @@
 #include "app/TFormLogging.h"
 
-#include "app/DumpNumericData.h"
-#include "app/FormCodeSite.h"
+#include "app/core/DumpNumericData.h"
+#include "app/core/FormCodeSite.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -212,3 +212,8 @@ void TFormLogging::HTMLCheckBoxDumpNumericDataClick() {
 }
 
 void TFormLogging::HTMLCheckBoxUserClick() { layer_.SetUserChecked(HTMLCheckBoxUser->isChecked()); }
+
+int TFormCodeSite::ShowModal(QWidget* parent) {
+  TFormLogging window(*this, parent);
+  return window.exec();
+}

@@ -2,11 +2,11 @@
 
 #include "acquisition/TADCChannelInfo.h"
 #include "acquisition/THardware.h"
-#include "app/FormCodeSite.h"
 #include "app/TAppPersistence.h"
 #include "app/TData.h"
-#include "app/TMethodLog.h"
-#include "app/TMyCodeSiteObject.h"
+#include "app/core/FormCodeSite.h"
+#include "app/core/TMethodLog.h"
+#include "app/core/TMyCodeSiteObject.h"
 
 namespace {
 

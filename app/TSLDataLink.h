@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/TMethodCallback.h"
-#include "app/TMethodCallbackList.h"
+#include "app/core/TMethodCallback.h"
+#include "app/core/TMethodCallbackList.h"
 
 class TMyCodeSiteObject;
 struct TADCChannelInfo;

@@ -5,8 +5,8 @@
 // allocations and mutex locks per call (interposed below; not available under
 // the sanitizers, which own those functions).
 
-#include "app/FormCodeSite.h"
-#include "app/TMyCodeSiteObject.h"
+#include "app/core/FormCodeSite.h"
+#include "app/core/TMyCodeSiteObject.h"
 
 #include <QString>
 #include <QTemporaryDir>

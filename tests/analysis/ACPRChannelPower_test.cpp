@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -143,18 +144,19 @@ TEST(CalculateACPR, MissingTracesKeepThePreviousPowers) {
   EXPECT_EQ(CalculateACPR(f.data), acprNoTrace);
 }
 
-TEST(CalculateACPR, AnErrorInsideIsAFailureShownAndLogged) {
+TEST(CalculateACPR, AnErrorInsideIsAFailureLoggedAndHandedBackNeverShown) {
   LogCapture log;
   RecordingUi ui;
   Example e;
   e.data.NoiseBandwidthRoot = 0.0;
   e.data.ChannelPower = -12.0;
-  EXPECT_EQ(CalculateACPR(e.data), acprFailed);
-  ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("CalculateACPR: ")));
-  EXPECT_EQ(ui.boxes[0].buttons, UiServices::mbOK);
+  std::string failure;
+  EXPECT_EQ(CalculateACPR(e.data, &failure), acprFailed);
+  EXPECT_TRUE(ui.boxes.empty()); // the window that asked shows it
+  EXPECT_EQ(failure.rfind("CalculateACPR: ", 0), 0u) << failure;
   EXPECT_EQ(log.Count(QStringLiteral("ACPR exception CalculateACPR: ")), 1);
-  EXPECT_EQ(e.data.ChannelPower, -12.0); // raised before any result was computed
+  EXPECT_EQ(CalculateACPR(e.data), acprFailed); // the text is optional
+  EXPECT_EQ(e.data.ChannelPower, -12.0);        // raised before any result was computed
 }
 
 TEST(CalculateACPR, BlocksOfAnotherLengthStayInsideTheMagnitudes) {

@@ -2,8 +2,7 @@
 #include "analysis/CodeHistogramINLDNL.h"
 #include "analysis/TACPRData.h"
 #include "analysis/TINLDNLStatistics.h"
-#include "app/DumpNumericData.h"
-#include "app/TData.h"
+#include "app/core/DumpNumericData.h"
 #include "channels/TXYData.h"
 #include "tests/support/TestFiles.h"
 
@@ -12,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -22,19 +20,13 @@ namespace {
 // is on.
 class NumericDumps : public ::testing::Test {
 protected:
-  QTemporaryDir home;
   QTemporaryDir dumps;
-  std::unique_ptr<TData> data;
+  QString folder = dumps.path() + "/"; // lent as the data module lends its DataDumpPath
 
-  void SetUp() override {
-    qputenv("KR5_DATA_DIR", home.path().toUtf8());
-    data = std::make_unique<TData>();
-    data->SetDataDumpPath(dumps.path());
-  }
+  void SetUp() override { SetNumericDumpFolder(&folder); }
   void TearDown() override {
     DumpNumericData = false;
-    data.reset();
-    qunsetenv("KR5_DATA_DIR");
+    SetNumericDumpFolder(nullptr);
   }
 
   qsizetype linesOf(const char* name) { return kr::test::ReadFile(dumps.filePath(name)).count("\r\n"); }
@@ -78,6 +70,13 @@ TEST_F(NumericDumps, WrittenOnlyWhileTheSwitchIsOn) {
     EXPECT_EQ(linesOf(name), 1024) << name;
   for (const char* name : {"INL.txt", "DNL.txt"})
     EXPECT_EQ(linesOf(name), 1022) << name;
+}
+
+TEST_F(NumericDumps, NothingWrittenWithoutAFolder) {
+  SetNumericDumpFolder(nullptr);
+  DumpNumericData = true;
+  ASSERT_EQ(calculateACPR(), acprOK);
+  EXPECT_TRUE(QDir(dumps.path()).isEmpty());
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "analysis/FFTWindows.h"
 #include "analysis/TACPRData.h"
 #include "analysis/TFFTStatistics.h"
-#include "app/FormCodeSite.h"
+#include "app/core/FormCodeSite.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/FormCodeSite.h"
-#include "app/UiServices.h"
+#include "app/core/FormCodeSite.h"
+#include "app/core/UiServices.h"
 
 #include <QFile>
 #include <QTemporaryDir>

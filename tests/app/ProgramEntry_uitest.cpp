@@ -1,10 +1,10 @@
 #include "app/ProgramEntry.h"
 
 #include "acquisition/TFormDLLLoad.h"
-#include "app/Exception.h"
 #include "app/Mutex.h"
 #include "app/TData.h"
 #include "app/TSLDataLink.h"
+#include "app/core/Exception.h"
 #include "tests/app/FakeBoardLibrary.h"
 #include "tests/app/LogCapture.h"
 

@@ -1,4 +1,4 @@
-#include "app/UiServices.h"
+#include "app/QtUiServices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "app/TAppPersistence.h"
 
 #include "app/TData.h"
-#include "app/TFrequencyUnits.h"
-#include "app/UiServices.h"
+#include "app/core/TFrequencyUnits.h"
+#include "app/core/UiServices.h"
 #include "platform/ui/IniFile.h"
 #include "tests/app/LogCapture.h"
 #include "tests/support/ManualClock.h"

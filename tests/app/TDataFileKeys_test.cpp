@@ -1,4 +1,4 @@
-#include "app/TDataFileKeys.h"
+#include "app/core/TDataFileKeys.h"
 
 #include "app/TData.h"
 #include "tests/app/LogCapture.h"

@@ -1,7 +1,7 @@
 #include "app/TData.h"
 
 #include "acquisition/TFormMessageTarget.h"
-#include "app/TMyCodeSiteObject.h"
+#include "app/core/TMyCodeSiteObject.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,9 +1,10 @@
 #include "app/TData.h"
 
 #include "acquisition/TFormDLLLoad.h"
-#include "app/CommonUtility.h"
-#include "app/FormCodeSite.h"
 #include "app/TSLDataLink.h"
+#include "app/core/CommonUtility.h"
+#include "app/core/DumpNumericData.h"
+#include "app/core/FormCodeSite.h"
 #include "tests/app/FakeBoardLibrary.h"
 #include "tests/app/LogCapture.h"
 #include "tests/support/ManualClock.h"
@@ -212,6 +213,15 @@ TEST_F(TDataTest, FolderSettersAddOneDelimiter) {
     EXPECT_EQ(data->DACDataPath, stored);
     EXPECT_EQ(data->QuickAccessPath, stored);
   }
+}
+
+TEST_F(TDataTest, NumericDumpsFollowTheDumpFolderWhileTheModuleLives) {
+  data = std::make_unique<TData>();
+  EXPECT_EQ(NumericDumpFolder(), dataPath() + "DataDumps/");
+  data->SetDataDumpPath("/elsewhere/Dumps");
+  EXPECT_EQ(NumericDumpFolder(), QStringLiteral("/elsewhere/Dumps/"));
+  data.reset();
+  EXPECT_TRUE(NumericDumpFolder().isEmpty());
 }
 
 TEST_F(TDataTest, HelpOpensOnlyWhenTheHelpDocumentIsThere) {

@@ -1,7 +1,7 @@
-#include "app/DumpNumericData.h"
-#include "app/FormCodeSite.h"
 #include "app/TFormLogging.h"
-#include "app/TMyCodeSiteObject.h"
+#include "app/core/DumpNumericData.h"
+#include "app/core/FormCodeSite.h"
+#include "app/core/TMyCodeSiteObject.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/RecordingUiServices.h"
 

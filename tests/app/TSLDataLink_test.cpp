@@ -6,7 +6,7 @@
 #include "acquisition/THardware.h"
 #include "app/TAppPersistence.h"
 #include "app/TData.h"
-#include "app/TFrequencyUnits.h"
+#include "app/core/TFrequencyUnits.h"
 #include "tests/app/LogCapture.h"
 
 #include <QTemporaryDir>

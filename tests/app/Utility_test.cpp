@@ -1,8 +1,8 @@
-#include "app/Utility.h"
+#include "app/core/Utility.h"
 
 #include "app/TAppPersistence.h"
 #include "app/TData.h"
-#include "app/TMyCodeSiteObject.h"
+#include "app/core/TMyCodeSiteObject.h"
 #include "channels/TXYData.h"
 #include "tests/app/LogCapture.h"
 #include "tests/support/ManualClock.h"
@@ -156,6 +156,9 @@ TEST_F(UtilityFiles, NextDefaultFileName) {
   EXPECT_EQ(log.Count("Type = _TimeDomain"), 3);
   EXPECT_EQ(log.Count("CreateDefaultFileName"), 6); // entry and exit
   EXPECT_EQ(CreateDefaultFileName(folder.path() + "/Channel_File_*", "Channel_File_", "", "", 0), "Channel_File_1");
+  touch("PLOT_FILE_11_TIMEDOMAIN.plot_data"); // names match without regard to case
+  EXPECT_EQ(CreateDefaultFileName(pattern, "Plot_File_", ".Plot_Data", "TimeDomain", 0),
+            "Plot_File_12_TimeDomain.Plot_Data");
   FinalizeUtilityModule();
 }
 
@@ -252,15 +255,19 @@ TEST_F(UtilityFiles, OldFilesGo) {
   setAge("nodot", 25);
   ASSERT_TRUE(QDir(folder.path()).mkdir("sub"));
   setAge("sub/old.txt", 25);
+  setAge(".old.txt", 25); // hidden files age too
+  setAge("sub/OLD.TXT", 25);
 
   DeleteOldFiles(folder.path() + "/*.*", 1.0, false);
   EXPECT_TRUE(QFile::exists(folder.filePath("fresh.txt")));
   EXPECT_FALSE(QFile::exists(folder.filePath("old.txt")));
   EXPECT_FALSE(QFile::exists(folder.filePath("nodot")));
+  EXPECT_FALSE(QFile::exists(folder.filePath(".old.txt")));
   EXPECT_TRUE(QFile::exists(folder.filePath("sub/old.txt")));
 
   DeleteOldFiles(folder.path() + "/*.txt", 1.0, true);
   EXPECT_FALSE(QFile::exists(folder.filePath("sub/old.txt")));
+  EXPECT_FALSE(QFile::exists(folder.filePath("sub/OLD.TXT")));
   EXPECT_TRUE(QFile::exists(folder.filePath("fresh.txt")));
 }
 

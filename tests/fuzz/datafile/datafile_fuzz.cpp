@@ -1,8 +1,8 @@
 // Data files come from anywhere: the type detection and the item reader must
 // survive every byte sequence.
-#include "app/DataFileItems.h"
-#include "app/TDataFileKeys.h"
-#include "app/UiServices.h"
+#include "app/core/DataFileItems.h"
+#include "app/core/TDataFileKeys.h"
+#include "app/core/UiServices.h"
 
 #include <QFile>
 #include <QTemporaryFile>

@@ -1,3 +1,0 @@
-#include "app/DumpNumericData.h"
-
-bool DumpNumericData = false;

@@ -1,0 +1,3 @@
+#include "app/core/Data.h"
+
+TData* Data = nullptr;

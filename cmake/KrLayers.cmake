@@ -1,0 +1,78 @@
+# The layers of the folder libraries. A library may link only libraries of a
+# lower layer, so dependencies point down and no two libraries link each
+# other. A new library gets its line here; one without a line stops the
+# configuration.
+set(KR_LAYERS
+  kr_platform_sys=0 kr_boardlib_include=0
+  kr_platform_log=1 kr_platform_ui=1 kr_platform_dsp=1 kr_platform_usb=1 kr_platform_interp=1
+  kr_platform_dataflow=1
+  kr_platform_plot=2 kr_platform_crash=2
+  kr_usb=3 kr_boardlib_log=3
+  kr_boardlib_description=4
+  kr_boardlib_scripts=5
+  kr_boardlib_frame=6
+  kr_app_core=7
+  kr_analysis=10 kr_siggen=11 kr_channels=12 kr_plot=13 kr_acquisition=14 kr_registers=15
+  kr_app=20)
+
+# The layer of a library, or "" when the table has none.
+function(kr_layer_of target out)
+  set(level "")
+  foreach(entry IN LISTS KR_LAYERS)
+    if(entry MATCHES "^${target}=([0-9]+)$")
+      set(level ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(${out} "${level}" PARENT_SCOPE)
+endfunction()
+
+# kr_check_layers(<target>...)
+#   Stops the configuration when one of the libraries has no layer or links a
+#   kr_* library of its own layer or above.
+function(kr_check_layers)
+  set(faults)
+  foreach(target IN LISTS ARGN)
+    kr_layer_of(${target} level)
+    if(level STREQUAL "")
+      list(APPEND faults "${target} has no layer (add it to KR_LAYERS in cmake/KrLayers.cmake)")
+      continue()
+    endif()
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(links ${target} LINK_LIBRARIES)
+    endif()
+    foreach(link IN LISTS links)
+      if(NOT link MATCHES "^kr_")
+        continue()
+      endif()
+      kr_layer_of(${link} linked)
+      if(linked STREQUAL "")
+        list(APPEND faults "${target} links ${link}, which has no layer")
+      elseif(NOT linked LESS level)
+        list(APPEND faults "${target} (layer ${level}) links ${link} (layer ${linked}): links must point down")
+      endif()
+    endforeach()
+  endforeach()
+  if(faults)
+    list(JOIN faults "\n  " text)
+    message(FATAL_ERROR "Library layering broken:\n  ${text}")
+  endif()
+endfunction()
+
+# Every kr_* library defined in the given folders (relative to the project root).
+function(kr_libraries_in out)
+  set(found)
+  foreach(folder IN LISTS ARGN)
+    if(EXISTS ${PROJECT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+      get_property(targets DIRECTORY ${PROJECT_SOURCE_DIR}/${folder} PROPERTY BUILDSYSTEM_TARGETS)
+      foreach(target IN LISTS targets)
+        if(target MATCHES "^kr_")
+          list(APPEND found ${target})
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()

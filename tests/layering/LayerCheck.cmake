@@ -1,0 +1,68 @@
+# Configures one small project per case with the project's layer check and
+# compares the outcome: a link that points down passes; one that points up
+# or sideways, or a library without a layer, stops the configuration with a
+# message naming the link.
+cmake_minimum_required(VERSION 3.25)
+
+if(DEFINED ENV{TMPDIR})
+  set(temp $ENV{TMPDIR})
+else()
+  set(temp /tmp)
+endif()
+string(RANDOM LENGTH 12 suffix)
+set(root ${temp}/kr_layer_check_${suffix})
+
+# Each case: its name, the project body after the three libraries are made,
+# and the message expected ("" for a configuration that passes).
+set(cases
+  "downward|target_link_libraries(kr_analysis PUBLIC kr_app_core)\ntarget_link_libraries(kr_app PUBLIC kr_analysis kr_app_core)|"
+  "upward|target_link_libraries(kr_analysis PUBLIC kr_app)|kr_analysis \\(layer 10\\) links kr_app \\(layer 20\\)"
+  "mutual|target_link_libraries(kr_analysis PUBLIC kr_app)\ntarget_link_libraries(kr_app PUBLIC kr_analysis)|kr_analysis \\(layer 10\\) links kr_app"
+  "sideways|add_library(kr_platform_log STATIC empty.c)\nadd_library(kr_platform_ui STATIC empty.c)\ntarget_link_libraries(kr_platform_log PUBLIC kr_platform_ui)\nlist(APPEND checked kr_platform_log kr_platform_ui)|kr_platform_log \\(layer 1\\) links kr_platform_ui \\(layer 1\\)"
+  "interface upward|add_library(kr_channels INTERFACE)\ntarget_link_libraries(kr_channels INTERFACE kr_app)\nlist(APPEND checked kr_channels)|kr_channels \\(layer 12\\) links kr_app"
+  "unknown library|add_library(kr_unlisted STATIC empty.c)\nlist(APPEND checked kr_unlisted)|kr_unlisted has no layer"
+  "unknown link|add_library(kr_unlisted STATIC empty.c)\ntarget_link_libraries(kr_analysis PUBLIC kr_unlisted)|kr_analysis links kr_unlisted, which has no layer")
+
+set(failures)
+set(index 0)
+foreach(case IN LISTS cases)
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 name)
+  list(GET parts 1 body)
+  list(LENGTH parts count)
+  set(expected "")
+  if(count GREATER 2)
+    list(GET parts 2 expected)
+  endif()
+  string(REPLACE "\\n" "\n" body "${body}")
+  math(EXPR index "${index} + 1")
+  set(dir ${root}/case${index})
+  file(WRITE ${dir}/empty.c "int kr_layer_check_empty;\n")
+  file(WRITE ${dir}/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)
+project(layer_check LANGUAGES C)
+include(${KR_SOURCE}/cmake/KrLayers.cmake)
+add_library(kr_app_core STATIC empty.c)
+add_library(kr_analysis STATIC empty.c)
+add_library(kr_app STATIC empty.c)
+set(checked kr_app_core kr_analysis kr_app)
+${body}
+kr_check_layers(\${checked})
+")
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${dir} -B ${dir}/build
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(expected STREQUAL "")
+    if(NOT result EQUAL 0)
+      list(APPEND failures "${name}: expected to pass, failed:\n${err}")
+    endif()
+  elseif(result EQUAL 0)
+    list(APPEND failures "${name}: expected to fail with '${expected}', passed")
+  elseif(NOT err MATCHES "${expected}")
+    list(APPEND failures "${name}: expected '${expected}', got:\n${err}")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE ${root})
+if(failures)
+  list(JOIN failures "\n" text)
+  message(FATAL_ERROR "${text}")
+endif()
