@@ -14,6 +14,7 @@
 #include "boardlib/frame/Board_Protocol.h"
 #include "boardlib/frame/Board_Script_Host.h"
 #include "boardlib/frame/Board_Services.h"
+#include "boardlib/frame/Cypress_Eeprom_Parser.h"
 #include "boardlib/frame/Dll_Context.h"
 #include "boardlib/frame/Dut_Eeprom_File.h"
 #include "boardlib/frame/Dut_Eeprom_Parser.h"
@@ -151,24 +152,7 @@ bool Board::load_cypress_eeprom() {
   if (!eeprom_read(address, image, static_cast<int>(eeprom_size), 0))
     return set_error("Failure reading CPU eeprom");
   Cypress_Eeprom& record = *cypress_eeprom_;
-  record = {record.vid, record.pid, record.did, 0, 0, {}, {}, {}, {}};
-  record.memory_size = static_cast<KrWord>(image[9]) << 24 | image[10] << 16 | image[11] << 8 | image[12];
-  record.memory_speed = static_cast<KrWord>(image[13]) << 24 | image[14] << 16 | image[15] << 8 | image[16];
-  for (std::size_t at = 17; at < eeprom_size;) {
-    const std::uint8_t tag = image[at++];
-    if (tag == 1)
-      break;
-    if (tag != 0 && tag != 2)
-      continue;
-    const void* end = std::memchr(image + at, 0, eeprom_size - at);
-    if (!end)
-      break;
-    const auto length = static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - (image + at));
-    char* field = tag == 0 ? record.description : record.dut_eeprom_file;
-    std::snprintf(field, sizeof record.description, "%.*s", static_cast<int>(length),
-                  reinterpret_cast<const char*>(image + at));
-    at += length + 1;
-  }
+  Cypress_Eeprom_Parser::parse(image, eeprom_size, record);
   if (record.cpu_part[0] == '\0' || record.fpga_part[0] == '\0')
     services_.board_cpu_fpga_names(record, record.cpu_part, record.fpga_part);
   board_log(KR_DEBUG_MODULE_EEPROM) << "CPU EEPROM: vid:" << std::hex << record.vid << " pid:" << record.pid
