@@ -172,7 +172,14 @@ bool Board::read_pieces(int endpoint, std::uint8_t* buffer, int length) {
   return true;
 }
 
+// The packets carry a 16-bit length: a longer transfer cannot be asked for.
+bool Board::length_fits(int length) {
+  return (length >= 0 && length <= 0xFFFF) || set_error("Transfer length %d out of range", length);
+}
+
 bool Board::eeprom_read(int device_address, std::uint8_t* buffer, int length, int) {
+  if (!length_fits(length))
+    return false;
   const auto packet = Board_Protocol::eeprom_read(device_address, length);
   if (!send(packet.data(), packet.length) || read_status() != RSP_EEPROM_FOLLOWS)
     return set_error("Legacy Board: No response from EEPROM at addr:%d", device_address);
@@ -184,6 +191,8 @@ bool Board::eeprom_read(int device_address, std::uint8_t* buffer, int length, in
 }
 
 bool Board::i2c_device_read(int device_address, std::uint8_t* buffer, int length, int data_address) {
+  if (!length_fits(length))
+    return false;
   const auto packet = Board_Protocol::i2c_read(device_address, length, data_address);
   if (!send(packet.data(), packet.length) || read_status() != RSP_EEPROM_FOLLOWS)
     return set_error("No response from I2C DEVICE at addr:%d", device_address);
@@ -224,6 +233,8 @@ constexpr Board::Write_Texts i2c_texts = {"Device did not accept the I2C DEVICE 
 // Both writes share one exchange: command, acknowledge, data, final status.
 bool Board::write_exchange(const std::uint8_t* packet, int packet_length, const std::uint8_t* data, int length,
                            const Write_Texts& texts) {
+  if (!length_fits(length))
+    return false;
   std::uint8_t status = RSP_FAILURE;
   if (!send(packet, packet_length))
     return set_error("%s", texts.refused);

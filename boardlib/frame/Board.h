@@ -134,6 +134,7 @@ public:
 
 private:
   bool unavailable(const char* operation);
+  bool length_fits(int length);
   bool write_exchange(const std::uint8_t* packet, int packet_length, const std::uint8_t* data, int length,
                       const Write_Texts& texts);
   bool send(const std::uint8_t* packet, int length);

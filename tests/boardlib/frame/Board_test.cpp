@@ -185,6 +185,12 @@ TEST_F(Board_Test, WriteExchangesReportTheFailingStep) {
       }
     }
   }
+  auto too_long = board();
+  std::vector<std::uint8_t> big(0x10000);
+  EXPECT_FALSE(too_long->eeprom_write(0x57, big.data(), 0x10000, 0));
+  EXPECT_FALSE(too_long->i2c_device_read(0x48, big.data(), 0x10000, 0));
+  EXPECT_STREQ(too_long->last_error(), "Transfer length 65536 out of range");
+  EXPECT_TRUE(too_long->writes.empty()) << "nothing was sent";
   auto silent = board();
   silent->silent = true;
   EXPECT_FALSE(silent->eeprom_write(0x57, data, 4, 0));
