@@ -81,6 +81,10 @@ TEST(Krdll_Lifecycle, AfterShutdownEveryPostingExportFailsAtOnce) {
   const std::size_t before = threads();
   EXPECT_EQ(library.KrShutdown(), 1u);
   EXPECT_EQ(folder.count_in_log(":GEN:Shutdown complete\n"), 1u);
+  // The worker signals the end of the shutdown and then leaves: give its
+  // thread the moment it needs to go.
+  for (int i = 0; i < 5000 && threads() != before - 1; ++i)
+    std::this_thread::sleep_for(1ms);
   EXPECT_EQ(threads(), before - 1) << "the worker has ended";
 
   const auto start = std::chrono::steady_clock::now();
