@@ -248,7 +248,7 @@ void PlotSurface::DeleteAllLimits() {
 
 int PlotSurface::AddAnnotation() {
   const int index = AnnotationCount();
-  auto annotation = std::make_unique<PlotAnnotation>(*this, new QCPItemText(canvas_), nextHandle());
+  auto annotation = std::make_unique<PlotAnnotation>(*this, nextHandle());
   annotation->SetFont(annotationFont_);
   annotation->SetFontColor(annotationFontColor_);
   annotation->SetBrushColor(annotationBrushColor_);

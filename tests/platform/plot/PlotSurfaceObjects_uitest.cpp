@@ -142,6 +142,35 @@ TEST_F(PlotSurfaceObjects, AnnotationReferencesPlaceTheBox) {
     EXPECT_NEAR(box.left(), c.pixelX, 1.0) << static_cast<int>(c.reference);
     EXPECT_NEAR(box.bottom(), c.pixelY, 1.0) << static_cast<int>(c.reference);
   }
+
+  // The outer margin keeps the aligned edges off the point, on screen too.
+  a.SetReference(PlotReference::DataView);
+  a.SetPosition(50.0, 50.0);
+  a.SetBrushColor(Qt::red);
+  a.SetPenStyle(Qt::NoPen);
+  a.SetText("      "); // a box with no glyph in it
+  const QPointF point = surface.DataViewPercentToPixel(QPointF(50.0, 50.0));
+  struct Margin {
+    PlotHorizontalAlignment h;
+    PlotVerticalAlignment v;
+    double dx, dy; // where the box's corner lies from the point
+  };
+  const Margin margins[] = {{PlotHorizontalAlignment::Left, PlotVerticalAlignment::Bottom, 5, -5},
+                            {PlotHorizontalAlignment::Right, PlotVerticalAlignment::Top, -5, 5}};
+  for (const Margin& m : margins) {
+    a.SetAlignment(m.h, m.v);
+    a.SetOuterMargin(5.0);
+    const QRectF box = a.BoxRect();
+    const double cornerX = m.h == PlotHorizontalAlignment::Left ? box.left() : box.right();
+    const double cornerY = m.v == PlotVerticalAlignment::Top ? box.top() : box.bottom();
+    EXPECT_NEAR(cornerX - point.x(), m.dx, 1.0);
+    EXPECT_NEAR(cornerY - point.y(), m.dy, 1.0);
+    const QImage image = surface.RenderImage();
+    const QPoint inside = box.center().toPoint();
+    const QPoint gap = (point + QPointF(m.dx / 2, m.dy / 2)).toPoint(); // between point and box
+    EXPECT_EQ(QColor(image.pixel(inside)), QColor(Qt::red));
+    EXPECT_NE(QColor(image.pixel(gap)), QColor(Qt::red));
+  }
 }
 
 TEST_F(PlotSurfaceObjects, TraceKeepsNullGapsAndDataRange) {
