@@ -120,26 +120,26 @@ void THardware::EndAcquisition() {
 THardware::AcquisitionTarget::AcquisitionTarget(THardware& hardware) : hardware_(hardware) {}
 
 void THardware::AcquisitionTarget::Post(const News& news) {
-  {
-    const std::lock_guard lock(mutex_);
-    queue_.push_back(news);
-  }
-  // A bare event: what it is about waits in the queue, under a lock both
-  // threads take.
+  // A bare event, posted under the lock the handler takes first: what it is
+  // about waits in the queue, and the handler sees the event's making.
+  const std::lock_guard lock(mutex_);
+  queue_.push_back(news);
   QCoreApplication::postEvent(this, new QEvent(NewsArrived));
 }
 
 bool THardware::AcquisitionTarget::event(QEvent* event) {
-  if (event->type() != NewsArrived)
-    return QObject::event(event);
   std::optional<News> news;
+  bool ours = false;
   {
     const std::lock_guard lock(mutex_);
-    if (!queue_.empty()) {
+    ours = event->type() == NewsArrived;
+    if (ours && !queue_.empty()) {
       news = queue_.front();
       queue_.pop_front();
     }
   }
+  if (!ours)
+    return QObject::event(event);
   if (!news)
     return true;
   switch (news->What) {

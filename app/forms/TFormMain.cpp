@@ -210,9 +210,11 @@ THardwareHost TFormMain::hardwareHost() {
   return host;
 }
 
-// The acquisition's stop action joins here; until then the generator loop
-// ends and the continuous-acquisition button is released.
+// The acquisition's stop action joins here; until then the capture is
+// stopped, the generator loop ends and the continuous-acquisition button is
+// released.
 void TFormMain::stopContinuousCapture() {
+  hardware_->StopCapture();
   AcquiringContinuously = false;
   ActionContinuousAcquisition->setChecked(false);
 }

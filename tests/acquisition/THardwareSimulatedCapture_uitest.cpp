@@ -120,14 +120,20 @@ TEST(AcquisitionOnTheBoardLibrary, TwoHundredSimulatedBlocksArriveWholeAndInOrde
     int ended = 0;
     hardware.OnAcquisitionEnded = [&ended] { ++ended; };
     TADCHardwareEntry entry;
+    std::string offered;
     for (TBoardInfo& board : hardware.BoardInfo)
-      for (TDUTInfo& dut : board.DUTInfo)
-        for (TADCChannelInfo& channel : dut.ADCChannelInfo)
+      for (TDUTInfo& dut : board.DUTInfo) {
+        offered += " " + dut.Name.toStdString() + (dut.Type == 1 ? " (ADC)" : " (DAC)");
+        for (TADCChannelInfo& channel : dut.ADCChannelInfo) {
+          offered += " [" + channel.Name.toStdString() + ": " + std::to_string(channel.AcquiredChannels) + " x " +
+                     std::to_string(channel.MinTransferSize) + ".." + std::to_string(channel.MaxTransferSize) + "]";
           if (!entry.Channel && channel.AcquiredChannels == 1 && channel.MaxTransferSize >= 65536 &&
               channel.MinTransferSize <= 65536)
             entry = {&board, &dut, &channel};
+        }
+      }
     if (!entry.Channel)
-      GTEST_SKIP() << "the simulated board offers no single-channel capture of 65,536 samples";
+      GTEST_SKIP() << "the simulated board offers no single-channel capture of 65,536 samples:" << offered;
     hardware.SelectedADCBoard = entry.Board;
     hardware.SelectedADCDUT = entry.DUT;
     hardware.SelectedADCChannel = entry.Channel;
