@@ -13,7 +13,6 @@
 #include <memory>
 #include <vector>
 
-class QObject;
 class TMyCodeSiteObject;
 class TReadThread;
 struct TADCHardwareEntry;
