@@ -82,3 +82,21 @@ std::string Library_Board_Services::image_directory() { return context().image_d
 Root::Gui_Cb Library_Board_Services::gui_change_callback() { return gui_changed; }
 
 Root::Event_Cb Library_Board_Services::event_callback() { return event; }
+
+std::string Library_Board_Services::find_capture_file(const Cypress_Eeprom& board, const Dut_Eeprom& dut) {
+  return context().find_capture_file(board, dut);
+}
+
+std::string Library_Board_Services::default_capture_file(const Cypress_Eeprom& board, std::int32_t variant) {
+  return context().default_capture_file(board, variant);
+}
+
+std::string Library_Board_Services::general_access_file(const Cypress_Eeprom& board) {
+  return context().general_access_file(board);
+}
+
+void Library_Board_Services::set_polling_paused(bool paused) { context().set_polling_paused(paused); }
+
+void Library_Board_Services::invoke_data_callback(Kr_Dll_Data_Param* data) {
+  context().invoke_data_callback(data, nullptr);
+}
