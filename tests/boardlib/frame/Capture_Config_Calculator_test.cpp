@@ -25,9 +25,9 @@ TEST(Capture_Config_Calculator, XmlDataParamsAndUnpackerAdjustment) {
     int msb0, lsb0, msb1, lsb1;
     KrWord bits;
   } cases[] = {
-      {"11 0", false, 11, 0, 0, 0, 12},     {"11 0", true, 11, 0, 27, 16, 12},   {"19 8", true, 15, 4, 31, 20, 12},
-      {"35 24 43 32", true, 31, 20, 31, 20, 12}, {"11 0 27 16", false, 11, 0, 27, 16, 12},
-      {"19 8", false, 19, 8, 0, 0, 12},
+      {"11 0", false, 11, 0, 0, 0, 12},         {"11 0", true, 11, 0, 27, 16, 12},
+      {"19 8", true, 15, 4, 31, 20, 12},        {"35 24 43 32", true, 31, 20, 31, 20, 12},
+      {"11 0 27 16", false, 11, 0, 27, 16, 12}, {"19 8", false, 19, 8, 0, 0, 12},
   };
   for (const auto& c : cases) {
     Capture_Config_Calculator calculator(Facts{0, c.adjust, false, false});
@@ -53,8 +53,8 @@ TEST(Capture_Config_Calculator, ScriptDataParamsKeepWhatReads) {
     int lsb2;
   } cases[] = {
       {"0xF 0 31 16 0x3F 060", 3, 16, 48}, // hexadecimal and octal prefixes
-      {"15 0 27 16", 2, 12, 0},         // differing widths: the last one computed
-      {"15 0 31", 1, 16, 0},            // a number without partner ends the reading
+      {"15 0 27 16", 2, 12, 0},            // differing widths: the last one computed
+      {"15 0 31", 1, 16, 0},               // a number without partner ends the reading
       {"", 0, 0, 0},
   };
   for (const auto& c : cases) {
@@ -76,8 +76,8 @@ protected:
     EXPECT_TRUE(root->load_description_file(path));
     return *root->capture_configurations();
   }
-  bool complete(Capture_Configurations& configurations, const char* params = "11 0", Facts facts = {0x20, false,
-                                                                                                     true, false}) {
+  bool complete(Capture_Configurations& configurations, const char* params = "11 0",
+                Facts facts = {0x20, false, true, false}) {
     calculator = std::make_unique<Capture_Config_Calculator>(facts);
     EXPECT_TRUE(calculator->read_xml_params(params));
     return calculator->complete_xml(configurations);
@@ -165,15 +165,19 @@ TEST_F(Xml_Completion, GeometriesTheUnpackerCannotServeAreRefused) {
     Facts facts;
     const char* error;
   } cases[] = {
-      {R"(acq_num_channels="8" acq_num_samples_per_channel="9")", {0, false, true, false},
+      {R"(acq_num_channels="8" acq_num_samples_per_channel="9")",
+       {0, false, true, false},
        "Acquisition format cannot be supported because there is not enough information regarding the sample LSB "
        "positions"},
-      {R"(acq_num_channels="9" acq_num_samples_per_channel="1" num_sets="2")", {0, false, true, false},
+      {R"(acq_num_channels="9" acq_num_samples_per_channel="1" num_sets="2")",
+       {0, false, true, false},
        "Number of channels out of range"},
       {R"(acq_num_channels="1" acq_num_samples_per_channel="1" num_sets="2" max_bufs_per_set="1")",
-       {0, false, true, true}, "Legacy FPGA's only support one set of buffers"},
+       {0, false, true, true},
+       "Legacy FPGA's only support one set of buffers"},
       {R"(acq_num_channels="1" acq_num_samples_per_channel="1" num_sets="1" max_bufs_per_set="2")",
-       {0, false, true, true}, "Legacy FPGA's only support one buffer per set"},
+       {0, false, true, true},
+       "Legacy FPGA's only support one buffer per set"},
   };
   for (const auto& c : cases) {
     auto& all = load(std::string("<capture_configurations num_bytes_per_acq=\"4\" max_acqs_per_buffer=\"8\" ") +
@@ -283,7 +287,8 @@ TEST(Capture_Config_Calculator, ScriptRefusals) {
       {[](Script_Configuration& s) { s.priv.num_channels_per_acq = 0; }, "num_channels_per_acq must be specified."},
       {[](Script_Configuration& s) { s.priv.num_samples_per_channel_per_acq = mark; },
        "num_samples_per_channel_per_acq must be specified."},
-      {[](Script_Configuration& s) { s.priv.num_samples_per_channel_per_acq = 65; }, "Acquisition format not supported."},
+      {[](Script_Configuration& s) { s.priv.num_samples_per_channel_per_acq = 65; },
+       "Acquisition format not supported."},
       {[](Script_Configuration& s) { s.priv.num_sets = 17; }, "Number of channels out of range"},
   };
   for (const auto& c : cases) {

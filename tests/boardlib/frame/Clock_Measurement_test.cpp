@@ -1,7 +1,7 @@
 #include "Board_Test_Support.h"
 
-#include "boardlib/frame/Clock_Measurement.h"
 #include "boardlib/frame/Board_Protocol.h"
+#include "boardlib/frame/Clock_Measurement.h"
 #include "boardlib/include/cmd_def.h"
 #include "boardlib/include/interface_id_def.h"
 
@@ -52,11 +52,8 @@ TEST(Clock_Measurement, CrystalFromTheBoardDescription) {
     const char* description;
     double crystal;
   } cases[] = {
-      {"Crystal 98.5", 98.5},
-      {"Crystal 0", 100.0},
-      {"Kestrion5-B 0", 106.25},
-      {"A Kestrion5-B board", 106.25},
-      {"", 100.0},
+      {"Crystal 98.5", 98.5},          {"Crystal 0", 100.0}, {"Kestrion5-B 0", 106.25},
+      {"A Kestrion5-B board", 106.25}, {"", 100.0},
   };
   for (const auto& c : cases)
     EXPECT_DOUBLE_EQ(Clock_Measurement::crystal_from_description(c.description), c.crystal) << c.description;

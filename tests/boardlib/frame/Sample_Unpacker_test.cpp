@@ -66,8 +66,8 @@ TEST(Sample_Unpacker, ChannelBlocksInAcquisitionOrder) {
   std::vector<std::int32_t> samples(12, -1);
   unpacker.unpack(bytes.data(), 2, samples.data(), 0, 0);
   unpacker.unpack(bytes.data() + 16, 1, samples.data(), 0, 2);
-  EXPECT_EQ(samples, (std::vector<std::int32_t>{0x01, 0x02, 0x11, 0x12, 0x21, 0x22, 0x03, 0x04, 0x13, 0x14, 0x23,
-                                                0x24}));
+  EXPECT_EQ(samples,
+            (std::vector<std::int32_t>{0x01, 0x02, 0x11, 0x12, 0x21, 0x22, 0x03, 0x04, 0x13, 0x14, 0x23, 0x24}));
 }
 
 // An acquisition that is not a whole number of words: the bytes of the
