@@ -16,6 +16,7 @@
 #include "boardlib/frame/Board_Services.h"
 #include "boardlib/frame/Capture_Pipeline.h"
 #include "boardlib/frame/Clock_Measurement.h"
+#include "boardlib/frame/Cypress_Eeprom_Parser.h"
 #include "boardlib/frame/Debug_Access.h"
 #include "boardlib/frame/Dll_Context.h"
 #include "boardlib/frame/Dut_Eeprom_File.h"
@@ -155,24 +156,7 @@ bool Board::load_cypress_eeprom() {
   if (!eeprom_read(address, image, static_cast<int>(eeprom_size), 0))
     return set_error("Failure reading CPU eeprom");
   Cypress_Eeprom& record = *cypress_eeprom_;
-  record = {record.vid, record.pid, record.did, 0, 0, {}, {}, {}, {}};
-  record.memory_size = static_cast<KrWord>(image[9]) << 24 | image[10] << 16 | image[11] << 8 | image[12];
-  record.memory_speed = static_cast<KrWord>(image[13]) << 24 | image[14] << 16 | image[15] << 8 | image[16];
-  for (std::size_t at = 17; at < eeprom_size;) {
-    const std::uint8_t tag = image[at++];
-    if (tag == 1)
-      break;
-    if (tag != 0 && tag != 2)
-      continue;
-    const void* end = std::memchr(image + at, 0, eeprom_size - at);
-    if (!end)
-      break;
-    const auto length = static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - (image + at));
-    char* field = tag == 0 ? record.description : record.dut_eeprom_file;
-    std::snprintf(field, sizeof record.description, "%.*s", static_cast<int>(length),
-                  reinterpret_cast<const char*>(image + at));
-    at += length + 1;
-  }
+  Cypress_Eeprom_Parser::parse(image, eeprom_size, record);
   if (record.cpu_part[0] == '\0' || record.fpga_part[0] == '\0')
     services_.board_cpu_fpga_names(record, record.cpu_part, record.fpga_part);
   board_log(KR_DEBUG_MODULE_EEPROM) << "CPU EEPROM: vid:" << std::hex << record.vid << " pid:" << record.pid
@@ -192,7 +176,14 @@ bool Board::read_pieces(int endpoint, std::uint8_t* buffer, int length) {
   return true;
 }
 
+// The packets carry a 16-bit length: a longer transfer cannot be asked for.
+bool Board::length_fits(int length) {
+  return (length >= 0 && length <= 0xFFFF) || set_error("Transfer length %d out of range", length);
+}
+
 bool Board::eeprom_read(int device_address, std::uint8_t* buffer, int length, int) {
+  if (!length_fits(length))
+    return false;
   const auto packet = Board_Protocol::eeprom_read(device_address, length);
   if (!send(packet.data(), packet.length) || read_status() != RSP_EEPROM_FOLLOWS)
     return set_error("Legacy Board: No response from EEPROM at addr:%d", device_address);
@@ -204,6 +195,8 @@ bool Board::eeprom_read(int device_address, std::uint8_t* buffer, int length, in
 }
 
 bool Board::i2c_device_read(int device_address, std::uint8_t* buffer, int length, int data_address) {
+  if (!length_fits(length))
+    return false;
   const auto packet = Board_Protocol::i2c_read(device_address, length, data_address);
   if (!send(packet.data(), packet.length) || read_status() != RSP_EEPROM_FOLLOWS)
     return set_error("No response from I2C DEVICE at addr:%d", device_address);
@@ -244,6 +237,8 @@ constexpr Board::Write_Texts i2c_texts = {"Device did not accept the I2C DEVICE 
 // Both writes share one exchange: command, acknowledge, data, final status.
 bool Board::write_exchange(const std::uint8_t* packet, int packet_length, const std::uint8_t* data, int length,
                            const Write_Texts& texts) {
+  if (!length_fits(length))
+    return false;
   std::uint8_t status = RSP_FAILURE;
   if (!send(packet, packet_length))
     return set_error("%s", texts.refused);

@@ -136,6 +136,7 @@ public:
   struct Write_Texts;
 
 private:
+  bool length_fits(int length);
   bool write_exchange(const std::uint8_t* packet, int packet_length, const std::uint8_t* data, int length,
                       const Write_Texts& texts);
   bool send(const std::uint8_t* packet, int length);

@@ -10,13 +10,12 @@
 #include "boardlib/frame/Dll_Context.h"
 #include "boardlib/frame/Plain_Name.h"
 #include "boardlib/log/Debug_Log.h"
+#include "platform/sys/FileSearch.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fnmatch.h>
 #include <fstream>
 #include <vector>
 
@@ -153,21 +152,13 @@ std::string Dll_Context::find_first_file(const std::string& pattern) {
   const std::string name_pattern = lower_case(slash == std::string::npos ? pattern : pattern.substr(slash + 1));
   const std::string shown = (slash == std::string::npos ? "" : folder + "/") + name_pattern;
   utils_log() << "Looking for:" << shown << " ..." << '\n';
-
-  std::vector<std::string> matches;
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
-    if (entry->is_regular_file(error) && fnmatch(name_pattern.c_str(), name.c_str(), FNM_CASEFOLD | FNM_PERIOD) == 0)
-      matches.push_back(name);
-  }
+  const std::vector<std::string> matches = kr::FileSearch::find(folder, name_pattern);
   if (matches.empty()) {
     utils_log() << shown << " not found." << '\n';
     return {};
   }
-  const std::string& first = *std::min_element(matches.begin(), matches.end());
-  utils_log() << first << " found." << '\n';
-  return folder + "/" + first;
+  utils_log() << matches.front() << " found." << '\n';
+  return folder + "/" + matches.front();
 }
 
 Board_Property& Dll_Context::board_property(const Cypress_Eeprom& board) const {

@@ -21,20 +21,6 @@ std::string Dut_Eeprom_File::backup_path(const std::string& path, std::time_t no
   return path + "_" + stamp;
 }
 
-namespace {
-
-// Writes the bytes to a new file and makes sure they reached the disk.
-bool write_whole(const std::string& path, const std::uint8_t* data, std::size_t length) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file)
-    return false;
-  bool written = std::fwrite(data, 1, length, file) == length && std::fflush(file) == 0 && ::fsync(fileno(file)) == 0;
-  written = std::fclose(file) == 0 && written;
-  return written;
-}
-
-} // namespace
-
 std::string Dut_Eeprom_File::write(const std::string& path, const std::uint8_t* data, int length, std::time_t now) {
   namespace fs = std::filesystem;
   std::error_code error;
@@ -53,12 +39,18 @@ std::string Dut_Eeprom_File::write(const std::string& path, const std::uint8_t* 
     if (std::fclose(file) != 0 || !kept)
       return "Could not write temporary file for EEPROM";
   }
+  // The new image goes to a file beside the old one and reaches the disk
+  // before it takes the old one's name.
   const std::string fresh = path + ".new";
-  std::FILE* probe = std::fopen(fresh.c_str(), "wb");
-  if (!probe)
+  std::FILE* file = std::fopen(fresh.c_str(), "wb");
+  if (!file)
     return "Could not open EEPROM file for writing.";
-  std::fclose(probe);
-  if (!write_whole(fresh, data, static_cast<std::size_t>(length)) || (fs::rename(fresh, path, error), error)) {
+  const auto size = static_cast<std::size_t>(length);
+  bool written = std::fwrite(data, 1, size, file) == size && std::fflush(file) == 0 && ::fsync(fileno(file)) == 0;
+  written = std::fclose(file) == 0 && written;
+  if (written)
+    fs::rename(fresh, path, error);
+  if (!written || error) {
     fs::remove(fresh, error);
     return "Could not write EEPROM file";
   }

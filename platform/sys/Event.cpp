@@ -5,10 +5,10 @@
 namespace kr {
 
 void Event::set() {
-  {
-    std::lock_guard lock(mutex_);
-    signalled_ = true;
-  }
+  // Notified under the lock: the released waiter may destroy the event as
+  // soon as it returns, which it cannot do before the lock is let go.
+  std::lock_guard lock(mutex_);
+  signalled_ = true;
   condition_.notify_one();
 }
 

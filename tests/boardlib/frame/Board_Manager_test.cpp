@@ -96,7 +96,7 @@ TEST_F(Manager_Test, PoweredOffBoardIsMappedButNotEnumerated) {
   states[0] = std::make_shared<Fake_Board_State>();
   states[0]->power = RSP_POWER_STATE_OFF;
   manager->poll();
-    KrWord count = 9;
+  KrWord count = 9;
   EXPECT_TRUE(enumerate(count).empty());
   EXPECT_EQ(manager->boards().size(), 1u);
   char** names = nullptr;
@@ -105,6 +105,27 @@ TEST_F(Manager_Test, PoweredOffBoardIsMappedButNotEnumerated) {
   EXPECT_STREQ(names[0], "") << "a left-out entry's slot holds no stale name";
   manager->run_poll_hooks();
   EXPECT_EQ(states[0]->hooks, 0);
+}
+
+TEST_F(Manager_Test, PollHooksRunOnlyForOpenedPoweredBoardsOnceEnumerated) {
+  start();
+  plug("usb-a");
+  plug("usb-b");
+  manager->poll();
+  manager->run_poll_hooks();
+  KrWord count = 0;
+  enumerate(count);
+  ASSERT_EQ(count, 2u);
+  EXPECT_EQ(states.at(0)->hooks + states.at(1)->hooks, 0) << "none before the first hook pass";
+  states.at(1)->power = RSP_POWER_STATE_UNKNOWN;
+  manager->boards().at(1)->power_state = RSP_POWER_STATE_UNKNOWN;
+  manager->run_poll_hooks();
+  EXPECT_EQ(states.at(0)->hooks, 1);
+  EXPECT_EQ(states.at(1)->hooks, 1) << "an unknown power state still runs the hook";
+  manager->board_close(1);
+  manager->run_poll_hooks();
+  EXPECT_EQ(states.at(0)->hooks, 2);
+  EXPECT_EQ(states.at(1)->hooks, 1) << "a closed board runs none";
 }
 
 TEST_F(Manager_Test, AtMostMaxBoardEntries) {

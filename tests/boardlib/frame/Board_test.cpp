@@ -185,6 +185,12 @@ TEST_F(Board_Test, WriteExchangesReportTheFailingStep) {
       }
     }
   }
+  auto too_long = board();
+  std::vector<std::uint8_t> big(0x10000);
+  EXPECT_FALSE(too_long->eeprom_write(0x57, big.data(), 0x10000, 0));
+  EXPECT_FALSE(too_long->i2c_device_read(0x48, big.data(), 0x10000, 0));
+  EXPECT_STREQ(too_long->last_error(), "Transfer length 65536 out of range");
+  EXPECT_TRUE(too_long->writes.empty()) << "nothing was sent";
   auto silent = board();
   silent->silent = true;
   EXPECT_FALSE(silent->eeprom_write(0x57, data, 4, 0));
@@ -230,6 +236,7 @@ void queue_eeprom(Recording_Board& b, const std::vector<std::uint8_t>& image) {
 }
 
 TEST_F(Board_Test, DutEnumerationByWhatTheEepromGives) {
+  const auto fru = Sim_Eeprom_Images::fru_image();
   const struct {
     const char* name;
     std::uint32_t pid;
@@ -242,9 +249,7 @@ TEST_F(Board_Test, DutEnumerationByWhatTheEepromGives) {
       {"tagged texts", 0xFFFF, 1, dut_image("simadc16 the ADC"), 0, 1, "simadc16"},
       {"unreadable with a DUT", 0xFFFF, 1, {}, 2, 1, "Unnamed DUT"},
       {"unreadable without a DUT", 0xFFFF, 0, {}, 0, 0, ""},
-      {"FRU image", 0x0001, 1,
-       std::vector<std::uint8_t>(Sim_Eeprom_Images::fru_image().begin(), Sim_Eeprom_Images::fru_image().end()), 0, 1,
-       "zorv"},
+      {"FRU image", 0x0001, 1, std::vector<std::uint8_t>(fru.begin(), fru.end()), 0, 1, "zorv"},
       {"failed FRU", 0x0001, 1, std::vector<std::uint8_t>(256, 0xFF), 0, 1, "ERROR_UNKNOWN_DUT"},
   };
   images.write("scripts/fmc.brd.xml", std::string("<kr5/>"));

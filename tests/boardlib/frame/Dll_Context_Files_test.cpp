@@ -82,11 +82,11 @@ TEST_F(Dll_Context_Files, TheFirstMatchIsTheFirstInSortedOrderWhateverTheCase) {
   write("firmware_images/beta.bix");
   write("firmware_images/alpha_d.bit");
   Log_Capture capture(KR_DEBUG_MODULE_UTILS);
-  EXPECT_EQ(context().find_cpu_image(board(0x2222)), directory() + "/firmware_images/ALPHA_b.BIX")
-      << "byte order sorts capitals first; the folder keeps its own spelling";
+  EXPECT_EQ(context().find_cpu_image(board(0x2222)), directory() + "/firmware_images/Alpha_a.Bix")
+      << "sorted without regard to case; the folder keeps its own spelling";
   EXPECT_NE(capture.text().find(":UTILS:Looking for:" + directory() + "/firmware_images/alpha*.bix ...\n"),
             std::string::npos);
-  EXPECT_NE(capture.text().find(":UTILS:ALPHA_b.BIX found.\n"), std::string::npos);
+  EXPECT_NE(capture.text().find(":UTILS:Alpha_a.Bix found.\n"), std::string::npos);
 
   EXPECT_EQ(Dll_Context::find_first_file(directory() + "/firmware_images/gamma*.bix"), "");
   EXPECT_NE(capture.text().find("/firmware_images/gamma*.bix not found.\n"), std::string::npos);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -41,6 +42,31 @@ TEST(Event, SetFromAnotherThreadReleasesTheWaiter) {
   });
   ready.set();
   event.wait();
+  setter.join();
+}
+
+TEST(Event, AReleasedWaiterMayDestroyTheEventAtOnce) {
+  // The way a caller waits for its command: the event lives on the waiter's
+  // stack and ends the moment the wait returns, while the setter may still
+  // be inside set().
+  kr::Event start;
+  std::atomic<kr::Event*> current{nullptr};
+  std::atomic<bool> done{false};
+  std::thread setter([&] {
+    while (!done) {
+      start.wait();
+      if (kr::Event* event = current.exchange(nullptr))
+        event->set();
+    }
+  });
+  for (int round = 0; round < 2000; ++round) {
+    kr::Event event;
+    current = &event;
+    start.set();
+    event.wait();
+  }
+  done = true;
+  start.set();
   setter.join();
 }
 
