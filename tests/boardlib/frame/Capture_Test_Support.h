@@ -177,7 +177,10 @@ private:
   static std::int32_t id(KrWord value) { return static_cast<std::int32_t>(value); }
   std::string scripts_dir() { return image_directory() + "/scripts"; }
   std::string board_name(const Cypress_Eeprom& b) {
-    return settings().image_map()->resolve_board_name(id(b.vid), id(b.pid), id(b.did), "", "", "", "", "", "");
+    std::string name =
+        settings().image_map()->resolve_board_name(id(b.vid), id(b.pid), id(b.did), "", "", "", "", "", "");
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name;
   }
 };
 
