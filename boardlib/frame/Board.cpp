@@ -674,7 +674,9 @@ bool Board::load_xml(const std::string& path) {
     root_->load_description_file(file.path);
   }
   root_->set_board(board_index_, dut_value_);
-  return set_error("Error in %s at line %lu, element %s", path.c_str(), line, element.empty() ? "?" : element.c_str());
+  // The file's own name keeps line and element within the error text's size.
+  const std::string file = std::filesystem::path(path).filename().string();
+  return set_error("Error in %s at line %lu, element %s", file.c_str(), line, element.empty() ? "?" : element.c_str());
 }
 
 void Board::set_model_dut(KrWord dut) {

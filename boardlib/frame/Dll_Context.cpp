@@ -15,6 +15,7 @@
 #include "platform/sys/WorkerQueue.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 
@@ -38,9 +39,10 @@ Dll_Context& Dll_Context::instance() {
   return context;
 }
 
-Dll_Context::Dll_Context() : settings_(std::make_unique<Root>()) {
-  // The log and the board manager must outlive the context, whose end still
-  // closes boards and logs.
+Dll_Context::Dll_Context() {
+  // Made while the library is being loaded: nothing here may rely on another
+  // file's globals. The log and the board manager must outlive the context,
+  // whose end still closes boards and logs, so they are made first.
   Debug_Log::instance();
   Board_Manager::instance();
 }
@@ -48,8 +50,19 @@ Dll_Context::Dll_Context() : settings_(std::make_unique<Root>()) {
 Dll_Context::~Dll_Context() { detach(); }
 
 void Dll_Context::attach() {
-  if (worker_)
+  std::lock_guard api(api_mutex_);
+  attached_ = true;
+}
+
+void Dll_Context::start_worker() {
+  if (!attached_ || worker_)
     return;
+  // The worker must end before the library's other static objects (the
+  // clock, the log) are destroyed, both when the library is unloaded and
+  // when the process exits with it loaded. A handler registered now runs
+  // before everything that was made while the library loaded.
+  if (!exit_handler_registered_)
+    exit_handler_registered_ = std::atexit([] { Dll_Context::instance().detach(); }) == 0;
   detaching_ = false;
   exit_requested_ = false;
   shutdown_done_ = nullptr;
@@ -66,20 +79,29 @@ void Dll_Context::attach() {
   } catch (const std::exception& error) {
     log(KR_DEBUG_MODULE_GEN) << "Worker thread not started: " << error.what() << '\n';
   }
+  worker_view_ = worker_.get();
+}
+
+bool Dll_Context::on_worker() const {
+  const kr::WorkerQueue* worker = worker_view_.load();
+  return worker && worker->isWorkerThread();
 }
 
 void Dll_Context::detach() {
+  attached_ = false;
   if (!worker_)
     return;
   detaching_ = true;
   worker_->stop();
-  if (!worker_->isWorkerThread())
-    worker_.reset();
+  if (on_worker())
+    return; // the worker unloading its own library cannot wait for itself
+  worker_view_ = nullptr;
+  worker_.reset();
   instance_mutex_.reset();
 }
 
 bool Dll_Context::send(Dll_Command& command) {
-  if (worker_ && worker_->isWorkerThread()) {
+  if (on_worker()) {
     log(KR_DEBUG_MODULE_CMD_API) << "Synchronization bypassed." << '\n';
     run_guarded(command);
     if (dynamic_cast<Dll_Shutdown*>(&command))
@@ -89,6 +111,9 @@ bool Dll_Context::send(Dll_Command& command) {
   log(KR_DEBUG_MODULE_CMD_API) << "==== Starting new command ====" << '\n';
   log(KR_DEBUG_MODULE_CMD_API) << "Waiting for API" << '\n';
   std::lock_guard api(api_mutex_);
+  // The worker starts with the first command rather than while the library
+  // is still being loaded, when its other files' globals may not exist yet.
+  start_worker();
   log(KR_DEBUG_MODULE_CMD_API) << "Posting command" << '\n';
   // Each command has its own completion, so a signal can never be left over
   // for the next caller.
@@ -210,6 +235,12 @@ void Dll_Context::start() {
   manager.init(image_directory_);
   load_settings();
   started_ = true;
+}
+
+Root& Dll_Context::settings() const {
+  if (!settings_)
+    settings_ = std::make_unique<Root>();
+  return *settings_;
 }
 
 void Dll_Context::load_settings() {

@@ -32,8 +32,9 @@ class Dll_Context {
 public:
   static Dll_Context& instance();
 
-  // Library load: creates the worker and the locks. Library unload: ends
-  // the worker (closing every board) and waits for it.
+  // Library load: from now on the first command starts the worker and
+  // takes the locks. Library unload: ends the worker (closing every board)
+  // and waits for it.
   void attach();
   void detach();
 
@@ -112,6 +113,10 @@ private:
   Dll_Context();
   ~Dll_Context();
 
+  void start_worker();
+  bool on_worker() const;
+  // The settings read at the last start; empty before the first.
+  Root& settings() const;
   bool pass(std::vector<std::function<void()>>& tasks);
   void finish();
   void execute(Dll_Command& command, kr::Event& done);
@@ -122,6 +127,10 @@ private:
   std::string resolved_name(const char* what_for, const std::string& name) const;
 
   std::unique_ptr<kr::WorkerQueue> worker_;
+  // The worker as other threads may look at it without the API lock.
+  std::atomic<kr::WorkerQueue*> worker_view_{nullptr};
+  std::atomic<bool> attached_{false};
+  bool exit_handler_registered_ = false;
   std::mutex api_mutex_;
   // The completion of a running KrShutdown, signalled once every board is
   // closed.
@@ -136,7 +145,7 @@ private:
   KrGuiChangeCallback gui_change_callback_ = nullptr;
   KrDllEventCallback event_callback_ = nullptr;
   KrDllDataCallback data_callback_ = nullptr;
-  std::unique_ptr<Root> settings_;
+  mutable std::unique_ptr<Root> settings_;
   std::string image_directory_ = "hardware";
 };
 

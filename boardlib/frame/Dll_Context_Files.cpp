@@ -85,20 +85,20 @@ std::string Dll_Context::resolved_name(const char* what_for, const std::string& 
 
 std::string Dll_Context::find_cpu_image(const Cypress_Eeprom& board) const {
   const std::string name =
-      resolved_name("CPU image name", resolve(*settings_->image_map(), &Image_Map::resolve_cpu_name, board, nullptr));
+      resolved_name("CPU image name", resolve(*settings().image_map(), &Image_Map::resolve_cpu_name, board, nullptr));
   return find_first_file(firmware_images_dir() + "/" + name + "*.bix");
 }
 
 std::string Dll_Context::find_fpga_image(const Cypress_Eeprom& board, const Dut_Eeprom& dut) const {
   const std::string name =
-      resolved_name("FPGA image name", resolve(*settings_->image_map(), &Image_Map::resolve_fpga_name, board, &dut));
+      resolved_name("FPGA image name", resolve(*settings().image_map(), &Image_Map::resolve_fpga_name, board, &dut));
   return find_first_file(fpga_images_dir() + "/" + name + "*.bit");
 }
 
 std::string Dll_Context::find_board_description(const Cypress_Eeprom& board, std::string& pattern,
                                                 const std::string& suffix) const {
   const std::string name =
-      resolved_name("Board name", resolve(*settings_->image_map(), &Image_Map::resolve_board_name, board, nullptr));
+      resolved_name("Board name", resolve(*settings().image_map(), &Image_Map::resolve_board_name, board, nullptr));
   pattern = scripts_dir() + "/" + name + "*" + suffix;
   return find_first_file(pattern);
 }
@@ -106,7 +106,7 @@ std::string Dll_Context::find_board_description(const Cypress_Eeprom& board, std
 std::string Dll_Context::find_dut_description(const Cypress_Eeprom& board, const Dut_Eeprom& dut, std::string& pattern,
                                               const std::string& suffix) const {
   const std::string name = resolved_name(
-      "Register file name", resolve(*settings_->image_map(), &Image_Map::resolve_register_name, board, &dut));
+      "Register file name", resolve(*settings().image_map(), &Image_Map::resolve_register_name, board, &dut));
   pattern = scripts_dir() + "/" + name + "*" + suffix;
   return find_first_file(pattern);
 }
@@ -114,26 +114,26 @@ std::string Dll_Context::find_dut_description(const Cypress_Eeprom& board, const
 std::string Dll_Context::find_generic_dut_description(const Cypress_Eeprom& board, std::string& pattern,
                                                       const std::string& suffix) const {
   const std::string name =
-      resolved_name("Board name", resolve(*settings_->image_map(), &Image_Map::resolve_board_name, board, nullptr));
+      resolved_name("Board name", resolve(*settings().image_map(), &Image_Map::resolve_board_name, board, nullptr));
   pattern = scripts_dir() + "/" + name + "_generic*" + suffix;
   return find_first_file(pattern);
 }
 
 std::string Dll_Context::find_capture_file(const Cypress_Eeprom& board, const Dut_Eeprom& dut) const {
   const std::string name = resolved_name(
-      "Capture file name", resolve(*settings_->image_map(), &Image_Map::resolve_capture_name, board, &dut));
+      "Capture file name", resolve(*settings().image_map(), &Image_Map::resolve_capture_name, board, &dut));
   return find_first_file(scripts_dir() + "/" + name + "*.cap.xml");
 }
 
 std::string Dll_Context::default_capture_file(const Cypress_Eeprom& board, std::int32_t variant) const {
   const std::string name =
-      resolved_name("Board name", resolve(*settings_->image_map(), &Image_Map::resolve_board_name, board, nullptr));
+      resolved_name("Board name", resolve(*settings().image_map(), &Image_Map::resolve_board_name, board, nullptr));
   return scripts_dir() + "/" + name + (variant == 1 ? "_default_1.cap.xml" : "_default_2.cap.xml");
 }
 
 std::string Dll_Context::general_access_file(const Cypress_Eeprom& board) const {
   const std::string name =
-      resolved_name("Board name", resolve(*settings_->image_map(), &Image_Map::resolve_board_name, board, nullptr));
+      resolved_name("Board name", resolve(*settings().image_map(), &Image_Map::resolve_board_name, board, nullptr));
   return scripts_dir() + "/" + name + "_general_access.xml";
 }
 
@@ -162,7 +162,7 @@ std::string Dll_Context::find_first_file(const std::string& pattern) {
 }
 
 Board_Property& Dll_Context::board_property(const Cypress_Eeprom& board) const {
-  return *settings_->image_map()->board_properties()->find_board_property(
+  return *settings().image_map()->board_properties()->find_board_property(
       static_cast<std::int32_t>(board.vid), static_cast<std::int32_t>(board.pid), static_cast<std::int32_t>(board.did));
 }
 
@@ -214,17 +214,17 @@ bool Dll_Context::apply_name_replacement(const Cypress_Eeprom& board, KrStr128& 
 }
 
 Dut_Property& Dll_Context::dut_property(const Cypress_Eeprom&, const Dut_Eeprom& dut) const {
-  return *settings_->image_map()->dut_properties()->find_dut_property(text(dut.dut_full_name));
+  return *settings().image_map()->dut_properties()->find_dut_property(text(dut.dut_full_name));
 }
 
 Fpga_Property& Dll_Context::fpga_property(const Cypress_Eeprom& board, const Dut_Eeprom& dut) const {
-  return *settings_->image_map()->fpga_properties()->find_fpga_property(
-      resolve(*settings_->image_map(), &Image_Map::resolve_fpga_name, board, &dut));
+  return *settings().image_map()->fpga_properties()->find_fpga_property(
+      resolve(*settings().image_map(), &Image_Map::resolve_fpga_name, board, &dut));
 }
 
-Sim_Properties& Dll_Context::sim_properties() const { return *settings_->sim_properties(); }
+Sim_Properties& Dll_Context::sim_properties() const { return *settings().sim_properties(); }
 
-void Dll_Context::image_map_version(KrVersionNumber* version) const { settings_->parse_version(version); }
+void Dll_Context::image_map_version(KrVersionNumber* version) const { settings().parse_version(version); }
 
 bool read_file(const std::string& path, KrByte* buffer, KrWord& length) {
   utils_log() << "read_file:" << path << '\n';

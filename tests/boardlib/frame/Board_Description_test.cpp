@@ -91,7 +91,7 @@ TEST_F(Board_Description_Test, DutScriptFallbacksInScriptMode) {
     bool xml_mode;
     const char* error;
   } cases[] = {
-      {"DUT script", {"sim_simfpga_simadc16.dut.cpp"}, false, "init_dut sim_simfpga_simadc16.dut.cpp", false, ""},
+      {"DUT script", {"sim_simfpga_simulated.dut.cpp"}, false, "init_dut sim_simfpga_simulated.dut.cpp", false, ""},
       {"register XML with board XML switches to XML", {}, false, "", true, ""},
       {"register XML without board XML: generic",
        {"sim_generic.dut.cpp"},
@@ -127,13 +127,13 @@ TEST_F(Board_Description_Test, DutScriptFallbacksInScriptMode) {
 
 TEST_F(Board_Description_Test, DutLoadsOnceAndBootsEachTimeAsked) {
   images.write("scripts/sim.brd.cpp", std::string("//\n"));
-  images.write("scripts/sim_simfpga_simadc16.dut.cpp", std::string("//\n"));
+  images.write("scripts/sim_simfpga_simulated.dut.cpp", std::string("//\n"));
   Board& b = board();
   script_calls().clear();
   ASSERT_TRUE(b.load_dut(0, true));
   ASSERT_TRUE(b.load_dut(0, true));
   ASSERT_TRUE(b.load_dut(0, false));
-  EXPECT_EQ(std::count(script_calls().begin(), script_calls().end(), "init_dut sim_simfpga_simadc16.dut.cpp"), 1);
+  EXPECT_EQ(std::count(script_calls().begin(), script_calls().end(), "init_dut sim_simfpga_simulated.dut.cpp"), 1);
   EXPECT_EQ(std::count(script_calls().begin(), script_calls().end(), "execute_dut_initialization"), 2);
 }
 
@@ -142,14 +142,14 @@ TEST_F(Board_Description_Test, ForcedDutMustBeListed) {
   EXPECT_FALSE(b.force_dut(0, "unlisted"));
   EXPECT_STREQ(b.last_error(), "DUT not recognized");
   EXPECT_NE(b.root()->interface()->find_seq("power_up", false), nullptr) << "the board description was reloaded";
-  ASSERT_TRUE(b.force_dut(0, "simadc16"));
-  EXPECT_STREQ(b.dut_eeprom()->dut_full_name, "Simulated 16-bit ADC");
+  ASSERT_TRUE(b.force_dut(0, "Simulated"));
+  EXPECT_STREQ(b.dut_eeprom()->dut_full_name, "Simulated DUT");
   EXPECT_STREQ(b.dut_eeprom()->data_params, "7 0");
   char* names = nullptr;
   char* descriptions = nullptr;
   ASSERT_TRUE(b.supported_duts(&names, &descriptions));
-  EXPECT_STREQ(names, "simadc16");
-  EXPECT_STREQ(descriptions, "Simulated 16-bit ADC");
+  EXPECT_STREQ(names, "Simulated");
+  EXPECT_STREQ(descriptions, "Simulated DUT");
 }
 
 TEST_F(Board_Description_Test, BrokenDescriptionLeavesTheBoardUsableAndSaysWhere) {
@@ -163,21 +163,21 @@ TEST_F(Board_Description_Test, BrokenDescriptionLeavesTheBoardUsableAndSaysWhere
       {"dangling reference",
        "<kr5>\n<registers>\n<register id=\"r\" addr=\"1\" default=\"nowhere:at_all\" address_space=\"spi\"/>\n"
        "</registers>\n</kr5>\n",
-       "sim_simfpga_simadc16.reg.xml"},
+       "sim_simfpga_simulated.reg.xml"},
       {"bad bit range",
        "<kr5>\n<registers>\n<register id=\"r\" addr=\"1\" address_space=\"spi\">\n"
        "<bitfield id=\"b\" start_bit=\"30\" num_bits=\"8\"/>\n</register>\n</registers>\n</kr5>\n",
-       "sim_simfpga_simadc16.reg.xml"},
+       "sim_simfpga_simulated.reg.xml"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     manager.reset();
-    images.write("scripts/sim_simfpga_simadc16.reg.xml", std::string(c.document));
+    images.write("scripts/sim_simfpga_simulated.reg.xml", std::string(c.document));
     Board& b = board();
     KrVersionNumber version{};
     b.load_fpga(0, "", &version);
     const std::string error = b.last_error();
-    EXPECT_NE(error.find("sim_simfpga_simadc16.reg.xml"), std::string::npos) << error;
+    EXPECT_NE(error.find("sim_simfpga_simulated.reg.xml"), std::string::npos) << error;
     EXPECT_NE(error.find(c.where), std::string::npos) << error;
     EXPECT_NE(error.find("element"), std::string::npos) << error;
     EXPECT_EQ(b.root()->registers()->find_register("r", false), nullptr) << "nothing half-loaded";

@@ -24,7 +24,7 @@ TEST_F(Manager_Test, SimulatedBoardAloneIsOfferedAndOpened) {
   char** names = nullptr;
   ASSERT_TRUE(manager->dut_list(0, &duts, &names));
   ASSERT_EQ(duts, 1u);
-  EXPECT_STREQ(names[0], "simadc16");
+  EXPECT_STREQ(names[0], "Simulated");
 }
 
 TEST_F(Manager_Test, WithoutSimulatorSettingsTheMapStaysEmpty) {

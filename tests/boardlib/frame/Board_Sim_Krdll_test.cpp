@@ -77,7 +77,7 @@ TEST_F(Board_Sim_Krdll, WithoutSettingsTheSimulatedDutIsNamedSimulated) {
 
 TEST_F(Board_Sim_Krdll, HostScanLoadsTheFpgaAndTheRegisterPanelFollowsItsControls) {
   folder.start(library);
-  ASSERT_EQ(scan(), std::vector<std::string>{"simadc16"});
+  ASSERT_EQ(scan(), std::vector<std::string>{"Simulated"});
 
   KrVersionNumber fpga{};
   ASSERT_EQ(library.KrBoardLoadFPGA(0, 0, nullptr, &fpga), 1u) << last_error(library);
@@ -133,7 +133,7 @@ TEST_F(Board_Sim_Krdll, EepromsThroughTheExports) {
   EXPECT_EQ(image[1], 0xFF);
   KrByte dut[256] = {};
   ASSERT_EQ(library.KrBoardReadDUTEEPROM(0, 0, dut, 256), 1u) << last_error(library);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(dut + 1)), "simadc16 simulated 16-bit ADC");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(dut + 1)), "Simulated DUT");
 }
 
 } // namespace

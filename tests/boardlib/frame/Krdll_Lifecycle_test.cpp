@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -81,6 +82,10 @@ TEST(Krdll_Lifecycle, AfterShutdownEveryPostingExportFailsAtOnce) {
   const std::size_t before = threads();
   EXPECT_EQ(library.KrShutdown(), 1u);
   EXPECT_EQ(folder.count_in_log(":GEN:Shutdown complete\n"), 1u);
+  // The worker signals the end of the shutdown and then leaves: give its
+  // thread the moment it needs to go.
+  for (int i = 0; i < 5000 && threads() != before - 1; ++i)
+    std::this_thread::sleep_for(1ms);
   EXPECT_EQ(threads(), before - 1) << "the worker has ended";
 
   const auto start = std::chrono::steady_clock::now();
@@ -96,9 +101,10 @@ TEST(Krdll_Lifecycle, UnloadingEndsTheWorkerWithOrWithoutShutdown) {
   const std::size_t baseline = threads();
   {
     Krdll_Library library;
-    EXPECT_EQ(threads(), baseline + 1) << "the worker starts with the library";
+    EXPECT_EQ(threads(), baseline) << "loading runs no thread of the library's yet";
     Library_Folder folder;
     folder.start(library);
+    EXPECT_EQ(threads(), baseline + 1) << "the first command starts the worker";
     library.unload();
     EXPECT_FALSE(library_loaded());
     EXPECT_EQ(threads(), baseline);
@@ -109,6 +115,23 @@ TEST(Krdll_Lifecycle, UnloadingEndsTheWorkerWithOrWithoutShutdown) {
     EXPECT_EQ(library.KrShutdown(), 1u);
   }
   EXPECT_EQ(threads(), baseline);
+}
+
+TEST(Krdll_Lifecycle, AProcessExitingWithTheLibraryLoadedEndsCleanly) {
+  Library_Folder folder;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Neither shut down nor unloaded: the exit itself must end the worker
+    // before the library's own objects go.
+    auto* library = new Krdll_Library;
+    folder.start(*library);
+    std::exit(library->KrEnableCallbacks(1) == 1 ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+  EXPECT_EQ(folder.count_in_log(":GEN:Shutdown complete\n"), 1u);
 }
 
 TEST(Krdll_Lifecycle, LoadingShuttingDownAndUnloadingAHundredTimesLeaksNothing) {
