@@ -6,6 +6,19 @@
 
 static_assert(std::endian::native == std::endian::little, "the unpacker reads little-endian words in place");
 
+namespace {
+
+void unpack_words(const std::uint8_t* in, std::uint32_t count, std::int32_t* out, std::uint32_t shift,
+                  std::uint32_t mask) {
+  for (std::uint32_t a = 0; a < count; ++a) {
+    std::uint32_t word;
+    std::memcpy(&word, in + std::size_t{a} * 4, sizeof word);
+    out[a] = static_cast<std::int32_t>((word >> shift) & mask);
+  }
+}
+
+} // namespace
+
 std::uint32_t Sample_Unpacker::mask_for(std::uint32_t bit_size) {
   return bit_size >= 32 ? 0xFFFFFFFFu : (1u << bit_size) - 1u;
 }
@@ -40,6 +53,18 @@ Sample_Unpacker::Sample_Unpacker(const Kr_Priv_Cap_Config& geometry, std::uint32
 
 void Sample_Unpacker::unpack(const std::uint8_t* bytes, std::uint32_t count, std::int32_t* samples,
                              std::size_t set_base, std::uint32_t first) const {
+  // A chunk of acquisitions stays in the first-level cache while every
+  // sample position takes its samples from it, so the bytes are read from
+  // memory once however many samples an acquisition holds.
+  constexpr std::uint32_t chunk_bytes = 16384;
+  const std::uint32_t chunk = std::max<std::uint32_t>(1, chunk_bytes / std::max<std::uint32_t>(bytes_per_acq_, 1));
+  for (std::uint32_t done = 0; done < count; done += chunk)
+    unpack_chunk(bytes + std::size_t{done} * bytes_per_acq_, std::min(chunk, count - done), samples, set_base,
+                 first + done);
+}
+
+void Sample_Unpacker::unpack_chunk(const std::uint8_t* bytes, std::uint32_t count, std::int32_t* samples,
+                                   std::size_t set_base, std::uint32_t first) const {
   const std::size_t stride = bytes_per_acq_;
   const std::uint32_t mask = mask_;
   const std::size_t step = samples_per_channel_;
@@ -49,6 +74,12 @@ void Sample_Unpacker::unpack(const std::uint8_t* bytes, std::uint32_t count, std
     const std::uint32_t shift = entry.shift;
     switch (entry.kind) {
     case Kind::word:
+      if (stride == 4 && step == 1) {
+        // One sample a word, one word an acquisition: a plain run the
+        // compiler turns into vector code.
+        unpack_words(in, count, out, shift, mask);
+        break;
+      }
       for (std::uint32_t a = 0; a < count; ++a) {
         std::uint32_t word;
         std::memcpy(&word, in + a * stride, sizeof word);

@@ -43,6 +43,9 @@ private:
     std::size_t block; // first output index of the sample's channel and position t
   };
 
+  void unpack_chunk(const std::uint8_t* bytes, std::uint32_t count, std::int32_t* samples, std::size_t set_base,
+                    std::uint32_t first) const;
+
   std::vector<Entry> entries_;
   std::uint32_t bytes_per_acq_;
   std::uint32_t samples_per_channel_;
