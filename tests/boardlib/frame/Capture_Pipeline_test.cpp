@@ -31,7 +31,7 @@ const char* const two_channels = R"(<kr5 version="1.0.0.0">
 class Capture_Pipeline_Test : public Capture_Test {
 protected:
   Board& ready_board() {
-    images.write("scripts/sim_simfpga_simadc16.cap.xml", std::string(two_channels));
+    images.write("scripts/sim_simfpga_simulated.cap.xml", std::string(two_channels));
     Board& b = loaded_board();
     KrDUTInfo info{};
     KrVersionNumber revision{};
@@ -207,7 +207,7 @@ class Script_Capture_Test : public Capture_Test {
 protected:
   Board& ready_board() {
     images.write("scripts/sim.brd.cpp", std::string("// board script\n"));
-    images.write("scripts/sim_simfpga_simadc16.dut.cpp", std::string("// DUT script\n"));
+    images.write("scripts/sim_simfpga_simulated.dut.cpp", std::string("// DUT script\n"));
     Board& b = loaded_board();
     EXPECT_FALSE(b.xml_mode());
     auto& host = capture_services->capture_host;

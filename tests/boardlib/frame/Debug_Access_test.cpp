@@ -152,7 +152,7 @@ const char* const access_methods = R"(<kr5 version="1.0.0.0">
 </kr5>)";
 
 TEST_F(Debug_Access_Test, SpiAccessUsesTheBusMethodFirst) {
-  images.write("scripts/sim_simfpga_simadc16.cap.xml", std::string(access_methods));
+  images.write("scripts/sim_simfpga_simulated.cap.xml", std::string(access_methods));
   Board& b = loaded_board();
   KrDUTInfo info{};
   KrVersionNumber revision{};
@@ -173,7 +173,7 @@ TEST_F(Debug_Access_Test, SpiAccessUsesTheBusMethodFirst) {
 }
 
 TEST_F(Debug_Access_Test, ProbeWindowReachesTheNamedSpiChannel) {
-  images.write("scripts/sim_simfpga_simadc16.cap.xml", std::string(access_methods));
+  images.write("scripts/sim_simfpga_simulated.cap.xml", std::string(access_methods));
   Board& b = loaded_board();
   KrDUTInfo info{};
   KrVersionNumber revision{};
@@ -201,7 +201,7 @@ TEST_F(Debug_Access_Test, ProbeWindowReachesTheNamedSpiChannel) {
 }
 
 TEST_F(Debug_Access_Test, FastAccessNeedsItsOwnMethod) {
-  images.write("scripts/sim_simfpga_simadc16.cap.xml",
+  images.write("scripts/sim_simfpga_simulated.cap.xml",
                std::string(R"(<kr5 version="1.0.0.0"><capture_configurations num_bytes_per_acq="4"
                  acq_num_channels="1" acq_num_samples_per_channel="1">
                  <capture_configuration id="a" name="SPI0_dev0_ch0"/></capture_configurations></kr5>)"));
@@ -228,7 +228,7 @@ TEST_F(Debug_Access_Test, GeneralAccessFileIsLoadedOnDemand) {
 
 TEST_F(Debug_Access_Test, ScriptBoardsHandEveryAccessToTheScript) {
   images.write("scripts/sim.brd.cpp", std::string("// board script\n"));
-  images.write("scripts/sim_simfpga_simadc16.dut.cpp", std::string("// DUT script\n"));
+  images.write("scripts/sim_simfpga_simulated.dut.cpp", std::string("// DUT script\n"));
   Board& b = loaded_board();
   auto& host = capture_services->capture_host;
   host.general_value = 0xABCD;

@@ -45,7 +45,7 @@ TEST_F(Dut_Info_Test, XmlBoardReadsItsCaptureDescription) {
 }
 
 TEST_F(Dut_Info_Test, DefaultCaptureDescriptionByRangeCount) {
-  images.remove("scripts/sim_simfpga_simadc16.cap.xml");
+  images.remove("scripts/sim_simfpga_simulated.cap.xml");
   images.write("scripts/sim_default_1.cap.xml",
                std::string(R"(<kr5 version="1.0.0.0"><capture_configurations num_bytes_per_acq="4"
                  acq_num_channels="1" acq_num_samples_per_channel="2" max_bufs_per_set="1" num_sets="1">
@@ -62,7 +62,7 @@ TEST_F(Dut_Info_Test, DefaultCaptureDescriptionByRangeCount) {
 }
 
 TEST_F(Dut_Info_Test, MissingCaptureDescriptionFails) {
-  images.remove("scripts/sim_simfpga_simadc16.cap.xml");
+  images.remove("scripts/sim_simfpga_simulated.cap.xml");
   Board& b = loaded_board();
   EXPECT_EQ(read(b), DLL_COMMAND_RET_ERROR);
   EXPECT_STREQ(b.last_error(), "Capture file parsing failed");
@@ -70,7 +70,7 @@ TEST_F(Dut_Info_Test, MissingCaptureDescriptionFails) {
 
 TEST_F(Dut_Info_Test, BadDataParamsAreRefused) {
   images.write("scripts/__sim.xml", std::string(R"(<sim vid="0xFFFF" pid="0xFFFF" did="0x0001" mem_size="0x100"
-      dut_desc="simadc16 simulated 16-bit ADC" data_params="11 0 23 16" fpga_image="simfpga"/>)"));
+      dut_desc="Simulated DUT" data_params="11 0 23 16" fpga_image="simfpga"/>)"));
   Board& b = loaded_board();
   EXPECT_EQ(read(b), DLL_COMMAND_RET_ERROR);
   EXPECT_STREQ(b.last_error(), "Invalid bit range in DUT EEPROM");
@@ -80,7 +80,7 @@ class Script_Dut_Info_Test : public Dut_Info_Test {
 protected:
   Board& script_board() {
     images.write("scripts/sim.brd.cpp", std::string("// board script\n"));
-    images.write("scripts/sim_simfpga_simadc16.dut.cpp", std::string("// DUT script\n"));
+    images.write("scripts/sim_simfpga_simulated.dut.cpp", std::string("// DUT script\n"));
     Board& b = loaded_board();
     auto& host = capture_services->capture_host;
     host.configurations.resize(2);
