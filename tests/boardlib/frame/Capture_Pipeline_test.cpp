@@ -1,5 +1,6 @@
 #include "Capture_Test_Support.h"
 
+#include "boardlib/description/Capture_Configurations.h"
 #include "boardlib/frame/Dll_Command.h"
 #include "boardlib/include/rsp_def.h"
 
@@ -84,6 +85,14 @@ TEST_F(Capture_Pipeline_Test, OneCaptureDeliversTheUnpackedChannels) {
   EXPECT_TRUE(capture_services->polling_paused) << "polling stays paused until the capture ends";
   ASSERT_TRUE(b.capture_end(0));
   EXPECT_FALSE(capture_services->polling_paused);
+
+  // A new description model drops the configurations and the selection
+  // that pointed into the old one.
+  ASSERT_TRUE(b.init_parser());
+  EXPECT_EQ(b.capture_read(0, 12, samples.data(), &done), DLL_COMMAND_RET_ERROR);
+  EXPECT_STREQ(b.last_error(), "No capture configuration selected");
+  EXPECT_FALSE(b.capture_start(0, &r));
+  EXPECT_STREQ(b.last_error(), "Capture configuration out of bounds");
 }
 
 TEST_F(Capture_Pipeline_Test, RepeatedPassesAppendAndOfferTheData) {
@@ -203,6 +212,12 @@ TEST_F(Capture_Pipeline_Test, SamplingFrequencyIsMeasuredAndKept) {
   EXPECT_DOUBLE_EQ(b.capture_state(0).sampling_frequency, frequency);
   EXPECT_FALSE(b.sampling_frequency(3, &frequency));
   EXPECT_STREQ(b.last_error(), "Could not find configuration");
+
+  // Measuring another configuration leaves the selected one selected.
+  auto r = request(0, 4);
+  ASSERT_TRUE(b.capture_start(0, &r));
+  ASSERT_TRUE(b.sampling_frequency(1, &frequency));
+  EXPECT_EQ(b.capture_state(0).config, b.root()->capture_configurations()->at(0));
 }
 
 // The start command by FPGA interface: a legacy FPGA waits for the transfer
