@@ -7,8 +7,7 @@
 #include "app/core/FormCodeSite.h"
 #include "app/core/TMethodLog.h"
 #include "app/core/TMyCodeSiteObject.h"
-
-#include <QDialog>
+#include "app/core/UiServices.h"
 
 #include <utility>
 
@@ -31,7 +30,7 @@ THardware::THardware(const KrBoardApi& api, THardwareHost host) : api_(api), hos
     hardware_state::DLLEventQueue().clear();
   }
   if (!host_.ShowModal)
-    host_.ShowModal = [](QDialog& dialog) { dialog.exec(); };
+    host_.ShowModal = [](QDialog& dialog) { UiServices::Current().ShowModal(dialog); };
   try {
     OpenHardware();
   } catch (...) {

@@ -8,7 +8,6 @@
 #include "tests/support/RecordingUiServices.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -68,11 +67,8 @@ TEST(THardwareOnTheBoardLibrary, StartsScansTheSimulatedBoardAndShutsDown) {
       errors.push_back(error.HTMLabelErrorLine1->text() + " / " + libraryText);
   };
 
-  // The library's default image directory, "hardware", is the one beside it
-  // when it runs from its own folder, as KR5 does.
+  // The library's default image directory is the "hardware" folder beside it.
   const QString programFolder = QFileInfo(library).absolutePath();
-  const QString previousFolder = QDir::currentPath();
-  ASSERT_TRUE(QDir::setCurrent(programFolder));
   const TFormDLLLoad loader(library);
   ASSERT_TRUE(loader.Bound()) << loader.FailureText().toStdString();
   QByteArray logFile = QFile::encodeName(folder.filePath("DLLLog.txt"));
@@ -80,11 +76,12 @@ TEST(THardwareOnTheBoardLibrary, StartsScansTheSimulatedBoardAndShutsDown) {
   ASSERT_EQ(loader.KrDebugModuleModifyAll(0), 1u); // starts the library's board handling
   {
     THardware hardware(loader, host);
+    // The board is found and opened before any refusal.
+    ASSERT_EQ(hardware.BoardCount, 1);
     if (!refused.isEmpty())
       GTEST_SKIP() << "the built board library cannot scan the simulated board yet: " << refused.toStdString();
     for (const QString& error : errors)
       ADD_FAILURE() << "hardware error: " << error.toStdString();
-    ASSERT_EQ(hardware.BoardCount, 1);
     const TBoardInfo& board = hardware.BoardInfo[0];
     ASSERT_EQ(board.DeviceCount, 1);
     EXPECT_EQ(board.DUTInfo[0].Name, simulatedDUTName(programFolder + "/hardware"));
@@ -93,7 +90,6 @@ TEST(THardwareOnTheBoardLibrary, StartsScansTheSimulatedBoardAndShutsDown) {
   }
   EXPECT_EQ(THardware::Instance, nullptr);
   EXPECT_EQ(log.Count("Timed out"), 0);
-  QDir::setCurrent(previousFolder);
 }
 
 } // namespace

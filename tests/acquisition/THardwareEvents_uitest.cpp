@@ -233,4 +233,20 @@ TEST_F(HardwareEvents, AReadThreadErrorShowsTheCallAndTheLibrarysText) {
   }
 }
 
+// Without a dialog runner of its own the board manager shows its dialog
+// through the UI services, so a test never meets a real modal dialog.
+TEST_F(HardwareEvents, TheErrorDialogGoesThroughTheUiServicesByDefault) {
+  struct DialogServices : RecordingUiServices {
+    int ShowModal(QDialog& dialog) override {
+      titles << dialog.windowTitle();
+      return 0;
+    }
+    QStringList titles;
+  } services;
+  host.ShowModal = nullptr;
+  start();
+  hardware->ShowDLLError(-1, "KrBoardWriteCaptureStart");
+  EXPECT_EQ(services.titles, QStringList{"Hardware Error"});
+}
+
 } // namespace
