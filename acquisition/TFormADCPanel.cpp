@@ -369,13 +369,9 @@ void TFormADCPanel::TimerChannelSelectTimer() {
     }
     LabelResolution->setText(QString::number(entry->Channel->SampleWidth));
     const int sizeIndex = std::max(AdvOfficeComboBoxAcquisitionSize->currentIndex(), 0);
-    AdvOfficeComboBoxAcquisitionSize->clear();
-    for (const TAcquisitionSize& size :
-         AcquisitionSizes(entry->Channel->MinTransferSize, entry->Channel->MaxTransferSize))
-      AdvOfficeComboBoxAcquisitionSize->addItem(size.Text, QVariant::fromValue<qint64>(size.Size));
-    AdvOfficeComboBoxAcquisitionSize->setPlaceholderText("N/A");
-    if (AdvOfficeComboBoxAcquisitionSize->count() > 0) {
-      AdvOfficeComboBoxAcquisitionSize->setCurrentIndex(0);
+    FormatAcquisitionSize(entry->Channel->MinTransferSize, entry->Channel->MaxTransferSize,
+                          AdvOfficeComboBoxAcquisitionSize);
+    if (AdvOfficeComboBoxAcquisitionSize->currentIndex() >= 0) {
       if (host_.BufferSizeChanged)
         host_.BufferSizeChanged(AdvOfficeComboBoxAcquisitionSize->currentData().toLongLong());
     }
@@ -398,6 +394,14 @@ void TFormADCPanel::TimerChannelSelectTimer() {
   }
   if (host_.ClearActivePlot)
     host_.ClearActivePlot();
+}
+
+void TFormADCPanel::FormatAcquisitionSize(std::int64_t minimum, std::int64_t maximum, QComboBox* combo) {
+  combo->clear();
+  for (const TAcquisitionSize& size : AcquisitionSizes(minimum, maximum))
+    combo->addItem(size.Text, QVariant::fromValue<qint64>(size.Size));
+  combo->setPlaceholderText("N/A");
+  combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
 }
 
 bool TFormADCPanel::fillRequest() {

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -87,6 +88,9 @@ protected:
 private:
   void createControls();
   void ClearHardwareList();
+  // Fills combo with the sizes a channel offers (AcquisitionSizes) and
+  // chooses the first; with none, no item and "N/A".
+  void FormatAcquisitionSize(std::int64_t minimum, std::int64_t maximum, QComboBox* combo);
   void UpdateHardwareIfContinuousCaptureMode();
   bool fillRequest();
   void startTimer(QTimer* timer, int readyInterval);
