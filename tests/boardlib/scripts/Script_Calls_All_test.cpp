@@ -1,6 +1,8 @@
 // A compiled board script that calls every group of the library's script
 // functions through the engine: it builds against the script interface
 // header alone, and its requests reach the engine's handler in order.
+#include "boardlib/include/cmd_def.h"
+#include "boardlib/include/cmd_seq_def.h"
 #include "boardlib/include/rsp_def.h"
 #include "boardlib/scripts/Script_Engine.h"
 #include "tests/boardlib/log/Log_Test_Support.h"
@@ -19,6 +21,7 @@ struct Seen {
   Request_Id id;
   KrHandle board;
   KrHandle dut;
+  std::vector<std::uint8_t> sent;
 };
 std::vector<Seen> seen;
 std::string changed_caption;
@@ -26,9 +29,10 @@ KrWord changed_items = 0;
 
 Interface_Ret answering_handler(Request_Handler_Data, Request_Message* message, Request_Response* response) {
   const Request_Payload& p = message->data;
-  seen.push_back({message->id, p.reset.handle_board, p.reset.handle_dut});
+  seen.push_back({message->id, p.reset.handle_board, p.reset.handle_dut, {}});
   switch (message->id) {
   case REQUEST_EXEC_CMD_SEQ: {
+    seen.back().sent.assign(p.exec_cmd_seq.tx_data, p.exec_cmd_seq.tx_data + p.exec_cmd_seq.tx_len);
     const std::uint8_t reply[] = {1, 2, 3, 4, 5, 6};
     for (KrWord i = 0; i + 1 < p.exec_cmd_seq.rx_len && i < sizeof reply; ++i)
       p.exec_cmd_seq.rx_data[i] = reply[i];
@@ -56,19 +60,39 @@ Interface_Ret answering_handler(Request_Handler_Data, Request_Message* message, 
   return INTERFACE_RET_OK;
 }
 
-TEST(Script_Calls_All, AScriptUsingEveryGroupBuildsAndRuns) {
-  kr::test::Script_Test_Image image;
-  Script_Engine& engine = Script_Engine::instance();
+class Script_Calls_All : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    image = new kr::test::Script_Test_Image;
+    image->start(Script_Engine::instance());
+    Script_Engine::instance().set_request_handler(nullptr, answering_handler);
+  }
+  static void TearDownTestSuite() {
+    Script_Engine::instance().scratch_all();
+    delete image;
+  }
+  void SetUp() override { seen.clear(); }
+
+  // Loads a fixture board script and runs its initialisation.
+  static void run_board(const std::string& name, KrHandle board, const kr::test::Log_Capture& log) {
+    Script_Engine& engine = Script_Engine::instance();
+    Cypress_Eeprom eeprom{};
+    ASSERT_EQ(engine.init_board(&eeprom, board, image->pattern(name, ".brd.cpp"), image->path(name + ".brd.cpp")), 0)
+        << log.text();
+    ASSERT_EQ(engine.execute_board_initialization(board), 0) << log.text();
+    EXPECT_EQ(engine.end_board(board), 0);
+  }
+
+  static kr::test::Script_Test_Image* image;
+};
+
+kr::test::Script_Test_Image* Script_Calls_All::image = nullptr;
+
+TEST_F(Script_Calls_All, AScriptUsingEveryGroupBuildsAgainstTheInterfaceHeaderAndRuns) {
   kr::test::Log_Capture log(KR_DEBUG_MODULE_SCRIPT);
   Debug_Log::instance().set_module(KR_DEBUG_MODULE_SCRIPT_EP, true);
-  image.start(engine);
-  engine.set_request_handler(nullptr, answering_handler);
-  Cypress_Eeprom eeprom{};
   constexpr KrHandle board = 2;
-  ASSERT_EQ(engine.init_board(&eeprom, board, image.pattern("calls_all", ".brd.cpp"), image.path("calls_all.brd.cpp")),
-            0)
-      << log.text();
-  ASSERT_EQ(engine.execute_board_initialization(board), 0) << log.text();
+  run_board("calls_all", board, log);
 
   const std::vector<Request_Id> expected = {REQUEST_EXEC_CMD_SEQ, REQUEST_BULK_USB_TX,
                                             REQUEST_BULK_USB_RX,  REQUEST_GET_CLOCK_COUNTS,
@@ -91,7 +115,19 @@ TEST(Script_Calls_All, AScriptUsingEveryGroupBuildsAndRuns) {
   EXPECT_NE(text.find(":SCRIPT:calls_all: debug 7 1.2.3.4 INTERFACE_RET_ERROR_FATAL\n"), std::string::npos) << text;
   EXPECT_NE(text.find(":SCRIPT:INTERFACE_RET_ERROR_BUFFER_TOO_SMALL:calls_all: 5\n"), std::string::npos);
   EXPECT_NE(text.find("script file name refused: ../outside.cpp"), std::string::npos);
-  EXPECT_EQ(engine.end_board(board), 0);
+}
+
+// The common helpers send the packed word most significant bit first: 0x10AB
+// over 16 bits goes out as 0x08, 0xD5; a read sends flag and address (0x90
+// over 8 bits, out as 0x09) and takes 8 bits back.
+TEST_F(Script_Calls_All, CommonSpiHelpersSendTheirWordsAsSequences) {
+  kr::test::Log_Capture log(KR_DEBUG_MODULE_SCRIPT);
+  run_board("spi_user", 3, log);
+  ASSERT_EQ(seen.size(), 2u) << log.text();
+  using Bytes = std::vector<std::uint8_t>;
+  EXPECT_EQ(seen[0].sent, (Bytes{CMD_ID_SEQ, 0, 0, 1, 0, 5, ITEM_ID_SPI_WR, SPI_MODE_0, 16, 0x08, 0xD5}));
+  EXPECT_EQ(seen[1].sent,
+            (Bytes{CMD_ID_SEQ, 0, 0, 2, 0, 7, ITEM_ID_SPI_WR, SPI_MODE_3, 8, 0x09, ITEM_ID_SPI_RD, SPI_MODE_3, 8}));
 }
 
 } // namespace
