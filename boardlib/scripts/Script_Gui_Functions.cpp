@@ -27,9 +27,20 @@ KrString copy_text(const char* function, const char* str) {
   return copy;
 }
 
-void release(KrString& member) {
-  delete[] member;
-  member = nullptr;
+// The text members of the API's records lie on 4-byte boundaries only (the
+// records are packed so), and so may a member a script hands over: they are
+// read and written bytewise through their address.
+KrString load(const void* slot) {
+  KrString value;
+  std::memcpy(&value, slot, sizeof value);
+  return value;
+}
+
+void store(void* slot, KrString value) { std::memcpy(slot, &value, sizeof value); }
+
+void release(void* slot) {
+  delete[] load(slot);
+  store(slot, nullptr);
 }
 
 // Texts compare by content; two absent texts are equal. Reading stops after
@@ -42,30 +53,30 @@ bool same_text(const char* a, const char* b) {
 
 // Copies one text member of a definition: an absent source text leaves the
 // member absent too.
-bool copy_member(KrString& member, const char* str) {
+bool copy_member(void* slot, const char* str) {
   if (!str) {
-    release(member);
+    release(slot);
     return true;
   }
-  return script_gui_reallocate_string(&member, str) == INTERFACE_RET_OK;
+  return script_gui_reallocate_string(static_cast<KrString*>(slot), str) == INTERFACE_RET_OK;
 }
 
 void release_strings(KrControlDefinition& d) {
   switch (d.Type) {
   case KrNumericEdit:
-    release(d.NumericEdit.Caption), release(d.NumericEdit.Hint), release(d.NumericEdit.Units);
+    release(&d.NumericEdit.Caption), release(&d.NumericEdit.Hint), release(&d.NumericEdit.Units);
     break;
   case KrSpinEdit:
-    release(d.SpinEdit.Caption), release(d.SpinEdit.Hint), release(d.SpinEdit.Units);
+    release(&d.SpinEdit.Caption), release(&d.SpinEdit.Hint), release(&d.SpinEdit.Units);
     break;
   case KrComboBox: {
     KrComboBoxDefinition& box = d.ComboBox;
-    release(box.Caption), release(box.Hint), release(box.Units);
+    release(&box.Caption), release(&box.Hint), release(&box.Units);
     if (box.ItemCount == 0)
       break;
     if (box.ItemList)
       for (KrWord i = 0; i < box.ItemCount; ++i)
-        release(box.ItemList[i]);
+        release(&box.ItemList[i]);
     delete[] box.ItemList;
     delete[] box.Values;
     box.ItemList = nullptr;
@@ -73,22 +84,22 @@ void release_strings(KrControlDefinition& d) {
     break;
   }
   case KrButton:
-    release(d.Button.Caption), release(d.Button.Hint);
+    release(&d.Button.Caption), release(&d.Button.Hint);
     break;
   case KrText:
-    release(d.Text.Text);
+    release(&d.Text.Text);
     break;
   case KrCheckbox:
-    release(d.CheckBox.Caption), release(d.CheckBox.Hint);
+    release(&d.CheckBox.Caption), release(&d.CheckBox.Hint);
     break;
   case KrRadioButton:
-    release(d.RadioButton.Caption), release(d.RadioButton.Hint);
+    release(&d.RadioButton.Caption), release(&d.RadioButton.Hint);
     break;
   case KrSlider:
-    release(d.Slider.Caption), release(d.Slider.Hint), release(d.Slider.Units);
+    release(&d.Slider.Caption), release(&d.Slider.Hint), release(&d.Slider.Units);
     break;
   case KrLevel1Register:
-    release(d.Level1Register.Hint);
+    release(&d.Level1Register.Hint);
     break;
   default:
     break;
@@ -101,7 +112,8 @@ class Difference {
 public:
   explicit Difference(const char* kind) : kind_(kind) {}
 
-  template <typename T> Difference& value(const char* name, const T& a, const T& b) {
+  // By value: the fields of the packed records may lie off their alignment.
+  template <typename T> Difference& value(const char* name, T a, T b) {
     if (!found_ && !(a == b))
       found_ = name;
     return *this;
@@ -257,7 +269,7 @@ bool fit_items(KrComboBoxDefinition& box, KrWord count) {
   }
   if (box.ItemList)
     for (KrWord i = 0; i < box.ItemCount; ++i)
-      release(box.ItemList[i]);
+      release(&box.ItemList[i]);
   delete[] box.ItemList;
   delete[] box.Values;
   box.ItemList = items;
@@ -271,15 +283,15 @@ bool copy_combo(KrComboBoxDefinition& to, const KrComboBoxDefinition& from) {
   if (!Check::array(function, from.ItemList, from.ItemCount, "new_def->ComboBox.ItemList") ||
       !Check::array(function, from.Values, from.ItemCount, "new_def->ComboBox.Values"))
     return false;
-  if (!copy_member(to.Caption, from.Caption) || !copy_member(to.Hint, from.Hint))
+  if (!copy_member(&to.Caption, from.Caption) || !copy_member(&to.Hint, from.Hint))
     return false;
   to.Highlighted = from.Highlighted;
   to.Enabled = from.Enabled;
   to.ItemSelected = from.ItemSelected;
-  if (!copy_member(to.Units, from.Units) || !fit_items(to, from.ItemCount))
+  if (!copy_member(&to.Units, from.Units) || !fit_items(to, from.ItemCount))
     return false;
   for (KrWord i = 0; i < from.ItemCount; ++i) {
-    if (!copy_member(to.ItemList[i], from.ItemList[i]))
+    if (!copy_member(&to.ItemList[i], from.ItemList[i]))
       return false;
     to.Values[i] = from.Values[i];
   }
@@ -293,42 +305,42 @@ bool copy(KrControlDefinition& to, const KrControlDefinition& from) {
     const KrNumericEditDefinition& b = from.NumericEdit;
     a.Min = b.Min, a.Max = b.Max, a.Value = b.Value, a.DecimalPlaces = b.DecimalPlaces, a.Type = b.Type;
     a.Highlighted = b.Highlighted, a.Enabled = b.Enabled;
-    return copy_member(a.Caption, b.Caption) && copy_member(a.Hint, b.Hint) && copy_member(a.Units, b.Units);
+    return copy_member(&a.Caption, b.Caption) && copy_member(&a.Hint, b.Hint) && copy_member(&a.Units, b.Units);
   }
   case KrSpinEdit: {
     KrSpinEditDefinition& a = to.SpinEdit;
     const KrSpinEditDefinition& b = from.SpinEdit;
     a.Min = b.Min, a.Max = b.Max, a.Value = b.Value, a.Increment = b.Increment, a.DecimalPlaces = b.DecimalPlaces;
     a.Type = b.Type, a.Highlighted = b.Highlighted, a.Enabled = b.Enabled;
-    return copy_member(a.Caption, b.Caption) && copy_member(a.Hint, b.Hint) && copy_member(a.Units, b.Units);
+    return copy_member(&a.Caption, b.Caption) && copy_member(&a.Hint, b.Hint) && copy_member(&a.Units, b.Units);
   }
   case KrComboBox:
     Debug_Log::instance().output() << to;
     return copy_combo(to.ComboBox, from.ComboBox);
   case KrButton:
     to.Button.Enabled = from.Button.Enabled;
-    return copy_member(to.Button.Caption, from.Button.Caption) && copy_member(to.Button.Hint, from.Button.Hint);
+    return copy_member(&to.Button.Caption, from.Button.Caption) && copy_member(&to.Button.Hint, from.Button.Hint);
   case KrText:
     to.Text.Enabled = from.Text.Enabled;
-    return copy_member(to.Text.Text, from.Text.Text);
+    return copy_member(&to.Text.Text, from.Text.Text);
   case KrCheckbox: {
     KrCheckBoxDefinition& a = to.CheckBox;
     const KrCheckBoxDefinition& b = from.CheckBox;
     a.Checked = b.Checked, a.Enabled = b.Enabled, a.Highlighted = b.Highlighted;
-    return copy_member(a.Caption, b.Caption) && copy_member(a.Hint, b.Hint);
+    return copy_member(&a.Caption, b.Caption) && copy_member(&a.Hint, b.Hint);
   }
   case KrRadioButton: {
     // Which button of a group is checked stays the receiver's own.
     KrRadioButtonDefinition& a = to.RadioButton;
     const KrRadioButtonDefinition& b = from.RadioButton;
     a.GroupNumber = b.GroupNumber, a.Enabled = b.Enabled, a.Highlighted = b.Highlighted;
-    return copy_member(a.Caption, b.Caption) && copy_member(a.Hint, b.Hint);
+    return copy_member(&a.Caption, b.Caption) && copy_member(&a.Hint, b.Hint);
   }
   case KrSlider: {
     KrSliderDefinition& a = to.Slider;
     const KrSliderDefinition& b = from.Slider;
     a.Min = b.Min, a.Max = b.Max, a.Value = b.Value, a.Width = b.Width, a.Enabled = b.Enabled;
-    return copy_member(a.Units, b.Units) && copy_member(a.Caption, b.Caption) && copy_member(a.Hint, b.Hint);
+    return copy_member(&a.Units, b.Units) && copy_member(&a.Caption, b.Caption) && copy_member(&a.Hint, b.Hint);
   }
   case KrLevel1Register: {
     // The register's action stays the receiver's own.
@@ -336,7 +348,7 @@ bool copy(KrControlDefinition& to, const KrControlDefinition& from) {
     const KrLevel1RegisterDefinition& b = from.Level1Register;
     a.Address = b.Address, a.Value = b.Value, a.DataWidth = b.DataWidth, a.AddressWidth = b.AddressWidth;
     a.RegisterType = b.RegisterType;
-    return copy_member(a.Hint, b.Hint);
+    return copy_member(&a.Hint, b.Hint);
   }
   default:
     return true;
@@ -368,14 +380,14 @@ Interface_Ret script_gui_allocate_string(KrString* member, const char* str) {
   const KrString copy = copy_text("script_gui_allocate_string", str);
   if (!copy)
     return INTERFACE_RET_ERROR_INTERNAL;
-  *member = copy;
+  store(member, copy);
   return INTERFACE_RET_OK;
 }
 
 Interface_Ret script_gui_deallocate_string(KrString* member) {
   if (!Check::present("script_gui_deallocate_string", member, "member"))
     return INTERFACE_RET_ERROR;
-  release(*member);
+  release(member);
   return INTERFACE_RET_OK;
 }
 
@@ -383,13 +395,14 @@ Interface_Ret script_gui_reallocate_string(KrString* member, const char* str) {
   if (!Check::present("script_gui_reallocate_string", member, "member") ||
       !Check::text("script_gui_reallocate_string", str, "str"))
     return INTERFACE_RET_ERROR;
-  if (*member && same_text(*member, str))
+  const KrString held = load(member);
+  if (held && same_text(held, str))
     return INTERFACE_RET_OK;
   const KrString copy = copy_text("script_gui_reallocate_string", str);
   if (!copy)
     return INTERFACE_RET_ERROR_INTERNAL;
-  release(*member);
-  *member = copy;
+  delete[] held;
+  store(member, copy);
   return INTERFACE_RET_OK;
 }
 

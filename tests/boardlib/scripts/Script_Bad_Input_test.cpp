@@ -133,7 +133,7 @@ TEST(Script_Bad_Input, RefusedWithAnErrorAndALogLine) {
                                                                                            << log.text();
   }
   EXPECT_EQ(member, nullptr);
-  EXPECT_EQ(combo_to.ComboBox.ItemList, nullptr);
+  EXPECT_TRUE(combo_to.ComboBox.ItemList == nullptr);
   EXPECT_EQ(req.tx_used, 6u);
   EXPECT_EQ(overrun.tx_used, 40u);
   EXPECT_EQ(listed.ComboBox.ItemList[1], nullptr);

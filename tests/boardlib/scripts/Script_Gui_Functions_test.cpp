@@ -15,6 +15,9 @@ namespace {
 
 using kr::test::Log_Capture;
 
+// The definitions are packed records: their pointer members are compared by
+// value (EXPECT_TRUE), never bound to a reference.
+
 // A definition of one kind whose texts and lists were made by the helpers;
 // released again at the end.
 struct Owned {
@@ -76,15 +79,15 @@ TEST(Script_Gui_Functions, ComboListsAreMadeFilledAndReleased) {
   EXPECT_EQ(def.ComboBox.Values[1], 5u);
   EXPECT_EQ(script_gui_combobox_add_item(&def.ComboBox, 2, "Beyond", 9), INTERFACE_RET_ERROR);
   EXPECT_EQ(script_gui_fini_defs(1, &def), INTERFACE_RET_OK);
-  EXPECT_EQ(def.ComboBox.ItemList, nullptr);
-  EXPECT_EQ(def.ComboBox.Values, nullptr);
-  EXPECT_EQ(def.ComboBox.Caption, nullptr);
+  EXPECT_TRUE(def.ComboBox.ItemList == nullptr);
+  EXPECT_TRUE(def.ComboBox.Values == nullptr);
+  EXPECT_TRUE(def.ComboBox.Caption == nullptr);
 
   KrControlDefinition zeroed[2];
   std::memset(static_cast<void*>(zeroed), 0x5A, sizeof zeroed);
   ASSERT_EQ(script_gui_init_defs(2, zeroed), INTERFACE_RET_OK);
   EXPECT_EQ(zeroed[1].Type, 0);
-  EXPECT_EQ(zeroed[1].ComboBox.ItemList, nullptr);
+  EXPECT_TRUE(zeroed[1].ComboBox.ItemList == nullptr);
   EXPECT_EQ(script_gui_fini_defs(2, zeroed), INTERFACE_RET_OK) << "kind 0 is skipped";
 }
 
@@ -164,7 +167,7 @@ TEST(Script_Gui_Functions, CopyStaysWithinOneKindAndKeepsWhatIsNotCopied) {
   from.def.RadioButton.Checked = 1;
   ASSERT_EQ(script_gui_copy_def(&to.def, &from.def), INTERFACE_RET_OK);
   EXPECT_STREQ(to.def.RadioButton.Caption, "A");
-  EXPECT_NE(to.def.RadioButton.Caption, from.def.RadioButton.Caption);
+  EXPECT_TRUE(to.def.RadioButton.Caption != from.def.RadioButton.Caption) << "a copy of its own";
   EXPECT_EQ(to.def.RadioButton.GroupNumber, 4u);
   EXPECT_EQ(to.def.RadioButton.Checked, 0u) << "the destination keeps its own Checked";
 
@@ -195,7 +198,7 @@ TEST(Script_Gui_Functions, ComboCopyResizesTheDestinationsLists) {
     EXPECT_EQ(box.ItemSelected, 2u);
     EXPECT_STREQ(box.ItemList[2], "High");
     EXPECT_EQ(box.Values[2], 30u);
-    EXPECT_NE(box.ItemList, from.def.ComboBox.ItemList);
+    EXPECT_TRUE(box.ItemList != from.def.ComboBox.ItemList);
     KrWord different = 1;
     script_gui_defs_different(&to.def, &from.def, &different);
     EXPECT_EQ(different, 0u) << target_items;

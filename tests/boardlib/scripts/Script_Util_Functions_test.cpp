@@ -74,7 +74,7 @@ TEST(Script_Util_Functions, DebugOutputBuildsLinesOfTheScriptModule) {
   EXPECT_EQ(script_process_return(INTERFACE_RET_ERROR_BUFFER_TOO_SMALL, "needed %d", 5),
             INTERFACE_RET_ERROR_BUFFER_TOO_SMALL);
   EXPECT_EQ(script_process_return(INTERFACE_RET_OK, nullptr), INTERFACE_RET_OK);
-  EXPECT_EQ(script_process_return(static_cast<Interface_Ret>(42), nullptr), 42);
+  EXPECT_EQ(script_process_return(static_cast<Interface_Ret>(9), nullptr), 9);
   EXPECT_EQ(script_debug_out_pre("value %u", 7u), INTERFACE_RET_OK);
   EXPECT_EQ(script_debug_out(" and %s", "more"), INTERFACE_RET_OK);
   EXPECT_EQ(script_debug_out(" "), INTERFACE_RET_OK);
