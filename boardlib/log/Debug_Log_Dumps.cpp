@@ -27,8 +27,8 @@ public:
     return *this;
   }
 
-  // Values by copy: fields of the packed API records may lie off their
-  // alignment, where no reference may bind.
+  // Values are taken as copies: fields of the packed API records may lie
+  // where no reference to their type may point.
   template <typename T> Lines& line(const std::string& label, T value, int indent) {
     if (!first_)
       out_ << '\n';
