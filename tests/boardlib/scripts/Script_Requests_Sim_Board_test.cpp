@@ -51,6 +51,9 @@ TEST_F(Script_Requests_Sim_Board, EachRequestKindIsServedByTheSimulatedBoard) {
   EXPECT_EQ(script_request_pin_configure(pins, offset, 1), INTERFACE_RET_OK) << "the firmware answers RSP_SUCCESS";
 
   EXPECT_EQ(script_request_reset_fpga(), INTERFACE_RET_OK);
+  KrDouble counts = 0;
+  EXPECT_EQ(script_request_get_fpga_clock_counts(&counts), INTERFACE_RET_OK);
+  EXPECT_GT(counts, 0.0) << "the simulated board's clock measurement";
 
   Kr_Dll_Event_Param event{};
   event.id = KR_DLL_EVENT_MESSAGE_BOX;
@@ -67,10 +70,6 @@ TEST_F(Script_Requests_Sim_Board, EachRequestKindIsServedByTheSimulatedBoard) {
 }
 
 TEST_F(Script_Requests_Sim_Board, WhatTheSimulatedBoardCannotDoComesBackAsAnError) {
-  KrDouble counts = 5;
-  EXPECT_EQ(script_request_get_fpga_clock_counts(&counts), INTERFACE_RET_ERROR);
-  EXPECT_EQ(counts, 0.0) << "the board side set no count";
-
   std::uint8_t data[2] = {};
   EXPECT_EQ(script_i2c_rd(0x48, 0x10, 8, 8, data, 2), INTERFACE_RET_ERROR);
   EXPECT_STREQ(manager->board(0).last_error(), "No response from I2C DEVICE at addr:72");
