@@ -6,6 +6,7 @@
 #include "boardlib/log/Debug_Log_Dumps.h"
 #include "boardlib/log/Debug_Log_Names.h"
 #include "boardlib/log/Log_Format.h"
+#include "boardlib/scripts/Script_Gui_Lists.h"
 #include "boardlib/scripts/Script_Input_Check.h"
 #include "boardlib/scripts/Script_Log_Names.h"
 
@@ -130,6 +131,8 @@ Interface_Ret script_debug_out_kr_gui_tab(const Kr_Gui_Tab* tab) {
   return out_record("script_debug_out_kr_gui_tab", tab, "tab");
 }
 Interface_Ret script_debug_out_krcontroldefinition(const KrControlDefinition* def) {
+  if (def && !Script_Gui_Lists::plausible("script_debug_out_krcontroldefinition", *def, "def"))
+    return INTERFACE_RET_ERROR;
   return out_record("script_debug_out_krcontroldefinition", def, "def");
 }
 Interface_Ret script_debug_out_kr_dll_event_param(const Kr_Dll_Event_Param* dll_event_param) {

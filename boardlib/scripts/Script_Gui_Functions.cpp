@@ -4,6 +4,7 @@
 #include "boardlib/include/script_dll_functions.h"
 #include "boardlib/log/Debug_Log.h"
 #include "boardlib/log/Debug_Log_Dumps.h"
+#include "boardlib/scripts/Script_Gui_Lists.h"
 #include "boardlib/scripts/Script_Input_Check.h"
 
 #include <cstring>
@@ -448,7 +449,9 @@ Interface_Ret script_gui_defs_different(const KrControlDefinition* def1, const K
   if (!different)
     return INTERFACE_RET_ERROR;
   if (!Check::present("script_gui_defs_different", def1, "def1") ||
-      !Check::present("script_gui_defs_different", def2, "def2"))
+      !Check::present("script_gui_defs_different", def2, "def2") ||
+      !Script_Gui_Lists::plausible("script_gui_defs_different", *def1, "def1") ||
+      !Script_Gui_Lists::plausible("script_gui_defs_different", *def2, "def2"))
     return INTERFACE_RET_ERROR;
   *different = 0;
   log_line() << "def1:" << *def1 << '\n';
@@ -468,7 +471,9 @@ Interface_Ret script_gui_defs_different(const KrControlDefinition* def1, const K
 
 Interface_Ret script_gui_copy_def(KrControlDefinition* old_def, const KrControlDefinition* new_def) {
   if (!Check::present("script_gui_copy_def", old_def, "old_def") ||
-      !Check::present("script_gui_copy_def", new_def, "new_def"))
+      !Check::present("script_gui_copy_def", new_def, "new_def") ||
+      !Script_Gui_Lists::plausible("script_gui_copy_def", *old_def, "old_def") ||
+      !Script_Gui_Lists::plausible("script_gui_copy_def", *new_def, "new_def"))
     return INTERFACE_RET_ERROR;
   if (old_def == new_def)
     return INTERFACE_RET_OK;

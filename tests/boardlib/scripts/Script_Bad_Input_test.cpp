@@ -35,6 +35,9 @@ TEST(Script_Bad_Input, RefusedWithAnErrorAndALogLine) {
   KrControlDefinition combo_to{};
   combo_to.Type = KrComboBox;
   Kr_Priv_Cap_Config hardware[2]{};
+  KrControlDefinition garbage{};
+  garbage.Type = KrComboBox;
+  garbage.ComboBox.ItemCount = 0xAAAAAAAA;
   KrControlDefinition listed{};
   listed.Type = KrComboBox;
   ASSERT_EQ(script_gui_combobox_create_list(&listed.ComboBox, 2), INTERFACE_RET_OK);
@@ -108,6 +111,12 @@ TEST(Script_Bad_Input, RefusedWithAnErrorAndALogLine) {
        "script_gui_copy_def: old_def is null"},
       {"copy of a combo box without its list", [&] { return script_gui_copy_def(&combo_to, &combo); },
        INTERFACE_RET_ERROR, "script_gui_copy_def: new_def->ComboBox.ItemList is null"},
+      {"compare with a combo box of garbage", [&] { return script_gui_defs_different(&garbage, &garbage, &word); },
+       INTERFACE_RET_ERROR, "script_gui_defs_different: def1->ComboBox.ItemCount out of range"},
+      {"copy onto a combo box of garbage", [&] { return script_gui_copy_def(&garbage, &combo); }, INTERFACE_RET_ERROR,
+       "script_gui_copy_def: old_def->ComboBox.ItemCount out of range"},
+      {"dump of a combo box of garbage", [&] { return script_debug_out_krcontroldefinition(&garbage); },
+       INTERFACE_RET_ERROR, "script_debug_out_krcontroldefinition: def->ComboBox.ItemCount out of range"},
       {"load no file", [] { return script_load_file(nullptr); }, INTERFACE_RET_ERROR,
        "script_load_file: filename is null"},
       {"load an unterminated name", [&] { return script_load_file(unterminated); }, INTERFACE_RET_ERROR,
