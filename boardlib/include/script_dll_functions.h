@@ -3,6 +3,10 @@
 // They have C linkage and are exported from the board library, which every
 // script module links against. Each returns INTERFACE_RET_OK unless its
 // comment says otherwise. A getter writes through each non-null pointer.
+// The functions from the requests on refuse what they cannot use (a null
+// pointer, a byte count of 2^31 or more, a text longer than 4095 characters)
+// with an error result and a line of the SCRIPT log module naming the
+// function and the argument.
 #ifndef _SCRIPT_DLL_FUNCTIONS_H_
 #define _SCRIPT_DLL_FUNCTIONS_H_
 
