@@ -255,8 +255,9 @@ Difference compare(const KrControlDefinition& d1, const KrControlDefinition& d2)
   }
 }
 
-// The item lists of a combo box the definition's own and of the given size;
-// lists of another size are released and made anew (entries null).
+// Gives a combo box item lists of count entries: lists of another size (the
+// definition's own, as every list handled here) are released and made anew
+// with empty entries.
 bool fit_items(KrComboBoxDefinition& box, KrWord count) {
   if (box.ItemCount == count && (count == 0 || (box.ItemList && box.Values)))
     return true;
