@@ -132,6 +132,10 @@ QString TData::DataFolderFor(const QString& programPath, const QString& document
   return documents + "Tarvex/" + name + "/" + DataDir;
 }
 
+QString TData::ProgramFolderFor(const QString& programFile, const QString& overrideFolder) {
+  return withDelimiter(overrideFolder.isEmpty() ? QFileInfo(programFile).absolutePath() : overrideFolder);
+}
+
 TData::TData() {
   Data = this;
   SetNumericDumpFolder(&DataDumpPath);
@@ -149,7 +153,7 @@ void TData::construct() {
   GetSoftwareVersion(SoftwareVersion);
   BetaVersion = false;
   const QFileInfo program(runningProgram());
-  ProgramPath = withDelimiter(program.absolutePath());
+  ProgramPath = ProgramFolderFor(program.filePath(), qEnvironmentVariable("KR5_PROGRAM_DIR"));
   ProgramName = program.completeBaseName();
   DataPath =
       DataFolderFor(ProgramPath, GetSpecialFolderLocation(spfAllUsersDocuments), qEnvironmentVariable("KR5_DATA_DIR"));

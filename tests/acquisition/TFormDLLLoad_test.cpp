@@ -1,7 +1,8 @@
 #include "acquisition/TFormDLLLoad.h"
 
-#include "tests/app/FakeBoardLibrary.h"
-#include "tests/app/LogCapture.h"
+#include "tests/support/FakeBoardLibrary.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ProgramFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +30,7 @@ const QString notLoadableText =
     "Kestrion 5 requires a DLL, libkrdll.so, which was found but could not be loaded. Kestrion 5 will close now.";
 
 TEST(TFormDLLLoad, AFileThatIsMissingOrNotALibraryIsReportedAndNothingIsBound) {
-  const LogCapture log;
+  const kr::test::LogCapture log;
   QTemporaryDir folder;
   const QString library = folder.filePath("libkrdll.so");
   {
@@ -37,7 +38,7 @@ TEST(TFormDLLLoad, AFileThatIsMissingOrNotALibraryIsReportedAndNothingIsBound) {
     EXPECT_FALSE(loader.Bound());
     EXPECT_EQ(loader.FailureText(), missingText);
     EXPECT_EQ(loader.KrDebugModuleModifyAll, nullptr);
-    EXPECT_EQ(log.Count(missingText), 1);
+    EXPECT_EQ(log.count(missingText), 1);
   }
   QFile text(library);
   ASSERT_TRUE(text.open(QIODevice::WriteOnly));
@@ -47,13 +48,13 @@ TEST(TFormDLLLoad, AFileThatIsMissingOrNotALibraryIsReportedAndNothingIsBound) {
     const TFormDLLLoad loader(library);
     EXPECT_FALSE(loader.Bound());
     EXPECT_EQ(loader.FailureText(), notLoadableText);
-    EXPECT_EQ(log.Count(notLoadableText), 1);
-    EXPECT_EQ(log.Count(" is NULL"), 0); // no look-up without a library
+    EXPECT_EQ(log.count(notLoadableText), 1);
+    EXPECT_EQ(log.count(" is NULL"), 0); // no look-up without a library
   }
 }
 
 TEST(TFormDLLLoad, ALibraryLackingFunctionsNamesEachOneAndStaysUnbound) {
-  const LogCapture log;
+  const kr::test::LogCapture log;
   const QString library = systemLibrary();
   ASSERT_FALSE(library.isEmpty());
   const TFormDLLLoad loader(library);
@@ -63,7 +64,7 @@ TEST(TFormDLLLoad, ALibraryLackingFunctionsNamesEachOneAndStaysUnbound) {
             QString("Kestrion 5 requires a DLL, %1, which was found to be missing a required function. Reinstalling "
                     "the program may fix this error. Kestrion 5 will close now.")
                 .arg(name));
-  const QString text = log.Text();
+  const QString text = log.text();
   const auto first = text.indexOf("KrDebugModuleModifyAll is NULL");
   const auto second = text.indexOf("KrDebugModuleSetOutputFilename is NULL");
   EXPECT_GE(first, 0);
@@ -71,21 +72,21 @@ TEST(TFormDLLLoad, ALibraryLackingFunctionsNamesEachOneAndStaysUnbound) {
 }
 
 TEST(TFormDLLLoad, BindsEveryFunctionByNameOrNone) {
-  const LogCapture log;
+  const kr::test::LogCapture log;
   {
-    const FakeBoardLibrary library;
+    const kr::test::FakeBoardLibrary library;
     const TFormDLLLoad loader("/no/such/folder/libkrdll.so");
     EXPECT_TRUE(loader.Bound());
     EXPECT_TRUE(loader.FailureText().isEmpty());
-    EXPECT_EQ(loader.KrDebugModuleModifyAll, &FakeBoardLibrary::ModifyAll);
-    EXPECT_EQ(loader.KrDebugModuleSetOutputFilename, &FakeBoardLibrary::SetOutputFilename);
+    EXPECT_EQ(loader.KrDebugModuleModifyAll, &kr::test::FakeBoardLibrary::modifyAll);
+    EXPECT_EQ(loader.KrDebugModuleSetOutputFilename, &kr::test::FakeBoardLibrary::setOutputFilename);
   }
   {
-    const FakeBoardLibrary library("KrDebugModuleSetOutputFilename");
+    const kr::test::FakeBoardLibrary library("KrDebugModuleSetOutputFilename");
     const TFormDLLLoad loader("/no/such/folder/libkrdll.so");
     EXPECT_FALSE(loader.Bound());
-    EXPECT_EQ(log.Count("KrDebugModuleSetOutputFilename is NULL"), 1);
-    EXPECT_EQ(log.Count("KrDebugModuleModifyAll is NULL"), 0);
+    EXPECT_EQ(log.count("KrDebugModuleSetOutputFilename is NULL"), 1);
+    EXPECT_EQ(log.count("KrDebugModuleModifyAll is NULL"), 0);
   }
 }
 
@@ -93,10 +94,10 @@ TEST(TFormDLLLoad, BindsEveryFunctionByNameOrNone) {
 // are one folder beside): it must export what the loader binds, and its debug
 // log must go to the file it is handed.
 TEST(TFormDLLLoad, TheBuiltBoardLibraryBindsAndWritesItsDebugLog) {
-  const QString library = ProgramFolder() + "../bin/libkrdll.so";
+  const QString library = kr::test::runningProgramFolder() + "../bin/libkrdll.so";
   if (!QFileInfo::exists(library))
     GTEST_SKIP() << "the board library is not built: " << library.toStdString();
-  const LogCapture log;
+  const kr::test::LogCapture log;
   QTemporaryDir folder;
   QByteArray logFile = QFile::encodeName(folder.filePath("DLLLog.txt"));
   {
@@ -109,7 +110,7 @@ TEST(TFormDLLLoad, TheBuiltBoardLibraryBindsAndWritesItsDebugLog) {
   QFile written(QString::fromLocal8Bit(logFile));
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   EXPECT_TRUE(written.readAll().contains("Dll_Debug_Module_Modify_All"));
-  EXPECT_EQ(log.Count(" is NULL"), 0);
+  EXPECT_EQ(log.count(" is NULL"), 0);
 }
 
 } // namespace

@@ -29,7 +29,7 @@ protected:
     SetNumericDumpFolder(nullptr);
   }
 
-  qsizetype linesOf(const char* name) { return kr::test::ReadFile(dumps.filePath(name)).count("\r\n"); }
+  qsizetype linesOf(const char* name) { return kr::test::readFile(dumps.filePath(name)).count("\r\n"); }
 
   // A 10-bit histogram whose peaks are its end codes: 1022 codes between them.
   static std::vector<double> histogram() {

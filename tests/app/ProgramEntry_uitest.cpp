@@ -5,8 +5,10 @@
 #include "app/TData.h"
 #include "app/TSLDataLink.h"
 #include "app/core/Exception.h"
-#include "tests/app/FakeBoardLibrary.h"
-#include "tests/app/LogCapture.h"
+#include "tests/support/FakeBoardLibrary.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ProgramFolder.h"
+#include "tests/support/RecordingUiServices.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,7 +53,7 @@ protected:
     ASSERT_TRUE(dataFolder.isValid() && lockFolder.isValid());
     qputenv("KR5_DATA_DIR", dataFolder.path().toUtf8());
     qputenv("XDG_RUNTIME_DIR", lockFolder.path().toUtf8());
-    ui.OnMessageBox = [this] { lockHeldAtBox.push_back(lockHeld()); };
+    ui.onMessageBox = [this] { lockHeldAtBox.push_back(lockHeld()); };
   }
   void TearDown() override {
     qunsetenv("KR5_DATA_DIR");
@@ -61,7 +63,8 @@ protected:
 
   QTemporaryDir dataFolder;
   QTemporaryDir lockFolder;
-  RecordingUi ui;
+  kr::test::ProgramFolder program;
+  kr::test::RecordingUiServices ui;
   // Whether the single-instance lock was held as each box showed.
   std::vector<bool> lockHeldAtBox;
 };
@@ -92,8 +95,8 @@ TEST_F(ProgramEntryTest, ALockThatCannotBeMadeIsReportedNotPassedOverInSilence) 
 }
 
 TEST_F(ProgramEntryTest, TheCaptionEndsWithThePatchRevision) {
-  const FakeBoardLibrary library;
-  const QString patchFile = ProgramFolder() + "_patch_rev.txt";
+  const kr::test::FakeBoardLibrary library;
+  const QString patchFile = program.path() + "_patch_rev.txt";
   struct Case {
     const char* content; // null: no file
     const char* suffix;
@@ -116,7 +119,7 @@ TEST_F(ProgramEntryTest, TheCaptionEndsWithThePatchRevision) {
 }
 
 TEST_F(ProgramEntryTest, SettingsAreWrittenBeforeTheLockIsGivenBack) {
-  const FakeBoardLibrary library;
+  const kr::test::FakeBoardLibrary library;
   bool heldWhileRunning = false;
   EXPECT_EQ(RunKR5([&] {
               heldWhileRunning = lockHeld();
@@ -139,7 +142,7 @@ TEST_F(ProgramEntryTest, SettingsAreWrittenBeforeTheLockIsGivenBack) {
 }
 
 TEST_F(ProgramEntryTest, ClosingTheMainWindowEndsTheMessageLoopWithTheSettingsWritten) {
-  const FakeBoardLibrary library;
+  const kr::test::FakeBoardLibrary library;
   bool closed = false;
   bool hung = false;
   // The program's own message loop; the user changes a setting and closes
@@ -182,7 +185,7 @@ TEST_F(ProgramEntryTest, AMissingLibraryOrAnEscapingExceptionIsShownAndTheProgra
   EXPECT_EQ(Data, nullptr);
   EXPECT_FALSE(lockHeld());
 
-  const FakeBoardLibrary library;
+  const kr::test::FakeBoardLibrary library;
   EXPECT_EQ(RunKR5([] { throw Exception("Capture board lost."); }), 0);
   ASSERT_EQ(ui.boxes.size(), 2u);
   EXPECT_EQ(ui.boxes[1].text, "Capture board lost.");

@@ -5,9 +5,11 @@
 #include "app/core/CommonUtility.h"
 #include "app/core/DumpNumericData.h"
 #include "app/core/FormCodeSite.h"
-#include "tests/app/FakeBoardLibrary.h"
-#include "tests/app/LogCapture.h"
+#include "tests/support/FakeBoardLibrary.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/ProgramFolder.h"
+#include "tests/support/RecordingUiServices.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -46,8 +48,16 @@ protected:
 
   kr::test::ManualClock clock{kr::test::ManualClock::localTime(2026, 12, 17, 9, 30)};
   QTemporaryDir folder;
+  kr::test::ProgramFolder program;
   std::unique_ptr<TData> data;
 };
+
+TEST(TDataProgramFolder, IsTheRunningProgramsUnlessOverridden) {
+  const std::pair<QString, QString> cases[] = {
+      {"", "/opt/Kestrion5/"}, {"/tmp/kr", "/tmp/kr/"}, {"/tmp/kr/", "/tmp/kr/"}};
+  for (const auto& [given, folder] : cases)
+    EXPECT_EQ(TData::ProgramFolderFor("/opt/Kestrion5/KR5", given), folder) << given.toStdString();
+}
 
 TEST(TDataFolder, FollowsTheProgramsFolderUnlessOverridden) {
   struct Case {
@@ -69,11 +79,11 @@ TEST(TDataFolder, FollowsTheProgramsFolderUnlessOverridden) {
 }
 
 TEST_F(TDataTest, StartMakesTheFoldersAndNamesTheFiles) {
-  const FakeBoardLibrary library;
+  const kr::test::FakeBoardLibrary library;
   data = std::make_unique<TData>();
   EXPECT_EQ(Data, data.get());
   EXPECT_EQ(data->DataPath, dataPath());
-  EXPECT_EQ(data->ProgramPath, ProgramFolder());
+  EXPECT_EQ(data->ProgramPath, program.path());
   const QString d = dataPath();
   const std::pair<QString, QString> created[] = {
       {data->DataPath, d},
@@ -91,18 +101,18 @@ TEST_F(TDataTest, StartMakesTheFoldersAndNamesTheFiles) {
     EXPECT_EQ(field, expected);
     EXPECT_TRUE(QFileInfo(expected).isDir()) << expected.toStdString();
   }
-  EXPECT_EQ(data->HelpPath, ProgramFolder() + "Help/");
+  EXPECT_EQ(data->HelpPath, program.path() + "Help/");
   EXPECT_TRUE(QFileInfo(data->HelpPath).isDir()); // the eleventh, under the program's folder
   EXPECT_EQ(data->DACDataPath, d + "DACData/");
   EXPECT_FALSE(QFileInfo::exists(data->DACDataPath));
   EXPECT_EQ(data->DataLogsPath, d + "DataLogs/");
   EXPECT_FALSE(QFileInfo::exists(data->DataLogsPath));
-  EXPECT_EQ(data->EEPROMPath, ProgramFolder() + "eeprom");
-  EXPECT_EQ(data->DLLPath + data->DLLName, ProgramFolder() + "libkrdll.so");
+  EXPECT_EQ(data->EEPROMPath, program.path() + "eeprom");
+  EXPECT_EQ(data->DLLPath + data->DLLName, program.path() + "libkrdll.so");
   EXPECT_EQ(data->DLLLogFile, (d + "LogFiles/DLLLog.txt").toUtf8());
   EXPECT_EQ(data->IniFileName, d + "Config/app_TData_test.ini");
-  EXPECT_EQ(data->PatchRevFile, ProgramFolder() + "_patch_rev.txt");
-  EXPECT_EQ(data->HelpFile, ProgramFolder() + "Help/Help.chm");
+  EXPECT_EQ(data->PatchRevFile, program.path() + "_patch_rev.txt");
+  EXPECT_EQ(data->HelpFile, program.path() + "Help/Help.chm");
   EXPECT_EQ(data->SigGenInfo->GeneratorCount, 8);
   EXPECT_EQ(data->GetSigGenSettings(7), &data->SigGenInfo->Units[7]);
   EXPECT_EQ(FormCodeSite->LogFolder(), d + "LogFiles/");
@@ -113,7 +123,7 @@ TEST_F(TDataTest, DumpsOlderThanADayGoAtStartAndOldDataLogsMoveIn) {
   const QDateTime start = QDateTime::fromMSecsSinceEpoch(
       std::chrono::duration_cast<std::chrono::milliseconds>(clock.now().time_since_epoch()).count());
   const auto at = [&](const QString& path, int hoursBack) {
-    ASSERT_TRUE(kr::test::WriteFile(path, "1\r\n"));
+    ASSERT_TRUE(kr::test::writeFile(path, "1\r\n"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(start.addSecs(-hoursBack * 3600), QFileDevice::FileModificationTime));
@@ -143,37 +153,37 @@ TEST_F(TDataTest, TheLibraryIsToldItsLogFileBeforeItsDebugLogIsSwitched) {
     SCOPED_TRACE(c.switched);
     QFile::remove(dataPath() + "LogFiles/Logging.ini");
     if (!c.loggingIni.isEmpty()) {
-      ASSERT_TRUE(kr::test::WriteFile(dataPath() + "LogFiles/Logging.ini", c.loggingIni));
+      ASSERT_TRUE(kr::test::writeFile(dataPath() + "LogFiles/Logging.ini", c.loggingIni));
     }
-    const FakeBoardLibrary library;
+    const kr::test::FakeBoardLibrary library;
     data = std::make_unique<TData>();
     const std::vector<std::string> expected = {
         "KrDebugModuleSetOutputFilename " + (dataPath() + "LogFiles/DLLLog.txt").toStdString(), c.switched};
-    EXPECT_EQ(FakeBoardLibrary::Calls(), expected);
+    EXPECT_EQ(kr::test::FakeBoardLibrary::calls(), expected);
     // Ticking the logging window's box switches it again.
     FormCodeSite->SetUserChecked(true);
-    EXPECT_EQ(FakeBoardLibrary::Calls().back(), "KrDebugModuleModifyAll 1");
+    EXPECT_EQ(kr::test::FakeBoardLibrary::calls().back(), "KrDebugModuleModifyAll 1");
     data.reset();
   }
 }
 
 TEST_F(TDataTest, WithoutTheLibraryNothingIsCalled) {
-  FakeBoardLibrary::Calls().clear();
+  kr::test::FakeBoardLibrary::calls().clear();
   data = std::make_unique<TData>();
   ASSERT_NE(KR5DLL, nullptr);
   EXPECT_FALSE(KR5DLL->Bound());
   data->DLLDebugModeCallback(true);
-  EXPECT_TRUE(FakeBoardLibrary::Calls().empty());
+  EXPECT_TRUE(kr::test::FakeBoardLibrary::calls().empty());
   EXPECT_TRUE(logText().contains("Kestrion 5 requires a DLL, libkrdll.so, which seems to be missing."));
 }
 
 TEST_F(TDataTest, ShutdownWritesTheRateOverrideAndTakesEverythingDownInOrder) {
-  ASSERT_TRUE(kr::test::WriteFile(
+  ASSERT_TRUE(kr::test::writeFile(
       dataPath() + "LogFiles/Logging.ini",
       "[Objects]\r\nTData=1\r\nTSLDataLink=1\r\nPersistence=1\r\nTFormMessageTarget=1\r\nTFrequencyUnits=1\r\n"
       "Utility=1\r\nTFormDLLLoad=1\r\n"));
   {
-    const FakeBoardLibrary library;
+    const kr::test::FakeBoardLibrary library;
     data = std::make_unique<TData>();
     data->DataLink->SetOverriddenSamplingRate(5123456.5);
     const QString iniFile = data->IniFileName;
@@ -225,8 +235,8 @@ TEST_F(TDataTest, NumericDumpsFollowTheDumpFolderWhileTheModuleLives) {
 }
 
 TEST_F(TDataTest, HelpOpensOnlyWhenTheHelpDocumentIsThere) {
-  RecordingUi ui;
-  const QString helpFile = ProgramFolder() + "Help/Help.chm";
+  kr::test::RecordingUiServices ui;
+  const QString helpFile = program.path() + "Help/Help.chm";
   QFile::remove(helpFile);
   data = std::make_unique<TData>();
   EXPECT_FALSE(data->HelpLoaded);
@@ -234,7 +244,7 @@ TEST_F(TDataTest, HelpOpensOnlyWhenTheHelpDocumentIsThere) {
   EXPECT_TRUE(ui.opened.empty());
   data.reset();
 
-  ASSERT_TRUE(kr::test::WriteFile(helpFile, "help"));
+  ASSERT_TRUE(kr::test::writeFile(helpFile, "help"));
   data = std::make_unique<TData>();
   QFile::remove(helpFile);
   EXPECT_TRUE(data->HelpLoaded);

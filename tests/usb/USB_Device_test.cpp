@@ -1,4 +1,4 @@
-#include "tests/usb/EmulatedBus.h"
+#include "tests/support/EmulatedBus.h"
 
 #include <cerrno>
 #include <chrono>

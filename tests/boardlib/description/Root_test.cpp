@@ -1,6 +1,6 @@
 #include "boardlib/description/Extract_Bits.h"
 #include "boardlib/description/Root.h"
-#include "tests/boardlib/description/Description_Test_Support.h"
+#include "tests/support/DescriptionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 
 namespace {
 
+using kr::test::DebugLogCapture;
 using kr::test::load;
-using kr::test::Log_Capture;
-using kr::test::Temp_File;
+using kr::test::TempFile;
 
 TEST(Root_Loading, DocumentElementWithVersion) {
   Root root;
@@ -31,7 +31,7 @@ TEST(Root_Loading, DocumentElementWithVersion) {
 }
 
 TEST(Root_Loading, UndefinedAttributeOfTheDocumentElement) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   EXPECT_FALSE(load(root, "<kr5\n  revision=\"1\">\n</kr5>\n"));
   const std::string log = capture.text();
@@ -40,9 +40,9 @@ TEST(Root_Loading, UndefinedAttributeOfTheDocumentElement) {
 }
 
 TEST(Root_Loading, ParseErrorsGoToStandardErrorAndTheLogWithTheLocation) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
-  Temp_File file("<kr5>\n<boot_seq id=\"b1\">\n</kr5>\n");
+  TempFile file("<kr5>\n<boot_seq id=\"b1\">\n</kr5>\n");
   testing::internal::CaptureStderr();
   EXPECT_FALSE(root.load_description_file(file.path()));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Parse error at line 3:\nmismatched tag\n");
@@ -52,7 +52,7 @@ TEST(Root_Loading, ParseErrorsGoToStandardErrorAndTheLogWithTheLocation) {
 }
 
 TEST(Root_Loading, UnknownElementStopsTheLoad) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   EXPECT_FALSE(load(root, "<kr5>\n  <widgets/>\n</kr5>\n"));
   EXPECT_NE(capture.text().find("[Line:2 Element:kr5] Unknown element:widgets\n"), std::string::npos);
@@ -60,9 +60,9 @@ TEST(Root_Loading, UnknownElementStopsTheLoad) {
 }
 
 TEST(Root_Loading, EmptyOrMissingFile) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
-  Temp_File empty;
+  TempFile empty;
   testing::internal::CaptureStderr();
   EXPECT_FALSE(root.load_description_file(empty.path()));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Parse error at line 1:\nno element found\n");
@@ -71,7 +71,7 @@ TEST(Root_Loading, EmptyOrMissingFile) {
 }
 
 TEST(Root_Loading, RefusedEntryIsLoggedWithBothLocations) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   std::string document = "<kr5>\n<image_map>\n<board_properties>\n";
   for (int line = 4; line < 12; ++line)
@@ -154,7 +154,7 @@ struct Board_Calls {
 };
 
 TEST(Root_Callbacks, MissingCallbacksFailWithTheirLine) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   KrByte bytes[1] = {};
   EXPECT_FALSE(root.execute_cmd_seq(1, bytes, 1, bytes));
@@ -225,7 +225,7 @@ TEST(Root_Callbacks, DefaultsPassKeepsTheHostOut) {
 }
 
 TEST(Root_Callbacks, DefaultsFlagIsClearedAfterAFailedPass) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   // Without a GUI callback the control's report fails, and with it the load.
   EXPECT_FALSE(load(root, one_control_panel));
