@@ -138,7 +138,7 @@ QString TData::ProgramFolderFor(const QString& programFile, const QString& overr
 
 TData::TData() {
   Data = this;
-  SetNumericDumpFolder(&DataDumpPath);
+  setNumericDumpFolder(&DataDumpPath);
   // Whatever the constructor created is taken down again when a step throws,
   // as the destructor would.
   try {
@@ -337,7 +337,7 @@ void TData::tearDown() {
     ownLoggingLayer_ = nullptr;
   }
   if (Data == this) {
-    SetNumericDumpFolder(nullptr);
+    setNumericDumpFolder(nullptr);
     Data = nullptr;
   }
 }

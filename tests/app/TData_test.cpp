@@ -227,11 +227,11 @@ TEST_F(TDataTest, FolderSettersAddOneDelimiter) {
 
 TEST_F(TDataTest, NumericDumpsFollowTheDumpFolderWhileTheModuleLives) {
   data = std::make_unique<TData>();
-  EXPECT_EQ(NumericDumpFolder(), dataPath() + "DataDumps/");
+  EXPECT_EQ(numericDumpFolder(), dataPath() + "DataDumps/");
   data->SetDataDumpPath("/elsewhere/Dumps");
-  EXPECT_EQ(NumericDumpFolder(), QStringLiteral("/elsewhere/Dumps/"));
+  EXPECT_EQ(numericDumpFolder(), QStringLiteral("/elsewhere/Dumps/"));
   data.reset();
-  EXPECT_TRUE(NumericDumpFolder().isEmpty());
+  EXPECT_TRUE(numericDumpFolder().isEmpty());
 }
 
 TEST_F(TDataTest, HelpOpensOnlyWhenTheHelpDocumentIsThere) {
