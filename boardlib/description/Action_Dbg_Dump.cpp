@@ -57,7 +57,7 @@ bool Action_Dbg_Dump::execute() {
       xml_log() << "ERROR:" << *this << "refresh failed: id:" << name << " val:" << text << '\n';
       return false;
     }
-    std::ostream& log = xml_log();
+    Debug_Log_Line log = xml_log();
     log << "Dumping value of " << name << " :" << caption_ << '\n';
     variable->print(log);
     log << '\n';

@@ -82,7 +82,7 @@ void Actions::dump(std::ostream& out) const {
 bool Actions::execute() {
   for (const auto& action : actions_) {
     if (!action->execute()) {
-      std::ostream& log = xml_log();
+      Debug_Log_Line log = xml_log();
       log << *this << '\n';
       action->dump(log);
       return false;

@@ -1,6 +1,6 @@
 #include "boardlib/description/Basic_Val_Type.h"
 
-#include "boardlib/description/Debug_Log_Names.h"
+#include "boardlib/log/Debug_Log_Names.h"
 #include "boardlib/description/Val_Parser.h"
 #include "boardlib/description/Xml_Log.h"
 

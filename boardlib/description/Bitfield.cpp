@@ -14,7 +14,7 @@ bool Bitfield::parse_attribute(const char* name, const char* value) {
   } else if (std::strcmp(name, "num_bits") == 0) {
     num_bits_ = static_cast<int>(c_strtol32(value));
   } else {
-    std::ostream& log = xml_log();
+    Debug_Log_Line log = xml_log();
     write_bitfield_line(log);
     log << "Attribute not recognized:" << name << '\n';
     return false;

@@ -2,7 +2,7 @@
 
 #include "boardlib/description/Attribute_Values.h"
 #include "boardlib/description/C_Number.h"
-#include "boardlib/description/Debug_Log.h"
+#include "boardlib/log/Debug_Log.h"
 #include "boardlib/description/Dump_Indent.h"
 #include "boardlib/description/Pin_Lines.h"
 #include "boardlib/description/Xml_Log.h"

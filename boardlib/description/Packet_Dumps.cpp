@@ -1,6 +1,6 @@
 #include "boardlib/description/Packet_Dumps.h"
 
-#include "boardlib/description/Flags_Saver.h"
+#include "boardlib/log/Flags_Saver.h"
 
 #include <iomanip>
 #include <iterator>

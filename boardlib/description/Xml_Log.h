@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ostream>
+#include "boardlib/log/Debug_Log_Line.h"
 
 // The log stream of the description model (module XML_LIB).
-std::ostream& xml_log();
+Debug_Log_Line xml_log();

@@ -1,6 +1,6 @@
 #include "boardlib/include/krdll_api.h"
 
-#include "boardlib/description/Debug_Log.h"
+#include "boardlib/log/Debug_Log.h"
 
 #include <mutex>
 

@@ -1,14 +1,21 @@
-#include "boardlib/description/Debug_Log.h"
-#include "boardlib/description/Log_Format.h"
-#include "tests/support/DescriptionTestSupport.h"
+#include "boardlib/log/Debug_Log.h"
+#include "boardlib/log/Log_Format.h"
+#include "tests/support/CommaLocale.h"
+#include "tests/support/DebugLogCapture.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/TempFile.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdarg>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -94,6 +101,59 @@ TEST(Debug_Log, OutputContinuesTheLineWithoutPrefix) {
   debug_log().stream(KR_DEBUG_MODULE_XML_LIB) << "a";
   debug_log().output() << "b\n";
   EXPECT_EQ(capture.text(), "09/01/02:03:04:05.0006:XML_LIB:ab\n");
+}
+
+TEST(Debug_Log, LinesFromManyThreadsArriveWholeWhileModulesAreSwitched) {
+  DebugLogCapture capture(KR_DEBUG_MODULE_GEN);
+  constexpr int writers = 4;
+  constexpr int lines_each = 400;
+  const std::string payload(300, 'x');
+  std::atomic<bool> done{false};
+
+  std::thread switcher([&] {
+    for (bool on = true; !done.load(); on = !on) {
+      debug_log().set_module(KR_DEBUG_MODULE_USB, on);
+      debug_log().set_module(KR_DEBUG_MODULE_CMD, !on);
+      debug_log().set_all(true);
+      debug_log().set_module(KR_DEBUG_MODULE_CMD, false);
+    }
+  });
+  std::vector<std::thread> threads;
+  for (int writer = 0; writer < writers; ++writer)
+    threads.emplace_back([&, writer] {
+      for (int n = 0; n < lines_each; ++n) {
+        // Several insertions per line, as callers write them.
+        debug_log().stream(KR_DEBUG_MODULE_GEN) << 'T' << writer << '-' << n << '-' << payload << '\n';
+        debug_log().stream(KR_DEBUG_MODULE_USB) << 'U' << writer << '-' << n << '-' << payload << '\n';
+        auto line = debug_log().stream(KR_DEBUG_MODULE_CMD);
+        line << 'C' << writer;
+        line << '-' << n << '-' << payload << '\n';
+      }
+    });
+  for (auto& thread : threads)
+    thread.join();
+  done = true;
+  switcher.join();
+
+  // GEN stays on throughout, so the file is never reopened and every GEN
+  // line must be there; the switched modules' lines may be missing, but
+  // none may be torn.
+  const std::regex whole("\\d\\d/\\d\\d/\\d\\d:\\d\\d:\\d\\d:\\d\\d\\.\\d{4}:(GEN|USB|CMD):([TUC])(\\d)-(\\d+)-" +
+                         payload);
+  std::map<int, int> gen_lines;
+  std::istringstream text(capture.text());
+  std::string line;
+  int total = 0;
+  while (std::getline(text, line)) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(line, match, whole)) << "torn line: " << line.substr(0, 80);
+    ++total;
+    if (match[2] == "T")
+      ++gen_lines[std::stoi(match[3])];
+  }
+  for (int writer = 0; writer < writers; ++writer)
+    EXPECT_EQ(gen_lines[writer], lines_each) << "writer " << writer;
+  EXPECT_GE(total, writers * lines_each);
 }
 
 TEST(Debug_Log, ModuleNames) {

@@ -1,4 +1,4 @@
-#include "boardlib/description/Log_Format.h"
+#include "boardlib/log/Log_Format.h"
 
 #include <chrono>
 #include <cstdio>

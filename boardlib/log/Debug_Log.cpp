@@ -1,4 +1,4 @@
-#include "boardlib/description/Debug_Log.h"
+#include "boardlib/log/Debug_Log.h"
 
 #include "platform/sys/Clock.h"
 
@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <locale>
 
 namespace {
 
@@ -43,52 +42,63 @@ Debug_Log& Debug_Log::instance() {
   return log;
 }
 
-Debug_Log::Debug_Log() {
-  // Lines reach the file as they are written, so a crash loses nothing.
-  output_.setf(std::ios::unitbuf);
-  // Numbers read the same whatever locale the host process chose.
-  output_.imbue(std::locale::classic());
+bool Debug_Log::enabled(int module) const {
+  return valid_module(module) && switches_[static_cast<std::size_t>(module)].load(std::memory_order_relaxed);
 }
 
-std::ostream& Debug_Log::stream(int module) {
-  if (!valid_module(module) || !switches_[static_cast<std::size_t>(module)])
-    return null_;
-  output_ << time_stamp() << ':' << module_names[static_cast<std::size_t>(module)] << ':';
-  return output_;
+Debug_Log_Line Debug_Log::stream(int module) {
+  if (!enabled(module))
+    return Debug_Log_Line(false, {});
+  return Debug_Log_Line(true, time_stamp() + ':' + module_names[static_cast<std::size_t>(module)] + ':');
 }
 
-std::ostream& Debug_Log::output() { return output_; }
+Debug_Log_Line Debug_Log::output() { return Debug_Log_Line(open_.load(std::memory_order_relaxed), {}); }
 
 void Debug_Log::set_module(int module, bool on) {
   if (!valid_module(module))
     return;
-  switches_[static_cast<std::size_t>(module)] = on;
-  update_output();
+  std::lock_guard lock(mutex_);
+  switches_[static_cast<std::size_t>(module)].store(on);
+  update_output_locked();
 }
 
 void Debug_Log::set_all(bool on) {
+  std::lock_guard lock(mutex_);
   for (int module = 0; module < module_count; ++module)
     if (module != board_state_polling)
-      switches_[static_cast<std::size_t>(module)] = on;
-  update_output();
+      switches_[static_cast<std::size_t>(module)].store(on);
+  update_output_locked();
 }
 
-void Debug_Log::set_output_filename(const std::string& name) { filename_ = name; }
+void Debug_Log::set_output_filename(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  filename_ = name;
+}
 
 void Debug_Log::update_output() {
-  const bool any_on = std::any_of(switches_.begin(), switches_.end(), [](unsigned char on) { return on != 0; });
+  std::lock_guard lock(mutex_);
+  update_output_locked();
+}
+
+void Debug_Log::update_output_locked() {
+  const bool any_on =
+      std::any_of(switches_.begin(), switches_.end(), [](const std::atomic<bool>& on) { return on.load(); });
   if (any_on && !file_.is_open()) {
     file_.clear();
     file_.open(filename_, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (file_.is_open()) {
-      output_.rdbuf(file_.rdbuf());
-      output_.fill(file_.fill());
-      output_.tie(file_.tie());
-      output_.clear();
-    }
   } else if (!any_on && file_.is_open()) {
     file_.close();
   }
+  open_.store(file_.is_open());
+}
+
+void Debug_Log::write(std::string_view text) {
+  std::lock_guard lock(mutex_);
+  if (!file_.is_open())
+    return;
+  file_.write(text.data(), static_cast<std::streamsize>(text.size()));
+  // Lines reach the file as they are written, so a crash loses nothing.
+  file_.flush();
 }
 
 std::string Debug_Log::time_stamp() const {

@@ -1,4 +1,4 @@
-#include "boardlib/description/Debug_Log_Dumps.h"
+#include "boardlib/log/Debug_Log_Dumps.h"
 
 #include <gtest/gtest.h>
 

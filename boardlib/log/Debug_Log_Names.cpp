@@ -1,6 +1,6 @@
-#include "boardlib/description/Debug_Log_Names.h"
+#include "boardlib/log/Debug_Log_Names.h"
 
-#include "boardlib/description/Debug_Log.h"
+#include "boardlib/log/Debug_Log.h"
 
 #include <initializer_list>
 

@@ -1,7 +1,7 @@
-#include "boardlib/description/Debug_Log_Dumps.h"
+#include "boardlib/log/Debug_Log_Dumps.h"
 
-#include "boardlib/description/Debug_Log_Names.h"
-#include "boardlib/description/Flags_Saver.h"
+#include "boardlib/log/Debug_Log_Names.h"
+#include "boardlib/log/Flags_Saver.h"
 
 #include <iomanip>
 #include <string>
