@@ -2,6 +2,7 @@
 
 #include "acquisition/TFormDLLLoad.h"
 #include "app/Mutex.h"
+#include "app/QtUiServices.h"
 #include "app/TData.h"
 #include "app/TSLDataLink.h"
 #include "app/core/Exception.h"
@@ -116,6 +117,21 @@ TEST_F(ProgramEntryTest, TheCaptionEndsWithThePatchRevision) {
   }
   QFile::remove(patchFile);
   EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(ProgramEntryTest, TheQtServicesAreTheDefaultOnlyWhileTheProgramRuns) {
+  const kr::test::FakeBoardLibrary library;
+  bool qtWhileRunning = false;
+  EXPECT_EQ(RunKR5([&] {
+              UiServices::Install(nullptr); // look past the test's own services
+              qtWhileRunning = dynamic_cast<QtUiServices*>(&UiServices::Current()) != nullptr;
+              UiServices::Install(&ui);
+            }),
+            0);
+  EXPECT_TRUE(qtWhileRunning);
+  UiServices::Install(nullptr);
+  EXPECT_EQ(dynamic_cast<QtUiServices*>(&UiServices::Current()), nullptr);
+  UiServices::Install(&ui);
 }
 
 TEST_F(ProgramEntryTest, SettingsAreWrittenBeforeTheLockIsGivenBack) {
