@@ -9,7 +9,6 @@
 #include "platform/sys/Clock.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
