@@ -1,28 +1,28 @@
 #include "analysis/StatisticsFileWriter.h"
 
+#include "platform/sys/SafeFileWrite.h"
+
 #include <QFile>
-#include <QSaveFile>
+
+#include <string_view>
+
+namespace {
+
+std::string_view bytes(const QByteArray& text) { return {text.constData(), static_cast<std::size_t>(text.size())}; }
+
+} // namespace
 
 bool ReplaceStatisticsFile(const QString& path, const QByteArray& text, QString& error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-    error = file.errorString();
-    return false; // the unfinished temporary file is discarded, the old file stays
-  }
-  return true;
+  const kr::FileResult written = kr::ReplaceFileSafely(QFile::encodeName(path).toStdString(), bytes(text));
+  if (!written.ok())
+    error = QString::fromStdString(written.reason);
+  return written.ok();
 }
 
 bool AppendStatisticsLine(const QString& path, const QByteArray& header, const QByteArray& line, QString& error) {
-  QFile file(path);
-  const bool isNew = !file.exists();
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-    error = file.errorString();
-    return false;
-  }
-  const QByteArray bytes = isNew ? header + line : line;
-  const bool written = file.write(bytes) == bytes.size() && file.flush();
-  if (!written)
-    error = file.errorString();
-  file.close();
-  return written;
+  const kr::FileResult written =
+      kr::AppendToFileWhole(QFile::encodeName(path).toStdString(), bytes(header), bytes(line));
+  if (!written.ok())
+    error = QString::fromStdString(written.reason);
+  return written.ok();
 }

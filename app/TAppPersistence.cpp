@@ -238,6 +238,17 @@ QString TAppPersistence::fileName() { return Data->IniFileName; }
 void TAppPersistence::ReadIniFile() {
   const TMethodLog log(Logger, "ReadIniFile");
   kr::IniFile ini(text(fileName()));
+  // The program runs on with the defaults; nothing is written back over a
+  // file that may still hold every setting.
+  const bool readable = ini.ReadError().empty();
+  if (!readable) {
+    const QString message = QString("The settings file %1 could not be read (%2): the defaults are used and the "
+                                    "file is left as it is")
+                                .arg(fileName(), qtext(ini.ReadError()));
+    if (Logger)
+      Logger->Error(message);
+    UiServices::Current().MessageBox(message, QString(), UiServices::mkError, UiServices::mbOK);
+  }
 
   // The editor switches once lived in the General Section; copy them to the
   // User Section so they take effect in this same read.
@@ -262,8 +273,13 @@ void TAppPersistence::ReadIniFile() {
   readFields<P>(ini, HarmonicMapSection, *this, HarmonicMapFields);
   readFields<P>(ini, PlotPrintSection, *this, PlotPrintFields);
 
-  SetLastUpdate(ini.ReadInteger(UpdateSection, LastUpdateKey, today()));
-  SetUpdateInterval(ini.ReadInteger(UpdateSection, UpdateIntervalKey, -1));
+  if (readable) {
+    SetLastUpdate(ini.ReadInteger(UpdateSection, LastUpdateKey, today()));
+    SetUpdateInterval(ini.ReadInteger(UpdateSection, UpdateIntervalKey, -1));
+  } else {
+    LastUpdate = today();
+    UpdateInterval = -1;
+  }
 
   OmitEEPROMEditorKey = !EEPROMEditor;
   OmitDEBUGKeys = !DEBUGEditor;
@@ -315,12 +331,13 @@ void TAppPersistence::readSignalGenerators(const kr::IniFile& ini) {
 void TAppPersistence::WriteIniFile() {
   const TMethodLog log(Logger, "WriteIniFile");
   const QString file = fileName();
-  // The first backup is kept for good; a failed copy does not stop the write.
-  const QString backup = backupName(file);
-  if (QFile::exists(file) && !QFile::exists(backup))
-    QFile::copy(file, backup);
-
   kr::IniFile ini(text(file));
+  // The first backup is kept for good; a failed copy does not stop the write.
+  // A file that could not be read is not copied (the copy could stall on a
+  // FIFO) and not replaced either: UpdateFile() below refuses it.
+  const QString backup = backupName(file);
+  if (ini.ReadError().empty() && QFile::exists(file) && !QFile::exists(backup))
+    QFile::copy(file, backup);
   for (const char* section :
        {GeneralSection, FFTSection, SigGenPanelSection, UpdateSection, HarmonicMapSection, PlotPrintSection})
     ini.EraseSection(section);

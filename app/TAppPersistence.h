@@ -25,6 +25,8 @@ public:
   TAppPersistence(const TAppPersistence&) = delete;
   TAppPersistence& operator=(const TAppPersistence&) = delete;
 
+  // A file that exists but cannot be read is reported; the defaults are used
+  // and the file is left as it is.
   void ReadIniFile();
   // Throws kr::IniFileError naming the file when the file cannot be written.
   void WriteIniFile();

@@ -15,6 +15,7 @@
 #include "app/core/TMyCodeSiteObject.h"
 #include "app/core/UiServices.h"
 #include "app/core/Utility.h"
+#include "platform/sys/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +26,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -103,9 +105,14 @@ QString runningProgram() {
 // The first line of the patch-revision file, at most 99 characters; empty
 // when the file is missing or unreadable.
 QString firstLineOf(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
+  int fd = -1;
+  if (!kr::OpenRegularFile(QFile::encodeName(fileName).toStdString(), fd).ok())
     return QString();
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return QString();
+  }
   QByteArray line = file.readLine(100);
   const qsizetype end = line.indexOf('\n');
   if (end >= 0)

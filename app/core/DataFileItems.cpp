@@ -4,13 +4,15 @@
 #include "app/core/TMyCodeSiteObject.h"
 #include "app/core/Utility.h"
 #include "channels/TXYData.h"
+#include "platform/sys/RegularFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -59,14 +61,19 @@ bool getDataItem(const QString& fileName, const QString& label, Target& target, 
   if (UtilityModuleInitialised && UtilityLogger)
     UtilityLogger->EnterMethod("GetDataItem");
   bool result = false;
-  if (QFileInfo::exists(fileName)) {
-    QFile file(fileName);
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-      target.clear();
-      result = readItem(file, label, deliver);
-    } else {
-      logError("Can't open log file %s: %s", fileName, file.errorString());
-    }
+  // Only a regular file is read: a FIFO or a device would stall the program
+  // or never end. A missing file is no error.
+  int fd = -1;
+  const kr::FileResult opened = kr::OpenRegularFile(QFile::encodeName(fileName).toStdString(), fd);
+  QFile file;
+  if (opened.ok() && file.open(fd, QIODevice::ReadOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+    target.clear();
+    result = readItem(file, label, deliver);
+  } else if (opened.ok()) {
+    ::close(fd);
+    logError("Can't open log file %s: %s", fileName, file.errorString());
+  } else if (opened.error != ENOENT) {
+    logError("Can't open log file %s: %s", fileName, opened.reason);
   }
   if (UtilityModuleInitialised && UtilityLogger)
     UtilityLogger->ExitMethod("GetDataItem");

@@ -5,6 +5,7 @@
 #include "app/core/TMethodLog.h"
 #include "app/core/TMyCodeSiteObject.h"
 #include "app/core/UiServices.h"
+#include "platform/sys/RegularFile.h"
 
 #include <QFile>
 
@@ -12,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -31,7 +34,22 @@ template <typename... Args> void logError(const char* format, const Args&... arg
     log->ErrorFmt(format, args...);
 }
 
-File openForReading(const QString& fileName) { return File(std::fopen(QFile::encodeName(fileName).constData(), "r")); }
+// Only a regular file is opened: a FIFO or a device picked as a data file
+// would stall the program or never end.
+File openForReading(const QString& fileName, std::string& reason) {
+  int fd = -1;
+  const kr::FileResult opened = kr::OpenRegularFile(QFile::encodeName(fileName).toStdString(), fd);
+  if (!opened.ok()) {
+    reason = opened.reason;
+    return File();
+  }
+  File file(::fdopen(fd, "r"));
+  if (!file) {
+    reason = std::strerror(errno);
+    ::close(fd);
+  }
+  return file;
+}
 
 // A key line matches a key when it is a leading part of the key: the full
 // line equals the key without its line feed.
@@ -122,15 +140,17 @@ TDataFileType TDataFileKeys::GetDataFileType(const QString& fileName, TDataFileT
   int lineCount = 0;
   TDataFileType kind = dftUnknown;
   {
-    const File file = openForReading(fileName);
+    std::string reason;
+    const File file = openForReading(fileName, reason);
     if (!file) {
-      logError("GetDataFileType: Can't open file %s: %s", fileName, std::strerror(errno));
+      logError("GetDataFileType: Can't open file %s: %s", fileName, reason);
       return dftUnknown;
     }
     kind = detectByKeys(file.get(), lineCount);
   }
   if (lineCount > 0 && kind == dftUnknown) {
-    if (const File again = openForReading(fileName))
+    std::string reason;
+    if (const File again = openForReading(fileName, reason))
       kind = detectASCII(again.get());
   }
   if (lineCount > 0 && expected != dftNone && kind != expected && showMessage) {

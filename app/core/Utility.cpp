@@ -8,18 +8,19 @@
 #include "app/core/TMyCodeSiteObject.h"
 #include "channels/TXYData.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/SafeFileWrite.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 TMyCodeSiteObject* UtilityLogger = nullptr;
@@ -212,7 +213,8 @@ void PruneFFTCVSLogFile(const QString& logFile) {
     days = Data->Persistence->MaxFFTCVSFileDays;
     lineLimit = Data->Persistence->MaxFFTCVSFileLines;
   }
-  if (!QFileInfo::exists(logFile))
+  // Only a regular file is pruned: copying a FIFO would stall the program.
+  if (!QFileInfo(logFile).isFile())
     return;
   const QString backup = backupName(logFile);
   QFile::remove(backup);
@@ -239,21 +241,20 @@ void PruneFFTCVSLogFile(const QString& logFile) {
   }
 
   // The log grows at its end: of the recent lines the newest are kept.
-  QSaveFile out(logFile);
-  if (!out.open(QIODevice::WriteOnly)) {
-    logError("Can't open output file %s: %s", logFile, out.errorString());
-    return;
-  }
+  QByteArray out;
   int toSkip = recent > lineLimit ? recent - std::max(lineLimit, 0) : 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (dated[i] && toSkip > 0) {
       --toSkip;
       continue;
     }
-    out.write(lines[i]);
+    out += lines[i];
   }
-  if (!out.commit())
-    logError("Can't open output file %s: %s", logFile, out.errorString());
+  const kr::FileResult written =
+      kr::ReplaceFileSafely(QFile::encodeName(logFile).toStdString(),
+                            std::string_view(out.constData(), static_cast<std::size_t>(out.size())));
+  if (!written.ok())
+    logError("Can't open output file %s: %s", logFile, QString::fromStdString(written.reason));
 }
 
 void DeleteOldFiles(const QString& pattern, double maxAgeDays, bool includeSubfolders) {

@@ -4,11 +4,18 @@
 #include "boardlib/description/Extract_Bits.h"
 #include "boardlib/description/Xml_Log.h"
 
+#include "platform/sys/RegularFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr std::size_t chunk_size = 256;
 constexpr const char* defaults_failed = "Error setting all the default values for the XML objects";
 
 } // namespace
@@ -53,9 +60,13 @@ Base_Val_Type* Root::find_value(const std::string& name) {
 }
 
 bool Root::load_description_file(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    xml_log() << "Could not open file:" << path << '\n';
+  int fd = -1;
+  const kr::FileResult opened = kr::OpenRegularFile(path, fd);
+  if (!opened.ok()) {
+    // A refused file says why; a missing or unreadable one is reported as
+    // it always was.
+    const std::string why = opened.error == EINVAL ? " (" + opened.reason + ")" : std::string();
+    xml_log() << "Could not open file:" << path << why << '\n';
     return false;
   }
   // Each document starts from the root alone: elements left open by a
@@ -65,8 +76,8 @@ bool Root::load_description_file(const std::string& path) {
   XML_SetUserData(parser_, &stack_);
   XML_SetElementHandler(parser_, xml_start_element, xml_end_element);
   XML_SetCharacterDataHandler(parser_, xml_character_data);
-  const bool read = read_document(file, path);
-  std::fclose(file);
+  const bool read = read_document(fd, path);
+  ::close(fd);
   if (!read)
     return false;
   if (!refresh_globals()) {
@@ -79,26 +90,52 @@ bool Root::load_description_file(const std::string& path) {
   return true;
 }
 
-bool Root::read_document(std::FILE* file, const std::string& path) {
-  char chunk[chunk_size];
-  for (;;) {
-    const std::size_t length = std::fread(chunk, 1, chunk_size, file);
-    if (std::ferror(file)) {
+// The whole document goes to the parser in one call, read straight into the
+// parser's own buffer. The parser scans an unfinished token again from its
+// start on every call, so a document fed in small pieces costs time that
+// grows with the square of its longest token: an unclosed comment of a few
+// MiB took minutes.
+bool Root::read_document(int fd, const std::string& path) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    xml_log() << "Read error while reading:" << path << '\n';
+    return false;
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > max_description_size) {
+    xml_log() << "Description file too large:" << path << " (" << st.st_size << " bytes; at most "
+              << max_description_size << ")\n";
+    return false;
+  }
+  const auto size = static_cast<std::size_t>(st.st_size);
+  char* buffer = static_cast<char*>(XML_GetBuffer(parser_, static_cast<int>(std::max<std::size_t>(size, 1))));
+  if (!buffer) {
+    xml_log() << "Out of memory while reading:" << path << '\n';
+    return false;
+  }
+  // A file that shrinks meanwhile ends where it ends; one that grows is cut
+  // at the size it had.
+  std::size_t filled = 0;
+  while (filled < size) {
+    const ssize_t n = ::read(fd, buffer + filled, size - filled);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0) {
       xml_log() << "Read error while reading:" << path << '\n';
       return false;
     }
-    const bool final = std::feof(file) != 0;
-    if (XML_Parse(parser_, chunk, static_cast<int>(length), final) == XML_STATUS_ERROR) {
-      const auto line = static_cast<unsigned long>(XML_GetCurrentLineNumber(parser_));
-      const char* error = XML_ErrorString(XML_GetErrorCode(parser_));
-      std::fprintf(stderr, "Parse error at line %lu:\n%s\n", line, error ? error : "");
-      const Element* open = stack_.empty() ? this : stack_.top();
-      xml_log() << *open << "Parse error at line " << line << ": " << (error ? error : "") << '\n';
-      return false;
-    }
-    if (final)
-      return true;
+    if (n == 0)
+      break;
+    filled += static_cast<std::size_t>(n);
   }
+  if (XML_ParseBuffer(parser_, static_cast<int>(filled), XML_TRUE) == XML_STATUS_ERROR) {
+    const auto line = static_cast<unsigned long>(XML_GetCurrentLineNumber(parser_));
+    const char* error = XML_ErrorString(XML_GetErrorCode(parser_));
+    std::fprintf(stderr, "Parse error at line %lu:\n%s\n", line, error ? error : "");
+    const Element* open = stack_.empty() ? this : stack_.top();
+    xml_log() << *open << "Parse error at line " << line << ": " << (error ? error : "") << '\n';
+    return false;
+  }
+  return true;
 }
 
 // The controls' defaults are reported with the host left out. The flag is

@@ -17,7 +17,7 @@
 
 #include <expat.h>
 
-#include <cstdio>
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -60,7 +60,12 @@ public:
 
   Base_Val_Type* find_value(const std::string& name) override;
 
+  // No description comes near this size; a bigger file is refused before
+  // it is read.
+  static constexpr std::size_t max_description_size = 32 * 1024 * 1024;
+
   // Reads one document into the tree; what earlier documents added stays.
+  // Only a regular file is read: a folder, device or FIFO is refused at once.
   bool load_description_file(const std::string& path);
   // Ends the running parse for good; the load then fails.
   void stop_parser();
@@ -89,7 +94,7 @@ public:
   void dump(std::ostream& out) const override;
 
 private:
-  bool read_document(std::FILE* file, const std::string& path);
+  bool read_document(int fd, const std::string& path);
   bool send_defaults();
   bool not_set(const char* helper);
 

@@ -1,9 +1,9 @@
 #include "platform/sys/NamedMutex.h"
 
 #include "platform/sys/Clock.h"
+#include "platform/sys/UserLockFolder.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -20,12 +20,7 @@ bool isPlainName(const std::string& name) {
 }
 } // namespace
 
-std::string NamedMutex::lockFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime && std::filesystem::is_directory(runtime))
-    return runtime;
-  return std::filesystem::temp_directory_path().string();
-}
+std::string NamedMutex::lockFolder() { return UserLockFolder(); }
 
 NamedMutex::NamedMutex(const std::string& name) {
   if (!isPlainName(name))

@@ -6,9 +6,10 @@
 namespace kr {
 
 // A lock shared by every process of the user, named like a system-wide mutex.
-// It is an exclusive flock on "<name>.lock" in $XDG_RUNTIME_DIR (else the
-// temp folder); the kernel releases it when the holder dies, so a crashed
-// instance never blocks the next start.
+// It is an exclusive flock on "<name>.lock" in the user's own lock folder
+// (see UserLockFolder), where no other user can plant or hold the file; the
+// kernel releases it when the holder dies, so a crashed instance never blocks
+// the next start.
 class NamedMutex {
 public:
   // Opens (creating if needed) the lock file. The name must be a plain file
@@ -27,7 +28,8 @@ public:
   bool isLocked() const { return locked_; }
   const std::string& path() const { return path_; }
 
-  // The folder that holds the lock files.
+  // The folder that holds the lock files; throws std::runtime_error when the
+  // user has no private folder for them.
   static std::string lockFolder();
 
 private:

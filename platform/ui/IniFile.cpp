@@ -1,15 +1,14 @@
 #include "platform/ui/IniFile.h"
 
+#include "platform/sys/RegularFile.h"
+#include "platform/sys/SafeFileWrite.h"
+
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 namespace kr {
 
@@ -37,12 +36,12 @@ constexpr std::size_t kMaxValueLength = 2047;
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
   sections_.push_back(Section{});
-  std::ifstream in(path_, std::ios::binary);
-  if (!in)
-    return;
-  std::ostringstream content;
-  content << in.rdbuf();
-  parse(content.str());
+  std::string content;
+  const FileResult read = ReadRegularFile(path_, MaxFileSize, content);
+  if (read.ok())
+    parse(content);
+  else if (read.error != ENOENT)
+    readError_ = read.reason;
 }
 
 void IniFile::parse(const std::string& content) {
@@ -262,6 +261,11 @@ void IniFile::DeleteKey(const std::string& section, const std::string& key) {
 }
 
 void IniFile::UpdateFile() const {
+  // What was read is only part of the file, or none of it: writing it back
+  // would lose every setting the file holds.
+  if (!readError_.empty())
+    throw IniFileError("Not writing " + path_ + ": the file could not be read (" + readError_ +
+                       ") and is left as it is");
   std::string out;
   for (const Section& s : sections_) {
     if (!s.header.empty())
@@ -269,20 +273,9 @@ void IniFile::UpdateFile() const {
     for (const Line& l : s.lines)
       out += l.text + "\r\n";
   }
-  const std::string tmp = path_ + ".tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  bool ok = f != nullptr;
-  if (ok) {
-    ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (::fsync(fileno(f)) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
-  }
-  if (ok && std::rename(tmp.c_str(), path_.c_str()) == 0)
-    return;
-  const std::string reason = std::strerror(errno);
-  std::remove(tmp.c_str());
-  throw IniFileError("Unable to write to " + path_ + ": " + reason);
+  const FileResult written = ReplaceFileSafely(path_, out);
+  if (!written.ok())
+    throw IniFileError("Unable to write to " + path_ + ": " + written.reason);
 }
 
 } // namespace kr

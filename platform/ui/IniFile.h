@@ -1,12 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace kr {
 
-// Raised when the file cannot be written; the message names the file.
+// Raised when the file cannot be written, or was not read and so must not be
+// written back; the message names the file and the reason.
 class IniFileError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
@@ -21,10 +23,19 @@ public:
 // temporary file and a rename, so a failed write never leaves half a file.
 class IniFile {
 public:
-  // Reads the file when it exists; a missing file is an empty one.
+  // No real settings file comes near this size; a bigger one is refused
+  // rather than held in memory several times over.
+  static constexpr std::size_t MaxFileSize = 16 * 1024 * 1024;
+
+  // Reads the file when it exists; a missing file is an empty one. A file
+  // that exists but cannot be read (no permission, an I/O error, not a
+  // regular file, too large) also reads as empty, but ReadError() says why
+  // and UpdateFile() refuses to replace it.
   explicit IniFile(std::string path);
 
   const std::string& FileName() const { return path_; }
+  // Empty when the file was read or does not exist.
+  const std::string& ReadError() const { return readError_; }
 
   // At most 2047 characters of a value are returned, as the Windows calls do.
   std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
@@ -49,7 +60,8 @@ public:
   void EraseSection(const std::string& section);
   void DeleteKey(const std::string& section, const std::string& key);
 
-  // Writes the file; throws IniFileError naming the file when that fails.
+  // Writes the file; throws IniFileError naming the file and the reason when
+  // that fails or when the file could not be read.
   void UpdateFile() const;
 
   static std::string FormatFloat(double value);
@@ -74,6 +86,7 @@ private:
   void parse(const std::string& content);
 
   std::string path_;
+  std::string readError_;
   std::vector<Section> sections_; // sections_[0] holds the lines before the first header
 };
 

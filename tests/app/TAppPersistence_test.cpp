@@ -4,6 +4,7 @@
 #include "app/core/TFrequencyUnits.h"
 #include "app/core/UiServices.h"
 #include "platform/ui/IniFile.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ProgramFolder.h"
@@ -18,8 +19,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -315,6 +318,87 @@ TEST_F(TAppPersistenceTest, SettingsSurviveARestart) {
   EXPECT_DOUBLE_EQ(data->SigGenInfo->DistortionCoefficients[5], 2.5);
   EXPECT_EQ(data->GetSigGenSettings(7)->WaveformType, 2);
   EXPECT_DOUBLE_EQ(data->GetSigGenSettings(7)->Amplitude, -3.25);
+}
+
+// A settings file that exists but cannot be read: the program starts with
+// the defaults, says so, and never writes the file back.
+TEST_F(TAppPersistenceTest, ASettingsFileThatIsNotARegularFileIsReportedAndLeftAsItIs) {
+  const std::string saved = "[General Section]\r\nStyle=3\r\n";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"folder", [](const fs::path& p) { fs::create_directory(p); }, "not a regular file"},
+      {"fifo", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, "not a regular file"},
+      {"too large",
+       [&](const fs::path& p) {
+         writeAll(p, saved);
+         fs::resize_file(p, kr::IniFile::MaxFileSize + 1);
+       },
+       "larger than 16 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directories(configDir());
+    c.make(settingsFile());
+    const auto type = fs::symlink_status(settingsFile()).type();
+    ui.boxes.clear();
+    ASSERT_NO_THROW(start());
+    EXPECT_EQ(data->AppStyle, 0) << "the defaults are used";
+    EXPECT_EQ(settings().LastUpdate, Today);
+    shutDown();
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    const QString file = QString::fromStdString(settingsFile().string());
+    EXPECT_EQ(ui.boxes[0].text, "The settings file " + file + " could not be read (" + c.reason +
+                                    "): the defaults are used and the file is left as it is");
+    EXPECT_EQ(ui.boxes[1].text, "TAppPersistence destructor: settings not saved: Not writing " + file +
+                                    ": the file could not be read (" + c.reason + ") and is left as it is");
+    EXPECT_EQ(fs::symlink_status(settingsFile()).type(), type);
+    EXPECT_FALSE(fs::exists(fs::path(settingsFile()).replace_extension(".bak")));
+    data.reset();
+    fs::remove_all(settingsFile());
+  }
+}
+
+TEST_F(TAppPersistenceTest, ASettingsFileWithoutReadPermissionKeepsEverySetting) {
+  const std::string saved = "[General Section]\r\nStyle=3\r\n[FFT Section]\r\nWindow=4\r\n";
+  writeSettings(saved);
+  // The child runs as another user when the test runs as root: it may write
+  // everywhere but may not read the settings file.
+  fs::permissions(dir, fs::perms::all);
+  fs::permissions(configDir(), fs::perms::all);
+  fs::permissions(settingsFile(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
+  KR_EXPECT_CHILD_PASSES(kr::test::RunUnprivileged([&] {
+    std::string failures;
+    start();
+    if (settings().FFTWindow == 4)
+      failures += "the file was read; ";
+    shutDown();
+    if (ui.boxes.size() != 2 || !ui.boxes[0].text.contains("could not be read (Permission denied)") ||
+        !ui.boxes[1].text.contains("settings not saved"))
+      failures += "not reported as expected; ";
+    data.reset();
+    return failures;
+  }));
+  fs::permissions(settingsFile(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(readAll(settingsFile()), saved);
+}
+
+TEST_F(TAppPersistenceTest, ASaveKeepsTheFilesModeAndItsLink) {
+  writeSettings("[General Section]\r\nStyle=3\r\n");
+  const fs::path real = dir / "dotfiles" / "KR5.ini";
+  fs::create_directories(real.parent_path());
+  fs::rename(settingsFile(), real);
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(real, settingsFile());
+  start();
+  data->AppStyle = 5;
+  shutDown();
+  EXPECT_TRUE(fs::is_symlink(settingsFile()));
+  EXPECT_NE(readAll(real).find("Style=5\r\n"), std::string::npos);
+  EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -290,6 +292,28 @@ TEST(DataFileTypeLog, UnmatchedKeysOpenFailuresAndUnknownKinds) {
     EXPECT_EQ(log.count("Unknown FileType"), 1);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, "This file contains an unrecognized data type.");
+  }
+  qunsetenv("KR5_DATA_DIR");
+}
+
+// A data file picked from a dialog may be a FIFO or a device: the type check
+// must neither stall on it nor read it without end.
+TEST(DataFileTypeLog, APathThatIsNotARegularFileIsUnknownWithoutReading) {
+  QTemporaryDir dataFolder;
+  const kr::test::ProgramFolder program;
+  qputenv("KR5_DATA_DIR", dataFolder.path().toUtf8());
+  const kr::test::LogCapture log;
+  kr::test::RecordingUiServices ui;
+  {
+    const TData data;
+    const QString fifo = dataFolder.filePath("capture.Plot_Data");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), dataFolder.path()}) {
+      EXPECT_EQ(Data->GetDataFileType(path, dftPlot, true), dftUnknown) << path.toStdString();
+      EXPECT_EQ(log.count("GetDataFileType: Can't open file " + path + ": not a regular file"), 1)
+          << path.toStdString();
+    }
+    EXPECT_TRUE(ui.boxes.empty());
   }
   qunsetenv("KR5_DATA_DIR");
 }

@@ -11,10 +11,14 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
@@ -241,6 +245,27 @@ TEST_F(PruneTest, MissingLogIsLeftAlone) {
   PruneFFTCVSLogFile(folder.filePath("FFTLog.csv"));
   EXPECT_FALSE(QFile::exists(folder.filePath("FFTLog.csv")));
   EXPECT_FALSE(QFile::exists(folder.filePath("FFTLog.bak")));
+}
+
+// Copying a FIFO to the backup once stalled the program at start.
+TEST_F(PruneTest, ALogThatIsNotARegularFileIsLeftAlone) {
+  ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath("FFTLog.csv")).constData(), 0600), 0);
+  PruneFFTCVSLogFile(folder.filePath("FFTLog.csv"));
+  EXPECT_TRUE(QFileInfo(folder.filePath("FFTLog.csv")).exists());
+  EXPECT_FALSE(QFile::exists(folder.filePath("FFTLog.bak")));
+}
+
+TEST_F(PruneTest, AProtectedLogKeepsItsModeAndIsPrunedThroughItsLink) {
+  const QString real = folder.filePath("kept/FFTLog.csv");
+  ASSERT_TRUE(QDir(folder.path()).mkpath("kept"));
+  ASSERT_TRUE(kr::test::writeFile(real, statisticsLog({40, 0})));
+  ASSERT_TRUE(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
+  ASSERT_TRUE(QFile::link(real, folder.filePath("FFTLog.csv")));
+  PruneFFTCVSLogFile(folder.filePath("FFTLog.csv"));
+  EXPECT_TRUE(QFileInfo(folder.filePath("FFTLog.csv")).isSymLink());
+  EXPECT_EQ(numbers("kept/FFTLog.csv"), (QList<QByteArray>{"SNR", "2"}));
+  EXPECT_EQ(QFile::permissions(real) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther),
+            QFile::ReadOwner | QFile::WriteOwner);
 }
 
 TEST_F(UtilityFiles, OldFilesGo) {

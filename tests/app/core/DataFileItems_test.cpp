@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString channelFile = QStringLiteral(KR_TEST_FIXTURES "/datafiles/Alpha.Time_Domain_Data");
@@ -82,6 +84,22 @@ TEST_F(DataFileItemsTest, UnreadableFileIsLoggedAndLeavesTheTarget) {
   EXPECT_FALSE(GetDataItem(folder.path(), TDataFileKeys::ChannelNameKey, lines)); // a folder cannot be read
   EXPECT_EQ(lines, QStringList{"kept"});
   EXPECT_EQ(log.count("Can't open log file " + folder.path() + ": "), 1);
+  FinalizeUtilityModule();
+}
+
+// A FIFO without a writer once stalled the read for good, and /dev/zero
+// never ends: neither is read.
+TEST_F(DataFileItemsTest, APathThatIsNotARegularFileIsRefusedWithoutReading) {
+  const QString fifo = folder.filePath("fifo");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const kr::test::LogCapture log;
+  InitializeUtilityModule();
+  for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+    QStringList lines{"kept"};
+    EXPECT_FALSE(GetDataItem(path, TDataFileKeys::ChannelNameKey, lines));
+    EXPECT_EQ(lines, QStringList{"kept"});
+    EXPECT_EQ(log.count("Can't open log file " + path + ": not a regular file"), 1) << path.toStdString();
+  }
   FinalizeUtilityModule();
 }
 

@@ -1,6 +1,7 @@
 #include "app/core/DumpNumericData.h"
 #include "app/core/FormCodeSite.h"
 #include "app/core/TMyCodeSiteObject.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/RecordingUiServices.h"
 
@@ -387,6 +388,32 @@ TEST_F(LoggingLayerTest, WithoutALogFolderTheRunGoesOnWithoutAFile) {
   layer->ReleaseCodeSiteObject(data);
   layer.reset();
   EXPECT_TRUE(QFileInfo(dir.path() + QStringLiteral("/LogFiles")).isFile());
+}
+
+// A log configuration that cannot be read is not replaced by the keys of the
+// loggers made in this run: the file keeps every switch it holds.
+TEST_F(LoggingLayerTest, AnUnreadableConfigurationIsLeftAsItIsAndTheRefusalIsLogged) {
+  const QByteArray saved("[Objects]\r\nTFormCodeSite=1\r\nTData=1\r\nAlways Log Errors=0\r\n");
+  writeIni(saved);
+  const QString config = folder() + QStringLiteral("Logging.ini");
+  // The child runs as another user when the test runs as root: it may write
+  // in the folder but may not read the configuration.
+  QFile::setPermissions(dir.path(), QFile::Permissions(0x7777));
+  QFile::setPermissions(folder(), QFile::Permissions(0x7777));
+  QFile::setPermissions(config, QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
+  KR_EXPECT_CHILD_PASSES(kr::test::RunUnprivileged([&] {
+    start();
+    layer->GetCodeSiteObject("TData", "Data Module", false, 0xFF84E0);
+    layer.reset();
+    const QString expected = "TFormCodeSite::GetCodeSiteObject: Not writing " + config +
+                             ": the file could not be read (Permission denied) and is left as it is";
+    for (const QStringList& r : recordsOf("TFormCodeSite"))
+      if (r.value(4) == expected)
+        return std::string();
+    return std::string("the refusal was not logged");
+  }));
+  QFile::setPermissions(config, QFile::ReadOwner | QFile::WriteOwner);
+  EXPECT_EQ(ini().toStdString(), saved.toStdString());
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -68,6 +70,58 @@ TEST(Root_Loading, EmptyOrMissingFile) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Parse error at line 1:\nno element found\n");
   EXPECT_FALSE(root.load_description_file(empty.path() + ".missing"));
   EXPECT_NE(capture.text().find("XML_LIB:Could not open file:" + empty.path() + ".missing\n"), std::string::npos);
+}
+
+// A token left open over megabytes (an unclosed comment or attribute value)
+// ends the load with the parser's own message, the line and the element that
+// was open; reading it must not slow down with the square of its length.
+TEST(Root_Loading, ATokenLeftOpenOverMegabytesFailsWithTheParsersMessage) {
+  const std::string filler(4 * 1024 * 1024, 'x');
+  struct Case {
+    std::string document;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"<kr5>\n<sim a=\"1\"/>\n<!-- " + filler, "[Line:3 Element:kr5] Parse error at line 3: unclosed token\n"},
+      {"<kr5>\n<sim a=\"" + filler, "[Line:2 Element:kr5] Parse error at line 2: unclosed token\n"},
+  };
+  for (const Case& c : cases) {
+    DebugLogCapture capture;
+    Root root;
+    TempFile file(c.document);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(root.load_description_file(file.path()));
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(capture.text().find(c.expected), std::string::npos) << capture.text();
+  }
+}
+
+// A FIFO without a writer once stalled the load for good; /dev/zero never
+// ends. Neither is read.
+TEST(Root_Loading, APathThatIsNotARegularFileIsRefusedAtOnce) {
+  TempFile fifo("", ".fifo");
+  std::filesystem::remove(fifo.path());
+  ASSERT_EQ(::mkfifo(fifo.path().c_str(), 0600), 0);
+  const std::string folder = std::filesystem::temp_directory_path().string();
+  for (const std::string& path : {fifo.path(), std::string("/dev/zero"), folder}) {
+    DebugLogCapture capture;
+    Root root;
+    EXPECT_FALSE(root.load_description_file(path)) << path;
+    EXPECT_NE(capture.text().find("XML_LIB:Could not open file:" + path + " (not a regular file)\n"), std::string::npos)
+        << capture.text();
+  }
+}
+
+TEST(Root_Loading, AFileLargerThanAnyDescriptionIsRefused) {
+  DebugLogCapture capture;
+  Root root;
+  TempFile big("<kr5>\n");
+  std::filesystem::resize_file(big.path(), Root::max_description_size + 1);
+  EXPECT_FALSE(root.load_description_file(big.path()));
+  EXPECT_NE(capture.text().find("XML_LIB:Description file too large:" + big.path() + " (33554433 bytes; at most " +
+                                "33554432)\n"),
+            std::string::npos)
+      << capture.text();
 }
 
 TEST(Root_Loading, RefusedEntryIsLoggedWithBothLocations) {

@@ -1,11 +1,15 @@
 #include "platform/ui/IniFile.h"
 
+#include "tests/support/ChildProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -142,6 +146,105 @@ TEST_F(IniFileTest, FailedWriteNamesTheFile) {
   } catch (const kr::IniFileError& e) {
     EXPECT_NE(std::string(e.what()).find("missing/x.ini"), std::string::npos) << e.what();
   }
+}
+
+// A settings file that exists but cannot be read must not be replaced by
+// what little was read: every setting it holds would be lost.
+TEST_F(IniFileTest, AFileThatCannotBeReadIsNeverWrittenBack) {
+  const std::string settings = "[General Section]\r\nStyle=3\r\n";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"folder", [](const fs::path& p) { fs::create_directory(p); }, "not a regular file"},
+      {"fifo", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, "not a regular file"},
+      {"device link", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "not a regular file"},
+      {"too large",
+       [&](const fs::path& p) {
+         std::ofstream(p, std::ios::binary) << settings;
+         fs::resize_file(p, kr::IniFile::MaxFileSize + 1);
+       },
+       "larger than 16 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir / (std::string(c.name) + ".ini");
+    c.make(file);
+    const auto before = fs::symlink_status(file).type();
+    kr::IniFile ini(file.string());
+    EXPECT_EQ(ini.ReadError(), c.reason);
+    EXPECT_EQ(ini.ReadInteger("General Section", "Style", -1), -1) << "reads give the defaults";
+    ini.WriteInteger("General Section", "Style", 1);
+    try {
+      ini.UpdateFile();
+      ADD_FAILURE() << "written back";
+    } catch (const kr::IniFileError& e) {
+      EXPECT_EQ(std::string(e.what()), "Not writing " + file.string() + ": the file could not be read (" + c.reason +
+                                           ") and is left as it is");
+    }
+    EXPECT_EQ(fs::symlink_status(file).type(), before);
+    if (fs::is_regular_file(fs::symlink_status(file))) {
+      EXPECT_EQ(fs::file_size(file), kr::IniFile::MaxFileSize + 1);
+    }
+  }
+}
+
+TEST_F(IniFileTest, AFileWithoutReadPermissionIsNeverWrittenBack) {
+  // Writable but not readable: a plain read gets nothing and a save would
+  // replace the file with the few keys just set.
+  fs::permissions(dir, fs::perms::all);
+  const fs::path file = dir / "s.ini";
+  std::ofstream(file, std::ios::binary) << "[General Section]\r\nStyle=3\r\n";
+  fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
+  KR_EXPECT_CHILD_PASSES(kr::test::RunUnprivileged([&] {
+    kr::IniFile ini(file.string());
+    ini.WriteInteger("Update Section", "Last Update", 46373);
+    try {
+      ini.UpdateFile();
+      return std::string("written back");
+    } catch (const kr::IniFileError& e) {
+      const std::string expected =
+          "Not writing " + file.string() + ": the file could not be read (Permission denied) and is left as it is";
+      return e.what() == expected ? std::string() : std::string(e.what());
+    }
+  }));
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(readAll(file), "[General Section]\r\nStyle=3\r\n");
+}
+
+TEST_F(IniFileTest, ASaveKeepsTheModeAndWritesThroughALink) {
+  const fs::path target = dir / "dotfiles" / "KR5.ini";
+  fs::create_directories(target.parent_path());
+  std::ofstream(target, std::ios::binary) << "[A]\r\nx=1\r\n";
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  const fs::path link = dir / "KR5.ini";
+  fs::create_symlink("dotfiles/KR5.ini", link);
+
+  kr::IniFile ini(link.string());
+  EXPECT_EQ(ini.ReadInteger("A", "x", 0), 1);
+  ini.WriteInteger("A", "x", 2);
+  ini.UpdateFile();
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(readAll(target), "[A]\r\nx=2\r\n");
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1)
+      << "no temporary file is left";
+}
+
+// The save once went through "<file>.tmp", opened with a plain create: a
+// link planted at that name had its target overwritten.
+TEST_F(IniFileTest, ALinkPlantedAtATemporaryNameIsNotFollowed) {
+  const fs::path victim = dir / "victim";
+  std::ofstream(victim, std::ios::binary) << "precious";
+  const fs::path file = dir / "s.ini";
+  fs::create_symlink(victim, dir / "s.ini.tmp");
+  kr::IniFile ini(file.string());
+  ini.WriteString("A", "x", "1");
+  ini.UpdateFile();
+  EXPECT_EQ(readAll(victim), "precious");
+  EXPECT_EQ(readAll(file), "[A]\r\nx=1\r\n");
 }
 
 } // namespace
