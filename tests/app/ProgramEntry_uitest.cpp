@@ -8,6 +8,7 @@
 #include "app/core/Exception.h"
 #include "tests/support/FakeBoardLibrary.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/RecordingUiServices.h"
 
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <vector>
 
@@ -65,6 +67,8 @@ protected:
   QTemporaryDir dataFolder;
   QTemporaryDir lockFolder;
   kr::test::ProgramFolder program;
+  // The splash screen's time passes at once.
+  kr::test::ManualClock clock{std::chrono::system_clock::now()};
   kr::test::RecordingUiServices ui;
   // Whether the single-instance lock was held as each box showed.
   std::vector<bool> lockHeldAtBox;
@@ -96,7 +100,7 @@ TEST_F(ProgramEntryTest, ALockThatCannotBeMadeIsReportedNotPassedOverInSilence) 
 }
 
 TEST_F(ProgramEntryTest, TheCaptionEndsWithThePatchRevision) {
-  const kr::test::FakeBoardLibrary library;
+  const FakeBoardLibrary library;
   const QString patchFile = program.path() + "_patch_rev.txt";
   struct Case {
     const char* content; // null: no file
@@ -120,7 +124,7 @@ TEST_F(ProgramEntryTest, TheCaptionEndsWithThePatchRevision) {
 }
 
 TEST_F(ProgramEntryTest, TheQtServicesAreTheDefaultOnlyWhileTheProgramRuns) {
-  const kr::test::FakeBoardLibrary library;
+  const FakeBoardLibrary library;
   bool qtWhileRunning = false;
   EXPECT_EQ(RunKR5([&] {
               UiServices::Install(nullptr); // look past the test's own services
@@ -135,7 +139,7 @@ TEST_F(ProgramEntryTest, TheQtServicesAreTheDefaultOnlyWhileTheProgramRuns) {
 }
 
 TEST_F(ProgramEntryTest, SettingsAreWrittenBeforeTheLockIsGivenBack) {
-  const kr::test::FakeBoardLibrary library;
+  const FakeBoardLibrary library;
   bool heldWhileRunning = false;
   EXPECT_EQ(RunKR5([&] {
               heldWhileRunning = lockHeld();
@@ -158,7 +162,7 @@ TEST_F(ProgramEntryTest, SettingsAreWrittenBeforeTheLockIsGivenBack) {
 }
 
 TEST_F(ProgramEntryTest, ClosingTheMainWindowEndsTheMessageLoopWithTheSettingsWritten) {
-  const kr::test::FakeBoardLibrary library;
+  const FakeBoardLibrary library;
   bool closed = false;
   bool hung = false;
   // The program's own message loop; the user changes a setting and closes
@@ -201,7 +205,7 @@ TEST_F(ProgramEntryTest, AMissingLibraryOrAnEscapingExceptionIsShownAndTheProgra
   EXPECT_EQ(Data, nullptr);
   EXPECT_FALSE(lockHeld());
 
-  const kr::test::FakeBoardLibrary library;
+  const FakeBoardLibrary library;
   EXPECT_EQ(RunKR5([] { throw Exception("Capture board lost."); }), 0);
   ASSERT_EQ(ui.boxes.size(), 2u);
   EXPECT_EQ(ui.boxes[1].text, "Capture board lost.");

@@ -79,7 +79,7 @@ TEST(TDataFolder, FollowsTheProgramsFolderUnlessOverridden) {
 }
 
 TEST_F(TDataTest, StartMakesTheFoldersAndNamesTheFiles) {
-  const kr::test::FakeBoardLibrary library;
+  const FakeBoardLibrary library;
   data = std::make_unique<TData>();
   EXPECT_EQ(Data, data.get());
   EXPECT_EQ(data->DataPath, dataPath());
@@ -146,8 +146,8 @@ TEST_F(TDataTest, TheLibraryIsToldItsLogFileBeforeItsDebugLogIsSwitched) {
     const char* switched;
   };
   const Case cases[] = {
-      {QByteArray(), "KrDebugModuleModifyAll 1"},
-      {"[Objects]\r\nUserCheckBox=0\r\n", "KrDebugModuleModifyAll 0"},
+      {QByteArray(), "KrDebugModuleModifyAll(1)"},
+      {"[Objects]\r\nUserCheckBox=0\r\n", "KrDebugModuleModifyAll(0)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.switched);
@@ -155,25 +155,23 @@ TEST_F(TDataTest, TheLibraryIsToldItsLogFileBeforeItsDebugLogIsSwitched) {
     if (!c.loggingIni.isEmpty()) {
       ASSERT_TRUE(kr::test::writeFile(dataPath() + "LogFiles/Logging.ini", c.loggingIni));
     }
-    const kr::test::FakeBoardLibrary library;
+    const FakeBoardLibrary library;
     data = std::make_unique<TData>();
     const std::vector<std::string> expected = {
-        "KrDebugModuleSetOutputFilename " + (dataPath() + "LogFiles/DLLLog.txt").toStdString(), c.switched};
-    EXPECT_EQ(kr::test::FakeBoardLibrary::calls(), expected);
+        "KrDebugModuleSetOutputFilename(\"" + (dataPath() + "LogFiles/DLLLog.txt").toStdString() + "\")", c.switched};
+    EXPECT_EQ(library.Calls(), expected);
     // Ticking the logging window's box switches it again.
     FormCodeSite->SetUserChecked(true);
-    EXPECT_EQ(kr::test::FakeBoardLibrary::calls().back(), "KrDebugModuleModifyAll 1");
+    EXPECT_EQ(library.Calls().back(), "KrDebugModuleModifyAll(1)");
     data.reset();
   }
 }
 
 TEST_F(TDataTest, WithoutTheLibraryNothingIsCalled) {
-  kr::test::FakeBoardLibrary::calls().clear();
   data = std::make_unique<TData>();
   ASSERT_NE(KR5DLL, nullptr);
   EXPECT_FALSE(KR5DLL->Bound());
   data->DLLDebugModeCallback(true);
-  EXPECT_TRUE(kr::test::FakeBoardLibrary::calls().empty());
   EXPECT_TRUE(logText().contains("Kestrion 5 requires a DLL, libkrdll.so, which seems to be missing."));
 }
 
@@ -183,7 +181,7 @@ TEST_F(TDataTest, ShutdownWritesTheRateOverrideAndTakesEverythingDownInOrder) {
       "[Objects]\r\nTData=1\r\nTSLDataLink=1\r\nPersistence=1\r\nTFormMessageTarget=1\r\nTFrequencyUnits=1\r\n"
       "Utility=1\r\nTFormDLLLoad=1\r\n"));
   {
-    const kr::test::FakeBoardLibrary library;
+    const FakeBoardLibrary library;
     data = std::make_unique<TData>();
     data->DataLink->SetOverriddenSamplingRate(5123456.5);
     const QString iniFile = data->IniFileName;

@@ -7,8 +7,10 @@
 #include "app/TAppPersistence.h"
 #include "app/TData.h"
 #include "app/core/TFrequencyUnits.h"
+#include "tests/support/FakeBoardLibrary.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ProgramFolder.h"
+#include "tests/support/RecordingUiServices.h"
 
 #include <QTemporaryDir>
 
@@ -32,7 +34,7 @@ protected:
     data = std::make_unique<TData>();
     data->SigGenInfo->SamplingRate = 50e6;
     data->SigGenInfo->SampleWidthBits = 12;
-    channel.SamplingRate = 250e6;
+    channel.ClockFrequency = 250e6;
     channel.SampleWidth = 16;
   }
   void TearDown() override {
@@ -50,7 +52,10 @@ protected:
   QTemporaryDir folder;
   kr::test::ProgramFolder program;
   std::unique_ptr<TData> data;
-  THardware hardware;
+  // A board manager whose scan found nothing; the tests select by hand.
+  FakeBoardLibrary library;
+  kr::test::RecordingUiServices ui;
+  THardware hardware{library.Table()};
   TBoardInfo board;
   TDUTInfo dut;
   TADCChannelInfo channel;
