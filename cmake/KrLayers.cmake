@@ -11,7 +11,7 @@ set(KR_LAYERS
   kr_boardlib_description=4
   kr_boardlib_scripts=5
   kr_boardlib_frame=6
-  kr_app_core=7
+  kr_app_core=7 kr_app_core_plot=8
   kr_analysis=10 kr_siggen=11 kr_channels=12 kr_plot=13 kr_acquisition=14 kr_registers=15
   kr_app=20)
 
@@ -50,7 +50,7 @@ function(kr_links_widgets target out)
       kr_layer_of(${link} linked)
       if(NOT level STREQUAL "" AND NOT linked STREQUAL "" AND linked LESS level)
         kr_links_widgets(${link} deeper)
-        set(through ${deeper})
+        set(through "${deeper}")
       endif()
     endif()
   endforeach()
