@@ -23,6 +23,7 @@ TSLDataLink::TSLDataLink()
   Logger->EnterMethod("TSDLataLink constructor");
   if (Data && Data->Persistence)
     OverriddenSamplingRate = Data->Persistence->OverriddenSamplingRate;
+  SLGenericReal.Enabled = true;
   Logger->ExitMethod("TSDLataLink constructor");
 }
 
@@ -32,6 +33,9 @@ TSLDataLink::~TSLDataLink() {
   // itself is not kept, every run starts with the override off.
   if (Data && Data->Persistence)
     Data->Persistence->OverriddenSamplingRate = OverriddenSamplingRate;
+  // Whatever still listens learns that no more blocks come; the component's
+  // links end with it.
+  SLGenericReal.SendStopCommand();
   Logger->ExitMethod("TSDLataLink destructor");
   if (FormCodeSite && Logger != &silentLogger)
     FormCodeSite->ReleaseCodeSiteObject(Logger);

@@ -2,6 +2,7 @@
 
 #include "app/core/TMethodCallback.h"
 #include "app/core/TMethodCallbackList.h"
+#include "platform/dataflow/SampleStage.h"
 
 class TMyCodeSiteObject;
 struct TADCChannelInfo;
@@ -46,6 +47,12 @@ public:
   void SetOverriddenSamplingRate(double rate);
   void RegisterOverriddenSamplingRateCallback(const TSamplingRateOverrideCallback& callback);
   void UnRegisterOverriddenSamplingRateCallback(const TSamplingRateOverrideCallback& callback);
+
+  // Where sample blocks enter the processing graph: the generator panel links
+  // its output to the input, the active channel links its raw-data input to
+  // the output while fewer than two channels are acquired; the board manager
+  // and the generator panel send each block through it as start, data, stop.
+  kr::SampleStage SLGenericReal;
 
   // Written directly by the units that switch the source; the data link
   // itself never changes it.

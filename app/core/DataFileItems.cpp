@@ -4,6 +4,7 @@
 #include "app/core/TMyCodeSiteObject.h"
 #include "app/core/Utility.h"
 #include "channels/TXYData.h"
+#include "platform/dataflow/RealBuffer.h"
 #include "platform/sys/RegularFile.h"
 
 #include <QFile>
@@ -131,6 +132,25 @@ void DumpRealArray(const double* values, int count, const QString& fileName, boo
 
 void DumpRealVector(const TXYData& data, const QString& fileName, bool append) {
   dump(data.Y.data(), static_cast<qsizetype>(data.Y.size()), fileName, append);
+}
+
+void DumpChannelData(const kr::RealBuffer& buffer, const QString& fileName, bool append) {
+  if (!DumpNumericData)
+    return;
+  const std::span<const double> values = buffer.Values();
+  QFile file(fileName);
+  const bool open = file.open(append ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate);
+  if (UtilityModuleInitialised && UtilityLogger)
+    UtilityLogger->InfoFmt("DumpChannelData: dumping %d samples to %s", static_cast<int>(values.size()), fileName);
+  if (!open) {
+    logError("Can't open log file %s: %s", fileName, file.errorString());
+    return;
+  }
+  QByteArray block;
+  block.reserve(static_cast<qsizetype>(values.size()) * 24);
+  for (const double v : values)
+    appendDumpLine(block, v);
+  file.write(block);
 }
 
 void DumpBinaryData(const QString& fileName, const unsigned char* bytes, int length) {

@@ -7,6 +7,9 @@
 #include <QStringList>
 
 struct TXYData;
+namespace kr {
+class RealBuffer;
+}
 
 // Reading one labelled item of a data file, and the numeric dumps written for
 // diagnosis while the logging window's "Log Numeric Data" switch
@@ -26,5 +29,8 @@ bool GetDataItem(const QString& fileName, const QString& label, QStringList& tar
 void DumpRealArray(const double* values, int count, const QString& fileName, bool append);
 // The Y values of the record.
 void DumpRealVector(const TXYData& data, const QString& fileName, bool append);
+// The values of a sample block, formatted in memory and written at once: it
+// runs for every block while the switch is on. Logs what it dumps.
+void DumpChannelData(const kr::RealBuffer& buffer, const QString& fileName, bool append);
 // Writes the bytes as the whole file, whatever the switch says.
 void DumpBinaryData(const QString& fileName, const unsigned char* bytes, int length);

@@ -7,6 +7,8 @@
 #include "app/core/TMethodLog.h"
 #include "app/core/TMyCodeSiteObject.h"
 #include "channels/TXYData.h"
+#include "platform/dataflow/RealBuffer.h"
+#include "platform/plot/PlotSurface.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/SafeFileWrite.h"
 
@@ -20,6 +22,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -39,7 +43,7 @@ template <typename... Args> void logError(const char* format, const Args&... arg
 
 // The smallest and largest value, the maximum never below zero and the
 // minimum never above the largest double, as the width rule measures them.
-int sampleWidthOf(const std::vector<double>& values) {
+int sampleWidthOf(std::span<const double> values) {
   double maximum = std::numeric_limits<double>::min();
   double minimum = std::numeric_limits<double>::max();
   for (const double v : values) {
@@ -53,6 +57,25 @@ int sampleWidthOf(const std::vector<double>& values) {
     return -1;
   // The bits needed to hold the span: 256 needs 9, 255 needs 8.
   return span >= 1.0 ? FloorLog2(static_cast<std::uint64_t>(span)) + 1 : 0;
+}
+
+QColor toQColor(TColor color) {
+  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                static_cast<int>((color >> 16) & 0xFF));
+}
+
+void scaleAreaPositions(TFFTArea& area, int newUnits, double binWidth) {
+  if (!area.Limit)
+    return;
+  double factor = 0.0;
+  if (area.XUnits == 0 && newUnits == 1)
+    factor = binWidth;
+  else if (area.XUnits != 0 && newUnits == 0)
+    factor = 1.0 / binWidth;
+  else
+    return;
+  area.Limit->SetLine1Position(area.Limit->Line1Position() * factor);
+  area.Limit->SetLine2Position(area.Limit->Line2Position() * factor);
 }
 
 QDateTime localNow() {
@@ -137,6 +160,47 @@ TColor GetDefaultChannelColor(int channel) {
   }
 }
 
+AnnotationInfo* CreateAnnotationInfoObject(kr::PlotSurface& plot, TFormPlotChannel* channel, TColor penColor,
+                                           kr::PlotReference reference, std::vector<AnnotationInfo*>& list,
+                                           const QString& channelName) {
+  const TMethodLog log(UtilityModuleInitialised ? UtilityLogger : nullptr, "CreateAnnotationInfoObject");
+  auto* info = new AnnotationInfo;
+  info->Annotation = plot.Annotation(plot.AddAnnotation());
+  info->Channel = channel;
+  kr::PlotAnnotation& a = *info->Annotation;
+  a.SetReference(reference);
+  a.SetPenColor(toQColor(penColor));
+  a.SetBrushColor(plot.BackgroundColor());
+  a.SetBrushStyle(Qt::SolidPattern);
+  a.SetPenStyle(Qt::SolidLine);
+  a.SetPenWidth(2);
+  a.SetOuterMargin(5);
+  a.SetUserCanMove(true);
+  a.SetPopupEnabled(true);
+  a.SetFontColor(plot.XAxis().ScaleLinesColor());
+  a.SetPosition(50.0, 50.0);
+  a.SetChannelName(channelName);
+  a.SetTextLineAlignment(kr::PlotHorizontalAlignment::Left);
+  a.SetSelectModeOnlyInteraction(false);
+  list.push_back(info);
+  return info;
+}
+
+int InclusionAndExclusionAreaSort(const TFFTArea* first, const TFFTArea* second) {
+  const TMethodLog log(UtilityModuleInitialised ? UtilityLogger : nullptr, "InclusionAndExclusionAreaSort");
+  if (first->LimitIndex < second->LimitIndex)
+    return -1;
+  return first->LimitIndex > second->LimitIndex ? 1 : 0;
+}
+
+void ScaleExclusionAreaPositions(TExclusionAreaInfo& area, int newUnits, double binWidth) {
+  scaleAreaPositions(area, newUnits, binWidth);
+}
+
+void ScaleInclusionAreaPositions(TInclusionAreaInfo& area, int newUnits, double binWidth) {
+  scaleAreaPositions(area, newUnits, binWidth);
+}
+
 bool IsFlatData(const TXYData& data) {
   for (const double v : data.Y)
     if (!(v == data.Y.front()))
@@ -161,6 +225,43 @@ int ConvertToOffsetBinary(TXYData& data, int width) {
   for (double& v : data.Y)
     v = v + half < full ? v + half : full;
   return width;
+}
+
+int CalculateBufferSampleWidth(const kr::RealBuffer& buffer) { return sampleWidthOf(buffer.Values()); }
+
+int ConvertBufferToOffsetBinary(const kr::RealBuffer& source, kr::RealBuffer& target, int width) {
+  try {
+    if (width <= 0) {
+      const int measured = CalculateBufferSampleWidth(source);
+      if (measured < 0)
+        return -1;
+      width = measured + 1;
+    }
+    if (width > 62)
+      return -1;
+    const std::int64_t fullScale = (std::int64_t{1} << width) - 1;
+    const double half = static_cast<double>((fullScale + 1) / 2);
+    const double full = static_cast<double>(fullScale);
+    // The source's values stay alive while they are read: a target that
+    // shares them gets its own copy when it is made writable.
+    const kr::RealBuffer from = source;
+    const std::span<const double> in = from.Values();
+    if (&target != &source)
+      target = kr::RealBuffer(in.size());
+    const std::span<double> out = target.Writable();
+    for (std::size_t i = 0; i < in.size(); ++i)
+      out[i] = in[i] + half < full ? in[i] + half : full;
+    return width;
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+}
+
+bool BufferHasNegativeValues(const kr::RealBuffer& buffer) {
+  for (const double v : buffer.Values())
+    if (v < 0.0)
+      return true;
+  return false;
 }
 
 int GetPowerOfTwoExcess(int count) {

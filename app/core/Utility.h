@@ -1,12 +1,21 @@
 #pragma once
 
+#include "app/core/AnnotationInfo.h"
 #include "app/core/CommonUtility.h"
+#include "app/core/TFFTArea.h"
+#include "platform/plot/PlotTypes.h"
 
 #include <QString>
 #include <Qt>
 
+#include <vector>
+
 class TMyCodeSiteObject;
 struct TXYData;
+namespace kr {
+class PlotSurface;
+class RealBuffer;
+} // namespace kr
 
 // The plot and channel helpers shared by the plot windows, the plot channels,
 // the main window and the data module. The data module initialises the module
@@ -25,6 +34,16 @@ Qt::BrushStyle GetAnnotationBrushStyle(int style);
 // Red, lime, fuchsia and aqua for channels 1 to 4, white for any other.
 TColor GetDefaultChannelColor(int channel);
 
+// Adds an annotation to the plot with the look of a new user annotation (pen
+// in the given colour, width 2, solid brush in the plot's background colour,
+// font in the X axis's scale-line colour, outer margin 5, movable, own pop-up
+// menu, at 50/50, lines left-aligned) and appends a new record of it and the
+// channel (none for the plot's own) to the list, which owns the record. The
+// caller sets text, style and position.
+AnnotationInfo* CreateAnnotationInfoObject(kr::PlotSurface& plot, TFormPlotChannel* channel, TColor penColor,
+                                           kr::PlotReference reference, std::vector<AnnotationInfo*>& list,
+                                           const QString& channelName);
+
 // True when there are no Y values or all equal the first one exactly.
 bool IsFlatData(const TXYData& data);
 // The bits needed to hold the span of the Y values, measured from zero when
@@ -35,8 +54,25 @@ int CalculateSampleWidth(const TXYData& data);
 // to full scale. A width of 0 or less is worked out as CalculateSampleWidth
 // plus one. Returns the width used, -1 when no usable width results.
 int ConvertToOffsetBinary(TXYData& data, int width);
+// The sample-block forms of the two above: the width measured over the
+// block's values, and the target written with as many values as the source
+// (the target may be the source, or share its values: a shared block is
+// copied before it is written, never changed under another reader).
+int CalculateBufferSampleWidth(const kr::RealBuffer& buffer);
+int ConvertBufferToOffsetBinary(const kr::RealBuffer& source, kr::RealBuffer& target, int width);
+// True when a value of the block is below 0.0.
+bool BufferHasNegativeValues(const kr::RealBuffer& buffer);
 // How far count lies above the largest power of two not above it.
 int GetPowerOfTwoExcess(int count);
+
+// List-sort order of FFT areas: by LimitIndex, the order in which their
+// limits were added (-1, 0 or 1).
+int InclusionAndExclusionAreaSort(const TFFTArea* first, const TFFTArea* second);
+// Moves both line positions of an area's limit to a new X unit (0 bins, 1
+// frequency) with the bin width in Hz: bins to frequency multiplies, frequency
+// to bins divides, anything else changes nothing. XUnits is the caller's.
+void ScaleExclusionAreaPositions(TExclusionAreaInfo& area, int newUnits, double binWidth);
+void ScaleInclusionAreaPositions(TInclusionAreaInfo& area, int newUnits, double binWidth);
 
 // The label of a time X axis for the sampling rate, with x (in samples)
 // scaled to it in value.

@@ -1,0 +1,150 @@
+#include "platform/plot/PlotLimit.h"
+
+#include "platform/plot/PlotPen.h"
+#include "platform/plot/PlotSurface.h"
+
+#include <qcustomplot.h>
+
+#include <cmath>
+
+namespace kr {
+
+namespace {
+
+// The band's top and bottom edges lie outside the data view, so only its two
+// lines show where the view clips it.
+constexpr double BandOverhang = 0.05;
+
+void setLinePoints(QCPItemStraightLine* line, bool vertical, double position) {
+  if (vertical) {
+    line->point1->setTypeX(QCPItemPosition::ptPlotCoords);
+    line->point1->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    line->point2->setTypeX(QCPItemPosition::ptPlotCoords);
+    line->point2->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    line->point1->setCoords(position, 0.0);
+    line->point2->setCoords(position, 1.0);
+  } else {
+    line->point1->setTypeX(QCPItemPosition::ptAxisRectRatio);
+    line->point1->setTypeY(QCPItemPosition::ptPlotCoords);
+    line->point2->setTypeX(QCPItemPosition::ptAxisRectRatio);
+    line->point2->setTypeY(QCPItemPosition::ptPlotCoords);
+    line->point1->setCoords(0.0, position);
+    line->point2->setCoords(1.0, position);
+  }
+}
+
+} // namespace
+
+PlotLimit::PlotLimit(PlotSurface& surface, PlotHandle handle) : surface_(surface), handle_(handle) { rebuild(); }
+
+PlotLimit::~PlotLimit() {
+  QCustomPlot& plot = surface_.Plot();
+  if (line_)
+    plot.removeItem(line_);
+  if (band_)
+    plot.removeItem(band_);
+}
+
+void PlotLimit::rebuild() {
+  QCustomPlot& plot = surface_.Plot();
+  const bool band = style_ == PlotLimitStyle::BandX;
+  if (band && line_) {
+    plot.removeItem(line_);
+    line_ = nullptr;
+  }
+  if (!band && band_) {
+    plot.removeItem(band_);
+    band_ = nullptr;
+  }
+  QPen pen(color_, lineWidth_ <= 1 ? 0 : lineWidth_, ToPenStyle(lineStyle_));
+  if (band) {
+    if (!band_) {
+      band_ = new QCPItemRect(&plot);
+      band_->topLeft->setTypeX(QCPItemPosition::ptPlotCoords);
+      band_->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
+      band_->bottomRight->setTypeX(QCPItemPosition::ptPlotCoords);
+      band_->bottomRight->setTypeY(QCPItemPosition::ptAxisRectRatio);
+      band_->setSelectable(false);
+    }
+    band_->topLeft->setCoords(line1_, -BandOverhang);
+    band_->bottomRight->setCoords(line2_, 1.0 + BandOverhang);
+    band_->setPen(pen);
+    band_->setBrush(QBrush(color_, fillStyle_));
+    band_->setVisible(visible_);
+    surface_.PlaceOnLayer(band_, layer_);
+  } else {
+    if (!line_) {
+      line_ = new QCPItemStraightLine(&plot);
+      line_->setSelectable(false);
+    }
+    setLinePoints(line_, style_ == PlotLimitStyle::LineX, line1_);
+    line_->setPen(pen);
+    line_->setVisible(visible_);
+    surface_.PlaceOnLayer(line_, layer_);
+  }
+  surface_.Changed();
+}
+
+void PlotLimit::SetStyle(PlotLimitStyle style) {
+  style_ = style;
+  rebuild();
+}
+
+void PlotLimit::SetLine1Position(double position) {
+  line1_ = position;
+  rebuild();
+}
+
+void PlotLimit::SetLine2Position(double position) {
+  line2_ = position;
+  rebuild();
+}
+
+void PlotLimit::SetColor(const QColor& color) {
+  color_ = color;
+  rebuild();
+}
+
+void PlotLimit::SetLineWidth(int width) {
+  lineWidth_ = width;
+  rebuild();
+}
+
+void PlotLimit::SetLineStyle(PlotLineStyle style) {
+  lineStyle_ = style;
+  rebuild();
+}
+
+void PlotLimit::SetFillStyle(Qt::BrushStyle style) {
+  fillStyle_ = style;
+  rebuild();
+}
+
+void PlotLimit::SetVisible(bool visible) {
+  visible_ = visible;
+  rebuild();
+}
+
+void PlotLimit::SetLayer(int layer) {
+  layer_ = layer;
+  rebuild();
+}
+
+int PlotLimit::HitLine(double x, double y, double tolerance) const {
+  if (!visible_)
+    return 0;
+  const QRect view = surface_.DataViewRect();
+  if (!QRectF(view).adjusted(-tolerance, -tolerance, tolerance, tolerance).contains(QPointF(x, y)))
+    return 0;
+  if (style_ == PlotLimitStyle::LineY)
+    return std::fabs(surface_.YAxis().PositionToPixels(line1_) - y) <= tolerance ? 1 : 0;
+  const double d1 = std::fabs(surface_.XAxis().PositionToPixels(line1_) - x);
+  if (style_ == PlotLimitStyle::LineX)
+    return d1 <= tolerance ? 1 : 0;
+  const double d2 = std::fabs(surface_.XAxis().PositionToPixels(line2_) - x);
+  if (d1 > tolerance && d2 > tolerance)
+    return 0;
+  return d1 <= d2 ? 1 : 2;
+}
+
+} // namespace kr

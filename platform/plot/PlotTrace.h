@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/plot/PlotTypes.h"
+
+#include <QColor>
+#include <QString>
+
+#include <cstddef>
+#include <span>
+
+class QCPGraph;
+
+namespace kr {
+
+class PlotSurface;
+
+// One trace (data channel) of a plot surface: points in ascending X joined by
+// a line. A Y of NaN is a null point: the line breaks there.
+//
+// Large traces: the points go to the plot component in one interleaved block
+// built in a single pass, and the component's adaptive sampling draws at most
+// a few points per pixel column (the minimum and maximum of each column), so
+// a million points replot as fast as a few thousand.
+class PlotTrace {
+public:
+  PlotTrace(PlotSurface& surface, QCPGraph* graph, PlotHandle handle);
+  ~PlotTrace();
+  PlotTrace(const PlotTrace&) = delete;
+  PlotTrace& operator=(const PlotTrace&) = delete;
+
+  PlotHandle Handle() const { return handle_; }
+  const QString& Name() const { return name_; }
+  void SetName(const QString& name);
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+  int Layer() const { return layer_; }
+  void SetLayer(int layer);
+  QColor Color() const { return color_; }
+  void SetColor(const QColor& color);
+  PlotLineStyle LineStyle() const { return lineStyle_; }
+  void SetLineStyle(PlotLineStyle style);
+  int LineWidth() const { return lineWidth_; }
+  void SetLineWidth(int width);
+  const QString& XAxisName() const { return xAxisName_; }
+  void SetXAxisName(const QString& name) { xAxisName_ = name; }
+  const QString& YAxisName() const { return yAxisName_; }
+  void SetYAxisName(const QString& name) { yAxisName_ = name; }
+
+  // Replaces all points; x and y must be of equal length (the shorter one
+  // counts otherwise).
+  void SetData(std::span<const double> x, std::span<const double> y);
+  // Appends points after the last one.
+  void Append(std::span<const double> x, std::span<const double> y);
+  void AddXY(double x, double y);
+  void Clear();
+
+  std::size_t Count() const;
+  double X(std::size_t index) const;
+  double Y(std::size_t index) const;
+  // Index of the first point whose X is not below x; Count() when none.
+  std::size_t LowerBound(double x) const;
+
+  // Over the points that are not null; NaN when there are none.
+  double DataMinX() const { return minX_; }
+  double DataMaxX() const { return maxX_; }
+  double DataMinY() const { return minY_; }
+  double DataMaxY() const { return maxY_; }
+
+  // Writes the points as text: X, a tab and Y per line ("Null" for a null
+  // point), each number in general format with up to 15 significant digits
+  // and '.' as decimal separator, lines ended by CR LF. False when the file
+  // cannot be written.
+  bool SaveDataToFile(const QString& fileName) const;
+
+private:
+  void extend(std::span<const double> x, std::span<const double> y);
+  void resetRange();
+  void applyPen();
+
+  PlotSurface& surface_;
+  QCPGraph* graph_;
+  PlotHandle handle_;
+  QString name_;
+  QString xAxisName_;
+  QString yAxisName_;
+  bool visible_ = true;
+  int layer_ = PlotDefaultLayer;
+  QColor color_ = Qt::red;
+  PlotLineStyle lineStyle_ = PlotLineStyle::Solid;
+  int lineWidth_ = 1;
+  double minX_, maxX_, minY_, maxY_;
+};
+
+} // namespace kr

@@ -1,0 +1,212 @@
+#include "platform/plot/PlotEventDetach.h"
+#include "platform/plot/PlotSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace kr;
+
+namespace {
+
+class PlotSurfaceObjects : public ::testing::Test {
+protected:
+  void SetUp() override {
+    surface.resize(640, 480);
+    surface.show();
+    surface.XAxis().SetMinSpan(0.0, 1000.0);
+    surface.YAxis().SetMinSpan(-10.0, 20.0);
+    surface.Replot();
+  }
+  PlotSurface surface;
+};
+
+// Each list: a new object's index is the count before it; deleting one shifts
+// the later indexes but not their handles; find-by-name returns the first.
+TEST_F(PlotSurfaceObjects, HandlesSurviveDeletionAndNamesFindTheFirst) {
+  struct List {
+    const char* what;
+    std::function<int()> add;
+    std::function<int()> count;
+    std::function<PlotHandle(int)> handle;
+    std::function<void(int, const QString&)> name;
+    std::function<int(const QString&)> find;
+    std::function<int(PlotHandle)> indexOf;
+    std::function<void(int)> remove;
+    std::function<bool(PlotHandle)> exists;
+  };
+  const List lists[] = {
+      {"trace", [&] { return surface.AddTrace(); }, [&] { return surface.TraceCount(); },
+       [&](int i) { return surface.Trace(i)->Handle(); },
+       [&](int i, const QString& n) { surface.Trace(i)->SetName(n); },
+       [&](const QString& n) { return surface.FindTrace(n); }, [&](PlotHandle h) { return surface.IndexOfTrace(h); },
+       [&](int i) { surface.DeleteTrace(i); }, [&](PlotHandle h) { return surface.TraceByHandle(h) != nullptr; }},
+      {"limit", [&] { return surface.AddLimit(); }, [&] { return surface.LimitCount(); },
+       [&](int i) { return surface.Limit(i)->Handle(); },
+       [&](int i, const QString& n) { surface.Limit(i)->SetName(n); },
+       [&](const QString& n) { return surface.FindLimit(n); }, [&](PlotHandle h) { return surface.IndexOfLimit(h); },
+       [&](int i) { surface.DeleteLimit(i); }, [&](PlotHandle h) { return surface.LimitByHandle(h) != nullptr; }},
+      {"annotation", [&] { return surface.AddAnnotation(); }, [&] { return surface.AnnotationCount(); },
+       [&](int i) { return surface.Annotation(i)->Handle(); },
+       [&](int i, const QString& n) { surface.Annotation(i)->SetName(n); },
+       [&](const QString& n) { return surface.FindAnnotation(n); },
+       [&](PlotHandle h) { return surface.IndexOfAnnotation(h); }, [&](int i) { surface.DeleteAnnotation(i); },
+       [&](PlotHandle h) { return surface.AnnotationByHandle(h) != nullptr; }},
+  };
+  for (const List& list : lists) {
+    SCOPED_TRACE(list.what);
+    std::vector<PlotHandle> handles;
+    const char* names[] = {"A", "Shared", "Shared", "B"};
+    for (int i = 0; i < 4; ++i) {
+      const int before = list.count();
+      EXPECT_EQ(list.add(), before);
+      list.name(before, names[i]);
+      handles.push_back(list.handle(before));
+    }
+    EXPECT_EQ(list.find("Shared"), 1);
+    EXPECT_EQ(list.find("missing"), -1);
+
+    list.remove(1);
+    EXPECT_FALSE(list.exists(handles[1]));
+    EXPECT_EQ(list.indexOf(handles[1]), -1);
+    EXPECT_EQ(list.indexOf(handles[2]), 1);
+    EXPECT_EQ(list.indexOf(handles[3]), 2);
+    EXPECT_EQ(list.find("Shared"), 1);
+    EXPECT_EQ(list.handle(2), handles[3]);
+
+    // Handles are never reused, even across lists.
+    const int again = list.add();
+    EXPECT_EQ(again, 3);
+    for (PlotHandle h : handles)
+      EXPECT_NE(list.handle(again), h);
+    for (int i = list.count() - 1; i >= 0; --i)
+      list.remove(i);
+  }
+}
+
+TEST_F(PlotSurfaceObjects, AxesConvertBetweenValuesPercentAndPixels) {
+  PlotAxis& x = surface.XAxis();
+  EXPECT_DOUBLE_EQ(x.PercentToPosition(0.25), 250.0);
+  EXPECT_DOUBLE_EQ(x.PositionToPercent(250.0), 0.25);
+  EXPECT_EQ(surface.Axis("X-Axis 1"), &surface.XAxis());
+  EXPECT_EQ(surface.Axis("Y-Axis 1"), &surface.YAxis());
+  EXPECT_EQ(surface.Axis("Z"), nullptr);
+
+  const QRect view = surface.DataViewRect();
+  ASSERT_GT(view.width(), 100);
+  for (double value : {0.0, 123.4, 500.0, 999.0}) {
+    const double pixel = x.PositionToPixels(value);
+    EXPECT_GE(pixel, view.left() - 1);
+    EXPECT_LE(pixel, view.right() + 1);
+    EXPECT_NEAR(x.PixelsToPosition(std::round(pixel)), value, 1000.0 / view.width());
+  }
+  // Y grows upwards on the screen.
+  EXPECT_GT(surface.YAxis().PositionToPixels(-10.0), surface.YAxis().PositionToPixels(10.0));
+  EXPECT_NEAR(surface.YAxis().PixelsToPosition(surface.YAxis().PositionToPixels(3.0)), 3.0, 1e-9);
+
+  // Data-view percent counts Y from the bottom.
+  const QPointF top = surface.DataViewPercentToPixel(QPointF(0.0, 100.0));
+  const QPointF bottom = surface.DataViewPercentToPixel(QPointF(0.0, 0.0));
+  EXPECT_NEAR(top.y(), view.top(), 1.0);
+  EXPECT_NEAR(bottom.y(), view.bottom(), 1.0);
+  const QPointF back = surface.PixelToDataViewPercent(surface.DataViewPercentToPixel(QPointF(25.0, 75.0)));
+  EXPECT_NEAR(back.x(), 25.0, 1e-9);
+  EXPECT_NEAR(back.y(), 75.0, 1e-9);
+}
+
+TEST_F(PlotSurfaceObjects, AnnotationReferencesPlaceTheBox) {
+  PlotAnnotation& a = *surface.Annotation(surface.AddAnnotation());
+  a.SetText("X");
+  a.SetAlignment(PlotHorizontalAlignment::Left, PlotVerticalAlignment::Bottom);
+  const QRect view = surface.DataViewRect();
+  struct Case {
+    PlotReference reference;
+    double x, y;
+    double pixelX, pixelY;
+  };
+  const Case cases[] = {
+      {PlotReference::DataView, 25.0, 100.0, view.left() + 0.25 * view.width(), static_cast<double>(view.top())},
+      {PlotReference::DataView, 0.0, 0.0, static_cast<double>(view.left()), view.bottom() + 1.0},
+      {PlotReference::Channel, 500.0, 0.0, surface.XAxis().PositionToPixels(500.0),
+       surface.YAxis().PositionToPixels(0.0)},
+      {PlotReference::XChannelYDataView, 750.0, 50.0, surface.XAxis().PositionToPixels(750.0),
+       view.top() + 0.5 * view.height()},
+      {PlotReference::XDataViewYChannel, 50.0, 5.0, view.left() + 0.5 * view.width(),
+       surface.YAxis().PositionToPixels(5.0)},
+  };
+  for (const Case& c : cases) {
+    a.SetReference(c.reference);
+    a.SetPosition(c.x, c.y);
+    const QRectF box = a.BoxRect();
+    EXPECT_NEAR(box.left(), c.pixelX, 1.0) << static_cast<int>(c.reference);
+    EXPECT_NEAR(box.bottom(), c.pixelY, 1.0) << static_cast<int>(c.reference);
+  }
+}
+
+TEST_F(PlotSurfaceObjects, TraceKeepsNullGapsAndDataRange) {
+  PlotTrace& t = *surface.Trace(surface.AddTrace());
+  const double nan = std::nan("");
+  const std::vector<double> x{0, 1, 2, 3, 4};
+  const std::vector<double> y{5, -2, nan, 7, 1};
+  t.SetData(x, y);
+  EXPECT_EQ(t.Count(), 5u);
+  EXPECT_TRUE(std::isnan(t.Y(2)));
+  EXPECT_DOUBLE_EQ(t.DataMinY(), -2.0);
+  EXPECT_DOUBLE_EQ(t.DataMaxY(), 7.0);
+  EXPECT_DOUBLE_EQ(t.DataMinX(), 0.0);
+  EXPECT_DOUBLE_EQ(t.DataMaxX(), 4.0);
+  t.AddXY(5, -9);
+  EXPECT_DOUBLE_EQ(t.DataMinY(), -9.0);
+  EXPECT_EQ(t.LowerBound(2.5), 3u);
+  // Points handed over unsorted are put in X order.
+  t.SetData(std::vector<double>{3, 1, 2}, std::vector<double>{30, 10, 20});
+  EXPECT_DOUBLE_EQ(t.X(0), 1.0);
+  EXPECT_DOUBLE_EQ(t.Y(2), 30.0);
+  t.Clear();
+  EXPECT_EQ(t.Count(), 0u);
+  EXPECT_TRUE(std::isnan(t.DataMaxY()));
+}
+
+TEST_F(PlotSurfaceObjects, AxisEventsSplitMinAndSpanAndCanBeDetached) {
+  std::vector<std::pair<char, double>> events;
+  surface.OnXAxisMinChange = [&](double v) { events.push_back({'m', v}); };
+  surface.OnXAxisSpanChange = [&](double v) { events.push_back({'s', v}); };
+  surface.XAxis().SetMin(100.0);
+  surface.XAxis().SetSpan(500.0);
+  surface.XAxis().SetMinSpan(100.0, 500.0); // unchanged: nothing
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0], std::make_pair('m', 100.0));
+  EXPECT_EQ(events[1], std::make_pair('s', 500.0));
+  {
+    PlotEventDetach hold(surface.OnXAxisMinChange);
+    surface.XAxis().SetMin(0.0);
+    EXPECT_FALSE(surface.OnXAxisMinChange);
+  }
+  EXPECT_EQ(events.size(), 2u);
+  surface.XAxis().SetMin(1.0);
+  EXPECT_EQ(events.size(), 3u);
+}
+
+TEST_F(PlotSurfaceObjects, LayersDrawInNumericOrder) {
+  // Two limits of the same colour cover each other: the higher layer shows.
+  const int low = surface.AddLimit();
+  const int high = surface.AddLimit();
+  for (auto [index, color, layer] : {std::tuple{high, QColor(Qt::green), 121}, {low, QColor(Qt::red), 96}}) {
+    PlotLimit& l = *surface.Limit(index);
+    l.SetStyle(PlotLimitStyle::BandX);
+    l.SetLine1Position(400.0);
+    l.SetLine2Position(600.0);
+    l.SetColor(color);
+    l.SetFillStyle(Qt::SolidPattern);
+    l.SetLayer(layer);
+  }
+  surface.Limit(low)->SetLayer(110); // still below 121
+  const QImage image = surface.RenderImage();
+  const QPoint centre(static_cast<int>(surface.XAxis().PositionToPixels(500.0)), surface.DataViewRect().center().y());
+  EXPECT_EQ(QColor(image.pixel(centre)), QColor(Qt::green));
+  surface.Limit(low)->SetLayer(PlotHighestLayer + 5);
+  EXPECT_EQ(QColor(surface.RenderImage().pixel(centre)), QColor(Qt::red));
+}
+
+} // namespace
