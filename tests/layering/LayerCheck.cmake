@@ -20,6 +20,8 @@ set(cases
   "mutual|target_link_libraries(kr_analysis PUBLIC kr_app)\ntarget_link_libraries(kr_app PUBLIC kr_analysis)|kr_analysis \\(layer 10\\) links kr_app"
   "sideways|add_library(kr_platform_log STATIC empty.c)\nadd_library(kr_platform_ui STATIC empty.c)\ntarget_link_libraries(kr_platform_log PUBLIC kr_platform_ui)\nlist(APPEND checked kr_platform_log kr_platform_ui)|kr_platform_log \\(layer 1\\) links kr_platform_ui \\(layer 1\\)"
   "interface upward|add_library(kr_channels INTERFACE)\ntarget_link_libraries(kr_channels INTERFACE kr_app)\nlist(APPEND checked kr_channels)|kr_channels \\(layer 12\\) links kr_app"
+  "plot window above its channels|add_library(kr_channels STATIC empty.c)\nadd_library(kr_plot STATIC empty.c)\ntarget_link_libraries(kr_plot PUBLIC kr_channels kr_analysis)\ntarget_link_libraries(kr_channels PUBLIC kr_analysis)\nlist(APPEND checked kr_channels kr_plot)|"
+  "channels calling up into the plot window|add_library(kr_channels STATIC empty.c)\nadd_library(kr_plot STATIC empty.c)\ntarget_link_libraries(kr_channels PUBLIC kr_plot)\nlist(APPEND checked kr_channels kr_plot)|kr_channels \\(layer 12\\) links kr_plot \\(layer 13\\)"
   "unknown library|add_library(kr_unlisted STATIC empty.c)\nlist(APPEND checked kr_unlisted)|kr_unlisted has no layer"
   "unknown link|add_library(kr_unlisted STATIC empty.c)\ntarget_link_libraries(kr_analysis PUBLIC kr_unlisted)|kr_analysis links kr_unlisted, which has no layer")
 
