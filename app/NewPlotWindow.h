@@ -15,4 +15,4 @@ TPlotEnvironment PlotEnvironmentFromData();
 // the returned widget into a dock widget named by its DockingKey(), keeps the
 // record in the data module's plot list and frees it when the window goes.
 TFormPlot* CreateNewPlotWindow(TPlotInfo* info, int plotType, QWidget* parent = nullptr,
-                               int destinationChannel = 1);
+                               int destinationChannel = 0);
