@@ -89,6 +89,11 @@ void TFormPlotChannel::SetChannelActive() {
       Active = true;
       PlotChannel->SetLayer(kTopTraceLayer);
       PlotChannel->SetVisible(true);
+      {
+        // The display button shows the trace as it is: shown.
+        const QSignalBlocker blocker(ActionViewHide);
+        ActionViewHide->setChecked(true);
+      }
       if (Initialised)
         SetPlotXAxisExtent();
       SetMarkupVisibility(true);

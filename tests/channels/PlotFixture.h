@@ -6,6 +6,7 @@
 #include "channels/TPlotInfo.h"
 #include "platform/dataflow/RealBuffer.h"
 #include "platform/dataflow/SampleStage.h"
+#include "platform/plot/PlotSurface.h"
 #include "plot/PlotWindowFactory.h"
 #include "plot/TFormPlot.h"
 #include "tests/support/RecordingUiServices.h"
