@@ -116,7 +116,7 @@ TFormPlotChannel::TFormPlotChannel(QWidget* owner, TPlotContext* plotContext, in
   tie(FFTStatistics.IntegratedHarmonics, HarmonicMarkers[2]);
   tie(FFTStatistics.IntegratedHarmonics2, HarmonicMarkers[3]);
   InitializeFFTFunctionsModule();
-  FFT = std::make_unique<TFFT>(&FFTStatistics, PlotContext->Readouts ? &PlotContext->Readouts->ACPR : nullptr,
+  FFT = std::make_unique<TFFT>(&FFTStatistics, PlotContext->Readouts ? &PlotContext->Readouts->ACPR : &ownACPR_,
                                ChannelIndex);
   const int harmonicIndex = PlotContext->FFTControls ? PlotContext->FFTControls->HarmonicCountIndex : 0;
   FFTStatistics.HarmonicCount = harmonicIndex + 1;
@@ -172,6 +172,13 @@ TFormPlotChannel::~TFormPlotChannel() {
     InclusionAreas.clear();
     deleteHoverReadout(HarmonicHover);
     deleteHoverReadout(IMDHover);
+    if (TPlotReadouts* readouts = PlotContext->Readouts) {
+      // The plot's ACPR record no longer measures this channel's data.
+      if (readouts->ACPR.SampleData == &RawData)
+        readouts->ACPR.SampleData = nullptr;
+      if (readouts->ACPR.SpectrumData == &PlotData)
+        readouts->ACPR.SpectrumData = nullptr;
+    }
     FFT.reset();
     FinalizeFFTFunctionsModule();
     Chain.Raw.SendStopCommand();

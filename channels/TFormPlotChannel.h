@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/TACPRData.h"
 #include "analysis/TFFTStatistics.h"
 #include "analysis/TINLDNLStatistics.h"
 #include "app/core/AnnotationInfo.h"
@@ -244,4 +245,6 @@ private:
   double samplingRate() const;
   void stopContinuousAcquisition();
   int samplesAnalysed_ = 0;
+  // The ACPR record of a plot without readouts.
+  TACPRData ownACPR_;
 };

@@ -232,7 +232,13 @@ void TFormPlotChannel::SLGenericRealHistogramProcessData(const kr::RealBuffer& i
   const TMethodLog log(Logger, "SLGenericRealHistogramProcessData");
   const std::span<const double> samples = in.Values();
   std::vector<double> histogram;
-  CheckCodeRange(std::vector<double>(samples.begin(), samples.end()), histogram, GetSampleWidth());
+  // Hardware histogram data already is the code histogram (entry i: the
+  // hits of code i); counting its hit numbers as codes again would show a
+  // histogram of hit counts.
+  if (PlotContext->DataType == 1)
+    histogram.assign(samples.begin(), samples.end());
+  else
+    CheckCodeRange(std::vector<double>(samples.begin(), samples.end()), histogram, GetSampleWidth());
   HistogramResults.LowestCode = GetFirstNonZeroBin(histogram);
   HistogramResults.HighestCode = GetLastNonZeroBin(histogram);
   out = kr::RealBuffer(std::move(histogram));

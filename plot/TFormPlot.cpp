@@ -38,14 +38,17 @@ QString TFormPlot::DockingKeyFor(int plotNumber) {
   return QStringLiteral("{%1-28F0-48EC-BE76-FD33CF17F17A}").arg(first, 8, 16, QLatin1Char('0')).toUpper();
 }
 
-TFormPlot::TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment& environment)
-    : QWidget(owner), PlotInfo(plotInfo), Environment(environment), PlotType(plotInfo->DataType == 1 ? 3 : 1) {
+TFormPlot::TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment& environment,
+                     std::unique_ptr<TPlotReadouts> readouts)
+    : QWidget(owner), PlotInfo(plotInfo), Environment(environment), PlotType(plotInfo->DataType == 1 ? 3 : 1),
+      Readouts(std::move(readouts)) {
   Logger = ObtainModuleLogger("TFormPlot", "Plot Module", 0x57B12A);
   const TMethodLog log(Logger, "TFormPlot constructor");
   PlotNumber_ = ++PlotWindowCount;
   PlotInfo->Plot = this;
-  Readouts = std::make_unique<TPlotReadouts>(Environment.FFTStatsLogged ? Environment.FFTStatsLogged
-                                                                        : &fftStatsLogged_);
+  if (!Readouts)
+    Readouts = std::make_unique<TPlotReadouts>(Environment.FFTStatsLogged ? Environment.FFTStatsLogged
+                                                                          : &fftStatsLogged_);
   buildForm();
   InsufficientCodes.assign(static_cast<std::size_t>(std::max(PlotInfo->ChannelCount, 0)), false);
 

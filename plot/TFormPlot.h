@@ -3,6 +3,7 @@
 #include "channels/TFFTControlSettings.h"
 #include "channels/TPlotContext.h"
 #include "channels/TPlotEnvironment.h"
+#include "channels/TPlotReadouts.h"
 #include "channels/TPlotWindowServices.h"
 #include "plot/TPlotAxisSettings.h"
 
@@ -20,7 +21,6 @@ class QToolBar;
 class TFormPlotChannel;
 class TFormPlotChannelsPanel;
 class TMyCodeSiteObject;
-class TPlotReadouts;
 struct AnnotationInfo;
 struct TPlotInfo;
 namespace kr {
@@ -37,7 +37,9 @@ class PlotSurface;
 // output: Connect(n) makes channel n the destination.
 class TFormPlot : public QWidget, public TPlotWindowServices {
 public:
-  TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment& environment);
+  // readouts: the readout set the channels feed; a plain one when none is given.
+  TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment& environment,
+            std::unique_ptr<TPlotReadouts> readouts = nullptr);
   ~TFormPlot() override;
   TFormPlot(const TFormPlot&) = delete;
   TFormPlot& operator=(const TFormPlot&) = delete;
