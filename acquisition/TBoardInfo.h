@@ -1,8 +1,18 @@
 #pragma once
 
+#include "acquisition/TDUTInfo.h"
+#include "boardlib/include/krdll_defs.h"
+
 #include <QString>
 
-// One capture board found by the hardware scan.
+#include <vector>
+
+// One capture board found by the hardware scan, with its DUTs.
 struct TBoardInfo {
   QString Name;
+  int Index = 0; // the board's position in the enumeration, also its handle
+  KrVersionNumber FirmwareVersion{};
+  KrVersionNumber FPGAVersion{};
+  int DeviceCount = 0;
+  std::vector<TDUTInfo> DUTInfo; // DeviceCount records once the DUTs were enumerated
 };

@@ -8,7 +8,6 @@
 
 #include <dlfcn.h>
 
-#include <type_traits>
 #include <utility>
 
 TFormDLLLoad* KR5DLL = nullptr;
@@ -65,9 +64,11 @@ void TFormDLLLoad::InitKR5DLL(const QString& libraryFile) {
       fail(QString("Kestrion 5 requires a DLL, %1, which seems to be missing. Kestrion 5 will close now.").arg(name));
       return;
     }
-    // The full path: a library of that name elsewhere on the search path is
-    // never picked up instead.
-    library_ = dlopen(QFile::encodeName(libraryFile).constData(), RTLD_NOW | RTLD_LOCAL);
+    // The checked file by its absolute path: a name without a folder would
+    // send dlopen through the search path, where a library of the same name
+    // could be picked up instead.
+    const QByteArray path = QFile::encodeName(QFileInfo(libraryFile).absoluteFilePath());
+    library_ = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!library_) {
       fail(QString("Kestrion 5 requires a DLL, %1, which was found but could not be loaded. Kestrion 5 will close now.")
                .arg(name));
@@ -77,17 +78,18 @@ void TFormDLLLoad::InitKR5DLL(const QString& libraryFile) {
 
   // Every name is looked up, so that each missing one is logged.
   bool missing = false;
-  const auto bind = [&](auto& field, const char* exportName) {
-    field = reinterpret_cast<std::remove_reference_t<decltype(field)>>(lookUp(exportName));
-    if (!field) {
+  for (const KrBoardApiEntry& entry : KrBoardApiTable) {
+    void* const address = lookUp(entry.Name);
+    entry.Bind(*this, address);
+    if (!address) {
       missing = true;
       if (Logger)
-        Logger->ErrorFmt("%s is NULL", exportName);
+        Logger->ErrorFmt("%s is NULL", entry.Name);
     }
-  };
-  bind(KrDebugModuleModifyAll, "KrDebugModuleModifyAll");
-  bind(KrDebugModuleSetOutputFilename, "KrDebugModuleSetOutputFilename");
+  }
   if (missing) {
+    // Nothing may be called through a partly bound table.
+    static_cast<KrBoardApi&>(*this) = KrBoardApi{};
     fail(QString("Kestrion 5 requires a DLL, %1, which was found to be missing a required function. Reinstalling the "
                  "program may fix this error. Kestrion 5 will close now.")
              .arg(name));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "boardlib/include/krdll_defs.h"
+#include "acquisition/KrBoardApi.h"
 
 #include <QString>
 
@@ -9,16 +9,12 @@
 class TMyCodeSiteObject;
 
 // Binds the board library at run time: the library file is loaded by its full
-// path (never through the search path) and its exported functions are bound
-// by name into the function fields. A library that is missing, cannot be
-// loaded or lacks a function leaves the loader unbound with FailureText()
-// saying why; nothing may then be called through the fields, and the program
-// closes.
-class TFormDLLLoad {
+// path (never through the search path) and every export of KrBoardApiTable is
+// bound by name into its field, in table order. A library that is missing,
+// cannot be loaded or lacks a function leaves every field null and the loader
+// unbound, with FailureText() saying why; the program then closes.
+class TFormDLLLoad : public KrBoardApi {
 public:
-  using KrDebugModuleModifyAllFunction = KrBool (*)(KrBool on);
-  using KrDebugModuleSetOutputFilenameFunction = KrBool (*)(KrString fileName);
-
   // libraryFile: the board library's full path (the program's folder + its
   // file name).
   explicit TFormDLLLoad(const QString& libraryFile);
@@ -30,9 +26,6 @@ public:
   bool Bound() const { return bound_; }
   // Why the library could not be bound; empty when it is.
   QString FailureText() const { return failureText_; }
-
-  KrDebugModuleModifyAllFunction KrDebugModuleModifyAll = nullptr;
-  KrDebugModuleSetOutputFilenameFunction KrDebugModuleSetOutputFilename = nullptr;
 
   // Where the functions come from instead of the library file, for tests
   // that stand in for the board library: the source returns a function's

@@ -1,5 +1,7 @@
 #include "acquisition/TFormMessageTarget.h"
 
+#include "acquisition/TDLLErrorEvent.h"
+#include "acquisition/THardware.h"
 #include "app/TData.h"
 #include "app/core/FormCodeSite.h"
 #include "app/core/TMyCodeSiteObject.h"
@@ -29,6 +31,21 @@ bool TFormMessageTarget::event(QEvent* event) {
     // The statistics logs write once per captured block.
     if (Data)
       Data->FFTStatsLogged = false;
+    return true;
+  }
+  if (event->type() == WM_USER_DLL_ERROR) {
+    if (Logger)
+      Logger->Error("NewFormMessageHandler: DLL Error");
+    const auto* const error = static_cast<const TDLLErrorEvent*>(event);
+    if (THardware::Instance)
+      THardware::Instance->ShowDLLError(error->Board, error->Call);
+    return true;
+  }
+  if (event->type() == WM_USER_DLL_EVENT) {
+    if (Logger)
+      Logger->Info("NewFormMessageHandler: DLL Event");
+    if (THardware::Instance)
+      THardware::Instance->ProcessDLLEvent();
     return true;
   }
   if (event->type() == WM_USER_CONTINUOUS_CAPTURE_STOPPED) {

@@ -1,15 +1,119 @@
 #pragma once
 
-struct TADCChannelInfo;
-struct TBoardInfo;
-struct TDUTInfo;
+#include "acquisition/KrBoardApi.h"
+#include "acquisition/TBoardInfo.h"
+#include "acquisition/THWChangedCallbackInfo.h"
+#include "acquisition/THardwareHost.h"
 
-// The board manager of KR5. It names the ADC hardware chosen as capture
-// source: the board, the DUT and the ADC channel. All three are set together
-// or none is, when no ADC hardware was found or chosen.
+#include <QString>
+
+#include <vector>
+
+class TMyCodeSiteObject;
+struct TDLLEvent;
+
+// The board manager of KR5: finds the boards, DUTs and channels through the
+// board library, owns their records, tells the registered panels when the
+// hardware changed, and handles the library's events and errors. One
+// instance at a time (Instance); its constructor scans the hardware, its
+// destructor shuts the library down. User-interface thread only, except
+// DLLEventCallback.
+//
+// The selection pointers point into BoardInfo and its DUT and channel
+// records; every scan and close rebuilds them all, so panels that keep
+// pointers rebuild them in their hardware-changed callbacks.
 class THardware {
 public:
+  // api: the bound board library (the loader); it must outlive the board
+  // manager. Throws Exception when a board manager already exists.
+  explicit THardware(const KrBoardApi& api, THardwareHost host = {});
+  virtual ~THardware();
+  THardware(const THardware&) = delete;
+  THardware& operator=(const THardware&) = delete;
+
+  // The one board manager, null when there is none.
+  static THardware* Instance;
+
+  // The hardware scan: rebuilds every record from what the library reports,
+  // then runs the hardware-changed callbacks.
+  void OpenHardware();
+  // Stops a running capture, closes every board and frees the records. The
+  // hardware-changed callbacks run with the scan that follows.
+  void CloseHardware();
+  // Frees the board, DUT and channel records and clears the counts and
+  // selections; DLLVersion stays.
+  void DeleteHardwareInfo();
+
+  // Appends a callback (a callback registered twice runs twice) and runs it
+  // once at once. Callbacks marked first run before all others.
+  void RegisterHardwareChangedCallback(bool first, const THardwareChangedCallback& callback);
+  // Removes the first registration of the callback, if any.
+  void UnRegisterHardwareChangedCallback(const THardwareChangedCallback& callback);
+  void HardwareChanged();
+
+  // Handles one queued library event (the message target calls it for each
+  // WM_USER_DLL_EVENT). An event that arrives while a scan, a close or
+  // another event is being handled waits until that has ended.
+  void ProcessDLLEvent();
+  // Shows text and, for a board of 0 or more, the library's last error of
+  // that board in the hardware error dialog, and logs both.
+  void ShowDLLError(int board, const QString& text);
+
+  // Diagnostic dumps to the module log.
+  void DumpBoardInfo(const TBoardInfo& board);
+  void DumpDeviceInfo(const TDUTInfo& dut);
+  void DumpADCInfo(const TDUTInfo& dut);
+  void DumpDACInfo(const TDUTInfo& dut);
+  void DumpADCChannelInfo(const TADCChannelInfo& channel);
+  void DumpDACChannelInfo(const TDACChannelInfo& channel);
+  void DumpCaptureInfo(const Kr_Capture_Request& request, int sampleCount);
+
+  int BoardCount = 0;
+  int DACDeviceCount = 0; // DAC DUTs with at least one channel record
+  int ADCDeviceCount = 0; // ADC DUTs with at least one channel record
+  KrVersionNumber DLLVersion{};
+  std::vector<TBoardInfo> BoardInfo; // BoardCount records
   TBoardInfo* SelectedADCBoard = nullptr;
   TDUTInfo* SelectedADCDUT = nullptr;
   TADCChannelInfo* SelectedADCChannel = nullptr;
+  TBoardInfo* SelectedDACBoard = nullptr;
+  TDUTInfo* SelectedDACDUT = nullptr;
+  TDACChannelInfo* SelectedDACChannel = nullptr;
+  std::vector<THWChangedCallbackInfo> HWChangedCallbacks;
+  bool ContinuousCapture = false;
+  bool CaptureInProgress = false;
+
+protected:
+  // Ends a running acquisition and returns once its read thread has ended;
+  // CloseHardware calls it before the first board is closed.
+  virtual void StopAcquisition();
+
+private:
+  class BusyScope;
+  friend KrBool DLLEventCallback(Kr_Dll_Event_Param* event);
+
+  void ResetBoard(int position);
+  void DeleteDUTs(std::vector<TDUTInfo>& duts);
+  bool GetRegisterTabs(int boardHandle, TDUTInfo& dut);
+  void GetBoardInfo(char** names);
+  void GetDUTInfo(TBoardInfo& board, char** names);
+  void GetADCChannelInfo(const TBoardInfo& board, TDUTInfo& dut, const Kr_Capture_Configuration* configurations);
+  void GetDACChannelInfo(TDUTInfo& dut, const Kr_Dac_Download_Configuration* configurations);
+  bool scanBoard(TBoardInfo& board);
+  bool scanDUT(TBoardInfo& board, TDUTInfo& dut);
+  void setMessage(const QString& text, int displayTimeMs);
+  void handleEvent(const TDLLEvent& event);
+  void leaveBusy();
+
+  const KrBoardApi& api_;
+  THardwareHost host_;
+  TMyCodeSiteObject* Logger = nullptr;
+  int busy_ = 0;           // scans, closes and event handling running
+  int deferredEvents_ = 0; // event messages that came while busy
 };
+
+// The board library's event callback, installed by the scan. Runs on the
+// library's worker thread: copies the event, queues it and posts
+// WM_USER_DLL_EVENT to the message target; never waits for the
+// user-interface thread.
+KrBool DLLEventCallback(Kr_Dll_Event_Param* event);

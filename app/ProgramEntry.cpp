@@ -6,8 +6,8 @@
 #include "app/TData.h"
 #include "app/core/Exception.h"
 #include "app/core/UiServices.h"
-
-#include <QMainWindow>
+#include "app/forms/TFormKeystrokeHelp.h"
+#include "app/forms/TFormMain.h"
 
 #include <exception>
 #include <memory>
@@ -17,11 +17,6 @@ void showException(const QString& message) {
   UiServices::Current().MessageBox(message, ApplicationTitle, UiServices::mkError, UiServices::mbOK);
 }
 } // namespace
-
-QString MainWindowCaption(const TData& data) {
-  const KrVersionNumber& v = data.SoftwareVersion;
-  return QString::asprintf("Kestrion%u.%u.%u.%u (P2R1 Beta)", v.Major, v.Minor, v.Release, v.Build) + data.PatchRevText;
-}
 
 int RunKR5(const std::function<void()>& messageLoop) {
   // The program's message boxes and file dialogs exist only while it runs;
@@ -37,15 +32,16 @@ int RunKR5(const std::function<void()>& messageLoop) {
     return 0;
 
   std::unique_ptr<TData> data;
-  std::unique_ptr<QMainWindow> mainWindow;
+  std::unique_ptr<TFormMain> mainWindow;
+  std::unique_ptr<TFormKeystrokeHelp> keystrokeHelp;
   try {
     data = std::make_unique<TData>();
     // The loader has logged why; nothing may run on without the library.
     if (!KR5DLL || !KR5DLL->Bound())
       throw Exception(KR5DLL ? KR5DLL->FailureText() : QString());
-    mainWindow = std::make_unique<QMainWindow>();
-    mainWindow->setWindowTitle(MainWindowCaption(*data));
-    mainWindow->show();
+    mainWindow = std::make_unique<TFormMain>();
+    keystrokeHelp = std::make_unique<TFormKeystrokeHelp>();
+    FormKeystrokeHelp = keystrokeHelp.get();
     messageLoop();
   } catch (const std::exception& e) {
     showException(QString::fromStdString(e.what()));
@@ -53,8 +49,10 @@ int RunKR5(const std::function<void()>& messageLoop) {
     showException(QString());
   }
 
-  mainWindow.reset();
-  data.reset(); // writes the settings
+  FormKeystrokeHelp = nullptr;
+  keystrokeHelp.reset();
+  mainWindow.reset(); // stores its placement and shuts the board library down
+  data.reset();       // writes the settings
   mutex.reset();
   return 0;
 }

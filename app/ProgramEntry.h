@@ -4,16 +4,11 @@
 
 #include <functional>
 
-class TData;
-
 // The application's title: the caption of its message boxes.
 inline constexpr char ApplicationTitle[] = "Kestrion 5";
 
-// The main window's caption: the program's version, then the patch revision.
-QString MainWindowCaption(const TData& data);
-
 // Runs KR5 inside the application object, whose title is already set: takes
-// the single-instance lock, creates the data module and the main window,
+// the single-instance lock, creates the data module, the main window and the keystroke help,
 // runs messageLoop (which returns when the main window has closed) and takes
 // everything down again. An exception that escapes is shown, and the program
 // ends. The lock is given back only after the data module has written the

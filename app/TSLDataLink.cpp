@@ -110,7 +110,7 @@ double TSLDataLink::GetHWSamplingRate() const {
   const TMethodLog log(Logger, "TSLDataLink::GetHWSamplingRate");
   double rate = DefaultSamplingRate;
   if (const TADCChannelInfo* channel = selectedADCChannel())
-    rate = channel->SamplingRate;
+    rate = channel->ClockFrequency;
   else
     Logger->Error("TSLDataLink::GetHWSamplingRate: Selected hardware null");
   return applyOverride(rate);

@@ -13,5 +13,6 @@
 #include "pin_def.h"
 #include "rsp_def.h"
 #include "script_def.h"
+#include "script_dll_functions.h"
 
 #endif

@@ -5,8 +5,10 @@
 #include "app/TData.h"
 #include "app/TSLDataLink.h"
 #include "app/core/Exception.h"
-#include "tests/app/FakeBoardLibrary.h"
 #include "tests/app/LogCapture.h"
+#include "tests/support/FakeBoardLibrary.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/ProgramFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <vector>
 
@@ -61,6 +64,8 @@ protected:
 
   QTemporaryDir dataFolder;
   QTemporaryDir lockFolder;
+  // The splash screen's time passes at once.
+  kr::test::ManualClock clock{std::chrono::system_clock::now()};
   RecordingUi ui;
   // Whether the single-instance lock was held as each box showed.
   std::vector<bool> lockHeldAtBox;

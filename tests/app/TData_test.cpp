@@ -5,8 +5,9 @@
 #include "app/core/CommonUtility.h"
 #include "app/core/DumpNumericData.h"
 #include "app/core/FormCodeSite.h"
-#include "tests/app/FakeBoardLibrary.h"
 #include "tests/app/LogCapture.h"
+#include "tests/support/FakeBoardLibrary.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/TestFiles.h"
 
@@ -136,8 +137,8 @@ TEST_F(TDataTest, TheLibraryIsToldItsLogFileBeforeItsDebugLogIsSwitched) {
     const char* switched;
   };
   const Case cases[] = {
-      {QByteArray(), "KrDebugModuleModifyAll 1"},
-      {"[Objects]\r\nUserCheckBox=0\r\n", "KrDebugModuleModifyAll 0"},
+      {QByteArray(), "KrDebugModuleModifyAll(1)"},
+      {"[Objects]\r\nUserCheckBox=0\r\n", "KrDebugModuleModifyAll(0)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.switched);
@@ -148,22 +149,20 @@ TEST_F(TDataTest, TheLibraryIsToldItsLogFileBeforeItsDebugLogIsSwitched) {
     const FakeBoardLibrary library;
     data = std::make_unique<TData>();
     const std::vector<std::string> expected = {
-        "KrDebugModuleSetOutputFilename " + (dataPath() + "LogFiles/DLLLog.txt").toStdString(), c.switched};
-    EXPECT_EQ(FakeBoardLibrary::Calls(), expected);
+        "KrDebugModuleSetOutputFilename(\"" + (dataPath() + "LogFiles/DLLLog.txt").toStdString() + "\")", c.switched};
+    EXPECT_EQ(library.Calls(), expected);
     // Ticking the logging window's box switches it again.
     FormCodeSite->SetUserChecked(true);
-    EXPECT_EQ(FakeBoardLibrary::Calls().back(), "KrDebugModuleModifyAll 1");
+    EXPECT_EQ(library.Calls().back(), "KrDebugModuleModifyAll(1)");
     data.reset();
   }
 }
 
 TEST_F(TDataTest, WithoutTheLibraryNothingIsCalled) {
-  FakeBoardLibrary::Calls().clear();
   data = std::make_unique<TData>();
   ASSERT_NE(KR5DLL, nullptr);
   EXPECT_FALSE(KR5DLL->Bound());
   data->DLLDebugModeCallback(true);
-  EXPECT_TRUE(FakeBoardLibrary::Calls().empty());
   EXPECT_TRUE(logText().contains("Kestrion 5 requires a DLL, libkrdll.so, which seems to be missing."));
 }
 

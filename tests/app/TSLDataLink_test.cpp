@@ -8,6 +8,7 @@
 #include "app/TData.h"
 #include "app/core/TFrequencyUnits.h"
 #include "tests/app/LogCapture.h"
+#include "tests/support/FakeBoardLibrary.h"
 
 #include <QTemporaryDir>
 
@@ -31,7 +32,7 @@ protected:
     data = std::make_unique<TData>();
     data->SigGenInfo->SamplingRate = 50e6;
     data->SigGenInfo->SampleWidthBits = 12;
-    channel.SamplingRate = 250e6;
+    channel.ClockFrequency = 250e6;
     channel.SampleWidth = 16;
   }
   void TearDown() override {
@@ -48,7 +49,10 @@ protected:
 
   QTemporaryDir folder;
   std::unique_ptr<TData> data;
-  THardware hardware;
+  // A board manager whose scan found nothing; the tests select by hand.
+  FakeBoardLibrary library;
+  RecordingUi ui;
+  THardware hardware{library.Table()};
   TBoardInfo board;
   TDUTInfo dut;
   TADCChannelInfo channel;

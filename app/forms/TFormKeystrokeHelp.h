@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+// The table of the program's keyboard commands. One instance lives for the
+// whole run, made hidden by the program entry; the main window shows it and
+// any key but Alt hides it again.
+class TFormKeystrokeHelp : public QWidget {
+  Q_OBJECT
+public:
+  // One row of the table; lines: how many lines of text the function takes.
+  struct Row {
+    const char* Key;
+    const char* Function;
+    int Lines;
+  };
+  static constexpr int RowCount = 28; // the header row and 27 key rows
+  static const Row Rows[RowCount];
+
+  explicit TFormKeystrokeHelp(QWidget* owner = nullptr);
+
+  // The key-down handler: every key except Alt hides the window.
+  void FormKeyDown(int key);
+
+  // The function text as shown: "&x" underlines x, as a menu would.
+  static QString DisplayText(const QString& text);
+
+  QLabel* LabelClose;
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+};
+
+// The program's one keystroke help, made by the program entry.
+extern TFormKeystrokeHelp* FormKeystrokeHelp;

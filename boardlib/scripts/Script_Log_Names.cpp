@@ -1,0 +1,31 @@
+#include "boardlib/scripts/Script_Log_Names.h"
+
+std::ostream& operator<<(std::ostream& out, Script_Capture_Stage value) {
+  switch (static_cast<int>(value)) {
+  case SCRIPT_CAPTURE_STAGE_FPGA_INIT:
+    return out << "SCRIPT_CAPTURE_STAGE_FPGA_INIT";
+  case SCRIPT_CAPTURE_STAGE_INIT:
+    return out << "SCRIPT_CAPTURE_STAGE_INIT";
+  case SCRIPT_CAPTURE_STAGE_START:
+    return out << "SCRIPT_CAPTURE_STAGE_START";
+  case SCRIPT_CAPTURE_STAGE_REQUEST_SEND_DATA:
+    return out << "SCRIPT_CAPTURE_STAGE_REQUEST_SEND_DATA";
+  case SCRIPT_CAPTURE_STAGE_DATA:
+    return out << "SCRIPT_CAPTURE_STAGE_DATA";
+  case SCRIPT_CAPTURE_STAGE_DATA_COMPLETE:
+    return out << "SCRIPT_CAPTURE_STAGE_DATA_COMPLETE";
+  default:
+    return out << "SCRIPT_CAPTURE_STAGE_UNKNOWN";
+  }
+}
+
+std::ostream& operator<<(std::ostream& out, Script_Device_Type value) {
+  switch (static_cast<int>(value)) {
+  case SCRIPT_DEVICE_ADC:
+    return out << "SCRIPT_DEVICE_ADC";
+  case SCRIPT_DEVICE_DAC:
+    return out << "SCRIPT_DEVICE_DAC";
+  default:
+    return out << "SCRIPT_DEVICE_UNKNOWN";
+  }
+}
