@@ -13,7 +13,8 @@ namespace kr {
 // that starts as the input block (shared, not copied) and a send flag that
 // starts set; when the handler leaves the flag set the output block goes on
 // to every input linked to the output. Start and stop pass through after
-// their own handlers. A disabled stage passes nothing.
+// their own handlers. A disabled stage is bypassed: blocks, starts and stops
+// pass through it unchanged and its handlers are not called.
 //
 // Send* put a start, a block or a stop into the stage as if it had arrived at
 // its input: the whole chain behind it runs inside the call.

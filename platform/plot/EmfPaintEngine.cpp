@@ -54,11 +54,7 @@ bool EmfPaintEngine::begin(QPaintDevice* device) {
 
 bool EmfPaintEngine::end() {
   writer_->RestoreState();
-  for (auto [made, slot] : {std::pair{penMade_, EmfWriter::PenSlot}, std::pair{brushMade_, EmfWriter::BrushSlot},
-                            std::pair{fontMade_, EmfWriter::FontSlot}}) {
-    if (made)
-      writer_->DeleteObject(slot);
-  }
+  releaseObjects();
   data_ = writer_->Finish();
   writer_.reset();
   setActive(false);
@@ -81,10 +77,11 @@ void EmfPaintEngine::updateState(const QPaintEngineState& state) {
     // The clip is the state's whole clip, so start again from the saved
     // unclipped state each time.
     writer_->RestoreState();
+    // The restored state selects none of the objects made since: they are
+    // free to delete, and are made again when next used.
+    releaseObjects();
     writer_->SaveState();
-    // Selections were undone with the state: make them again when used.
     penDirty_ = brushDirty_ = true;
-    fontMade_ = penMade_ = brushMade_ = false;
     textColor_ = QColor();
     clipped_ = false;
     if (state.isClipEnabled() && state.clipOperation() != Qt::NoClip) {
@@ -96,6 +93,15 @@ void EmfPaintEngine::updateState(const QPaintEngineState& state) {
       }
     }
   }
+}
+
+void EmfPaintEngine::releaseObjects() {
+  for (auto [made, slot] : {std::pair{penMade_, EmfWriter::PenSlot}, std::pair{brushMade_, EmfWriter::BrushSlot},
+                            std::pair{fontMade_, EmfWriter::FontSlot}}) {
+    if (made)
+      writer_->DeleteObject(slot);
+  }
+  penMade_ = brushMade_ = fontMade_ = false;
 }
 
 std::vector<QPoint> EmfPaintEngine::map(const QPointF* points, int count) const {
@@ -121,9 +127,8 @@ void EmfPaintEngine::selectPen() {
   penDirty_ = false;
 }
 
-void EmfPaintEngine::selectBrush(bool fill) {
-  const bool wanted = fill && brush_.style() != Qt::NoBrush;
-  if (!brushDirty_ && brushMade_ && wanted == brushFilled_)
+void EmfPaintEngine::selectBrush() {
+  if (!brushDirty_ && brushMade_)
     return;
   if (brushMade_) {
     writer_->SelectObject(EmfWriter::NullBrush);
@@ -131,7 +136,7 @@ void EmfPaintEngine::selectBrush(bool fill) {
   }
   EmfWriter::BrushStyle style = EmfWriter::BsSolid;
   std::uint32_t hatch = 0;
-  switch (wanted ? brush_.style() : Qt::NoBrush) {
+  switch (brush_.style()) {
   case Qt::NoBrush:
     style = EmfWriter::BsNull;
     break;
@@ -166,7 +171,6 @@ void EmfPaintEngine::selectBrush(bool fill) {
   writer_->SelectObject(EmfWriter::BrushSlot);
   brushMade_ = true;
   brushDirty_ = false;
-  brushFilled_ = wanted;
 }
 
 void EmfPaintEngine::drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) {
@@ -174,10 +178,9 @@ void EmfPaintEngine::drawPolygon(const QPointF* points, int count, PolygonDrawMo
     return;
   selectPen();
   if (mode == PolylineMode) {
-    selectBrush(false);
-    writer_->Polyline(map(points, count));
+    writer_->Polyline(map(points, count)); // lines fill nothing: any brush will do
   } else {
-    selectBrush(true);
+    selectBrush();
     writer_->Polygon(map(points, count));
   }
 }
@@ -206,18 +209,26 @@ void EmfPaintEngine::drawRects(const QRectF* rects, int count) {
 }
 
 void EmfPaintEngine::selectFont(const QFont& font) {
-  if (fontMade_ && font == font_)
-    return;
-  if (fontMade_)
-    writer_->DeleteObject(EmfWriter::FontSlot);
   const QFontMetricsF metrics(font);
   const double scale = std::sqrt(std::abs(transform_.determinant()));
   const int height = static_cast<int>(std::lround((metrics.ascent() + metrics.descent()) * scale));
+  // The metafile turns text counter-clockwise in tenths of a degree; Qt's
+  // angles on a downward Y axis run the other way.
+  const int escapement =
+      static_cast<int>(std::lround(-std::atan2(transform_.m12(), transform_.m11()) * 1800.0 / 3.14159265358979));
+  if (fontMade_ && font == font_ && height == fontHeight_ && escapement == fontEscapement_)
+    return;
+  if (fontMade_) {
+    writer_->SelectObject(EmfWriter::SystemFont);
+    writer_->DeleteObject(EmfWriter::FontSlot);
+  }
   // Qt's weights (400 normal, 700 bold) are the metafile's.
-  writer_->CreateFont(EmfWriter::FontSlot, font.family(), height, static_cast<int>(font.weight()), font.italic(),
-                      font.underline());
+  writer_->CreateFont(EmfWriter::FontSlot, font.family(), height, escapement, static_cast<int>(font.weight()),
+                      font.italic(), font.underline());
   writer_->SelectObject(EmfWriter::FontSlot);
   font_ = font;
+  fontHeight_ = height;
+  fontEscapement_ = escapement;
   fontMade_ = true;
 }
 

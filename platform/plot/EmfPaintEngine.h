@@ -35,8 +35,9 @@ public:
   const QByteArray& Data() const { return data_; }
 
 private:
+  void releaseObjects();
   void selectPen();
-  void selectBrush(bool fill);
+  void selectBrush();
   void selectFont(const QFont& font);
   std::vector<QPoint> map(const QPointF* points, int count) const;
 
@@ -47,11 +48,12 @@ private:
   QTransform transform_;
   bool penDirty_ = true;
   bool brushDirty_ = true;
-  bool brushFilled_ = false;
   bool penMade_ = false;
   bool brushMade_ = false;
   bool fontMade_ = false;
   QFont font_;
+  int fontHeight_ = 0;
+  int fontEscapement_ = 0;
   QColor textColor_;
   bool clipped_ = false;
 };

@@ -88,14 +88,14 @@ void EmfWriter::CreateBrush(std::uint32_t slot, BrushStyle style, QColor color, 
   end();
 }
 
-void EmfWriter::CreateFont(std::uint32_t slot, const QString& family, int pixelHeight, int weight, bool italic,
-                           bool underline) {
+void EmfWriter::CreateFont(std::uint32_t slot, const QString& family, int pixelHeight, int escapement, int weight,
+                           bool italic, bool underline) {
   begin(EmrExtCreateFontIndirectW);
   u32(slot);
   i32(-std::abs(pixelHeight)); // negative: character height without leading
   i32(0);                      // width
-  i32(0);                      // escapement
-  i32(0);                      // orientation
+  i32(escapement);
+  i32(escapement); // orientation of each character
   i32(weight);
   body_.append(static_cast<char>(italic ? 1 : 0));
   body_.append(static_cast<char>(underline ? 1 : 0));

@@ -26,6 +26,7 @@ public:
   // Stock objects.
   static constexpr std::uint32_t NullBrush = 0x80000005;
   static constexpr std::uint32_t NullPen = 0x80000008;
+  static constexpr std::uint32_t SystemFont = 0x8000000D;
 
   // Pen styles (PS_*) and brush styles and hatches (BS_*, HS_*).
   enum PenStyle : std::uint32_t { PsSolid = 0, PsDash = 1, PsDot = 2, PsDashDot = 3, PsDashDotDot = 4, PsNull = 5 };
@@ -35,7 +36,9 @@ public:
 
   void CreatePen(std::uint32_t slot, PenStyle style, int width, QColor color);
   void CreateBrush(std::uint32_t slot, BrushStyle style, QColor color, std::uint32_t hatch);
-  void CreateFont(std::uint32_t slot, const QString& family, int pixelHeight, int weight, bool italic, bool underline);
+  // escapement: the text's angle, counter-clockwise in tenths of a degree.
+  void CreateFont(std::uint32_t slot, const QString& family, int pixelHeight, int escapement, int weight, bool italic,
+                  bool underline);
   void SelectObject(std::uint32_t slot);
   void DeleteObject(std::uint32_t slot);
   void Polyline(const std::vector<QPoint>& points);

@@ -45,8 +45,25 @@ QString displayText(const QString& text) {
 
 } // namespace
 
-PlotAnnotation::PlotAnnotation(PlotSurface& surface, QCPItemText* item, PlotHandle handle)
-    : surface_(surface), item_(item), handle_(handle) {
+// The component's text item, drawn off its point by the outer margin.
+class PlotAnnotationItem : public QCPItemText {
+public:
+  PlotAnnotationItem(QCustomPlot* plot, const PlotAnnotation& owner) : QCPItemText(plot), owner_(owner) {}
+
+protected:
+  void draw(QCPPainter* painter) override {
+    painter->save();
+    painter->translate(owner_.marginOffset());
+    QCPItemText::draw(painter);
+    painter->restore();
+  }
+
+private:
+  const PlotAnnotation& owner_;
+};
+
+PlotAnnotation::PlotAnnotation(PlotSurface& surface, PlotHandle handle)
+    : surface_(surface), item_(new PlotAnnotationItem(&surface.Plot(), *this)), handle_(handle) {
   item_->setSelectable(false);
   item_->setClipToAxisRect(true);
   item_->position->setAxes(surface_.Plot().xAxis, surface_.Plot().yAxis);
@@ -175,6 +192,16 @@ void PlotAnnotation::applyLook() {
   surface_.Changed();
 }
 
+QPointF PlotAnnotation::marginOffset() const {
+  const double x = alignH_ == PlotHorizontalAlignment::Left    ? outerMargin_
+                   : alignH_ == PlotHorizontalAlignment::Right ? -outerMargin_
+                                                               : 0.0;
+  const double y = alignV_ == PlotVerticalAlignment::Top      ? outerMargin_
+                   : alignV_ == PlotVerticalAlignment::Bottom ? -outerMargin_
+                                                              : 0.0;
+  return {x, y};
+}
+
 QRectF PlotAnnotation::BoxRect() const {
   if (!visible_)
     return {};
@@ -183,7 +210,7 @@ QRectF PlotAnnotation::BoxRect() const {
   const QRect text = metrics.boundingRect(0, 0, 0, 0, Qt::TextDontClip | item_->textAlignment(), item_->text());
   const QMargins pad = item_->padding();
   QRectF box(0, 0, text.width() + pad.left() + pad.right(), text.height() + pad.top() + pad.bottom());
-  const QPointF at = item_->position->pixelPosition();
+  const QPointF at = item_->position->pixelPosition() + marginOffset();
   const Qt::Alignment align = item_->positionAlignment();
   double left = at.x();
   if (align & Qt::AlignHCenter)

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <Qt>
@@ -22,7 +23,7 @@ class PlotSurface;
 // well). Annotations are clipped to the data view.
 class PlotAnnotation {
 public:
-  PlotAnnotation(PlotSurface& surface, QCPItemText* item, PlotHandle handle);
+  PlotAnnotation(PlotSurface& surface, PlotHandle handle);
   ~PlotAnnotation();
   PlotAnnotation(const PlotAnnotation&) = delete;
   PlotAnnotation& operator=(const PlotAnnotation&) = delete;
@@ -57,8 +58,8 @@ public:
   QColor FontColor() const { return fontColor_; }
   void SetFontColor(const QColor& color);
 
-  // The margin the data files keep with the annotation; the box is drawn at
-  // its point whatever the margin.
+  // Space in pixels between the point and the box's aligned edges (none on a
+  // centred side).
   double OuterMargin() const { return outerMargin_; }
   void SetOuterMargin(double margin);
   // Space inside the box around the text: horizontal in average character
@@ -93,10 +94,13 @@ public:
 
 private:
   friend class PlotSurface;
+  friend class PlotAnnotationItem;
   void place();
   void applyLook();
 
   PlotSurface& surface_;
+  QPointF marginOffset() const;
+
   QCPItemText* item_;
   PlotHandle handle_;
   QString name_;

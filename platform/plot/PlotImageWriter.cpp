@@ -1,7 +1,10 @@
 #include "platform/plot/PlotImageWriter.h"
 
+#include "platform/sys/SafeFileWrite.h"
+
+#include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace kr {
 
@@ -20,10 +23,10 @@ bool PlotImageWriter::Write(const QString& fileName, const QImage& image, PlotIm
   case PlotImageFormat::Emf:
     return false;
   }
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    return false;
-  QImageWriter writer(&file, kind);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, kind);
   if (format == PlotImageFormat::Png) {
     // The PNG writer takes its zlib level from the quality: 0 is level 9.
     writer.setQuality(0);
@@ -33,16 +36,13 @@ bool PlotImageWriter::Write(const QString& fileName, const QImage& image, PlotIm
   }
   if (!writer.write(image))
     return false;
-  return file.commit();
+  return WriteBytes(fileName, bytes);
 }
 
 bool PlotImageWriter::WriteBytes(const QString& fileName, const QByteArray& bytes) {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    return false;
-  if (file.write(bytes) != bytes.size())
-    return false;
-  return file.commit();
+  return ReplaceFileSafely(QFile::encodeName(fileName).toStdString(),
+                           std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
+      .ok();
 }
 
 } // namespace kr

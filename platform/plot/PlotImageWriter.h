@@ -8,8 +8,8 @@
 
 namespace kr {
 
-// Writes plot images. Files are written through a temporary file and renamed
-// into place, so a failed write leaves an existing file as it was.
+// Writes plot images. A file is replaced whole (temporary file, then rename),
+// so a failed write leaves an existing file as it was.
 class PlotImageWriter {
 public:
   // PNG at the strongest compression, JPEG at quality 100 with progressive

@@ -130,6 +130,12 @@ void PlotLimit::SetLayer(int layer) {
   rebuild();
 }
 
+QCPLayerable* PlotLimit::item() const {
+  if (band_)
+    return band_;
+  return line_;
+}
+
 int PlotLimit::HitLine(double x, double y, double tolerance) const {
   if (!visible_)
     return 0;

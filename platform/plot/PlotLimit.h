@@ -8,6 +8,7 @@
 
 class QCPItemStraightLine;
 class QCPItemRect;
+class QCPLayerable;
 
 namespace kr {
 
@@ -65,6 +66,8 @@ public:
 private:
   friend class PlotSurface;
   void rebuild();
+  // The plot component object that draws the limit.
+  QCPLayerable* item() const;
 
   PlotSurface& surface_;
   PlotHandle handle_;

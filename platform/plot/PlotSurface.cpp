@@ -39,6 +39,15 @@ bool isNumericLayer(const QCPLayer* layer, int* number) {
   return ok;
 }
 
+// True when a is drawn after (over) b: a higher layer, or later in the same.
+bool drawnAbove(const QCPLayerable* a, const QCPLayerable* b) {
+  const QCPLayer* la = a->layer();
+  const QCPLayer* lb = b->layer();
+  if (la != lb)
+    return la->index() > lb->index();
+  return la->children().indexOf(const_cast<QCPLayerable*>(a)) > lb->children().indexOf(const_cast<QCPLayerable*>(b));
+}
+
 } // namespace
 
 // The plot component inside the surface: it hands mouse and key events to
@@ -51,9 +60,12 @@ public:
     setFocusPolicy(Qt::StrongFocus);
   }
 
-  void LayOut() {
+  void FitViewport() {
     if (viewport() != rect())
       setViewport(rect());
+  }
+  void LayOut() {
+    FitViewport();
     updateLayout();
   }
 
@@ -110,10 +122,12 @@ PlotSurface::PlotSurface(QWidget* parent) : QWidget(parent), canvas_(new PlotCan
 }
 
 PlotSurface::~PlotSurface() {
-  // The objects remove their items from the canvas, which must still exist.
+  // The objects remove their items from the canvas, which must still exist;
+  // the canvas goes before the axes its label makers refer to.
   traces_.clear();
   limits_.clear();
   annotations_.clear();
+  delete canvas_;
 }
 
 QCustomPlot& PlotSurface::Plot() const { return *canvas_; }
@@ -234,7 +248,7 @@ void PlotSurface::DeleteAllLimits() {
 
 int PlotSurface::AddAnnotation() {
   const int index = AnnotationCount();
-  auto annotation = std::make_unique<PlotAnnotation>(*this, new QCPItemText(canvas_), nextHandle());
+  auto annotation = std::make_unique<PlotAnnotation>(*this, nextHandle());
   annotation->SetFont(annotationFont_);
   annotation->SetFontColor(annotationFontColor_);
   annotation->SetBrushColor(annotationBrushColor_);
@@ -297,7 +311,10 @@ void PlotSurface::PlaceOnLayer(QCPLayerable* layerable, int layer) {
     else
       canvas_->addLayer(name, canvas_->layer(QStringLiteral("grid")), QCustomPlot::limAbove);
   }
-  layerable->setLayer(name);
+  // Only a real move: setting the layer again would put the object on top
+  // of the others of its layer.
+  if (layerable->layer() != canvas_->layer(name))
+    layerable->setLayer(name);
 }
 
 PlotGridLines PlotSurface::Grid(PlotGridKind kind) const {
@@ -452,8 +469,7 @@ PlotHandle PlotSurface::AnnotationAt(QPointF pixel) const {
   for (const auto& annotation : annotations_) {
     if (!annotation->Visible() || !annotation->BoxRect().contains(pixel))
       continue;
-    // Topmost: the highest layer, and the latest added within a layer.
-    if (!best || annotation->Layer() >= best->Layer())
+    if (!best || drawnAbove(annotation->item_, best->item_))
       best = annotation.get();
   }
   return best ? best->Handle() : NoPlotHandle;
@@ -464,7 +480,7 @@ PlotHandle PlotSurface::LimitAt(QPointF pixel, int* line) const {
   int bestLine = 0;
   for (const auto& limit : limits_) {
     const int hit = limit->HitLine(pixel.x(), pixel.y(), LimitTolerance);
-    if (hit != 0 && (!best || limit->Layer() >= best->Layer())) {
+    if (hit != 0 && (!best || drawnAbove(limit->item(), best->item()))) {
       best = limit.get();
       bestLine = hit;
     }
@@ -485,8 +501,8 @@ bool PlotSurface::mousePress(QMouseEvent* event) {
     if (const PlotHandle handle = AnnotationAt(at)) {
       PlotAnnotation* annotation = AnnotationByHandle(handle);
       if (event->button() == Qt::RightButton) {
-        if (annotation->PopupEnabled() && OnAnnotationPopupMenu) {
-          OnAnnotationPopupMenu(handle, event->globalPosition().toPoint());
+        if (annotation->PopupEnabled()) {
+          drag_.popupAnnotation = handle;
           drag_.consumed = true;
           return true;
         }
@@ -529,8 +545,7 @@ bool PlotSurface::mousePress(QMouseEvent* event) {
   if (OnMouseDownDataView)
     OnMouseDownDataView(event->button(), event->modifiers(), x, y);
   if (event->button() == Qt::RightButton) {
-    if (OnPopupMenuDataView)
-      OnPopupMenuDataView(event->globalPosition().toPoint());
+    drag_.popupDataView = true;
     drag_.consumed = true;
     return true;
   }
@@ -639,6 +654,17 @@ void PlotSurface::mouseReleased(QMouseEvent* event) {
   }
   if (OnMouseUp)
     OnMouseUp(event->button(), event->modifiers(), x, y);
+  // Menus open last, on the release: a menu runs its own event loop, and the
+  // press and release of the click are complete by then.
+  if (event->button() == Qt::RightButton) {
+    const QPoint global = event->globalPosition().toPoint();
+    if (done.popupAnnotation != NoPlotHandle && AnnotationByHandle(done.popupAnnotation)) {
+      if (OnAnnotationPopupMenu)
+        OnAnnotationPopupMenu(done.popupAnnotation, global);
+    } else if (done.popupDataView && OnPopupMenuDataView) {
+      OnPopupMenuDataView(global);
+    }
+  }
 }
 
 bool PlotSurface::keyPress(QKeyEvent* event) { return OnKeyDown && OnKeyDown(event->key(), event->modifiers()); }
@@ -667,7 +693,10 @@ void PlotSurface::Changed() {
 }
 
 void PlotSurface::Replot() {
-  ensureLayout();
+  // The replot lays the plot out itself; only the size must be current.
+  if (canvas_->size() != size())
+    canvas_->setGeometry(rect());
+  canvas_->FitViewport();
   canvas_->replot(QCustomPlot::rpImmediateRefresh);
 }
 

@@ -52,8 +52,8 @@ struct PlotGridLines {
 // objects by handle; IndexOf* turns a handle into the current index.
 //
 // Objects are drawn by layer, lowest first (data view 90, objects 100 unless
-// set; layers 90 .. 121 keep their numeric order), and within a layer in the
-// order they were added.
+// set; layers 90 .. 121 keep their numeric order); within a layer the object
+// put there last is on top. The mouse finds the topmost object.
 //
 // Events are plain handlers: assigning one attaches it, assigning nullptr (or
 // a PlotEventDetach for a while) detaches it. Axis events fire on every range
@@ -168,7 +168,9 @@ public:
   std::function<void(PlotHandle, Qt::MouseButton, Qt::KeyboardModifiers, int, int)> OnMouseUpLimit;
   std::function<void(PlotHandle, Qt::KeyboardModifiers, int, int)> OnMouseMoveAnnotation;
   std::function<void(PlotHandle)> OnAnnotationClick;
-  std::function<void(PlotHandle, QPoint)> OnAnnotationPopupMenu; // global position
+  // Right clicks, raised on the release (after OnMouseUp), with the global
+  // position for the menu.
+  std::function<void(PlotHandle, QPoint)> OnAnnotationPopupMenu;
   std::function<void(PlotHandle)> OnAnnotationMoved;
   std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int, int)> OnMouseDownDataView;
   std::function<void(Qt::KeyboardModifiers, int, int)> OnMouseMoveDataView;
@@ -218,7 +220,9 @@ private:
     Qt::MouseButton button = Qt::NoButton;
     bool moved = false;
     bool consumed = false;
-    PlotAxis* scrolledAxis = nullptr; // a drag on an axis
+    PlotHandle popupAnnotation = NoPlotHandle; // right press on an annotation with its own menu
+    bool popupDataView = false;                // right press on the data view
+    PlotAxis* scrolledAxis = nullptr;          // a drag on an axis
     QPointF last;
   };
   Drag released_;

@@ -2,10 +2,11 @@
 
 #include "platform/plot/PlotPen.h"
 #include "platform/plot/PlotSurface.h"
+#include "platform/sys/SafeFileWrite.h"
 
 #include <qcustomplot.h>
 
-#include <QSaveFile>
+#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -174,12 +175,9 @@ bool PlotTrace::SaveDataToFile(const QString& fileName) const {
       appendNumber(text, it->value);
     text += "\r\n";
   }
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    return false;
-  if (file.write(text) != text.size())
-    return false;
-  return file.commit();
+  return ReplaceFileSafely(QFile::encodeName(fileName).toStdString(),
+                           std::string_view(text.constData(), static_cast<std::size_t>(text.size())))
+      .ok();
 }
 
 } // namespace kr

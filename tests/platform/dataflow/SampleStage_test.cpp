@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,20 +43,46 @@ TEST(SampleStage, ChainRunsInsideTheSendAndStagesShapeTheBlock) {
   EXPECT_EQ(display.SamplingRate(), 48000.0);
 }
 
-TEST(SampleStage, ClearedSendFlagAndDisabledStageStopTheBlock) {
-  SampleStage first, second;
-  first.Output().Link(second.Input());
-  int reached = 0;
-  second.OnProcessData = [&](const RealBuffer&, RealBuffer&, bool&) { ++reached; };
-  first.OnProcessData = [](const RealBuffer&, RealBuffer&, bool& send) { send = false; };
-  first.SendData(RealBuffer(std::vector<double>{1}));
-  EXPECT_EQ(reached, 0);
-  first.OnProcessData = nullptr;
-  first.SendData(RealBuffer(std::vector<double>{1}));
-  EXPECT_EQ(reached, 1);
-  second.Enabled = false;
-  first.SendData(RealBuffer(std::vector<double>{1}));
-  EXPECT_EQ(reached, 1);
+TEST(SampleStage, ClearedSendFlagStopsTheBlockAndADisabledStageIsBypassed) {
+  // A generator chain: raw -> dump -> shape -> cooked, with the middle stages
+  // switched on and off per waveform.
+  SampleStage raw, dump, shape, cooked;
+  raw.Output().Link(dump.Input());
+  dump.Output().Link(shape.Input());
+  shape.Output().Link(cooked.Input());
+  std::vector<std::string> log;
+  dump.OnProcessData = [&](const RealBuffer&, RealBuffer&, bool& send) {
+    log.push_back("dump");
+    send = false;
+  };
+  dump.OnStart = [&](double) { log.push_back("dump start"); };
+  shape.OnProcessData = [&](const RealBuffer& in, RealBuffer& out, bool&) {
+    out = RealBuffer(in.Size());
+    out.Writable()[0] = in[0] * 10;
+  };
+  std::vector<double> received;
+  cooked.OnProcessData = [&](const RealBuffer& in, RealBuffer&, bool& send) {
+    received.push_back(in[0]);
+    send = false;
+  };
+  cooked.OnStart = [&](double rate) { log.push_back("cooked start " + std::to_string(static_cast<int>(rate))); };
+
+  raw.SendData(RealBuffer(std::vector<double>{1}));
+  EXPECT_EQ(log, std::vector<std::string>{"dump"});
+  EXPECT_TRUE(received.empty()); // the dump stage ended the block
+
+  dump.Enabled = false;
+  shape.Enabled = false;
+  raw.SendStartCommand(250);
+  raw.SendData(RealBuffer(std::vector<double>{2}));
+  EXPECT_EQ(received, std::vector<double>{2}); // both bypassed, value unchanged
+  EXPECT_EQ(log.back(), "cooked start 250");
+  EXPECT_EQ(dump.SamplingRate(), 250.0);
+
+  shape.Enabled = true;
+  raw.SendData(RealBuffer(std::vector<double>{3}));
+  EXPECT_EQ(received.back(), 30.0);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "dump"), 1);
 }
 
 } // namespace

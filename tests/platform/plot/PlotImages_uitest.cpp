@@ -13,6 +13,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,61 @@ protected:
 
   static quint32 be32(const QByteArray& bytes, int at) { return qFromBigEndian<quint32>(bytes.constData() + at); }
   static quint32 le32(const QByteArray& bytes, int at) { return qFromLittleEndian<quint32>(bytes.constData() + at); }
+
+  // Replays the object records: an object is made only in a free slot,
+  // deleted only while made and not selected (a restored state selects what
+  // was selected when it was saved), and every slot is free at the end.
+  static ::testing::AssertionResult objectTableIsSound(const QByteArray& emf) {
+    std::map<quint32, bool> made;
+    struct Selected {
+      quint32 pen = 0, brush = 0, font = 0;
+    };
+    std::vector<Selected> saved;
+    Selected now;
+    std::map<quint32, char> kinds;
+    for (int at = 0; at < emf.size(); at += static_cast<int>(le32(emf, at + 4))) {
+      const quint32 type = le32(emf, at);
+      const quint32 object = type == 1 || type == 14 ? 0 : le32(emf, at + 8);
+      switch (type) {
+      case 38: // pen
+      case 39: // brush
+      case 82: // font
+        if (made[object])
+          return ::testing::AssertionFailure() << "slot " << object << " made twice at " << at;
+        made[object] = true;
+        kinds[object] = type == 38 ? 'p' : type == 39 ? 'b' : 'f';
+        break;
+      case 37: { // select
+        const char kind = object & 0x80000000u ? (object >= 0x8000000A   ? 'f'
+                                                  : object >= 0x80000006 ? 'p'
+                                                                         : 'b')
+                                               : kinds[object];
+        (kind == 'p' ? now.pen : kind == 'b' ? now.brush : now.font) = object;
+        break;
+      }
+      case 40: // delete
+        if (!made[object] || now.pen == object || now.brush == object || now.font == object)
+          return ::testing::AssertionFailure() << "slot " << object << " deleted while free or selected at " << at;
+        made[object] = false;
+        break;
+      case 33:
+        saved.push_back(now);
+        break;
+      case 34:
+        if (saved.empty())
+          return ::testing::AssertionFailure() << "restore without save at " << at;
+        now = saved.back();
+        saved.pop_back();
+        break;
+      default:
+        break;
+      }
+    }
+    for (const auto& [slot, inUse] : made)
+      if (inUse)
+        return ::testing::AssertionFailure() << "slot " << slot << " still made at the end";
+    return ::testing::AssertionSuccess();
+  }
 
   QTemporaryDir dir;
   PlotSurface surface;
@@ -131,6 +187,7 @@ TEST_F(PlotImages, BmpAndMetafileFraming) {
   }
   EXPECT_EQ(at, emf.size());
   EXPECT_EQ(last, 14u);
+  EXPECT_TRUE(objectTableIsSound(emf));
   EXPECT_EQ(le32(emf, emf.size() - 4), 20u);
   EXPECT_EQ(records, le32(emf, 52));
   EXPECT_GT(polylines, 0u); // the trace and the grid are vector lines

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace kr;
@@ -158,6 +159,7 @@ TEST_F(PlotSurfaceMouse, ClicksOnAnnotationsAndTheDataView) {
   press(on);
   release(on);
   press(on, Qt::RightButton);
+  EXPECT_EQ(events.size(), 1u); // the menu opens on the release
   release(on, Qt::RightButton);
   EXPECT_EQ(events, (std::vector<std::pair<char, PlotHandle>>{{'c', below.Handle()}, {'p', below.Handle()}}));
   EXPECT_EQ(dataViewPopups, 0);
@@ -165,9 +167,17 @@ TEST_F(PlotSurfaceMouse, ClicksOnAnnotationsAndTheDataView) {
   // Without its own menu an annotation's right click is the data view's.
   below.SetPopupEnabled(false);
   above.SetPopupEnabled(false);
+  // The window's release handler (back to select mode) runs before the menu.
+  std::vector<std::string> order;
+  surface.OnMouseUp = [&](Qt::MouseButton, Qt::KeyboardModifiers, int, int) { order.push_back("up"); };
+  surface.OnPopupMenuDataView = [&](QPoint) {
+    ++dataViewPopups;
+    order.push_back("menu");
+  };
   press(on, Qt::RightButton);
   release(on, Qt::RightButton);
   EXPECT_EQ(dataViewPopups, 1);
+  EXPECT_EQ(order, (std::vector<std::string>{"up", "menu"}));
   EXPECT_EQ(events.size(), 2u);
 }
 

@@ -142,6 +142,35 @@ TEST_F(PlotSurfaceObjects, AnnotationReferencesPlaceTheBox) {
     EXPECT_NEAR(box.left(), c.pixelX, 1.0) << static_cast<int>(c.reference);
     EXPECT_NEAR(box.bottom(), c.pixelY, 1.0) << static_cast<int>(c.reference);
   }
+
+  // The outer margin keeps the aligned edges off the point, on screen too.
+  a.SetReference(PlotReference::DataView);
+  a.SetPosition(50.0, 50.0);
+  a.SetBrushColor(Qt::red);
+  a.SetPenStyle(Qt::NoPen);
+  a.SetText("      "); // a box with no glyph in it
+  const QPointF point = surface.DataViewPercentToPixel(QPointF(50.0, 50.0));
+  struct Margin {
+    PlotHorizontalAlignment h;
+    PlotVerticalAlignment v;
+    double dx, dy; // where the box's corner lies from the point
+  };
+  const Margin margins[] = {{PlotHorizontalAlignment::Left, PlotVerticalAlignment::Bottom, 5, -5},
+                            {PlotHorizontalAlignment::Right, PlotVerticalAlignment::Top, -5, 5}};
+  for (const Margin& m : margins) {
+    a.SetAlignment(m.h, m.v);
+    a.SetOuterMargin(5.0);
+    const QRectF box = a.BoxRect();
+    const double cornerX = m.h == PlotHorizontalAlignment::Left ? box.left() : box.right();
+    const double cornerY = m.v == PlotVerticalAlignment::Top ? box.top() : box.bottom();
+    EXPECT_NEAR(cornerX - point.x(), m.dx, 1.0);
+    EXPECT_NEAR(cornerY - point.y(), m.dy, 1.0);
+    const QImage image = surface.RenderImage();
+    const QPoint inside = box.center().toPoint();
+    const QPoint gap = (point + QPointF(m.dx / 2, m.dy / 2)).toPoint(); // between point and box
+    EXPECT_EQ(QColor(image.pixel(inside)), QColor(Qt::red));
+    EXPECT_NE(QColor(image.pixel(gap)), QColor(Qt::red));
+  }
 }
 
 TEST_F(PlotSurfaceObjects, TraceKeepsNullGapsAndDataRange) {
@@ -207,6 +236,17 @@ TEST_F(PlotSurfaceObjects, LayersDrawInNumericOrder) {
   EXPECT_EQ(QColor(image.pixel(centre)), QColor(Qt::green));
   surface.Limit(low)->SetLayer(PlotHighestLayer + 5);
   EXPECT_EQ(QColor(surface.RenderImage().pixel(centre)), QColor(Qt::red));
+
+  // Within one layer the one put there last is on top, for the eye and for
+  // the mouse; changing a property does not reorder them.
+  surface.Limit(low)->SetLayer(121);
+  surface.Limit(high)->SetColor(Qt::blue);
+  surface.Limit(low)->SetColor(Qt::yellow);
+  EXPECT_EQ(QColor(surface.RenderImage().pixel(centre)), QColor(Qt::yellow));
+  int line = 0;
+  const QPointF onLine1(surface.XAxis().PositionToPixels(400.0), centre.y());
+  EXPECT_EQ(surface.LimitAt(onLine1, &line), surface.Limit(low)->Handle());
+  EXPECT_EQ(line, 1);
 }
 
 } // namespace

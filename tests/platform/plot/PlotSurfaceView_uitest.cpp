@@ -195,6 +195,29 @@ TEST_F(PlotSurfaceView, PrintingRaisesItsEventsAroundThePage) {
   EXPECT_EQ(surface.BackgroundColor(), QColor(Qt::black));
 }
 
+TEST_F(PlotSurfaceView, NothingIsRedrawnBetweenBeginAndEndUpdate) {
+  PlotLimit& band = *surface.Limit(surface.AddLimit());
+  band.SetStyle(PlotLimitStyle::BandX);
+  band.SetLine1Position(-10.0);
+  band.SetLine2Position(1010.0);
+  band.SetFillStyle(Qt::SolidPattern);
+  band.SetColor(Qt::red);
+  const QPoint centre = surface.DataViewRect().center();
+  auto shown = [&] {
+    QApplication::processEvents();
+    return QColor(surface.grab().toImage().pixel(centre));
+  };
+  EXPECT_EQ(shown(), QColor(Qt::red));
+  surface.BeginUpdate();
+  surface.BeginUpdate(); // they nest
+  band.SetColor(Qt::green);
+  EXPECT_EQ(shown(), QColor(Qt::red));
+  surface.EndUpdate();
+  EXPECT_EQ(shown(), QColor(Qt::red));
+  surface.EndUpdate();
+  EXPECT_EQ(shown(), QColor(Qt::green));
+}
+
 TEST_F(PlotSurfaceView, TextExtentGrowsWithCarriageReturnLines) {
   const QFont font("Liberation Mono", 10);
   const QSizeF one = surface.TextExtent("Amplitude", font);
