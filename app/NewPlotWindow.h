@@ -14,5 +14,4 @@ TPlotEnvironment PlotEnvironmentFromData();
 // data link at channel destinationChannel (0 for none). The main window puts
 // the returned widget into a dock widget named by its DockingKey(), keeps the
 // record in the data module's plot list and frees it when the window goes.
-TFormPlot* CreateNewPlotWindow(TPlotInfo* info, int plotType, QWidget* parent = nullptr,
-                               int destinationChannel = 0);
+TFormPlot* CreateNewPlotWindow(TPlotInfo* info, int plotType, QWidget* parent = nullptr, int destinationChannel = 0);

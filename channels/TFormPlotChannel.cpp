@@ -70,8 +70,9 @@ TFormPlotChannel::TFormPlotChannel(QWidget* owner, TPlotContext* plotContext, in
   wireStages();
 
   const bool histogramData = PlotContext->DataType == 1;
-  FileSuffix = QStringLiteral("_%1%2").arg(ChannelIndex).arg(
-      QLatin1String(histogramData ? kHardwareHistogramDataExtension : kTimeDomainDataExtension));
+  FileSuffix = QStringLiteral("_%1%2")
+                   .arg(ChannelIndex)
+                   .arg(QLatin1String(histogramData ? kHardwareHistogramDataExtension : kTimeDomainDataExtension));
   setFixedHeight(AdvPanel->height());
   Plot = PlotContext->Plot;
   XAxis = &Plot->XAxis();
@@ -79,10 +80,10 @@ TFormPlotChannel::TFormPlotChannel(QWidget* owner, TPlotContext* plotContext, in
   const TPlotEnvironment* environment = PlotContext->Environment;
   const QString channelPath = environment ? environment->ChannelPath : QString();
   const QString mask = channelPath + QLatin1String(kChannelFilePrefix) + QLatin1Char('*') + FileSuffix;
-  ExportName = QStringLiteral("Channel%1Export%2")
-                   .arg(ChannelIndex)
-                   .arg(QLatin1String(histogramData ? kHardwareHistogramExportedExtension
-                                                    : kTimeDomainExportedExtension));
+  ExportName =
+      QStringLiteral("Channel%1Export%2")
+          .arg(ChannelIndex)
+          .arg(QLatin1String(histogramData ? kHardwareHistogramExportedExtension : kTimeDomainExportedExtension));
   ChannelFileName =
       CreateDefaultFileName(mask, QLatin1String(kChannelFilePrefix), QString(), QString(), 0) + FileSuffix;
   SelectHint = HTMLRadioButtonSelected->toolTip();
@@ -247,9 +248,9 @@ void TFormPlotChannel::buildRow() {
   AdvOfficeColorSelectorChannel = new QToolButton(AdvPanel);
   AdvOfficeColorSelectorChannel->setToolTip(QStringLiteral("Select channel color"));
   AdvOfficePenStyleSelectorChannel = new QComboBox(AdvPanel);
-  AdvOfficePenStyleSelectorChannel->addItems(
-      {QStringLiteral("Solid"), QStringLiteral("Square Dots"), QStringLiteral("Dash"), QStringLiteral("Dash Dot"),
-       QStringLiteral("Dash Dot Dot")});
+  AdvOfficePenStyleSelectorChannel->addItems({QStringLiteral("Solid"), QStringLiteral("Square Dots"),
+                                              QStringLiteral("Dash"), QStringLiteral("Dash Dot"),
+                                              QStringLiteral("Dash Dot Dot")});
   AdvOfficePenStyleSelectorChannel->setCurrentIndex(4);
   AdvOfficePenStyleSelectorChannel->setToolTip(QStringLiteral("Select channel line style"));
   look->addWidget(AdvOfficeColorSelectorChannel);

@@ -2,9 +2,9 @@
 #include "analysis/FFTException.h"
 #include "analysis/FFTIndexException.h"
 #include "analysis/TFFT.h"
+#include "app/core/CommonUtilitySystem.h"
 #include "app/core/DataFileItems.h"
 #include "app/core/DumpNumericData.h"
-#include "app/core/CommonUtilitySystem.h"
 #include "app/core/TMethodLog.h"
 #include "app/core/TMyCodeSiteObject.h"
 #include "app/core/UiServices.h"
@@ -108,8 +108,7 @@ void TFormPlotChannel::SLGenericRealFFTProcessData(const kr::RealBuffer& in, kr:
   try {
     CalculateFFT(in.Data(), static_cast<int>(in.Size()));
   } catch (const FFTIndexException& error) {
-    report(QStringLiteral("PlotChannel::FFTProcessData: FFTIndexException - ") + QString::fromUtf8(error.what()),
-           true);
+    report(QStringLiteral("PlotChannel::FFTProcessData: FFTIndexException - ") + QString::fromUtf8(error.what()), true);
   } catch (const FFTException& error) {
     report(QStringLiteral("PlotChannel::FFTProcessData: FFTException - ") + QString::fromUtf8(error.what()), true);
   } catch (const std::exception& error) {
@@ -140,8 +139,7 @@ void TFormPlotChannel::CalculateFFT(const double* samples, int count) {
   const TChannelDataLink* link = dataLink();
   const TFFTControlSettings defaults;
   const TFFTControlSettings& controls = PlotContext->FFTControls ? *PlotContext->FFTControls : defaults;
-  if (FFTAveraging && link && link->DataSource() == TChannelDataLink::dsHardware)
-  {
+  if (FFTAveraging && link && link->DataSource() == TChannelDataLink::dsHardware) {
     const TPlotEnvironment* environment = PlotContext->Environment;
     const int wanted = environment && environment->FFTAverageCount ? environment->FFTAverageCount() : 2;
     FFT->SetAverageCount(std::max(2, wanted));
@@ -165,8 +163,9 @@ void TFormPlotChannel::CalculateFFT(const double* samples, int count) {
     samplesAnalysed_ = count;
     FFTResultsPresent = true;
   } else {
-    UiServices::Current().MessageBox(QString::fromUtf8(kAllBinsExcludedText), QString::fromUtf8(kAllBinsExcludedCaption),
-                                     UiServices::mkWarning, UiServices::mbOK);
+    UiServices::Current().MessageBox(QString::fromUtf8(kAllBinsExcludedText),
+                                     QString::fromUtf8(kAllBinsExcludedCaption), UiServices::mkWarning,
+                                     UiServices::mbOK);
   }
 }
 
@@ -197,9 +196,9 @@ void TFormPlotChannel::SetFFTAveraging(bool on) {
 }
 
 void TFormPlotChannel::ProcessAndPlotData() {
-  const TMethodLog log(Logger, "ProcessAndPlotData",
-                       QString::asprintf("ProcessAndPlotData (Ch: %d, %d samples)", ChannelIndex,
-                                         static_cast<int>(RawData.Y.size())));
+  const TMethodLog log(
+      Logger, "ProcessAndPlotData",
+      QString::asprintf("ProcessAndPlotData (Ch: %d, %d samples)", ChannelIndex, static_cast<int>(RawData.Y.size())));
   if (Importing || ProcessingRaw)
     return;
   if (RawData.Y.empty()) {

@@ -90,8 +90,7 @@ void TFormPlotChannel::displayFFT(std::span<const double> spectrum) {
   FFTStatistics.DCLevel = points > 0 ? spectrum[0] : 0.0;
   // The samples behind the spectrum: the block analysed, or for a spectrum
   // that came another way the N its N/2 + 1 points stand for.
-  const int samples = samplesAnalysed_ > 0 && samplesAnalysed_ / 2 + 1 == points ? samplesAnalysed_
-                                                                                 : 2 * (points - 1);
+  const int samples = samplesAnalysed_ > 0 && samplesAnalysed_ / 2 + 1 == points ? samplesAnalysed_ : 2 * (points - 1);
   BinWidth = SpectrumBinWidth(samplingRate(), samples);
   FillSpectrumXAxes(points, BinWidth, FFTXBins, FFTXFrequency);
   if (TPlotReadouts* readouts = PlotContext->Readouts) {
@@ -109,10 +108,18 @@ void TFormPlotChannel::displayFFT(std::span<const double> spectrum) {
   const bool twoTone = PlotContext->PlotType == 6;
   const QString log = twoTone ? QStringLiteral("2ToneFFTLog.csv") : QStringLiteral("FFTLog.csv");
   const QString report = twoTone ? QStringLiteral("2ToneFFTLog.txt") : QStringLiteral("FFTLog.txt");
-  readouts->LogFFTStats(environment->QuickAccessPath + log, twoTone);
-  readouts->LogFFTStats(environment->ExportPath + log, twoTone);
-  readouts->DumpFFTStats(environment->QuickAccessPath + report, twoTone);
-  readouts->DumpFFTStats(environment->ExportPath + report, twoTone);
+  // A folder that is not set names no file: nothing goes to whatever the
+  // current directory happens to be.
+  const QString& quick = environment->QuickAccessPath;
+  const QString& exported = environment->ExportPath;
+  if (!quick.isEmpty())
+    readouts->LogFFTStats(quick + log, twoTone);
+  if (!exported.isEmpty())
+    readouts->LogFFTStats(exported + log, twoTone);
+  if (!quick.isEmpty())
+    readouts->DumpFFTStats(quick + report, twoTone);
+  if (!exported.isEmpty())
+    readouts->DumpFFTStats(exported + report, twoTone);
 }
 
 void TFormPlotChannel::UpdateFFTReadouts(bool, bool skipReadouts) {

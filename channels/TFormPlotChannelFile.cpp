@@ -69,9 +69,9 @@ bool TFormPlotChannel::Save(const QString& path) {
   }
   const kr::FileResult result = kr::ReplaceFileSafely(path.toStdString(), text);
   if (!result.ok()) {
-    UiServices::Current().MessageBox(QStringLiteral("Can't save channel file %1: %2")
-                                         .arg(path, QString::fromStdString(result.reason)),
-                                     QStringLiteral("Save Channel"), UiServices::mkError, UiServices::mbOK);
+    UiServices::Current().MessageBox(
+        QStringLiteral("Can't save channel file %1: %2").arg(path, QString::fromStdString(result.reason)),
+        QStringLiteral("Save Channel"), UiServices::mkError, UiServices::mbOK);
     return false;
   }
   Modified = false;

@@ -16,10 +16,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QToolButton>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSlider>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -110,7 +110,7 @@ void TFormPlotChannel::SetChannelActive() {
         const TPlotEnvironment* environment = PlotContext->Environment;
         if (environment && environment->SetFFTAveraging)
           environment->SetFFTAveraging(link && link->DataSource() == TChannelDataLink::dsHardware ? FFTAveraging
-                                                                                                   : false);
+                                                                                                  : false);
         UpdateFFTReadouts(false, false);
         break;
       }
@@ -155,8 +155,7 @@ void TFormPlotChannel::SetPlotType(int plotType) {
 }
 
 void TFormPlotChannel::SetDataProcessingFilter() {
-  const TMethodLog log(Logger, "SetDataProcessingFilter",
-                       channelText("SetDataProcessingFilter (Ch %d)", ChannelIndex));
+  const TMethodLog log(Logger, "SetDataProcessingFilter", channelText("SetDataProcessingFilter (Ch %d)", ChannelIndex));
   const int plotType = PlotContext->PlotType;
   const char* name = TChannelProcessingChain::PlotTypeName(plotType);
   if (name == nullptr) {
@@ -321,9 +320,9 @@ void TFormPlotChannel::SetInterfaceState(bool hasData) {
                        QString::asprintf("SetInterfaceState(%s, Ch: %d)", hasData ? "true" : "false", ChannelIndex));
   for (QAction* action : {ActionGanged, ActionViewHide, ActionSave, ActionExport, ActionEdit})
     action->setEnabled(hasData);
-  for (QWidget* widget : {static_cast<QWidget*>(LabelName), static_cast<QWidget*>(VrSliderChannel),
-                          static_cast<QWidget*>(AdvOfficeColorSelectorChannel),
-                          static_cast<QWidget*>(AdvOfficePenStyleSelectorChannel)})
+  for (QWidget* widget :
+       {static_cast<QWidget*>(LabelName), static_cast<QWidget*>(VrSliderChannel),
+        static_cast<QWidget*>(AdvOfficeColorSelectorChannel), static_cast<QWidget*>(AdvOfficePenStyleSelectorChannel)})
     widget->setEnabled(hasData);
   const QString text =
       hasData ? QStringLiteral("%1 (%2 samples)")

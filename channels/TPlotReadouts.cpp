@@ -5,8 +5,7 @@
 #include "analysis/TwoToneFFTStatisticsLog.h"
 #include "analysis/TwoToneFFTStatisticsReport.h"
 
-TPlotReadouts::TPlotReadouts(bool* fftStatsLogged)
-    : fftStatsLogged_(fftStatsLogged ? fftStatsLogged : &ownLogged_) {}
+TPlotReadouts::TPlotReadouts(bool* fftStatsLogged) : fftStatsLogged_(fftStatsLogged ? fftStatsLogged : &ownLogged_) {}
 
 void TPlotReadouts::UpdateTimeDomain(const TGeneralStats& stats, int dataPoints) {
   TimeDomainShown = true;

@@ -47,8 +47,8 @@ TFormPlot::TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment
   PlotNumber_ = ++PlotWindowCount;
   PlotInfo->Plot = this;
   if (!Readouts)
-    Readouts = std::make_unique<TPlotReadouts>(Environment.FFTStatsLogged ? Environment.FFTStatsLogged
-                                                                          : &fftStatsLogged_);
+    Readouts =
+        std::make_unique<TPlotReadouts>(Environment.FFTStatsLogged ? Environment.FFTStatsLogged : &fftStatsLogged_);
   buildForm();
   InsufficientCodes.assign(static_cast<std::size_t>(std::max(PlotInfo->ChannelCount, 0)), false);
 
@@ -211,8 +211,8 @@ void TFormPlot::SetPlotType(int plotType) {
 }
 
 void TFormPlot::checkPlotTypeAction() {
-  QAction* const byType[] = {nullptr, ActionTimeDomain, ActionFFT, ActionHistogram, ActionINL, ActionDNL,
-                             Action2ToneFFT};
+  QAction* const byType[] = {nullptr,   ActionTimeDomain, ActionFFT,     ActionHistogram,
+                             ActionINL, ActionDNL,        Action2ToneFFT};
   if (PlotType >= 1 && PlotType <= 6)
     byType[PlotType]->setChecked(true);
 }

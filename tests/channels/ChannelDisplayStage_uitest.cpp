@@ -88,12 +88,12 @@ TEST(ChannelDisplayStage, StatisticsFilesAreWrittenInOrderForEachFFTMode) {
     const bool twoTone = plotType == 6;
     const QString base = twoTone ? "2ToneFFTLog" : "FFTLog";
     const QString flag = twoTone ? "1" : "0";
-    EXPECT_EQ(f.readouts->calls, (QStringList{"log " + flag + " " + quick + base + ".csv",
-                                              "log " + flag + " " + exported + base + ".csv",
-                                              "dump " + flag + " " + quick + base + ".txt",
-                                              "dump " + flag + " " + exported + base + ".txt"}));
-    for (const QString& file : {quick + base + ".csv", exported + base + ".csv", quick + base + ".txt",
-                                exported + base + ".txt"})
+    EXPECT_EQ(
+        f.readouts->calls,
+        (QStringList{"log " + flag + " " + quick + base + ".csv", "log " + flag + " " + exported + base + ".csv",
+                     "dump " + flag + " " + quick + base + ".txt", "dump " + flag + " " + exported + base + ".txt"}));
+    for (const QString& file :
+         {quick + base + ".csv", exported + base + ".csv", quick + base + ".txt", exported + base + ".txt"})
       EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
   }
 }

@@ -80,9 +80,9 @@ TEST(PlotChannel, EachChannelAddsItsMarksReadoutsBandsAndNoiseLines) {
   const auto annotations = annotationsByName(plot);
   const ObjectCount& harmonics = annotations.at("HarmonicsAnnotation");
   EXPECT_EQ(harmonics.count, 4 * 4 * 17);
-  EXPECT_EQ(harmonics.layers.at(96), 4 * 4);       // the fundamentals
-  EXPECT_EQ(harmonics.layers.at(112), 4 * 4);      // the SFDR lines
-  EXPECT_EQ(harmonics.layers.at(100), 4 * 4 * 15); // the harmonics
+  EXPECT_EQ(harmonics.layers.at(96), 4 * 4);                      // the fundamentals
+  EXPECT_EQ(harmonics.layers.at(112), 4 * 4);                     // the SFDR lines
+  EXPECT_EQ(harmonics.layers.at(100), 4 * 4 * 15);                // the harmonics
   EXPECT_EQ(annotations.at("IMDAnnotation").count, 4 * (12 + 1)); // labels and the hover read-out
   EXPECT_EQ(annotations.at("IMDAnnotation").layers.at(111), 4);
   EXPECT_EQ(annotations.at("HarmonicAnnotation").layers.at(110), 4);
@@ -93,9 +93,9 @@ TEST(PlotChannel, EachChannelAddsItsMarksReadoutsBandsAndNoiseLines) {
     int table, entry;
     const char* text;
   };
-  for (const Case& c : {Case{0, 0, " F "}, Case{2, 0, " F "}, Case{0, 1, " H2 "}, Case{2, 15, " H16 "},
-                        Case{0, 16, " SFDR "}, Case{1, 0, " F2 "}, Case{3, 1, " H2_2 "}, Case{1, 15, " H2_16 "},
-                        Case{3, 16, " SFDR 2 "}}) {
+  for (const Case& c :
+       {Case{0, 0, " F "}, Case{2, 0, " F "}, Case{0, 1, " H2 "}, Case{2, 15, " H16 "}, Case{0, 16, " SFDR "},
+        Case{1, 0, " F2 "}, Case{3, 1, " H2_2 "}, Case{1, 15, " H2_16 "}, Case{3, 16, " SFDR 2 "}}) {
     const kr::PlotAnnotation* label = channel.HarmonicMarkers[c.table][c.entry].Annotation;
     EXPECT_EQ(label->Text(), QString::fromUtf8(c.text)) << c.table << "/" << c.entry;
     EXPECT_FALSE(label->Visible());
@@ -155,9 +155,9 @@ TEST(PlotChannel, ClosingAskesToSaveOnlyAChangedChannelThatCameFromAFile) {
     int answer;
     bool asked, written;
   };
-  for (const Case& c : {Case{true, true, UiServices::mbYes, true, true}, Case{true, true, UiServices::mbNo, true, false},
-                        Case{false, true, UiServices::mbYes, false, false},
-                        Case{true, false, UiServices::mbYes, false, false}}) {
+  for (const Case& c :
+       {Case{true, true, UiServices::mbYes, true, true}, Case{true, true, UiServices::mbNo, true, false},
+        Case{false, true, UiServices::mbYes, false, false}, Case{true, false, UiServices::mbYes, false, false}}) {
     SCOPED_TRACE(testing::Message() << c.loadedFromFile << c.modified << c.answer);
     auto f = std::make_unique<PlotFixture>();
     TFormPlotChannel& channel = f->channel(2);
