@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLocale>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -193,6 +194,73 @@ TEST(PlotChannelState, LoadDataIntoPlotKeepsTheUsersZoomUnlessAFitIsDue) {
   f.link.Send(Ramp(1, 100));
   EXPECT_EQ(x.Span(), 99.0);
   EXPECT_FALSE(channel.RescaleAxes);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PlotChannelState, LabelShowsTheSampleCountWithThousandsSeparators) {
+  const QLocale saved;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  PlotFixture f;
+  f.plot->Connect(1);
+  f.link.Send(std::vector<double>(16384, 0.0));
+  EXPECT_EQ(f.channel(1).LabelName->text(), "Channel 1 (16,384 samples)");
+  EXPECT_EQ(f.channel(1).LabelName->toolTip(), "Channel 1 (16,384 samples)");
+  EXPECT_TRUE(f.channel(1).ActionSave->isEnabled());
+  EXPECT_FALSE(f.channel(2).ActionSave->isEnabled());
+  EXPECT_TRUE(f.channel(2).ActionLoad->isEnabled());
+  QLocale::setDefault(saved);
+}
+
+TEST(PlotChannelState, SelectingTheSelectedChannelAgainChangesNothing) {
+  PlotFixture f;
+  f.channel(2).Select();
+  const int layers[] = {103, 104, 101, 101};
+  // A click on the name of the channel that already is the destination.
+  f.channel(2).ActionSelectedExecute(nullptr);
+  f.channel(2).CaptionDblClick();
+  for (int number = 1; number <= 4; ++number)
+    EXPECT_EQ(f.channel(number).PlotChannel->Layer(), layers[number - 1]) << number;
+  f.channel(2).Deselect(true);
+  EXPECT_FALSE(f.channel(2).Chain.Raw.Input().Linked());
+  EXPECT_FALSE(f.channel(2).HTMLRadioButtonSelected->isChecked());
+}
+
+TEST(PlotChannelState, RecalculateFFTWorksOnlyOnAnalysedSamples) {
+  PlotFixture f(1);
+  TFormPlotChannel& channel = f.channel(1);
+  f.plot->Connect(1);
+  f.link.Send(SineCodes(1024, 31, 1000.0, 2048.0));
+  channel.RecalculateFFT(); // time domain: nothing analysed yet
+  EXPECT_EQ(channel.FFTStatistics.SNR, 0.0);
+  f.plot->SetPlotType(2);
+  ASSERT_TRUE(channel.FFTResultsPresent);
+  const double snr = channel.FFTStatistics.SNR;
+  channel.FFTStatistics.SNR = 0.0;
+  channel.RecalculateFFT();
+  EXPECT_EQ(channel.FFTStatistics.SNR, snr);
+  // Units move the figures of a channel with samples, and of no other.
+  channel.SetdBUnits(0);
+  EXPECT_NE(channel.FFTStatistics.PeakHarmonics[1].Amplitude, 0.0);
+  const TFFTStatistics before = f.channel(2).FFTStatistics;
+  f.channel(2).SetdBUnits(0);
+  EXPECT_EQ(f.channel(2).FFTStatistics.SNR, before.SNR);
+}
+
+TEST(PlotChannelState, ClosingAPlotLoadedFromAFileWithUnsavedChannelsAsks) {
+  for (const bool loaded : {true, false}) {
+    auto f = std::make_unique<PlotFixture>();
+    f->plot->LoadedFromFile = loaded;
+    f->channel(1).Modified = true;
+    f->ui.answer = UiServices::mbNo;
+    f->plot.reset();
+    const bool asked = std::any_of(f->ui.boxes.begin(), f->ui.boxes.end(), [](const auto& box) {
+      return box.text == "You have not saved this plot. Would you like to?";
+    });
+    EXPECT_EQ(asked, loaded);
+  }
 }
 
 } // namespace
