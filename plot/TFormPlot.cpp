@@ -90,8 +90,12 @@ TFormPlot::TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment
 TFormPlot::~TFormPlot() {
   {
     const TMethodLog log(Logger, "TFormPlot destructor");
-    if (NotifyPlotDestroyed && Environment.PlotDestroyed)
+    if (NotifyPlotDestroyed && Environment.PlotDestroyed) {
+      // The main window frees the window's dock in its handler: the window,
+      // already on its way out, leaves the dock first so it is not freed twice.
+      setParent(nullptr);
       Environment.PlotDestroyed(PlotInfo);
+    }
     for (const TFormPlotChannel* channel : Channels)
       if (channel && channel->Modified)
         PlotModified = true;

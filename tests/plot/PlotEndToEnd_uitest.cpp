@@ -101,3 +101,23 @@ TEST(PlotEndToEnd, PlotTypeSwitchRestoresEachTypesAxes) {
 }
 
 } // namespace
+
+namespace {
+
+// The main window's end of a closed plot frees the dock that holds it.
+TEST(PlotEndToEnd, DestroyedWindowTellsTheMainWindowWhichMayFreeItsDock) {
+  RecordingUiServices ui;
+  TPlotInfo info;
+  auto* dock = new QWidget;
+  TPlotInfo* reported = nullptr;
+  TPlotEnvironment environment;
+  environment.PlotDestroyed = [&](TPlotInfo* plot) {
+    reported = plot;
+    delete dock;
+  };
+  TFormPlot* plot = CreatePlotWindow(&info, 1, environment, dock);
+  delete plot;
+  EXPECT_EQ(reported, &info);
+}
+
+} // namespace
