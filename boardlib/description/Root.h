@@ -69,6 +69,9 @@ public:
   bool load_description_file(const std::string& path);
   // Ends the running parse for good; the load then fails.
   void stop_parser();
+  // The innermost element still open when the last document ended: after a
+  // failed load, the element where reading stopped.
+  const Element* open_element() const { return stack_.empty() ? this : stack_.top(); }
 
   bool refresh_globals();
   // Refreshes everything and reports the controls' defaults without reaching

@@ -26,7 +26,7 @@ const std::string scripts = KR_TEST_FIXTURES "/../../hardware/scripts/";
 // passes them: CPU part, FPGA part, DUT name, DUT full name, board
 // description, firmware location.
 constexpr std::int32_t vid = 0xFFFF, pid = 0xFFFF, did = 0x0001;
-const std::string cpu = "simcpu", fpga = "simfpga", dut = "simadc16", dut_full = "simadc16 simulated 16-bit ADC",
+const std::string cpu = "simcpu", fpga = "simfpga", dut = "Simulated", dut_full = "Simulated DUT",
                   board_desc = "Simulated capture board", firmware = "simfpga";
 
 std::uint32_t number(Root& root, const std::string& reference) {
@@ -70,7 +70,7 @@ TEST(Hardware_Image, SettingsNameTheSimulatedBoardsFiles) {
       map.resolve_register_name(vid, pid, did, cpu, fpga, dut, dut_full, board_desc, firmware);
   const std::string fpga_name = map.resolve_fpga_name(vid, pid, did, cpu, fpga, dut, dut_full, board_desc, firmware);
   EXPECT_EQ(board, "Sim");
-  EXPECT_EQ(registers, "sim_simfpga_simadc16");
+  EXPECT_EQ(registers, "sim_simfpga_simulated");
   EXPECT_EQ(fpga_name, "simfpga");
   EXPECT_EQ(map.fpga_properties()->find_fpga_property(fpga_name)->name(), "simfpga");
 
@@ -83,7 +83,7 @@ TEST(Hardware_Image, SettingsNameTheSimulatedBoardsFiles) {
 class Simulated_Board : public testing::Test {
 protected:
   void SetUp() override {
-    for (const char* file : {"sim.brd.xml", "sim_simfpga_simadc16.reg.xml", "sim_general_access.xml"})
+    for (const char* file : {"sim.brd.xml", "sim_simfpga_simulated.reg.xml", "sim_general_access.xml"})
       ASSERT_TRUE(root_.load_description_file(scripts + file)) << file;
   }
 

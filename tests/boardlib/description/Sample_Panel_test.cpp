@@ -28,7 +28,7 @@ protected:
     // In the board's order: its description, the DUT's, the capture file,
     // and the general access file that the first register access reads.
     for (const char* file :
-         {"sim.brd.xml", "sim_simfpga_simadc16.reg.xml", "sim_simfpga_simadc16.cap.xml", "sim_general_access.xml"})
+         {"sim.brd.xml", "sim_simfpga_simulated.reg.xml", "sim_simfpga_simulated.cap.xml", "sim_general_access.xml"})
       ASSERT_TRUE(root_.load_description_file(scripts + file)) << file;
   }
 

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdarg>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -101,6 +101,41 @@ TEST(Debug_Log, OutputContinuesTheLineWithoutPrefix) {
   EXPECT_EQ(capture.text(), "09/01/02:03:04:05.0006:XML_LIB:ab\n");
 }
 
+// One line of the threaded test: "yy/mm/dd:HH:MM:SS.mmmm:MODULE:Kw-n-payload".
+struct Parsed_Line {
+  bool whole = false;
+  char kind = 0;
+  int writer = -1;
+  std::string payload;
+};
+
+Parsed_Line parse_line(const std::string& line) {
+  Parsed_Line parsed;
+  const std::string stamp = "99/99/99:99:99:99.9999:";
+  if (line.size() < stamp.size())
+    return parsed;
+  for (std::size_t i = 0; i < stamp.size(); ++i)
+    if (stamp[i] == '9' ? !std::isdigit(static_cast<unsigned char>(line[i])) : line[i] != stamp[i])
+      return parsed;
+  std::string rest = line.substr(stamp.size());
+  const std::pair<const char*, char> modules[] = {{"GEN:", 'T'}, {"USB:", 'U'}, {"CMD:", 'C'}};
+  for (const auto& [module, kind] : modules) {
+    if (rest.rfind(module, 0) != 0)
+      continue;
+    rest = rest.substr(4);
+    const std::size_t first = rest.find('-');
+    const std::size_t second = rest.find('-', first + 1);
+    if (rest.empty() || rest[0] != kind || first != 2 || second == std::string::npos ||
+        !std::isdigit(static_cast<unsigned char>(rest[1])))
+      return parsed;
+    parsed.kind = kind;
+    parsed.writer = rest[1] - '0';
+    parsed.payload = rest.substr(second + 1);
+    parsed.whole = true;
+  }
+  return parsed;
+}
+
 TEST(Debug_Log, LinesFromManyThreadsArriveWholeWhileModulesAreSwitched) {
   Log_Capture capture(KR_DEBUG_MODULE_GEN);
   constexpr int writers = 4;
@@ -136,18 +171,16 @@ TEST(Debug_Log, LinesFromManyThreadsArriveWholeWhileModulesAreSwitched) {
   // GEN stays on throughout, so the file is never reopened and every GEN
   // line must be there; the switched modules' lines may be missing, but
   // none may be torn.
-  const std::regex whole("\\d\\d/\\d\\d/\\d\\d:\\d\\d:\\d\\d:\\d\\d\\.\\d{4}:(GEN|USB|CMD):([TUC])(\\d)-(\\d+)-" +
-                         payload);
   std::map<int, int> gen_lines;
   std::istringstream text(capture.text());
   std::string line;
   int total = 0;
   while (std::getline(text, line)) {
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(line, match, whole)) << "torn line: " << line.substr(0, 80);
+    const Parsed_Line parsed = parse_line(line);
+    ASSERT_TRUE(parsed.whole && parsed.payload == payload) << "torn line: " << line.substr(0, 80);
     ++total;
-    if (match[2] == "T")
-      ++gen_lines[std::stoi(match[3])];
+    if (parsed.kind == 'T')
+      ++gen_lines[parsed.writer];
   }
   for (int writer = 0; writer < writers; ++writer)
     EXPECT_EQ(gen_lines[writer], lines_each) << "writer " << writer;

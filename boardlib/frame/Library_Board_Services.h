@@ -1,0 +1,35 @@
+#pragma once
+
+#include "boardlib/frame/Absent_Script_Host.h"
+#include "boardlib/frame/Board_Services.h"
+
+// The board services of the library itself: the look-ups, settings and host
+// callbacks of the library's context. Device scripts cannot run yet: the
+// script host refuses every entry.
+class Library_Board_Services : public Board_Services {
+public:
+  Board_Property* board_property(const Cypress_Eeprom& board) override;
+  Dut_Property* dut_property(const Cypress_Eeprom& board, const Dut_Eeprom& dut) override;
+  Fpga_Property* fpga_property(const Cypress_Eeprom& board, const Dut_Eeprom& dut) override;
+  Sim_Properties* sim_properties() override;
+  void board_cpu_fpga_names(const Cypress_Eeprom& board, char* cpu, char* fpga) override;
+  std::string board_friendly_name(const Cypress_Eeprom& board) override;
+  void board_dut_lists(const Cypress_Eeprom& board, std::string& duts, std::string& descs) override;
+  bool dut_description(const Cypress_Eeprom& board, const std::string& name, std::string& desc) override;
+  void apply_name_replacement(const Cypress_Eeprom& board, char* name, char* dut_name) override;
+  std::string find_board_description(const Cypress_Eeprom& board, std::string& pattern,
+                                     const std::string& suffix) override;
+  std::string find_dut_description(const Cypress_Eeprom& board, const Dut_Eeprom& dut, std::string& pattern,
+                                   const std::string& suffix) override;
+  std::string find_generic_dut_description(const Cypress_Eeprom& board, std::string& pattern,
+                                           const std::string& suffix) override;
+  std::string find_fpga_image(const Cypress_Eeprom& board, const Dut_Eeprom& dut) override;
+  std::string eeprom_image_path(const std::string& name) override;
+  std::string image_directory() override;
+  Root::Gui_Cb gui_change_callback() override;
+  Root::Event_Cb event_callback() override;
+  Board_Script_Host& scripts() override { return scripts_; }
+
+private:
+  Absent_Script_Host scripts_;
+};
