@@ -4,7 +4,7 @@
 // and leaves a line naming the function and the argument; none touches
 // memory it was not given.
 #include "boardlib/include/script_dll_interface.h"
-#include "tests/boardlib/log/Log_Test_Support.h"
+#include "tests/support/DebugLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +136,7 @@ TEST(Script_Bad_Input, RefusedWithAnErrorAndALogLine) {
   };
   ASSERT_EQ(script_seq_init(&req, &rsp, tx, sizeof tx, rx, sizeof rx), INTERFACE_RET_OK);
   for (const Case& c : cases) {
-    kr::test::Log_Capture log(KR_DEBUG_MODULE_SCRIPT);
+    kr::test::DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT);
     EXPECT_EQ(c.call(), c.expected) << c.name;
     EXPECT_NE(log.text().find(std::string(":SCRIPT:") + c.line + "\n"), std::string::npos) << c.name << '\n'
                                                                                            << log.text();

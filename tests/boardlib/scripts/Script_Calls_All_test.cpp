@@ -5,8 +5,8 @@
 #include "boardlib/include/cmd_seq_def.h"
 #include "boardlib/include/rsp_def.h"
 #include "boardlib/scripts/Script_Engine.h"
-#include "tests/boardlib/log/Log_Test_Support.h"
-#include "tests/boardlib/scripts/Script_Test_Image.h"
+#include "tests/support/DebugLogCapture.h"
+#include "tests/support/ScriptTestImage.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ Interface_Ret answering_handler(Request_Handler_Data, Request_Message* message, 
 class Script_Calls_All : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    image = new kr::test::Script_Test_Image;
+    image = new kr::test::ScriptTestImage;
     image->start(Script_Engine::instance());
     Script_Engine::instance().set_request_handler(nullptr, answering_handler);
   }
@@ -74,7 +74,7 @@ protected:
   void SetUp() override { seen.clear(); }
 
   // Loads a fixture board script and runs its initialisation.
-  static void run_board(const std::string& name, KrHandle board, const kr::test::Log_Capture& log) {
+  static void run_board(const std::string& name, KrHandle board, const kr::test::DebugLogCapture& log) {
     Script_Engine& engine = Script_Engine::instance();
     Cypress_Eeprom eeprom{};
     ASSERT_EQ(engine.init_board(&eeprom, board, image->pattern(name, ".brd.cpp"), image->path(name + ".brd.cpp")), 0)
@@ -83,13 +83,13 @@ protected:
     EXPECT_EQ(engine.end_board(board), 0);
   }
 
-  static kr::test::Script_Test_Image* image;
+  static kr::test::ScriptTestImage* image;
 };
 
-kr::test::Script_Test_Image* Script_Calls_All::image = nullptr;
+kr::test::ScriptTestImage* Script_Calls_All::image = nullptr;
 
 TEST_F(Script_Calls_All, AScriptUsingEveryGroupBuildsAgainstTheInterfaceHeaderAndRuns) {
-  kr::test::Log_Capture log(KR_DEBUG_MODULE_SCRIPT);
+  kr::test::DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT);
   Debug_Log::instance().set_module(KR_DEBUG_MODULE_SCRIPT_EP, true);
   constexpr KrHandle board = 2;
   run_board("calls_all", board, log);
@@ -121,7 +121,7 @@ TEST_F(Script_Calls_All, AScriptUsingEveryGroupBuildsAgainstTheInterfaceHeaderAn
 // over 16 bits goes out as 0x08, 0xD5; a read sends flag and address (0x90
 // over 8 bits, out as 0x09) and takes 8 bits back.
 TEST_F(Script_Calls_All, CommonSpiHelpersSendTheirWordsAsSequences) {
-  kr::test::Log_Capture log(KR_DEBUG_MODULE_SCRIPT);
+  kr::test::DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT);
   run_board("spi_user", 3, log);
   ASSERT_EQ(seen.size(), 2u) << log.text();
   using Bytes = std::vector<std::uint8_t>;

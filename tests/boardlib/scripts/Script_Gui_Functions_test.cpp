@@ -2,7 +2,7 @@
 // field-by-field comparison with the name of the first difference, and
 // copies within one control kind.
 #include "boardlib/include/script_dll_interface.h"
-#include "tests/boardlib/log/Log_Test_Support.h"
+#include "tests/support/DebugLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-using kr::test::Log_Capture;
+using kr::test::DebugLogCapture;
 
 // The definitions are packed records: their pointer members are compared by
 // value (EXPECT_TRUE), never bound to a reference.
@@ -41,7 +41,7 @@ void fill_combo(KrComboBoxDefinition& box, const std::vector<std::pair<const cha
 }
 
 std::string difference_line(const KrControlDefinition& a, const KrControlDefinition& b, KrWord& different) {
-  Log_Capture log(KR_DEBUG_MODULE_SCRIPT);
+  DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT);
   EXPECT_EQ(script_gui_defs_different(&a, &b, &different), INTERFACE_RET_OK);
   const std::string text = log.text();
   const std::size_t at = text.rfind(":SCRIPT:script_helper_defs_different:");
@@ -173,7 +173,7 @@ TEST(Script_Gui_Functions, CopyStaysWithinOneKindAndKeepsWhatIsNotCopied) {
 
   Owned button(KrButton);
   script_gui_allocate_string(&button.def.Button.Caption, "Go");
-  Log_Capture log(KR_DEBUG_MODULE_SCRIPT);
+  DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT);
   EXPECT_EQ(script_gui_copy_def(&button.def, &from.def), INTERFACE_RET_ERROR);
   EXPECT_EQ(button.def.Type, KrButton);
   EXPECT_STREQ(button.def.Button.Caption, "Go");

@@ -1,7 +1,7 @@
 // The requests scripts send, checked against a recording handler: the
 // message each builds, what it logs, and what it answers.
 #include "boardlib/include/script_dll_interface.h"
-#include "tests/boardlib/log/Log_Test_Support.h"
+#include "tests/support/DebugLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using kr::test::Log_Capture;
+using kr::test::DebugLogCapture;
 
 constexpr KrWord board = 3;
 constexpr KrWord dut = 0xFFFFFFFF;
@@ -162,7 +162,7 @@ TEST_F(Script_Request_Functions, EventConfirmationAndClockCountComeBackFromTheBo
   EXPECT_EQ(script_request_propogate_event(&event, &confirmed), INTERFACE_RET_OK);
   EXPECT_EQ(confirmed, 0u) << "an event the board side does not confirm";
 
-  Log_Capture log(KR_DEBUG_MODULE_SCRIPT);
+  DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT);
   recorder.result = INTERFACE_RET_ERROR;
   confirmed = 7;
   EXPECT_EQ(script_request_propogate_event(&event, &confirmed), INTERFACE_RET_ERROR);
@@ -183,7 +183,7 @@ TEST_F(Script_Request_Functions, EventConfirmationAndClockCountComeBackFromTheBo
 
 TEST_F(Script_Request_Functions, WithoutAHandlerNothingIsSentAndNoOutputWritten) {
   script_dll_interface_set_request_handler(nullptr, nullptr);
-  Log_Capture log(KR_DEBUG_MODULE_SCRIPT);
+  DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT);
   std::uint8_t tx[16] = {};
   std::uint8_t rx[16] = {};
   Sequence_Request req{};
@@ -238,7 +238,7 @@ TEST_F(Script_Request_Functions, SequenceGetsItsHeaderAndTheReplyOnlyWithARoomyB
   EXPECT_TRUE(recorder.seen.empty());
 
   rsp.rx_buf_size = 5;
-  Log_Capture log(KR_DEBUG_MODULE_SCRIPT);
+  DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT);
   ASSERT_EQ(script_request_execute_sequence(&req, &rsp), INTERFACE_RET_OK);
   EXPECT_EQ(Bytes(tx.begin(), tx.begin() + 6), (Bytes{CMD_ID_SEQ, 0, 0, 1, 0, 6}));
   const Request_Payload_Exec_Cmd_Seq& p = recorder.seen.at(0).message.data.exec_cmd_seq;
@@ -320,7 +320,7 @@ TEST_F(Script_Request_Functions, PinConfigurationBuildsItsPacketWithinTheBuffer)
   EXPECT_EQ(Bytes(buffer.begin() + 2, buffer.begin() + 8), (Bytes{PIN_CONF_DONE, 0x6A, 13, 0x08, 14, 0x3C}));
 
   recorder.reply = {RSP_SUCCESS};
-  Log_Capture log(KR_DEBUG_MODULE_SCRIPT);
+  DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT);
   ASSERT_EQ(script_request_pin_configure(buffer.data(), 8, 3), INTERFACE_RET_OK);
   EXPECT_EQ(buffer[0], CMD_ID_PIN_CONFIG);
   EXPECT_EQ(buffer[1], 3);
@@ -385,7 +385,7 @@ TEST_F(Script_Request_Functions, PinConfigurationFailuresNameTheirCause) {
     recorder.seen.clear();
     recorder.result = c.handler_result;
     recorder.reply = c.status;
-    Log_Capture log(KR_DEBUG_MODULE_SCRIPT);
+    DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT);
     EXPECT_EQ(script_request_pin_configure(buffer, c.tx_size, c.num_pins), c.expected) << c.name;
     EXPECT_EQ(recorder.seen.size(), c.requests) << c.name;
     EXPECT_NE(log.text().find(std::string(":SCRIPT:") + c.text), std::string::npos) << c.name << '\n' << log.text();

@@ -2,7 +2,7 @@
 // into the packet, the reply bytes it announces, and readers that stay
 // within the receive buffer.
 #include "boardlib/include/script_dll_interface.h"
-#include "tests/boardlib/log/Log_Test_Support.h"
+#include "tests/support/DebugLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +131,7 @@ TEST(Script_Sequence_Builders, AnItemThatDoesNotFitLeavesTheSequenceAsItWas) {
 // Bit and byte counts travel in one byte of the item; a larger count would
 // make the firmware read the packet differently from how it was built.
 TEST(Script_Sequence_Builders, CountsBeyondTheirByteAreRefused) {
-  kr::test::Log_Capture log(KR_DEBUG_MODULE_SCRIPT);
+  kr::test::DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT);
   Sequence s;
   const std::uint8_t data[300] = {};
   EXPECT_EQ(script_seq_add_cmd_wr(&s.req, 256, 0, 0, 1), INTERFACE_RET_ERROR_BITWIDTH_INVALID);
@@ -193,7 +193,7 @@ TEST(Script_Sequence_Readers, ReadBitsAsWrittenAndReversedOnlyForMsbFirstOne) {
 }
 
 TEST(Script_Sequence_Readers, NeverReadPastTheReceiveBufferAndSaySo) {
-  kr::test::Log_Capture log(KR_DEBUG_MODULE_SCRIPT);
+  kr::test::DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT);
   Sequence s(64, 5);
   s.rx.fill(0x5A);
   KrWord value = 0x1111;

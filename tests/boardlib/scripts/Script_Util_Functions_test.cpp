@@ -1,7 +1,7 @@
 // Bit-field and capture-configuration utilities and the debug output that
 // scripts call.
 #include "boardlib/include/script_dll_interface.h"
-#include "tests/boardlib/log/Log_Test_Support.h"
+#include "tests/support/DebugLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using kr::test::Log_Capture;
+using kr::test::DebugLogCapture;
 
 TEST(Script_Util_Functions, BitFieldsByTable) {
   struct Case {
@@ -48,7 +48,7 @@ TEST(Script_Util_Functions, BitFieldsByTable) {
   }
 
   // Fields that cannot lie in a 32-bit word: refused, the output untouched.
-  Log_Capture log(KR_DEBUG_MODULE_SCRIPT);
+  DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT);
   for (const auto& [start_bit, num_bits] : {std::pair{32u, 1u}, std::pair{0u, 33u}, std::pair{0xFFFFFFFFu, 4u}}) {
     KrWord word = 7;
     EXPECT_EQ(script_util_extract_bits(1, start_bit, num_bits, &word), INTERFACE_RET_ERROR_BITWIDTH_INVALID);
@@ -70,7 +70,7 @@ TEST(Script_Util_Functions, CaptureConfigurationsStartAsNotSet) {
 }
 
 TEST(Script_Util_Functions, DebugOutputBuildsLinesOfTheScriptModule) {
-  Log_Capture log(KR_DEBUG_MODULE_SCRIPT);
+  DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT);
   EXPECT_EQ(script_process_return(INTERFACE_RET_ERROR_BUFFER_TOO_SMALL, "needed %d", 5),
             INTERFACE_RET_ERROR_BUFFER_TOO_SMALL);
   EXPECT_EQ(script_process_return(INTERFACE_RET_OK, nullptr), INTERFACE_RET_OK);
@@ -103,7 +103,7 @@ TEST(Script_Util_Functions, DebugOutputBuildsLinesOfTheScriptModule) {
 }
 
 TEST(Script_Util_Functions, PrefixedOutputFollowsTheModuleSwitch) {
-  Log_Capture log(KR_DEBUG_MODULE_GEN);
+  DebugLogCapture log(KR_DEBUG_MODULE_GEN);
   script_debug_out_pre("hidden");
   script_debug_out("shown");
   script_debug_out_endl();
