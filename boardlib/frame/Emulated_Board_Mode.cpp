@@ -16,7 +16,7 @@ public:
     Emulated_Capture_Board::Config config;
     if (legacy) {
       config.legacy = true;
-      config.pid = 0x2007;
+      config.pid = 0x2F07;
     }
     bus_.add_board(config);
     kr::BulkwirePlatform::install(&bus_, &bus_.interface_table());

@@ -176,6 +176,14 @@ void Emulated_Capture_Board::release_cpu() {
   Emulated_Image image;
   if (!Emulated_Image::parse(ram_.data(), ram_.size(), image) || image.magic != Emulated_Image::cpu_magic)
     return;
+  // A legacy loader patches the board's own ids into code long enough to hold them.
+  if (config_.legacy && image.size() >= Emulated_Image::identity_at + Emulated_Image::identity_size) {
+    const std::uint16_t ids[3] = {config_.vid, config_.pid, config_.bare_did};
+    for (std::size_t i = 0; i < 3; ++i)
+      if (ram_[Emulated_Image::identity_at + 2 * i] != (ids[i] & 0xFF) ||
+          ram_[Emulated_Image::identity_at + 2 * i + 1] != ids[i] >> 8)
+        return;
+  }
   ++downloads_;
   running_did_ = image.device_release;
   firmware_version_ = image.version;

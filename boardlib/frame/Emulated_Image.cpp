@@ -7,7 +7,8 @@ namespace {
 std::uint32_t sum(const std::uint8_t* data, std::size_t length) {
   std::uint32_t total = 0;
   for (std::size_t i = 0; i < length; ++i)
-    total += data[i];
+    if (i < Emulated_Image::identity_at || i >= Emulated_Image::identity_at + Emulated_Image::identity_size)
+      total += data[i];
   return total;
 }
 
