@@ -15,9 +15,11 @@
 #include "platform/sys/WorkerQueue.h"
 
 #include <chrono>
-#include <cstdlib>
+#include <cxxabi.h>
 #include <exception>
 #include <fstream>
+
+extern "C" void* __dso_handle;
 
 namespace {
 
@@ -61,8 +63,10 @@ void Dll_Context::start_worker() {
   // clock, the log) are destroyed, both when the library is unloaded and
   // when the process exits with it loaded. A handler registered now runs
   // before everything that was made while the library loaded.
+  // Registered with this library's handle, so an unload runs and removes it.
   if (!exit_handler_registered_)
-    exit_handler_registered_ = std::atexit([] { Dll_Context::instance().detach(); }) == 0;
+    exit_handler_registered_ =
+        __cxxabiv1::__cxa_atexit([](void*) { Dll_Context::instance().detach(); }, nullptr, &__dso_handle) == 0;
   detaching_ = false;
   exit_requested_ = false;
   shutdown_done_ = nullptr;
@@ -121,6 +125,10 @@ bool Dll_Context::send(Dll_Command& command) {
   const bool posted = worker_ && worker_->post([this, &command, &done] { execute(command, done); });
   if (posted)
     done.wait();
+  // After a shutdown the worker has ended its loop; wait for its thread too,
+  // so none is left when KrShutdown returns.
+  if (posted && dynamic_cast<Dll_Shutdown*>(&command))
+    worker_->stop();
   log(KR_DEBUG_MODULE_CMD_API) << "Ack received.  Releasing API." << '\n';
   log(KR_DEBUG_MODULE_CMD_API) << "==== Command complete     ====" << '\n' << '\n';
   return posted;
