@@ -14,10 +14,14 @@
 #include "boardlib/frame/Board_Protocol.h"
 #include "boardlib/frame/Board_Script_Host.h"
 #include "boardlib/frame/Board_Services.h"
+#include "boardlib/frame/Capture_Pipeline.h"
+#include "boardlib/frame/Clock_Measurement.h"
 #include "boardlib/frame/Cypress_Eeprom_Parser.h"
+#include "boardlib/frame/Debug_Access.h"
 #include "boardlib/frame/Dll_Context.h"
 #include "boardlib/frame/Dut_Eeprom_File.h"
 #include "boardlib/frame/Dut_Eeprom_Parser.h"
+#include "boardlib/frame/Dut_Info_Reader.h"
 #include "boardlib/include/cmd_def.h"
 #include "boardlib/include/rsp_def.h"
 #include "boardlib/log/Debug_Log_Dumps.h"
@@ -878,23 +882,59 @@ bool Board::dac_command(KrWord dut, Kr_Dac_Cmd command, Kr_Dac_Cmd_Data* data) {
          set_error("script failure");
 }
 
-// The operations of the DUT information, the capture pipeline and the
-// register access are not part of the board yet: they refuse with a text.
-bool Board::unavailable(const char* operation) { return set_error("%s is not available on this board", operation); }
-
-int Board::read_dut_info(KrWord, KrDUTInfo*, KrVersionNumber*) { return unavailable("DUT information"), 1; }
-bool Board::script_versions(KrWord, KrVersionNumber*) { return unavailable("Script versions"); }
-bool Board::dut_eeprom_type(KrWord, Kr_Dut_Eeprom_Type*) { return unavailable("DUT EEPROM type"); }
-bool Board::sampling_frequency(KrWord, KrDouble*) { return unavailable("Sampling frequency"); }
-bool Board::capture_start(KrWord, Kr_Capture_Request*) { return unavailable("Capture"); }
-int Board::capture_read(KrWord, KrWord, std::int32_t*, std::uint32_t*) { return unavailable("Capture"), 1; }
-bool Board::capture_end(KrWord) { return unavailable("Capture"); }
-bool Board::change_capture_config(KrWord, Kr_Capture_Request*) { return unavailable("Capture"); }
-bool Board::get_fpga_clock_counts(KrDouble*) { return unavailable("Clock measurement"); }
-bool Board::enable_triggered_capture(KrWord, KrWord) { return unavailable("Triggered capture"); }
-bool Board::debug_read(KrWord, Kr_Debug_Access_Method, KrWord, KrWord, KrWord, KrWord, KrWord, KrWord*) {
-  return unavailable("Register access");
+int Board::read_dut_info(KrWord dut, KrDUTInfo* info, KrVersionNumber* revision) {
+  return Dut_Info_Reader(*this, services_, services_.scripts(), capture_state(dut), dut).read_dut_info(info, revision);
 }
-bool Board::debug_write(KrWord, Kr_Debug_Access_Method, KrWord, KrWord, KrWord, KrWord, KrWord, KrWord) {
-  return unavailable("Register access");
+
+bool Board::script_versions(KrWord dut, KrVersionNumber* version) {
+  return Dut_Info_Reader(*this, services_, services_.scripts(), capture_state(dut), dut).script_versions(version);
+}
+
+bool Board::dut_eeprom_type(KrWord dut, Kr_Dut_Eeprom_Type* type) {
+  return Dut_Info_Reader(*this, services_, services_.scripts(), capture_state(dut), dut).dut_eeprom_type(type);
+}
+
+// The measured clock always belongs to the first DUT.
+bool Board::sampling_frequency(KrWord configuration_index, KrDouble* frequency) {
+  return Capture_Pipeline(*this, services_, services_.scripts(), capture_state(0), 0)
+      .sampling_frequency(configuration_index, frequency);
+}
+
+bool Board::capture_start(KrWord dut, Kr_Capture_Request* request) {
+  return Capture_Pipeline(*this, services_, services_.scripts(), capture_state(dut), dut).capture_start(request);
+}
+
+int Board::capture_read(KrWord dut, KrWord result_size, std::int32_t* samples, std::uint32_t* done) {
+  return Capture_Pipeline(*this, services_, services_.scripts(), capture_state(dut), dut)
+      .capture_read(result_size, samples, done);
+}
+
+bool Board::capture_end(KrWord dut) {
+  return Capture_Pipeline(*this, services_, services_.scripts(), capture_state(dut), dut).capture_end();
+}
+
+bool Board::change_capture_config(KrWord dut, Kr_Capture_Request* request) {
+  return Capture_Pipeline(*this, services_, services_.scripts(), capture_state(dut), dut)
+      .change_capture_config(request);
+}
+
+bool Board::get_fpga_clock_counts(KrDouble* counts) {
+  return Clock_Measurement(*this, services_.scripts()).get_fpga_clock_counts(counts);
+}
+
+bool Board::enable_triggered_capture(KrWord dut, KrWord value) {
+  return Capture_Pipeline(*this, services_, services_.scripts(), capture_state(dut), dut)
+      .enable_triggered_capture(value);
+}
+
+bool Board::debug_read(KrWord dut, Kr_Debug_Access_Method method, KrWord bus_index, KrWord device_address,
+                       KrWord address_width, KrWord address, KrWord data_width, KrWord* value) {
+  return Debug_Access(*this, services_, services_.scripts(), dut)
+      .debug_read({method, bus_index, device_address, address_width, address, data_width}, value);
+}
+
+bool Board::debug_write(KrWord dut, Kr_Debug_Access_Method method, KrWord bus_index, KrWord device_address,
+                        KrWord address_width, KrWord address, KrWord data_width, KrWord value) {
+  return Debug_Access(*this, services_, services_.scripts(), dut)
+      .debug_write({method, bus_index, device_address, address_width, address, data_width}, value);
 }

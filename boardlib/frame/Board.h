@@ -1,6 +1,7 @@
 #pragma once
 
 #include "boardlib/description/Root.h"
+#include "boardlib/frame/Dut_Capture_State.h"
 #include "boardlib/include/fmc_def.h"
 #include "boardlib/include/ipmi_def.h"
 #include "boardlib/include/krdll_defs.h"
@@ -83,8 +84,7 @@ public:
   virtual bool dac_command(KrWord dut, Kr_Dac_Cmd command, Kr_Dac_Cmd_Data* data);
   bool enable_clock_check();
 
-  // DUT information, capture and register access: their operations come with
-  // the capture pipeline and the debug access; until then they refuse.
+  // DUT information, capture and register access.
   virtual int read_dut_info(KrWord dut, KrDUTInfo* info, KrVersionNumber* revision);
   virtual bool script_versions(KrWord dut, KrVersionNumber* version);
   virtual bool dut_eeprom_type(KrWord dut, Kr_Dut_Eeprom_Type* type);
@@ -122,6 +122,9 @@ public:
   const Cypress_Eeprom* cypress_eeprom() const { return cypress_eeprom_.get(); }
   const Dut_Eeprom* dut_eeprom() const { return dut_eeprom_.get(); }
   const char* dut_name() const { return dut_name_; }
+  // The DUT's information and capture state; the first DUT's for an index
+  // beyond the board's DUTs.
+  Dut_Capture_State& capture_state(KrWord dut) { return capture_state_[dut < MAX_DUT ? dut : 0]; }
 
 protected:
   // One status byte from endpoint 0; RSP_FAILURE when none arrives.
@@ -133,7 +136,6 @@ public:
   struct Write_Texts;
 
 private:
-  bool unavailable(const char* operation);
   bool length_fits(int length);
   bool write_exchange(const std::uint8_t* packet, int packet_length, const std::uint8_t* data, int length,
                       const Write_Texts& texts);
@@ -182,4 +184,5 @@ private:
   std::vector<Loaded_File> loaded_files_;
   std::string supported_names_;
   std::string supported_descriptions_;
+  std::array<Dut_Capture_State, MAX_DUT> capture_state_{};
 };

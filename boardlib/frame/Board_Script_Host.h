@@ -1,5 +1,6 @@
 #pragma once
 
+#include "boardlib/frame/Capture_Script_Host.h"
 #include "boardlib/include/fmc_def.h"
 #include "boardlib/include/krdll_defs.h"
 #include "boardlib/include/krdll_private_types.h"
@@ -9,7 +10,7 @@
 
 // The script engine's entries that boards described by device scripts run.
 // Every call answers an Interface_Ret: INTERFACE_RET_OK on success.
-class Board_Script_Host {
+class Board_Script_Host : public Capture_Script_Host {
 public:
   virtual ~Board_Script_Host() = default;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "boardlib/description/Root.h"
+#include "boardlib/frame/Capture_Services.h"
 #include "boardlib/include/krdll_defs.h"
 #include "boardlib/include/krdll_private_types.h"
 
@@ -16,7 +17,7 @@ class Sim_Properties;
 // image-directory look-ups by board and DUT identity, the simulator settings,
 // the host's callbacks and the script host. The library passes its own;
 // tests pass one over a temporary image directory.
-class Board_Services {
+class Board_Services : public Capture_Services {
 public:
   virtual ~Board_Services() = default;
 

@@ -18,6 +18,11 @@ bool event(Kr_Dll_Event_Param* param, KrWord* reply) {
   return called;
 }
 
+std::string any_case(const std::string& path) {
+  const std::string found = Dll_Context::find_first_file(path);
+  return found.empty() ? path : found;
+}
+
 } // namespace
 
 Board_Property* Library_Board_Services::board_property(const Cypress_Eeprom& board) {
@@ -86,3 +91,25 @@ std::string Library_Board_Services::image_directory() { return context().image_d
 Root::Gui_Cb Library_Board_Services::gui_change_callback() { return gui_changed; }
 
 Root::Event_Cb Library_Board_Services::event_callback() { return event; }
+
+std::string Library_Board_Services::find_capture_file(const Cypress_Eeprom& board, const Dut_Eeprom& dut) {
+  return context().find_capture_file(board, dut);
+}
+
+// The image directory's files are named in lower case, whatever case the
+// image map gives the board's name: the named file is looked up the way every
+// other file is, without regard to case. Without a match the name stays, so
+// the load reports the file that is missing.
+std::string Library_Board_Services::default_capture_file(const Cypress_Eeprom& board, std::int32_t variant) {
+  return any_case(context().default_capture_file(board, variant));
+}
+
+std::string Library_Board_Services::general_access_file(const Cypress_Eeprom& board) {
+  return any_case(context().general_access_file(board));
+}
+
+void Library_Board_Services::set_polling_paused(bool paused) { context().set_polling_paused(paused); }
+
+void Library_Board_Services::invoke_data_callback(Kr_Dll_Data_Param* data) {
+  context().invoke_data_callback(data, nullptr);
+}

@@ -30,6 +30,11 @@ public:
   Root::Gui_Cb gui_change_callback() override;
   Root::Event_Cb event_callback() override;
   Board_Script_Host& scripts() override { return scripts_; }
+  std::string find_capture_file(const Cypress_Eeprom& board, const Dut_Eeprom& dut) override;
+  std::string default_capture_file(const Cypress_Eeprom& board, std::int32_t variant) override;
+  std::string general_access_file(const Cypress_Eeprom& board) override;
+  void set_polling_paused(bool paused) override;
+  void invoke_data_callback(Kr_Dll_Data_Param* data) override;
 
 private:
   Absent_Script_Host scripts_;
