@@ -174,7 +174,8 @@ kr::UsbTransferResult Emulated_Capture_Board::cpu_write(const kr::UsbSetupPacket
 // it leave the bus and come back running; anything else leaves it bare.
 void Emulated_Capture_Board::release_cpu() {
   Emulated_Image image;
-  if (!Emulated_Image::parse(ram_.data(), ram_.size(), image) || image.magic != Emulated_Image::cpu_magic)
+  if (!Emulated_Image::parse(ram_.data(), ram_.size(), image, config_.legacy) ||
+      image.magic != Emulated_Image::cpu_magic)
     return;
   // A legacy loader patches the board's own ids into code long enough to hold them.
   if (config_.legacy && image.size() >= Emulated_Image::identity_at + Emulated_Image::identity_size) {

@@ -26,15 +26,17 @@ struct Emulated_Image {
   std::array<std::uint8_t, 4> version{};
   std::uint16_t device_release = 0;
   std::vector<std::uint8_t> body;
+  bool identity_free = false; // the sum leaves the identity bytes out
 
   std::vector<std::uint8_t> bytes() const;
   std::size_t size() const { return header_size + body.size() + trailer_size; }
   // Where a legacy board's loader writes the board's ids (VID, PID, DID, low
-  // byte first) into CPU code; the sum leaves these bytes out.
+  // byte first) into CPU code; the sum of CPU code for legacy boards leaves
+  // these bytes out.
   static constexpr std::size_t identity_at = 0x0F08;
   static constexpr std::size_t identity_size = 6;
 
   // The image at the start of data (trailing bytes after it are allowed);
   // false when the bytes are not a complete image with the right sum.
-  static bool parse(const std::uint8_t* data, std::size_t length, Emulated_Image& image);
+  static bool parse(const std::uint8_t* data, std::size_t length, Emulated_Image& image, bool identity_free = false);
 };

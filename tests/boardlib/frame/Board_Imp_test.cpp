@@ -25,8 +25,9 @@ using Fault = Emulated_Capture_Board::Fault;
 
 constexpr std::uint16_t vendor = 0x0400;
 
-Bytes cpu_image(std::size_t size) {
+Bytes cpu_image(std::size_t size, bool for_legacy_board) {
   Emulated_Image image;
+  image.identity_free = for_legacy_board;
   image.magic = Emulated_Image::cpu_magic;
   image.version = {1, 2, 3, 4};
   image.device_release = 0x0104;
@@ -172,7 +173,7 @@ TEST_F(Board_Imp_Test, CpuDownloadUsesTheBoardKindsLayout) {
     config.bare_did = 0x0001;
     Emulated_Capture_Board& model = installed.bus.add_board(config);
     const auto bare = model.device();
-    images.write("firmware_images/emu_capture.bix", cpu_image(c.image));
+    images.write("firmware_images/emu_capture.bix", cpu_image(c.image, c.legacy));
     Board_Imp* imp = connect_through_manager();
     ASSERT_NE(imp, nullptr) << "the board came up";
     EXPECT_EQ(manager->boards().at(0)->opened_did, 0x0104) << "the release of the returned device";
@@ -266,7 +267,7 @@ TEST_F(Board_Imp_Test, FailedImageWriteStillRunsTheCpuAgain) {
     // Reset, first chunk, then the second chunk fails.
     return ++calls == 3 ? UsbTransferResult{0, UsbError::of(EPIPE)} : UsbTransferResult{setup.length, {}};
   });
-  images.write("firmware_images/test.bix", cpu_image(3000));
+  images.write("firmware_images/test.bix", cpu_image(3000, false));
   Board_Imp& imp = make_board();
   EXPECT_FALSE(init(images.file("firmware_images/test.bix")));
   EXPECT_STREQ(imp.last_error(), "Code load failed");
