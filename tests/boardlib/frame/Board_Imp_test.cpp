@@ -1,7 +1,9 @@
 #include "Board_Test_Support.h"
+#include "Capture_Test_Support.h"
 
 #include "boardlib/frame/Board_Imp.h"
 #include "boardlib/frame/Board_Manager.h"
+#include "boardlib/frame/Dll_Command.h"
 #include "boardlib/frame/Emulated_Image.h"
 #include "boardlib/include/board_protocol.h"
 #include "boardlib/include/cmd_def.h"
@@ -100,7 +102,7 @@ protected:
   ManualClock clock;
   InstalledEmulatedBoardBus installed;
   Image_Directory images;
-  Test_Board_Services services;
+  Capture_Test_Services services;
   Bulkwire usb;
   std::unique_ptr<Board_Imp> board;
   std::unique_ptr<Board_Manager> manager;
@@ -526,6 +528,102 @@ TEST_F(Board_Imp_Sequence_Test, AFailedPacketEndsTheSequence) {
   Bytes rx(1);
   EXPECT_FALSE(run(seq, rx));
   EXPECT_EQ(device->takeOut(0x01).size(), 1u) << "the second packet is not sent";
+}
+
+} // namespace
+} // namespace kr::test
+
+namespace kr::test {
+namespace {
+
+// Faults of the emulated board during the work above the driver: each ends
+// the operation with its text, within the time-outs, and the next operation
+// works again.
+class Board_Imp_Fault_Test : public Board_Imp_Test {
+protected:
+  void SetUp() override {
+    model = &installed.bus.add_board();
+    imp = connect_through_manager();
+    ASSERT_NE(imp, nullptr);
+    std::int32_t status = 0;
+    KrVersionNumber version{};
+    ASSERT_EQ(manager->open_board(0, "", &status, &version), 0);
+    KrWord count = 0;
+    char** names = nullptr;
+    ASSERT_TRUE(manager->dut_list(0, &count, &names));
+    ASSERT_EQ(count, 1u);
+  }
+  bool load_fpga() {
+    KrVersionNumber version{};
+    return imp->load_fpga(0, "", &version) == 0;
+  }
+  int capture() {
+    KrDUTInfo info{};
+    KrVersionNumber revision{};
+    if (imp->read_dut_info(0, &info, &revision) != 0)
+      return -1;
+    Kr_Capture_Request request{};
+    request.TransferSize = 512;
+    request.DataFormat = KrOffsetBinaryFormat;
+    if (!imp->capture_start(0, &request))
+      return -1;
+    std::vector<std::int32_t> samples(512);
+    std::uint32_t done = 0;
+    const int result = imp->capture_read(0, 512, samples.data(), &done);
+    imp->capture_end(0);
+    return result;
+  }
+
+  Emulated_Capture_Board* model = nullptr;
+  Board_Imp* imp = nullptr;
+};
+
+TEST_F(Board_Imp_Fault_Test, EachFaultEndsItsOperationWithItsText) {
+  ASSERT_TRUE(load_fpga()) << imp->last_error();
+  ASSERT_EQ(capture(), DLL_COMMAND_RET_OK) << imp->last_error();
+  struct Case {
+    Fault fault;
+    int command;
+    bool fpga; // the FPGA load meets the fault, else a capture
+    const char* error;
+  } cases[] = {
+      {Fault::lost_status, CMD_ID_CAPTURE_INIT, false, "Board did not respond after configuring channels"},
+      {Fault::wrong_status, CMD_ID_CAPTURE_INIT, false, "Board did not respond after configuring channels"},
+      {Fault::failure, CMD_ID_FPGA_PROGRAM, true, "FPGA Configuration Failed"},
+      {Fault::lost_status, CMD_ID_FPGA_CHECK_PROGRAM_DONE, true, "FPGA programming not successful"},
+      {Fault::clock_failure, CMD_ID_CAPTURE_START, false, "DUT clock not detected by the firmware"},
+      {Fault::short_read, CMD_ID_CAPTURE_SEND_DATA, false, "Could not read back all the data"},
+      {Fault::wrong_status, CMD_ID_CAPTURE_SEND_DATA, false, "Board failed to collect samples."},
+      {Fault::endless_ack, CMD_ID_CAPTURE_SEND_DATA, false, "Board failed to collect samples."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    model->inject(c.fault, c.command);
+    const auto start = clock.ticks();
+    if (c.fpga) {
+      // The DUT goes and returns, so its FPGA needs its image again.
+      model->set_dut_count(0);
+      model->set_dut_count(1);
+      EXPECT_FALSE(load_fpga());
+    } else {
+      EXPECT_NE(capture(), DLL_COMMAND_RET_OK);
+    }
+    EXPECT_EQ(std::string(imp->last_error()).rfind(c.error, 0), 0u) << imp->last_error();
+    EXPECT_LE(clock.ticks() - start, std::chrono::seconds(61)) << "within the time-outs";
+    ASSERT_TRUE(load_fpga()) << "the board works again: " << imp->last_error();
+    ASSERT_EQ(capture(), DLL_COMMAND_RET_OK) << imp->last_error();
+  }
+}
+
+TEST_F(Board_Imp_Fault_Test, UnplugInAnyCommandFailsWithoutHanging) {
+  ASSERT_TRUE(load_fpga()) << imp->last_error();
+  model->inject(Fault::unplug, CMD_ID_CAPTURE_INIT);
+  const auto start = clock.ticks();
+  EXPECT_NE(capture(), DLL_COMMAND_RET_OK);
+  EXPECT_LE(clock.ticks() - start, std::chrono::seconds(4));
+  EXPECT_FALSE(load_fpga());
+  manager->poll();
+  EXPECT_TRUE(manager->boards().empty() || !manager->boards().at(0)->board) << "the map drops the failing board";
 }
 
 } // namespace
