@@ -230,6 +230,9 @@ void Emulated_Capture_Board::received(std::uint8_t endpoint, const Bytes& data) 
       fault = take_fault(data[0]);
       if (fault != Fault::clock_failure && fault != Fault::endless_ack)
         command(data, replies);
+      // A command that fails takes no data phase.
+      if (fault != Fault::none && fault != Fault::unplug)
+        expect_ = Expect::command;
       if (fault == Fault::clock_failure) {
         status(replies, data[0] == CMD_ID_CAPTURE_START ? RSP_CLOCK_FAILURE : RSP_FAILURE);
       } else if (fault == Fault::endless_ack) {
