@@ -169,4 +169,22 @@ TEST_F(Emulated_Board_Krdll, UnplugDuringACaptureFailsItAndTheBoardIsFoundAgain)
   EXPECT_EQ(library.KrShutdown(), 1u);
 }
 
+// The run mode: the variable alone makes the library find the emulated board.
+TEST(Emulated_Board_Run_Mode, TheVariableNamesTheEmulatedBoard) {
+  ::setenv("KR5_EMULATED_BOARD", "1", 1);
+  {
+    Krdll_Library library;
+    Library_Folder folder;
+    folder.start(library);
+    KrWord count = 0;
+    char** names = nullptr;
+    KrVersionNumber version{};
+    EXPECT_EQ(library.KrBoardEnum(&count, &names, &version), 1u);
+    ASSERT_EQ(count, 1u) << folder.log();
+    EXPECT_STREQ(names[0], "Emulated capture board");
+    EXPECT_EQ(library.KrShutdown(), 1u);
+  }
+  ::unsetenv("KR5_EMULATED_BOARD");
+}
+
 } // namespace
