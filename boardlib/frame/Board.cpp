@@ -642,6 +642,8 @@ bool Board::init_parser() {
 }
 
 void Board::new_model() {
+  for (Dut_Capture_State& state : capture_state_)
+    state.forget_configurations();
   root_ = std::make_unique<Root>();
   root_->set_board(board_index_, static_cast<KrWord>(-1));
   root_->set_callbacks(execute_cmd_seq_helper, bulk_usb_tx_helper, bulk_usb_rx_helper, services_.gui_change_callback(),

@@ -297,7 +297,11 @@ bool Capture_Config_Calculator::complete_script_one(int index, Kr_Capture_Config
   }
   if (!c.Name || !c.Name[0])
     return fail("Name is not defined");
-  if (unset(static_cast<KrWord>(c.default_data_format))) {
+  // The script may have written any word into the format, the mark too: it
+  // is read as a word, never as the enumeration.
+  KrWord format = 0;
+  std::memcpy(&format, &c.default_data_format, sizeof format);
+  if (unset(format)) {
     c.default_data_format = KrBinaryFormat;
     gen_log() << "Using default for default_data_format." << '\n';
   }

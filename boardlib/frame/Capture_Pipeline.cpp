@@ -58,8 +58,10 @@ bool Capture_Pipeline::send(const std::uint8_t* bytes, int length) {
   return board_.bulk_write(ep_command, length, bytes) == length;
 }
 
-bool Capture_Pipeline::stage(const char* name, const char* failure) {
-  return state_.config->execute_stage(name) || board_.set_error("%s", failure);
+bool Capture_Pipeline::stage(const char* name, const char* failure) { return stage(*state_.config, name, failure); }
+
+bool Capture_Pipeline::stage(Capture_Configuration& config, const char* name, const char* failure) {
+  return config.execute_stage(name) || board_.set_error("%s", failure);
 }
 
 bool Capture_Pipeline::script_stage(Script_Capture_Stage stage_id) {
@@ -107,12 +109,16 @@ bool Capture_Pipeline::select(const Kr_Capture_Request* request, bool starting) 
 bool Capture_Pipeline::run_start_stages(Script_Capture_Stage script_stage_id) {
   if (!board_.xml_mode())
     return script_stage(script_stage_id);
-  if (!stage("sanity_check", "Execution of commands associated with configuration failed"))
+  return run_xml_start_stages(*state_.config);
+}
+
+bool Capture_Pipeline::run_xml_start_stages(Capture_Configuration& config) {
+  if (!stage(config, "sanity_check", "Execution of commands associated with configuration failed"))
     return false;
-  if (!state_.config->sanity_check_pass())
+  if (!config.sanity_check_pass())
     return board_.set_error("Sanity check failed.  This is not a hardware error.  Please check your capture settings.");
   capture_log() << "Executing pre_fpga_init commands" << '\n';
-  return stage("pre_fpga_init", "Pre-FPGA initialization actions failed.");
+  return stage(config, "pre_fpga_init", "Pre-FPGA initialization actions failed.");
 }
 
 bool Capture_Pipeline::capture_start(const Kr_Capture_Request* request) {
@@ -158,11 +164,13 @@ bool Capture_Pipeline::sampling_frequency(KrWord configuration_index, KrDouble* 
   if (!board_.dut_eeprom())
     return board_.set_error("No DUT EEPROM");
   if (board_.xml_mode()) {
+    // The configuration measured is not selected for a capture by it.
     Root* root = board_.root();
-    state_.config = root ? root->capture_configurations()->at(static_cast<int>(configuration_index)) : nullptr;
-    if (!state_.config)
+    Capture_Configuration* config =
+        root ? root->capture_configurations()->at(static_cast<int>(configuration_index)) : nullptr;
+    if (!config)
       return board_.set_error("Could not find configuration");
-    if (!run_start_stages(SCRIPT_CAPTURE_STAGE_FPGA_INIT))
+    if (!run_xml_start_stages(*config))
       return false;
   }
   if (!Clock_Measurement(board_, scripts_).calculate_clock_frequency(frequency))

@@ -8,6 +8,7 @@
 #include <vector>
 
 class Board;
+class Capture_Configuration;
 class Capture_Services;
 class Capture_Script_Host;
 
@@ -39,7 +40,9 @@ private:
   bool enumerated();
   bool select(const Kr_Capture_Request* request, bool starting);
   bool run_start_stages(Script_Capture_Stage script_stage);
+  bool run_xml_start_stages(Capture_Configuration& config);
   bool stage(const char* name, const char* failure);
+  bool stage(Capture_Configuration& config, const char* name, const char* failure);
   bool script_stage(Script_Capture_Stage stage_id);
   int read_status();
   bool send(const std::uint8_t* bytes, int length);

@@ -24,4 +24,14 @@ struct Dut_Capture_State {
   // The selected configuration of the description; null for a script.
   Capture_Configuration* config = nullptr;
   KrDouble sampling_frequency = 0;
+
+  // The description model or the DUT script behind the records is gone: the
+  // records and the selection that point into it are dropped with it; the
+  // trigger switch and the measured clock stay.
+  void forget_configurations() {
+    dut_info = {};
+    priv_configs = nullptr;
+    priv_request = {};
+    config = nullptr;
+  }
 };

@@ -27,7 +27,9 @@ public:
     return *this;
   }
 
-  template <typename T> Lines& line(const std::string& label, const T& value, int indent) {
+  // Values are taken as copies: fields of the packed API records may lie
+  // where no reference to their type may point.
+  template <typename T> Lines& line(const std::string& label, T value, int indent) {
     if (!first_)
       out_ << '\n';
     first_ = false;
@@ -36,7 +38,7 @@ public:
     out_ << label << value;
     return *this;
   }
-  template <typename T> Lines& line(const std::string& label, const T& value) { return line(label, value, indent_); }
+  template <typename T> Lines& line(const std::string& label, T value) { return line(label, value, indent_); }
 
   std::ostream& out() { return out_; }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -213,7 +214,7 @@ struct Script_Configuration {
     pub.TransferMinSize = mark;
     pub.BitSize = mark;
     pub.sampling_freq_changes = mark;
-    pub.default_data_format = static_cast<KrDataFormat>(mark);
+    std::memcpy(&pub.default_data_format, &mark, sizeof mark);
     priv.num_bytes_per_fpga_word = 4;
     priv.num_fpga_words_per_acq = mark;
     priv.num_channels_per_acq = 1;

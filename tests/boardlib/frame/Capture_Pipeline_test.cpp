@@ -1,5 +1,6 @@
 #include "Capture_Test_Support.h"
 
+#include "boardlib/description/Capture_Configurations.h"
 #include "boardlib/frame/Dll_Command.h"
 #include "boardlib/include/rsp_def.h"
 
@@ -59,6 +60,10 @@ protected:
 
 TEST_F(Capture_Pipeline_Test, OneCaptureDeliversTheUnpackedChannels) {
   Board& b = ready_board();
+  std::uint32_t unselected = 0;
+  std::int32_t nothing[4] = {};
+  EXPECT_EQ(b.capture_read(0, 4, nothing, &unselected), DLL_COMMAND_RET_ERROR);
+  EXPECT_STREQ(b.last_error(), "No capture configuration selected");
   ASSERT_TRUE(b.enable_triggered_capture(0, 1));
   auto r = request(0, 6);
   ASSERT_TRUE(b.capture_start(0, &r)) << b.last_error();
@@ -80,6 +85,14 @@ TEST_F(Capture_Pipeline_Test, OneCaptureDeliversTheUnpackedChannels) {
   EXPECT_TRUE(capture_services->polling_paused) << "polling stays paused until the capture ends";
   ASSERT_TRUE(b.capture_end(0));
   EXPECT_FALSE(capture_services->polling_paused);
+
+  // A new description model drops the configurations and the selection
+  // that pointed into the old one.
+  ASSERT_TRUE(b.init_parser());
+  EXPECT_EQ(b.capture_read(0, 12, samples.data(), &done), DLL_COMMAND_RET_ERROR);
+  EXPECT_STREQ(b.last_error(), "No capture configuration selected");
+  EXPECT_FALSE(b.capture_start(0, &r));
+  EXPECT_STREQ(b.last_error(), "Capture configuration out of bounds");
 }
 
 TEST_F(Capture_Pipeline_Test, RepeatedPassesAppendAndOfferTheData) {
@@ -199,6 +212,67 @@ TEST_F(Capture_Pipeline_Test, SamplingFrequencyIsMeasuredAndKept) {
   EXPECT_DOUBLE_EQ(b.capture_state(0).sampling_frequency, frequency);
   EXPECT_FALSE(b.sampling_frequency(3, &frequency));
   EXPECT_STREQ(b.last_error(), "Could not find configuration");
+
+  // Measuring another configuration leaves the selected one selected.
+  auto r = request(0, 4);
+  ASSERT_TRUE(b.capture_start(0, &r));
+  ASSERT_TRUE(b.sampling_frequency(1, &frequency));
+  EXPECT_EQ(b.capture_state(0).config, b.root()->capture_configurations()->at(0));
+}
+
+// The start command by FPGA interface: a legacy FPGA waits for the transfer
+// by the measured sampling clock, a memory-mapped one may histogram.
+class Capture_Start_Test : public Capture_Pipeline_Test {
+protected:
+  Board& board_with_interface(int interface_id) {
+    std::string sim = images.read("scripts/__sim.xml");
+    const auto at = sim.find("interface_id=\"255\"");
+    sim.replace(at, std::string("interface_id=\"255\"").size(),
+                "interface_id=\"" + std::to_string(interface_id) + "\"");
+    images.write("scripts/__sim.xml", sim);
+    std::string description = two_channels;
+    description.replace(description.find("max_bufs_per_set=\"4\""), std::string("max_bufs_per_set=\"4\"").size(),
+                        "max_bufs_per_set=\"1\"");
+    images.write("scripts/sim_simfpga_simulated.cap.xml", description);
+    Board& b = loaded_board();
+    KrDUTInfo info{};
+    KrVersionNumber revision{};
+    EXPECT_EQ(b.read_dut_info(0, &info, &revision), DLL_COMMAND_RET_OK) << b.last_error();
+    script.data = {1, 0, 2, 0};
+    return b;
+  }
+  std::vector<std::uint8_t> start_command(Board& b, Kr_Capture_Request r) {
+    EXPECT_TRUE(b.capture_start(0, &r)) << b.last_error();
+    script.commands.clear();
+    std::vector<std::int32_t> samples(8);
+    std::uint32_t done = 0;
+    EXPECT_EQ(b.capture_read(0, 8, samples.data(), &done), DLL_COMMAND_RET_OK) << b.last_error();
+    return script.commands.size() > 1 ? script.commands[1] : std::vector<std::uint8_t>{};
+  }
+};
+
+TEST_F(Capture_Start_Test, LegacyFpgaSendsTheDelay) {
+  Board& b = board_with_interface(0);
+  auto r = request(0, 4);
+  EXPECT_EQ(start_command(b, r),
+            (std::vector<std::uint8_t>{CMD_ID_CAPTURE_START, CMD_OPT_CAPTURE_START_LEGACY, 0, 0xFF, 0xFF}))
+      << "no sampling clock measured yet: the longest delay";
+  KrDouble frequency = 0;
+  ASSERT_TRUE(b.sampling_frequency(0, &frequency)) << b.last_error();
+  EXPECT_DOUBLE_EQ(frequency, 1000 * 11.920928955078125);
+  r.HistogramEnable = 1;
+  // 4 samples at 11920.9 Hz: 4 / 11920.9 * 20 + 2.5, truncated.
+  EXPECT_EQ(start_command(b, r),
+            (std::vector<std::uint8_t>{CMD_ID_CAPTURE_START, CMD_OPT_CAPTURE_START_LEGACY, 1, 0, 2}));
+}
+
+TEST_F(Capture_Start_Test, MemoryMappedFpgaHistogram) {
+  Board& b = board_with_interface(2);
+  auto r = request(1, 4);
+  r.HistogramEnable = 1;
+  EXPECT_EQ(start_command(b, r), (std::vector<std::uint8_t>{CMD_ID_CAPTURE_START, CMD_OPT_CAPTURE_START_KR5_HISTOGRAM,
+                                                            0xFF, 0x0F, 0x00, 0x80, 0x00}))
+      << "the 12-bit sample mask";
 }
 
 // A board described by scripts: the DUT script's capture entries run at
