@@ -541,8 +541,9 @@ namespace {
 // works again.
 class Board_Imp_Fault_Test : public Board_Imp_Test {
 protected:
+  virtual Emulated_Capture_Board::Config config() const { return {}; }
   void SetUp() override {
-    model = &installed.bus.add_board();
+    model = &installed.bus.add_board(config());
     imp = connect_through_manager();
     ASSERT_NE(imp, nullptr);
     std::int32_t status = 0;
@@ -624,6 +625,27 @@ TEST_F(Board_Imp_Fault_Test, UnplugInAnyCommandFailsWithoutHanging) {
   EXPECT_FALSE(load_fpga());
   manager->poll();
   EXPECT_TRUE(manager->boards().empty() || !manager->boards().at(0)->board) << "the map drops the failing board";
+}
+
+// A board of the first generation moves data on its own pipes and its
+// commands in 64-byte pieces; the work above the driver is the same.
+class Board_Imp_Legacy_Test : public Board_Imp_Fault_Test {
+protected:
+  Emulated_Capture_Board::Config config() const override {
+    Emulated_Capture_Board::Config legacy;
+    legacy.legacy = true;
+    legacy.pid = 0x2F07;
+    return legacy;
+  }
+};
+
+TEST_F(Board_Imp_Legacy_Test, FpgaAndCaptureOnTheDataPipes) {
+  EXPECT_TRUE(imp->IsLegacyBoard());
+  EXPECT_EQ(imp->packet_size(), 512);
+  ASSERT_TRUE(load_fpga()) << imp->last_error();
+  ASSERT_EQ(capture(), DLL_COMMAND_RET_OK) << imp->last_error();
+  EXPECT_EQ(model->captures(), 1);
+  EXPECT_FALSE(model->device()->takeOut(0x06).empty()) << "the FPGA image went on the data pipe";
 }
 
 } // namespace
