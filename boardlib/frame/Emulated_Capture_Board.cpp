@@ -164,7 +164,7 @@ kr::UsbTransferResult Emulated_Capture_Board::cpu_write(const kr::UsbSetupPacket
       release_cpu();
     return {1, {}};
   }
-  if (address + setup.length > ram_.size())
+  if (address > ram_.size() || setup.length > ram_.size() - address)
     return {0, kr::UsbError::of(EPIPE, "write beyond the CPU's memory")};
   std::copy_n(data, setup.length, ram_.begin() + address);
   return {setup.length, {}};
