@@ -236,7 +236,10 @@ void THardware::GetADCChannelInfo(const TBoardInfo& board, TDUTInfo& dut,
       return;
     }
     TADCChannelInfo& r = dut.ADCChannelInfo[k];
-    r.Name = c.Name ? QString::fromLocal8Bit(c.Name) : QString();
+    // Copied out of the packed record first: a reference to its pointer field
+    // would be misaligned.
+    const char* const name = c.Name;
+    r.Name = name ? QString::fromLocal8Bit(name) : QString();
     r.AcquiredChannels = acquired;
     r.MinTransferSize = static_cast<int>(c.TransferMinSize);
     r.MaxTransferSize = static_cast<int>(c.TransferMaxSize);

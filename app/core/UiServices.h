@@ -11,8 +11,9 @@ class QWidget;
 // modal message boxes, opening documents and URLs, starting programs, the
 // busy cursor and pumping the event loop. The program's entry makes the Qt
 // implementation (app/QtUiServices) the default; a test installs a recording
-// fake for its lifetime. Without either, every request is refused quietly:
-// nothing below the program's top may show a window on its own.
+// fake for its lifetime. Without either, DesktopUiServices answer: documents,
+// programs and the cursor work, but a message box is declined and a file
+// dialog cancelled, so nothing below the program's top shows a window.
 class UiServices {
 public:
   enum MessageKind { mkInformation, mkWarning, mkError, mkConfirmation };
@@ -56,7 +57,7 @@ public:
   // Installs services (nullptr restores the default ones); the caller keeps
   // ownership.
   static void Install(UiServices* services);
-  // The services used while none are installed (nullptr: the quiet ones that
-  // refuse every request); the caller keeps ownership.
+  // The services used while none are installed (nullptr: the desktop ones);
+  // the caller keeps ownership.
   static void SetDefault(UiServices* services);
 };

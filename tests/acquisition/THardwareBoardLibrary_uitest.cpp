@@ -2,8 +2,8 @@
 #include "acquisition/TFormHardwareError.h"
 #include "acquisition/TFormMessageTarget.h"
 #include "acquisition/THardware.h"
-#include "tests/app/LogCapture.h"
 #include "tests/support/ElfExports.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/RecordingUiServices.h"
 
@@ -23,14 +23,14 @@ namespace {
 // its destructor. The library cannot be used again once shut down, so this
 // is the one test of its program.
 TEST(THardwareOnTheBoardLibrary, StartsScansTheSimulatedBoardAndShutsDown) {
-  const QString library = ProgramFolder() + "../bin/libkrdll.so";
+  const QString library = kr::test::runningProgramFolder() + "../bin/libkrdll.so";
   if (!QFileInfo::exists(library))
     GTEST_SKIP() << "the board library is not built: " << library.toStdString();
   if (!kr::test::ElfExportedFunctions(QFile::encodeName(library).toStdString()).contains("KrBoardEnum"))
     GTEST_SKIP() << "the built board library does not export KrBoardEnum yet: it cannot be scanned";
 
-  const LogCapture log;
-  RecordingUiServices ui;
+  const kr::test::LogCapture log;
+  kr::test::RecordingUiServices ui;
   QTemporaryDir folder;
   TFormMessageTarget target;
   std::vector<QString> errors;
@@ -61,7 +61,7 @@ TEST(THardwareOnTheBoardLibrary, StartsScansTheSimulatedBoardAndShutsDown) {
     QCoreApplication::processEvents();
   }
   EXPECT_EQ(THardware::Instance, nullptr);
-  EXPECT_EQ(log.Count("Timed out"), 0);
+  EXPECT_EQ(log.count("Timed out"), 0);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "tests/acquisition/HardwareBench.h"
+#include "tests/support/HardwareBench.h"
 
 #include "acquisition/TDLLErrorEvent.h"
 
@@ -143,7 +143,7 @@ TEST_F(HardwareEvents, EventsOfOtherKindsAreLoggedAndRejected) {
   event.id = KR_DLL_EVENT_DUT_EEPROM_RELOADED;
   raiseFromWorker(event);
   deliver();
-  EXPECT_EQ(log.Count("Param->id: 16777218 (DUT EEPROM Reloaded)"), 1);
+  EXPECT_EQ(log.count("Param->id: 16777218 (DUT EEPROM Reloaded)"), 1);
   EXPECT_TRUE(hardwareLines().contains("Unknown Parameters.id: 16777218"));
   EXPECT_TRUE(ui.boxes.empty());
 }
