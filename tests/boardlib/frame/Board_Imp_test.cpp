@@ -616,6 +616,18 @@ TEST_F(Board_Imp_Fault_Test, EachFaultEndsItsOperationWithItsText) {
   }
 }
 
+TEST_F(Board_Imp_Fault_Test, PingFollowsTheBoardsPower) {
+  EXPECT_EQ(imp->packet_size(), 0) << "a board with two pipes has no data pipe at index 2";
+  for (bool powered : {false, true}) {
+    model->set_powered(powered);
+    const std::uint8_t ping = CMD_ID_PING;
+    std::uint8_t status = 0;
+    ASSERT_EQ(imp->bulk_write(1, 1, &ping), 1);
+    ASSERT_EQ(imp->bulk_read(0, 1, &status), 1);
+    EXPECT_EQ(status, powered ? RSP_POWER_STATE_ON : RSP_POWER_STATE_OFF);
+  }
+}
+
 TEST_F(Board_Imp_Fault_Test, UnplugInAnyCommandFailsWithoutHanging) {
   ASSERT_TRUE(load_fpga()) << imp->last_error();
   model->inject(Fault::unplug, CMD_ID_CAPTURE_INIT);
