@@ -5,8 +5,7 @@
 #include "app/core/FormCodeSite.h"
 #include "app/core/TMethodLog.h"
 #include "app/core/TMyCodeSiteObject.h"
-
-#include <QDialog>
+#include "app/core/UiServices.h"
 
 #include <utility>
 
@@ -29,8 +28,17 @@ THardware::THardware(const KrBoardApi& api, THardwareHost host) : api_(api), hos
     hardware_state::DLLEventQueue().clear();
   }
   if (!host_.ShowModal)
-    host_.ShowModal = [](QDialog& dialog) { dialog.exec(); };
-  OpenHardware();
+    host_.ShowModal = [](QDialog& dialog) { UiServices::Current().ShowModal(dialog); };
+  try {
+    OpenHardware();
+  } catch (...) {
+    // Not made after all: the next board manager may be.
+    const TDataGuard guard(hardware_state::DataGuard(), true);
+    Instance = nullptr;
+    if (Logger && FormCodeSite)
+      FormCodeSite->ReleaseCodeSiteObject(Logger);
+    throw;
+  }
   if (Logger)
     Logger->ExitMethod("THardware constructor");
 }
@@ -44,6 +52,7 @@ THardware::~THardware() {
   {
     TDataGuard guard(hardware_state::DataGuard(), true);
     hardware_state::DLLEventQueue().clear();
+    hardware_state::CallbackApi().store(nullptr);
     Instance = nullptr;
   }
   if (Logger)

@@ -25,7 +25,7 @@ struct THardwareHost {
   // module's PostToMessageTarget); called on the board library's worker
   // thread. Without it, library events are queued but never handled.
   std::function<bool(QEvent::Type message)> PostToMessageTarget;
-  // Shows a dialog modally. Default: QDialog::exec.
+  // Shows a dialog modally. Default: UiServices::ShowModal.
   std::function<void(QDialog& dialog)> ShowModal;
   // The owner of the hardware error dialog (the main window).
   QWidget* DialogOwner = nullptr;

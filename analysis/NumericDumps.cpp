@@ -8,7 +8,7 @@
 void DumpAnalysisArray(const std::vector<double>& values, const char* fileName) {
   if (!DumpNumericData)
     return;
-  const QString folder = NumericDumpFolder();
+  const QString folder = numericDumpFolder();
   if (folder.isEmpty())
     return;
   DumpRealArray(values.data(), static_cast<int>(values.size()), folder + QLatin1String(fileName), false);

@@ -139,9 +139,13 @@ QString TData::DataFolderFor(const QString& programPath, const QString& document
   return documents + "Tarvex/" + name + "/" + DataDir;
 }
 
+QString TData::ProgramFolderFor(const QString& programFile, const QString& overrideFolder) {
+  return withDelimiter(overrideFolder.isEmpty() ? QFileInfo(programFile).absolutePath() : overrideFolder);
+}
+
 TData::TData() {
   Data = this;
-  SetNumericDumpFolder(&DataDumpPath);
+  setNumericDumpFolder(&DataDumpPath);
   // Whatever the constructor created is taken down again when a step throws,
   // as the destructor would.
   try {
@@ -156,7 +160,7 @@ void TData::construct() {
   GetSoftwareVersion(SoftwareVersion);
   BetaVersion = false;
   const QFileInfo program(runningProgram());
-  ProgramPath = withDelimiter(program.absolutePath());
+  ProgramPath = ProgramFolderFor(program.filePath(), qEnvironmentVariable("KR5_PROGRAM_DIR"));
   ProgramName = program.completeBaseName();
   DataPath =
       DataFolderFor(ProgramPath, GetSpecialFolderLocation(spfAllUsersDocuments), qEnvironmentVariable("KR5_DATA_DIR"));
@@ -340,7 +344,7 @@ void TData::tearDown() {
     ownLoggingLayer_ = nullptr;
   }
   if (Data == this) {
-    SetNumericDumpFolder(nullptr);
+    setNumericDumpFolder(nullptr);
     Data = nullptr;
   }
 }

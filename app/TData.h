@@ -80,6 +80,11 @@ public:
   // so that each installation keeps its own settings, logs and data.
   static QString DataFolderFor(const QString& programPath, const QString& documentsFolder,
                                const QString& overrideFolder);
+  // The program's folder, with a trailing '/': KR5_PROGRAM_DIR when it is set
+  // (overrideFolder), else the folder of the running program's file. Tests
+  // set it so that what they put beside the program stays out of the build
+  // folder.
+  static QString ProgramFolderFor(const QString& programFile, const QString& overrideFolder);
 
   // Each folder setter stores the folder with a trailing '/' (an empty
   // folder becomes a lone '/'); none checks or creates the folder.

@@ -11,9 +11,13 @@ set(KR_LAYERS
   kr_boardlib_description=4
   kr_boardlib_scripts=5
   kr_boardlib_frame=6
-  kr_app_core=7
+  kr_app_core=7 kr_app_core_plot=8
   kr_analysis=10 kr_siggen=11 kr_channels=12 kr_plot=13 kr_acquisition=14 kr_registers=15
   kr_app=20)
+
+# Libraries that must build without Qt Widgets, with everything they link:
+# the core and the calculations, so that a test of them needs no window code.
+set(KR_WIDGET_FREE kr_app_core kr_analysis)
 
 # The layer of a library, or "" when the table has none.
 function(kr_layer_of target out)
@@ -26,9 +30,37 @@ function(kr_layer_of target out)
   set(${out} "${level}" PARENT_SCOPE)
 endfunction()
 
+# The kr_* library (or the target itself) through which target links
+# Qt6::Widgets, or "" when it does not.
+function(kr_links_widgets target out)
+  set(through "")
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+  else()
+    get_target_property(links ${target} LINK_LIBRARIES)
+  endif()
+  foreach(link IN LISTS links)
+    if(link STREQUAL "Qt6::Widgets" OR link STREQUAL "Qt::Widgets")
+      set(through ${target})
+    elseif(link MATCHES "^kr_" AND TARGET ${link} AND through STREQUAL "")
+      # Only links that point down are followed: one that does not is a
+      # fault of its own, and following it could go round a cycle.
+      kr_layer_of(${target} level)
+      kr_layer_of(${link} linked)
+      if(NOT level STREQUAL "" AND NOT linked STREQUAL "" AND linked LESS level)
+        kr_links_widgets(${link} deeper)
+        set(through "${deeper}")
+      endif()
+    endif()
+  endforeach()
+  set(${out} "${through}" PARENT_SCOPE)
+endfunction()
+
 # kr_check_layers(<target>...)
-#   Stops the configuration when one of the libraries has no layer or links a
-#   kr_* library of its own layer or above.
+#   Stops the configuration when one of the libraries has no layer, links a
+#   kr_* library of its own layer or above, or is widget-free and links Qt
+#   Widgets (directly or through another library).
 function(kr_check_layers)
   set(faults)
   foreach(target IN LISTS ARGN)
@@ -54,6 +86,14 @@ function(kr_check_layers)
         list(APPEND faults "${target} (layer ${level}) links ${link} (layer ${linked}): links must point down")
       endif()
     endforeach()
+  endforeach()
+  foreach(target IN LISTS KR_WIDGET_FREE)
+    if(target IN_LIST ARGN)
+      kr_links_widgets(${target} widgets)
+      if(widgets)
+        list(APPEND faults "${target} must build without Qt Widgets, but links them through ${widgets}")
+      endif()
+    endif()
   endforeach()
   if(faults)
     list(JOIN faults "\n  " text)

@@ -1,6 +1,7 @@
 #include "app/core/CommonUtilitySystem.h"
 
 #include "app/core/CommonUtility.h"
+#include "app/core/FoundFiles.h"
 #include "app/core/TMethodLog.h"
 #include "app/core/TMyCodeSiteObject.h"
 #include "app/core/UiServices.h"
@@ -8,7 +9,6 @@
 #include "platform/sys/Clock.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -54,18 +54,12 @@ void FindFiles(const QString& fileMask, QStringList& list, bool fullPath, bool r
                std::vector<TSearchRec>* records) {
   const QString folder = fileMask.left(fileMask.lastIndexOf('/') + 1);
   const QString pattern = fileMask.mid(folder.size());
-  const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-  const QFileInfoList entries = dir.entryInfoList({pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern},
-                                                  QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                                  QDir::Name | QDir::IgnoreCase);
-  for (const QFileInfo& entry : entries) {
-    if (entry.isDir()) {
-      // A linked folder may lead back up the tree: it is not searched.
-      if (recurse && !entry.isSymLink())
-        FindFiles(folder + entry.fileName() + '/' + pattern, list, fullPath, recurse, records);
-      continue;
-    }
-    list.append(fullPath ? folder + entry.fileName() : entry.fileName());
+  // A linked folder may lead back up the tree: the search does not follow it.
+  const int options = kr::FileSearch::Hidden | (recurse ? kr::FileSearch::MatchingSubfolders : kr::FileSearch::None);
+  for (const QString& found : findFiles(folder.isEmpty() ? QStringLiteral(".") : folder,
+                                        pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern, options)) {
+    const QFileInfo entry(folder + found);
+    list.append(fullPath ? folder + found : entry.fileName());
     if (records)
       records->push_back(
           TSearchRec{entry.lastModified(), entry.size(), isReadOnly(entry), entry.isHidden(), entry.fileName()});

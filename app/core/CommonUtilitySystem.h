@@ -24,9 +24,9 @@ struct TSearchRec {
 
 // Adds every file (not folder) matching the mask ("folder/pattern") to list,
 // as folder + name when fullPath is set, else as its name; the list is not
-// cleared. Names match without regard to case and come sorted by name; "*.*"
-// matches every name. With recurse, each folder whose own name matches the
-// pattern is searched in turn. With records, one record per listed file is
+// cleared. Names match without regard to case and come sorted by path the
+// same way; "*.*" matches every name. With recurse, each folder whose own
+// name matches the pattern is searched too (linked folders are not). With records, one record per listed file is
 // appended there, in the order of the list.
 void FindFiles(const QString& fileMask, QStringList& list, bool fullPath, bool recurse,
                std::vector<TSearchRec>* records = nullptr);

@@ -8,6 +8,6 @@ namespace {
 const QString* dumpFolder = nullptr;
 } // namespace
 
-void SetNumericDumpFolder(const QString* folder) { dumpFolder = folder; }
+void setNumericDumpFolder(const QString* folder) { dumpFolder = folder; }
 
-QString NumericDumpFolder() { return dumpFolder ? *dumpFolder : QString(); }
+QString numericDumpFolder() { return dumpFolder ? *dumpFolder : QString(); }

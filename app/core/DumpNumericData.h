@@ -10,5 +10,5 @@ class QString;
 // module lends its DataDumpPath for its lifetime (nullptr when it goes), so a
 // calculation finds the folder without knowing the data module. Empty while
 // no folder is lent.
-void SetNumericDumpFolder(const QString* folder);
-QString NumericDumpFolder();
+void setNumericDumpFolder(const QString* folder);
+QString numericDumpFolder();

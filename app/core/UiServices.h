@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <Qt>
 
+class QDialog;
 class QUrl;
 class QWidget;
 
@@ -11,8 +12,9 @@ class QWidget;
 // modal message boxes, opening documents and URLs, starting programs, the
 // busy cursor and pumping the event loop. The program's entry makes the Qt
 // implementation (app/QtUiServices) the default; a test installs a recording
-// fake for its lifetime. Without either, every request is refused quietly:
-// nothing below the program's top may show a window on its own.
+// fake for its lifetime. Without either, DesktopUiServices answer: documents,
+// programs and the cursor work, but a message box is declined and a file
+// dialog cancelled, so nothing below the program's top shows a window.
 class UiServices {
 public:
   enum MessageKind { mkInformation, mkWarning, mkError, mkConfirmation };
@@ -43,6 +45,9 @@ public:
   // (all a fake that never opens files needs).
   virtual QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& suggestedFile,
                                   const QString& filter);
+  // Shows a modal dialog and returns its result; shows nothing and returns
+  // 0 (rejected) by default (all a fake that never shows dialogs needs).
+  virtual int ShowModal(QDialog& dialog);
   // How a program started by RunProgram ended.
   enum ProgramRun { prFinished, prNotStarted, prTimedOut };
   // Starts a program with an argument list (never through a shell) and waits
@@ -56,7 +61,7 @@ public:
   // Installs services (nullptr restores the default ones); the caller keeps
   // ownership.
   static void Install(UiServices* services);
-  // The services used while none are installed (nullptr: the quiet ones that
-  // refuse every request); the caller keeps ownership.
+  // The services used while none are installed (nullptr: the desktop ones);
+  // the caller keeps ownership.
   static void SetDefault(UiServices* services);
 };

@@ -8,7 +8,6 @@
 #include "app/core/TMyCodeSiteObject.h"
 #include "channels/TXYData.h"
 #include "platform/dataflow/RealBuffer.h"
-#include "platform/plot/PlotSurface.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/SafeFileWrite.h"
 
@@ -57,25 +56,6 @@ int sampleWidthOf(std::span<const double> values) {
     return -1;
   // The bits needed to hold the span: 256 needs 9, 255 needs 8.
   return span >= 1.0 ? FloorLog2(static_cast<std::uint64_t>(span)) + 1 : 0;
-}
-
-QColor toQColor(TColor color) {
-  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                static_cast<int>((color >> 16) & 0xFF));
-}
-
-void scaleAreaPositions(TFFTArea& area, int newUnits, double binWidth) {
-  if (!area.Limit)
-    return;
-  double factor = 0.0;
-  if (area.XUnits == 0 && newUnits == 1)
-    factor = binWidth;
-  else if (area.XUnits != 0 && newUnits == 0)
-    factor = 1.0 / binWidth;
-  else
-    return;
-  area.Limit->SetLine1Position(area.Limit->Line1Position() * factor);
-  area.Limit->SetLine2Position(area.Limit->Line2Position() * factor);
 }
 
 QDateTime localNow() {
@@ -160,45 +140,11 @@ TColor GetDefaultChannelColor(int channel) {
   }
 }
 
-AnnotationInfo* CreateAnnotationInfoObject(kr::PlotSurface& plot, TFormPlotChannel* channel, TColor penColor,
-                                           kr::PlotReference reference, std::vector<AnnotationInfo*>& list,
-                                           const QString& channelName) {
-  const TMethodLog log(UtilityModuleInitialised ? UtilityLogger : nullptr, "CreateAnnotationInfoObject");
-  auto* info = new AnnotationInfo;
-  info->Annotation = plot.Annotation(plot.AddAnnotation());
-  info->Channel = channel;
-  kr::PlotAnnotation& a = *info->Annotation;
-  a.SetReference(reference);
-  a.SetPenColor(toQColor(penColor));
-  a.SetBrushColor(plot.BackgroundColor());
-  a.SetBrushStyle(Qt::SolidPattern);
-  a.SetPenStyle(Qt::SolidLine);
-  a.SetPenWidth(2);
-  a.SetOuterMargin(5);
-  a.SetUserCanMove(true);
-  a.SetPopupEnabled(true);
-  a.SetFontColor(plot.XAxis().ScaleLinesColor());
-  a.SetPosition(50.0, 50.0);
-  a.SetChannelName(channelName);
-  a.SetTextLineAlignment(kr::PlotHorizontalAlignment::Left);
-  a.SetSelectModeOnlyInteraction(false);
-  list.push_back(info);
-  return info;
-}
-
 int InclusionAndExclusionAreaSort(const TFFTArea* first, const TFFTArea* second) {
   const TMethodLog log(UtilityModuleInitialised ? UtilityLogger : nullptr, "InclusionAndExclusionAreaSort");
   if (first->LimitIndex < second->LimitIndex)
     return -1;
   return first->LimitIndex > second->LimitIndex ? 1 : 0;
-}
-
-void ScaleExclusionAreaPositions(TExclusionAreaInfo& area, int newUnits, double binWidth) {
-  scaleAreaPositions(area, newUnits, binWidth);
-}
-
-void ScaleInclusionAreaPositions(TInclusionAreaInfo& area, int newUnits, double binWidth) {
-  scaleAreaPositions(area, newUnits, binWidth);
 }
 
 bool IsFlatData(const TXYData& data) {

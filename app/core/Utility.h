@@ -1,9 +1,7 @@
 #pragma once
 
-#include "app/core/AnnotationInfo.h"
 #include "app/core/CommonUtility.h"
 #include "app/core/TFFTArea.h"
-#include "platform/plot/PlotTypes.h"
 
 #include <QString>
 #include <Qt>
@@ -13,7 +11,6 @@
 class TMyCodeSiteObject;
 struct TXYData;
 namespace kr {
-class PlotSurface;
 class RealBuffer;
 } // namespace kr
 
@@ -33,16 +30,6 @@ bool IsUserAnnotation(const QString& name);
 Qt::BrushStyle GetAnnotationBrushStyle(int style);
 // Red, lime, fuchsia and aqua for channels 1 to 4, white for any other.
 TColor GetDefaultChannelColor(int channel);
-
-// Adds an annotation to the plot with the look of a new user annotation (pen
-// in the given colour, width 2, solid brush in the plot's background colour,
-// font in the X axis's scale-line colour, outer margin 5, movable, own pop-up
-// menu, at 50/50, lines left-aligned) and appends a new record of it and the
-// channel (none for the plot's own) to the list, which owns the record. The
-// caller sets text, style and position.
-AnnotationInfo* CreateAnnotationInfoObject(kr::PlotSurface& plot, TFormPlotChannel* channel, TColor penColor,
-                                           kr::PlotReference reference, std::vector<AnnotationInfo*>& list,
-                                           const QString& channelName);
 
 // True when there are no Y values or all equal the first one exactly.
 bool IsFlatData(const TXYData& data);
@@ -68,11 +55,6 @@ int GetPowerOfTwoExcess(int count);
 // List-sort order of FFT areas: by LimitIndex, the order in which their
 // limits were added (-1, 0 or 1).
 int InclusionAndExclusionAreaSort(const TFFTArea* first, const TFFTArea* second);
-// Moves both line positions of an area's limit to a new X unit (0 bins, 1
-// frequency) with the bin width in Hz: bins to frequency multiplies, frequency
-// to bins divides, anything else changes nothing. XUnits is the caller's.
-void ScaleExclusionAreaPositions(TExclusionAreaInfo& area, int newUnits, double binWidth);
-void ScaleInclusionAreaPositions(TInclusionAreaInfo& area, int newUnits, double binWidth);
 
 // The label of a time X axis for the sampling rate, with x (in samples)
 // scaled to it in value.

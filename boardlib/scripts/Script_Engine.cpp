@@ -164,6 +164,8 @@ long long Script_Engine::evaluate(const std::string& text, long long failure_val
   return value.valid ? value.number : failure_value;
 }
 
+bool Script_Engine::load_file(const std::string& name) { return interpreter_ && interpreter_->load_file(name); }
+
 std::string Script_Engine::load_script(KrHandle board, KrHandle dut, const std::string& search_pattern,
                                        const std::string& script_path, const std::string& extension_pattern) {
   script_dll_interface_set_board_dut(board, dut);

@@ -84,6 +84,10 @@ public:
   std::string load_script(KrHandle board, KrHandle dut, const std::string& search_pattern,
                           const std::string& script_path, const std::string& extension_pattern);
 
+  // Loads one more script file, found by its plain name like the common
+  // files (a script's own request); false when it did not load.
+  bool load_file(const std::string& name);
+
   // These three throw std::out_of_range for an unknown handle.
   Board_Script_Record& find_board(KrHandle board);
   Object board_object(KrHandle board);

@@ -3,12 +3,17 @@
 #include "boardlib/log/Debug_Log.h"
 #include "boardlib/scripts/Script_Dll_Interface.h"
 
+bool Script_Request::handler_set() {
+  if (script_dll_interface().request_handler)
+    return true;
+  Debug_Log::instance().stream(KR_DEBUG_MODULE_SCRIPT) << "request_handler NOT set.\n";
+  return false;
+}
+
 Interface_Ret Script_Request::send(Request_Message& message, Request_Response& response) {
   const Script_Dll_Interface& binding = script_dll_interface();
-  if (!binding.request_handler) {
-    Debug_Log::instance().stream(KR_DEBUG_MODULE_SCRIPT) << "request_handler NOT set.\n";
+  if (!handler_set())
     return INTERFACE_RET_ERROR_REQUEST_HANDLER_NOT_SET;
-  }
   return binding.request_handler(binding.request_handler_data, &message, &response);
 }
 

@@ -8,5 +8,8 @@
 // with the given (cleared) response to the handler and answers its result.
 class Script_Request {
 public:
+  // The handler check alone, for requests that log before they send: false
+  // after logging "request_handler NOT set." when there is no handler.
+  static bool handler_set();
   static Interface_Ret send(Request_Message& message, Request_Response& response);
 };

@@ -48,7 +48,9 @@ void search(const std::string& folder, const std::string& prefix, const std::str
     if (S_ISREG(target.st_mode)) {
       if (FileSearch::matches(pattern, name))
         found.push_back(prefix + name);
-    } else if (S_ISDIR(target.st_mode) && (options & FileSearch::Subfolders)) {
+    } else if (S_ISDIR(target.st_mode) &&
+               ((options & FileSearch::Subfolders) ||
+                ((options & FileSearch::MatchingSubfolders) && FileSearch::matches(pattern, name)))) {
       struct stat link {};
       if (::lstat(path.c_str(), &link) == 0 && S_ISDIR(link.st_mode))
         subfolders.push_back(name);

@@ -16,6 +16,9 @@ public:
     None = 0,
     Hidden = 1,     // names starting with '.' count too (and, with Subfolders, their folders are searched)
     Subfolders = 2, // the folders below are searched too; symbolic links to folders are not followed
+    // Only the folders below whose own names match the pattern are searched
+    // too, as a recursive search by one mask does.
+    MatchingSubfolders = 4,
   };
 
   // The ordinary files (or symbolic links to one) in folder whose names match

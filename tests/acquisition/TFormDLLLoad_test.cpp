@@ -1,8 +1,8 @@
 #include "acquisition/TFormDLLLoad.h"
 
-#include "tests/app/LogCapture.h"
 #include "tests/support/ElfExports.h"
 #include "tests/support/FakeBoardLibrary.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestFiles.h"
 
@@ -39,13 +39,13 @@ QString fixtureLibrary(const char* kind) { return QString(KR_FIXTURE_LIBRARIES) 
 
 // Switches the loader's module log on in the capture's logging layer.
 void logLoader() {
-  ASSERT_TRUE(kr::test::WriteFile(FormCodeSite->LogFolder() + "Logging.ini", "[Objects]\r\nTFormDLLLoad=1\r\n"));
+  ASSERT_TRUE(kr::test::writeFile(FormCodeSite->LogFolder() + "Logging.ini", "[Objects]\r\nTFormDLLLoad=1\r\n"));
 }
 
 // The loader's own lines in the log, without their time stamps and kinds.
-QStringList loaderLines(const LogCapture& log) {
+QStringList loaderLines(const kr::test::LogCapture& log) {
   QStringList lines;
-  for (const QString& line : log.Text().split('\n'))
+  for (const QString& line : log.text().split('\n'))
     if (line.contains("TFormDLLLoad") || line.contains("InitKR5DLL") || line.contains("Kestrion 5 requires") ||
         line.contains(" is NULL"))
       lines << line.trimmed();
@@ -94,7 +94,7 @@ TEST(TFormDLLLoad, TheExportReaderFindsExactlyTheFunctionsALibraryExports) {
 }
 
 TEST(TFormDLLLoad, ACompleteLibraryBindsEveryFieldAndLogsOnlyEntryAndExit) {
-  const LogCapture log;
+  const kr::test::LogCapture log;
   logLoader();
   const QString path = fixtureLibrary("complete");
   {
@@ -123,7 +123,7 @@ TEST(TFormDLLLoad, ACompleteLibraryBindsEveryFieldAndLogsOnlyEntryAndExit) {
 }
 
 TEST(TFormDLLLoad, ALibraryLackingTwoExportsNamesBothInTableOrderAndBindsNothing) {
-  const LogCapture log;
+  const kr::test::LogCapture log;
   const QString path = fixtureLibrary("lacking");
   const TFormDLLLoad loader(path);
   EXPECT_FALSE(loader.Bound());
@@ -143,7 +143,7 @@ TEST(TFormDLLLoad, ALibraryLackingTwoExportsNamesBothInTableOrderAndBindsNothing
 }
 
 TEST(TFormDLLLoad, OnlyTheLibraryInTheProgramFolderIsLoaded) {
-  const LogCapture log;
+  const kr::test::LogCapture log;
   QTemporaryDir folder;
   const QString library = folder.filePath("libkrdll.so");
 
@@ -157,36 +157,36 @@ TEST(TFormDLLLoad, OnlyTheLibraryInTheProgramFolderIsLoaded) {
     EXPECT_FALSE(loader.Bound());
     EXPECT_EQ(loader.FailureText(), missingText);
     EXPECT_EQ(loader.KrBoardEnum, nullptr);
-    EXPECT_EQ(log.Count(missingText), 1);
+    EXPECT_EQ(log.count(missingText), 1);
   }
   if (byName)
     dlclose(byName);
   dlclose(elsewhere);
 
-  ASSERT_TRUE(kr::test::WriteFile(library, "not a shared library\n"));
+  ASSERT_TRUE(kr::test::writeFile(library, "not a shared library\n"));
   {
     const TFormDLLLoad loader(library);
     EXPECT_FALSE(loader.Bound());
     EXPECT_EQ(loader.FailureText(), notLoadableText);
-    EXPECT_EQ(log.Count(notLoadableText), 1);
-    EXPECT_EQ(log.Count(" is NULL"), 0); // no look-up without a library
+    EXPECT_EQ(log.count(notLoadableText), 1);
+    EXPECT_EQ(log.count(" is NULL"), 0); // no look-up without a library
   }
 }
 
 TEST(TFormDLLLoad, AFakeLackingExportsLeavesTheLoaderUnbound) {
-  const LogCapture log;
+  const kr::test::LogCapture log;
   const FakeBoardLibrary library({"KrDebugModuleSetOutputFilename", "KrShutdown"});
   const TFormDLLLoad loader("/no/such/folder/libkrdll.so");
   EXPECT_FALSE(loader.Bound());
   EXPECT_EQ(loader.KrDebugModuleModifyAll, nullptr);
-  EXPECT_EQ(log.Count("KrDebugModuleSetOutputFilename is NULL"), 1);
-  EXPECT_EQ(log.Count("KrShutdown is NULL"), 1);
-  EXPECT_EQ(log.Count(" is NULL"), 2);
+  EXPECT_EQ(log.count("KrDebugModuleSetOutputFilename is NULL"), 1);
+  EXPECT_EQ(log.count("KrShutdown is NULL"), 1);
+  EXPECT_EQ(log.count(" is NULL"), 2);
 }
 
 // The board library as the build makes it, next to KR5 in bin/ (the tests
 // are one folder beside).
-QString builtLibrary() { return ProgramFolder() + "../bin/libkrdll.so"; }
+QString builtLibrary() { return kr::test::runningProgramFolder() + "../bin/libkrdll.so"; }
 
 // Every export the loader binds must be in the built library's dynamic
 // symbol table. The data module's two debug-log calls were exported first;
@@ -221,8 +221,11 @@ TEST(TFormDLLLoad, TheBuiltBoardLibraryBindsAndWritesItsDebugLog) {
     GTEST_SKIP() << "the board library is not built: " << builtLibrary().toStdString();
   if (!kr::test::ElfExportedFunctions(QFile::encodeName(builtLibrary()).toStdString()).contains("KrBoardEnum"))
     GTEST_SKIP() << "the built board library does not export KrBoardEnum yet, so the loader cannot bind it";
-  const LogCapture log;
+  const kr::test::LogCapture log;
   QTemporaryDir folder;
+  // The library's single-instance lock goes into this test's own folder, so
+  // tests running beside it in other processes do not wait for each other.
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.path()));
   QByteArray logFile = QFile::encodeName(folder.filePath("DLLLog.txt"));
   {
     const TFormDLLLoad loader(builtLibrary());
@@ -232,8 +235,8 @@ TEST(TFormDLLLoad, TheBuiltBoardLibraryBindsAndWritesItsDebugLog) {
     EXPECT_EQ(loader.KrDebugModuleModifyAll(0), 1u);
     loader.KrShutdown();
   }
-  EXPECT_TRUE(kr::test::ReadFile(QString::fromLocal8Bit(logFile)).contains("Dll_Debug_Module_Modify_All"));
-  EXPECT_EQ(log.Count(" is NULL"), 0);
+  EXPECT_TRUE(kr::test::readFile(QString::fromLocal8Bit(logFile)).contains("Dll_Debug_Module_Modify_All"));
+  EXPECT_EQ(log.count(" is NULL"), 0);
 }
 
 } // namespace

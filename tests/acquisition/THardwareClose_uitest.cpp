@@ -1,4 +1,4 @@
-#include "tests/acquisition/HardwareBench.h"
+#include "tests/support/HardwareBench.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/acquisition/HardwareBench.h"
+#include "tests/support/HardwareBench.h"
 
 #include <functional>
 
@@ -231,7 +231,7 @@ TEST_F(HardwareScan, AConfigurationClaimingTooManyChannelsLeavesNoRecordFromItOn
     SCOPED_TRACE(c.name);
     FakeBoardSet boards(library, {adcBoard()});
     boards.Capture(0, 0, c.badConfiguration).num_channels_returned_to_user = 40;
-    const int errorsBefore = log.Count("DUT KR9250, Acquired channels count out of range: 40");
+    const int errorsBefore = log.count("DUT KR9250, Acquired channels count out of range: 40");
     start();
     const TDUTInfo& dut = hardware->BoardInfo[0].DUTInfo[0];
     EXPECT_EQ(dut.ChannelCount, c.channelCount);
@@ -242,7 +242,7 @@ TEST_F(HardwareScan, AConfigurationClaimingTooManyChannelsLeavesNoRecordFromItOn
     if (c.channelCount > 0) {
       EXPECT_EQ(dut.ADCChannelInfo[0].ClockFrequency, 250e6);
     }
-    EXPECT_EQ(log.Count("DUT KR9250, Acquired channels count out of range: 40"), errorsBefore + 1);
+    EXPECT_EQ(log.count("DUT KR9250, Acquired channels count out of range: 40"), errorsBefore + 1);
     EXPECT_EQ(callsOf({"KrBoardRegisterTabEnum"}).size(), 1u); // the DUT still gets its register tabs
     hardware.reset();
     library.ClearCalls();

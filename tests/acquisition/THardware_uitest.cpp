@@ -1,4 +1,4 @@
-#include "tests/acquisition/HardwareBench.h"
+#include "tests/support/HardwareBench.h"
 
 #include "acquisition/TDataGuard.h"
 #include "app/core/Exception.h"

@@ -1,7 +1,8 @@
 #include "analysis/ACPRChannelPower.h"
 #include "analysis/TACPRData.h"
 #include "channels/TXYData.h"
-#include "tests/app/LogCapture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RecordingUiServices.h"
 
 #include <gtest/gtest.h>
 
@@ -145,8 +146,8 @@ TEST(CalculateACPR, MissingTracesKeepThePreviousPowers) {
 }
 
 TEST(CalculateACPR, AnErrorInsideIsAFailureLoggedAndHandedBackNeverShown) {
-  LogCapture log;
-  RecordingUi ui;
+  kr::test::LogCapture log;
+  kr::test::RecordingUiServices ui;
   Example e;
   e.data.NoiseBandwidthRoot = 0.0;
   e.data.ChannelPower = -12.0;
@@ -154,7 +155,7 @@ TEST(CalculateACPR, AnErrorInsideIsAFailureLoggedAndHandedBackNeverShown) {
   EXPECT_EQ(CalculateACPR(e.data, &failure), acprFailed);
   EXPECT_TRUE(ui.boxes.empty()); // the window that asked shows it
   EXPECT_EQ(failure.rfind("CalculateACPR: ", 0), 0u) << failure;
-  EXPECT_EQ(log.Count(QStringLiteral("ACPR exception CalculateACPR: ")), 1);
+  EXPECT_EQ(log.count(QStringLiteral("ACPR exception CalculateACPR: ")), 1);
   EXPECT_EQ(CalculateACPR(e.data), acprFailed); // the text is optional
   EXPECT_EQ(e.data.ChannelPower, -12.0);        // raised before any result was computed
 }

@@ -1,6 +1,6 @@
 #include "analysis/CodeHistogramINLDNL.h"
 #include "analysis/TINLDNLStatistics.h"
-#include "tests/app/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <QLocale>
 
@@ -179,13 +179,13 @@ TEST(CodeHistogram, PeaksAndOccupiedCodes) {
 
 TEST(CheckCodeRange, CountsTruncatedCodesAndLogsTheRest) {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  LogCapture log;
+  kr::test::LogCapture log;
   FormCodeSite->SetAlwaysLogErrors(false); // the default logger writes whatever the switches say
   std::vector<double> histogram(3, 9.0);
   CheckCodeRange({-0.7, 0.0, 4095.9, 4096.0, -1.0, 12.5, 12.0, NAN}, histogram, 12);
-  EXPECT_EQ(log.Count(QStringLiteral("InValue (4,096) out of range 0 to 4,095")), 1);
-  EXPECT_EQ(log.Count(QStringLiteral("InValue (-1) out of range 0 to 4,095")), 1);
-  EXPECT_EQ(log.Count(QStringLiteral("out of range")), 3);
+  EXPECT_EQ(log.count(QStringLiteral("InValue (4,096) out of range 0 to 4,095")), 1);
+  EXPECT_EQ(log.count(QStringLiteral("InValue (-1) out of range 0 to 4,095")), 1);
+  EXPECT_EQ(log.count(QStringLiteral("out of range")), 3);
   QLocale::setDefault(QLocale::c());
   ASSERT_EQ(histogram.size(), 4096u);
   EXPECT_EQ(histogram[0], 2.0);

@@ -2,7 +2,7 @@
 #include "analysis/StatisticsFileText.h"
 #include "analysis/TFFTStatsLogFlags.h"
 #include "analysis/TwoToneFFTStatisticsLog.h"
-#include "tests/analysis/FFTStatsSampleSnapshot.h"
+#include "tests/support/FFTStatsSampleSnapshot.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/TestFiles.h"
 
@@ -19,6 +19,10 @@
 #include <string>
 
 namespace {
+
+using kr::test::sampleACPR;
+using kr::test::sampleSnapshot;
+using kr::test::sampleTime;
 
 using LogHeader = QByteArray (*)();
 using LogLine = QByteArray (*)(const FFTStatsSnapshot&, const QDateTime&);
@@ -56,8 +60,8 @@ protected:
 TEST_F(FFTStatisticsLog, MatchesTheGoldenFileWhateverTheLocale) {
   for (const LogKind& log : kLogs) {
     SCOPED_TRACE(log.golden);
-    const QByteArray expected = kr::test::ReadFile(QStringLiteral(KR_TEST_FIXTURES "/reports/") + log.golden);
-    EXPECT_EQ(log.header() + log.line(SampleSnapshot(3), SampleTime()), expected);
+    const QByteArray expected = kr::test::readFile(QStringLiteral(KR_TEST_FIXTURES "/reports/") + log.golden);
+    EXPECT_EQ(log.header() + log.line(sampleSnapshot(3), sampleTime()), expected);
   }
 }
 
@@ -89,7 +93,7 @@ TEST_F(FFTStatisticsLog, HarmonicsAboveTheCountReadNA) {
   for (const LogKind& log : kLogs) {
     for (const int count : {1, 5, 10, 15}) {
       SCOPED_TRACE(testing::Message() << log.golden << " " << count);
-      const QStringList fields = fieldsOf(log.line(SampleSnapshot(count), SampleTime()));
+      const QStringList fields = fieldsOf(log.line(sampleSnapshot(count), sampleTime()));
       ASSERT_EQ(fields.size(), log.columns);
       for (int k = 2; k <= 11; ++k) {
         const int column = log.firstHarmonic + 6 * (k - 2);
@@ -103,9 +107,9 @@ TEST_F(FFTStatisticsLog, HarmonicsAboveTheCountReadNA) {
 TEST_F(FFTStatisticsLog, FieldsOfTheLine) {
   for (const LogKind& log : kLogs) {
     SCOPED_TRACE(log.golden);
-    FFTStatsSnapshot s = SampleSnapshot(3);
+    FFTStatsSnapshot s = sampleSnapshot(3);
     s.dBUnits = 0;
-    const QStringList fields = fieldsOf(log.line(s, SampleTime()));
+    const QStringList fields = fieldsOf(log.line(s, sampleTime()));
     ASSERT_EQ(fields.size(), log.columns);
     EXPECT_EQ(fields[0], QStringLiteral("12/17/2026"));
     EXPECT_EQ(fields[1], QStringLiteral("14:05:09"));
@@ -121,10 +125,10 @@ TEST_F(FFTStatisticsLog, FieldsOfTheLine) {
 }
 
 TEST_F(FFTStatisticsLog, WithoutAnACPRRecordItsFieldsReadZero) {
-  FFTStatsSnapshot s = SampleSnapshot(1);
+  FFTStatsSnapshot s = sampleSnapshot(1);
   s.ACPR = nullptr;
   for (const LogKind& log : kLogs) {
-    const QStringList fields = fieldsOf(log.line(s, SampleTime()));
+    const QStringList fields = fieldsOf(log.line(s, sampleTime()));
     ASSERT_EQ(fields.size(), log.columns);
     EXPECT_EQ(fields[log.sampleWidthColumn], QStringLiteral("0"));
     for (int c = log.firstRatioColumn - 19; c < log.columns; ++c)
@@ -186,7 +190,7 @@ TEST_F(FFTStatisticsLogFile, OneLinePerCapturedBlockAndFile) {
     fftStatsLogged = false; // a captured block arrives
     const QString quick = path("quick", log.golden);
     const QString exports = path("exports", log.golden);
-    const FFTStatsSnapshot s = SampleSnapshot(4);
+    const FFTStatsSnapshot s = sampleSnapshot(4);
     const QByteArray line = log.line(s, QDateTime(QDate(2026, 12, 17), QTime(9, 30, 0)));
 
     // The channels of a plot ask for each folder's log in turn, twice over.
@@ -196,28 +200,28 @@ TEST_F(FFTStatisticsLogFile, OneLinePerCapturedBlockAndFile) {
       log.write(dir.filePath(QStringLiteral("exports/../exports/")) + QString::fromLatin1(log.golden), s,
                 fftStatsLogged, files);
     }
-    EXPECT_EQ(kr::test::ReadFile(quick), log.header() + line);
-    EXPECT_EQ(kr::test::ReadFile(exports), log.header() + line);
+    EXPECT_EQ(kr::test::readFile(quick), log.header() + line);
+    EXPECT_EQ(kr::test::readFile(exports), log.header() + line);
 
     fftStatsLogged = false; // the next captured block
     log.write(quick, s, fftStatsLogged, files);
-    EXPECT_EQ(kr::test::ReadFile(quick), log.header() + line + line);
+    EXPECT_EQ(kr::test::readFile(quick), log.header() + line + line);
   }
 }
 
 TEST_F(FFTStatisticsLogFile, AnExistingFileGetsNoHeader) {
   for (const LogKind& log : kLogs) {
     const QString file = path("quick", log.golden);
-    ASSERT_TRUE(kr::test::WriteFile(file, QByteArray()));
-    log.write(file, SampleSnapshot(2), fftStatsLogged, files);
-    EXPECT_EQ(kr::test::ReadFile(file), log.line(SampleSnapshot(2), QDateTime(QDate(2026, 12, 17), QTime(9, 30, 0))));
+    ASSERT_TRUE(kr::test::writeFile(file, QByteArray()));
+    log.write(file, sampleSnapshot(2), fftStatsLogged, files);
+    EXPECT_EQ(kr::test::readFile(file), log.line(sampleSnapshot(2), QDateTime(QDate(2026, 12, 17), QTime(9, 30, 0))));
   }
 }
 
 TEST_F(FFTStatisticsLogFile, NoPlotDataWritesNothingAndKeepsTheFlag) {
   for (const LogKind& log : kLogs) {
     const QString file = path("quick", log.golden);
-    FFTStatsSnapshot s = SampleSnapshot(2);
+    FFTStatsSnapshot s = sampleSnapshot(2);
     s.HasPlotData = false;
     fftStatsLogged = false;
     log.write(file, s, fftStatsLogged, files);
@@ -237,7 +241,7 @@ TEST_F(FFTStatisticsLogFile, ALogThatCannotBeWrittenIsLoggedAsAnError) {
   for (const LogKind& log : kLogs) {
     warnings.clear();
     const QString file = dir.filePath(QStringLiteral("missing/") + QString::fromLatin1(log.golden));
-    log.write(file, SampleSnapshot(2), fftStatsLogged, files);
+    log.write(file, sampleSnapshot(2), fftStatsLogged, files);
     EXPECT_FALSE(QFile::exists(file));
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("LogFFTStats: can't write ") + file + QStringLiteral(": ")));

@@ -1,6 +1,6 @@
 #include "analysis/FFTStatisticsReport.h"
 #include "analysis/TwoToneFFTStatisticsReport.h"
-#include "tests/analysis/FFTStatsSampleSnapshot.h"
+#include "tests/support/FFTStatsSampleSnapshot.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/TestFiles.h"
 
@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using kr::test::sampleACPR;
+using kr::test::sampleSnapshot;
+using kr::test::sampleTime;
 
 using ReportText = QByteArray (*)(const FFTStatsSnapshot&, const QDateTime&);
 using ReportWriter = void (*)(const QString&, const FFTStatsSnapshot&);
@@ -39,8 +43,8 @@ protected:
 TEST_F(FFTStatisticsReport, MatchesTheGoldenFileByteForByte) {
   for (const ReportKind& kind : kReports) {
     SCOPED_TRACE(kind.golden);
-    const QByteArray expected = kr::test::ReadFile(QStringLiteral(KR_TEST_FIXTURES "/reports/") + kind.golden);
-    EXPECT_EQ(kind.text(SampleSnapshot(3), SampleTime()), expected);
+    const QByteArray expected = kr::test::readFile(QStringLiteral(KR_TEST_FIXTURES "/reports/") + kind.golden);
+    EXPECT_EQ(kind.text(sampleSnapshot(3), sampleTime()), expected);
   }
 }
 
@@ -48,7 +52,7 @@ TEST_F(FFTStatisticsReport, LineCountFollowsTheHarmonicCount) {
   for (const ReportKind& kind : kReports) {
     for (const int count : {1, 3, 15}) {
       SCOPED_TRACE(testing::Message() << kind.golden << " " << count);
-      const QByteArray text = kind.text(SampleSnapshot(count), SampleTime());
+      const QByteArray text = kind.text(sampleSnapshot(count), sampleTime());
       EXPECT_EQ(text.count("\r\n"), kind.fixedLines + kind.linesPerHarmonic * count);
       EXPECT_EQ(text.count('\n'), text.count("\r\n")); // no bare line feed
       EXPECT_TRUE(text.endsWith("VPP Input:        -0.002120\r\n"));
@@ -61,7 +65,7 @@ TEST_F(FFTStatisticsReport, LineCountFollowsTheHarmonicCount) {
 TEST_F(FFTStatisticsReport, NumbersDoNotFollowTheLocale) {
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   for (const ReportKind& kind : kReports) {
-    const QByteArray text = kind.text(SampleSnapshot(3), SampleTime());
+    const QByteArray text = kind.text(sampleSnapshot(3), sampleTime());
     EXPECT_TRUE(text.contains("Sampling Rate:                        1,000,000,000\r\n\r\n"));
     EXPECT_TRUE(text.contains(" Bin:        412\r\n"));
     EXPECT_TRUE(text.contains("SNR:               70.123457\r\n"));
@@ -71,18 +75,18 @@ TEST_F(FFTStatisticsReport, NumbersDoNotFollowTheLocale) {
 
 TEST_F(FFTStatisticsReport, UnitLineReadsdBcForAnyFlagButOne) {
   for (const int units : {0, 2, -1}) {
-    FFTStatsSnapshot s = SampleSnapshot(1);
+    FFTStatsSnapshot s = sampleSnapshot(1);
     s.dBUnits = units;
     for (const ReportKind& kind : kReports)
-      EXPECT_TRUE(kind.text(s, SampleTime()).contains("\r\ndB Units:   dBc\r\n\r\n"));
+      EXPECT_TRUE(kind.text(s, sampleTime()).contains("\r\ndB Units:   dBc\r\n\r\n"));
   }
 }
 
 TEST_F(FFTStatisticsReport, WithoutAnACPRRecordItsFiguresReadZero) {
-  FFTStatsSnapshot s = SampleSnapshot(1);
+  FFTStatsSnapshot s = sampleSnapshot(1);
   s.ACPR = nullptr;
   for (const ReportKind& kind : kReports) {
-    const QByteArray text = kind.text(s, SampleTime());
+    const QByteArray text = kind.text(s, sampleTime());
     EXPECT_TRUE(text.contains("Sample Width:                         0\r\n"));
     EXPECT_TRUE(text.contains("Channel Center:    0\r\n"));
     EXPECT_TRUE(text.endsWith("VPP Input:        0.000000\r\n"));
@@ -96,10 +100,10 @@ TEST_F(FFTStatisticsReport, WritesTheFileWithTheClocksTimeAndReplacesIt) {
     SCOPED_TRACE(kind.golden);
     const QString path = dir.filePath(QString::fromLatin1(kind.golden));
     // A longer earlier report leaves nothing behind.
-    ASSERT_TRUE(kr::test::WriteFile(path, QByteArray(100000, 'x')));
+    ASSERT_TRUE(kr::test::writeFile(path, QByteArray(100000, 'x')));
 
-    kind.write(path, SampleSnapshot(2));
-    EXPECT_EQ(kr::test::ReadFile(path), kind.text(SampleSnapshot(2), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))));
+    kind.write(path, sampleSnapshot(2));
+    EXPECT_EQ(kr::test::readFile(path), kind.text(sampleSnapshot(2), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1); // no temporary file left
     QFile::remove(path);
   }
@@ -109,7 +113,7 @@ TEST_F(FFTStatisticsReport, WritesNothingWithoutPlotData) {
   QTemporaryDir dir;
   for (const ReportKind& kind : kReports) {
     const QString path = dir.filePath(QString::fromLatin1(kind.golden));
-    FFTStatsSnapshot s = SampleSnapshot(2);
+    FFTStatsSnapshot s = sampleSnapshot(2);
     s.HasPlotData = false;
     kind.write(path, s);
     EXPECT_FALSE(QFile::exists(path));
@@ -125,7 +129,7 @@ TEST_F(FFTStatisticsReport, AReportThatCannotBeWrittenIsLoggedAsAnError) {
   for (const ReportKind& kind : kReports) {
     warnings.clear();
     const QString path = dir.filePath(QStringLiteral("missing-folder/") + QString::fromLatin1(kind.golden));
-    kind.write(path, SampleSnapshot(2));
+    kind.write(path, sampleSnapshot(2));
     EXPECT_FALSE(QFile::exists(path));
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("DumpFFTStats: can't write ") + path + QStringLiteral(": ")));

@@ -23,13 +23,13 @@ protected:
   QTemporaryDir dumps;
   QString folder = dumps.path() + "/"; // lent as the data module lends its DataDumpPath
 
-  void SetUp() override { SetNumericDumpFolder(&folder); }
+  void SetUp() override { setNumericDumpFolder(&folder); }
   void TearDown() override {
     DumpNumericData = false;
-    SetNumericDumpFolder(nullptr);
+    setNumericDumpFolder(nullptr);
   }
 
-  qsizetype linesOf(const char* name) { return kr::test::ReadFile(dumps.filePath(name)).count("\r\n"); }
+  qsizetype linesOf(const char* name) { return kr::test::readFile(dumps.filePath(name)).count("\r\n"); }
 
   // A 10-bit histogram whose peaks are its end codes: 1022 codes between them.
   static std::vector<double> histogram() {
@@ -73,7 +73,7 @@ TEST_F(NumericDumps, WrittenOnlyWhileTheSwitchIsOn) {
 }
 
 TEST_F(NumericDumps, NothingWrittenWithoutAFolder) {
-  SetNumericDumpFolder(nullptr);
+  setNumericDumpFolder(nullptr);
   DumpNumericData = true;
   ASSERT_EQ(calculateACPR(), acprOK);
   EXPECT_TRUE(QDir(dumps.path()).isEmpty());

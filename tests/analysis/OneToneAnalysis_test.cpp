@@ -1,12 +1,12 @@
 #include "analysis/OneToneAnalysis.h"
 
-#include "AnalysisSignals.h"
 #include "analysis/FFTException.h"
 #include "analysis/FFTIndexException.h"
 #include "analysis/FFTWindows.h"
 #include "analysis/TFreqData1tAnalysisResults.h"
 #include "analysis/TWindowedDFTResults.h"
 #include "analysis/WindowedSpectrum.h"
+#include "tests/support/AnalysisSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-using namespace analysis_test;
+using namespace kr::test;
 
 namespace {
 

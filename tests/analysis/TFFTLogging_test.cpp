@@ -1,11 +1,11 @@
 #include "analysis/TFFT.h"
 
-#include "AnalysisSignals.h"
 #include "analysis/FFTFunctions.h"
 #include "analysis/FFTWindows.h"
 #include "analysis/TACPRData.h"
 #include "analysis/TFFTStatistics.h"
 #include "app/core/FormCodeSite.h"
+#include "tests/support/AnalysisSignals.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +16,7 @@
 
 #include <memory>
 
-using namespace analysis_test;
+using namespace kr::test;
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "analysis/TFFT.h"
 
-#include "AnalysisSignals.h"
 #include "analysis/FFTException.h"
 #include "analysis/FFTWindows.h"
 #include "analysis/TACPRData.h"
 #include "analysis/TAveragedDFTResults.h"
 #include "analysis/TFFTStatistics.h"
 #include "analysis/TWindowedDFTResults.h"
+#include "tests/support/AnalysisSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-using namespace analysis_test;
+using namespace kr::test;
 
 namespace {
 

@@ -1,19 +1,19 @@
 #include "analysis/TwoToneAnalysis.h"
 
-#include "AnalysisSignals.h"
 #include "analysis/FFTException.h"
 #include "analysis/FFTIndexException.h"
 #include "analysis/FFTWindows.h"
 #include "analysis/TFreqData2tAnalysisResults.h"
 #include "analysis/TWindowedDFTResults.h"
 #include "analysis/WindowedSpectrum.h"
+#include "tests/support/AnalysisSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using namespace analysis_test;
+using namespace kr::test;
 
 namespace {
 

@@ -2,13 +2,15 @@
 
 #include "acquisition/TFormDLLLoad.h"
 #include "app/Mutex.h"
+#include "app/QtUiServices.h"
 #include "app/TData.h"
 #include "app/TSLDataLink.h"
 #include "app/core/Exception.h"
-#include "tests/app/LogCapture.h"
 #include "tests/support/FakeBoardLibrary.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ProgramFolder.h"
+#include "tests/support/RecordingUiServices.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,7 +56,7 @@ protected:
     ASSERT_TRUE(dataFolder.isValid() && lockFolder.isValid());
     qputenv("KR5_DATA_DIR", dataFolder.path().toUtf8());
     qputenv("XDG_RUNTIME_DIR", lockFolder.path().toUtf8());
-    ui.OnMessageBox = [this] { lockHeldAtBox.push_back(lockHeld()); };
+    ui.onMessageBox = [this] { lockHeldAtBox.push_back(lockHeld()); };
   }
   void TearDown() override {
     qunsetenv("KR5_DATA_DIR");
@@ -64,9 +66,10 @@ protected:
 
   QTemporaryDir dataFolder;
   QTemporaryDir lockFolder;
+  kr::test::ProgramFolder program;
   // The splash screen's time passes at once.
   kr::test::ManualClock clock{std::chrono::system_clock::now()};
-  RecordingUi ui;
+  kr::test::RecordingUiServices ui;
   // Whether the single-instance lock was held as each box showed.
   std::vector<bool> lockHeldAtBox;
 };
@@ -98,7 +101,7 @@ TEST_F(ProgramEntryTest, ALockThatCannotBeMadeIsReportedNotPassedOverInSilence) 
 
 TEST_F(ProgramEntryTest, TheCaptionEndsWithThePatchRevision) {
   const FakeBoardLibrary library;
-  const QString patchFile = ProgramFolder() + "_patch_rev.txt";
+  const QString patchFile = program.path() + "_patch_rev.txt";
   struct Case {
     const char* content; // null: no file
     const char* suffix;
@@ -118,6 +121,21 @@ TEST_F(ProgramEntryTest, TheCaptionEndsWithThePatchRevision) {
   }
   QFile::remove(patchFile);
   EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(ProgramEntryTest, TheQtServicesAreTheDefaultOnlyWhileTheProgramRuns) {
+  const FakeBoardLibrary library;
+  bool qtWhileRunning = false;
+  EXPECT_EQ(RunKR5([&] {
+              UiServices::Install(nullptr); // look past the test's own services
+              qtWhileRunning = dynamic_cast<QtUiServices*>(&UiServices::Current()) != nullptr;
+              UiServices::Install(&ui);
+            }),
+            0);
+  EXPECT_TRUE(qtWhileRunning);
+  UiServices::Install(nullptr);
+  EXPECT_EQ(dynamic_cast<QtUiServices*>(&UiServices::Current()), nullptr);
+  UiServices::Install(&ui);
 }
 
 TEST_F(ProgramEntryTest, SettingsAreWrittenBeforeTheLockIsGivenBack) {

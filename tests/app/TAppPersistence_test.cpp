@@ -4,9 +4,11 @@
 #include "app/core/TFrequencyUnits.h"
 #include "app/core/UiServices.h"
 #include "platform/ui/IniFile.h"
-#include "tests/app/LogCapture.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/ProgramFolder.h"
+#include "tests/support/RecordingUiServices.h"
 
 #include <QDir>
 #include <QLocale>
@@ -80,8 +82,9 @@ protected:
 
   fs::path dir;
   kr::test::ManualClock clock{kr::test::ManualClock::localTime(2026, 12, 17, 9, 30, 5, 42)};
-  RecordingUi ui;
-  LogCapture log;
+  kr::test::RecordingUiServices ui;
+  kr::test::LogCapture log;
+  kr::test::ProgramFolder program;
   std::unique_ptr<TData> data;
 };
 
@@ -232,7 +235,7 @@ TEST_F(TAppPersistenceTest, AFailedWriteIsLoggedAndReportedNotThrown) {
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].kind, UiServices::mkError);
   EXPECT_TRUE(ui.boxes[0].text.contains(data->IniFileName)) << ui.boxes[0].text.toStdString();
-  EXPECT_EQ(log.Count(ui.boxes[0].text), 1);
+  EXPECT_EQ(log.count(ui.boxes[0].text), 1);
 }
 
 TEST_F(TAppPersistenceTest, WriteIniFileRaisesTheWriteError) {

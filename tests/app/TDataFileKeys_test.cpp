@@ -1,7 +1,9 @@
 #include "app/core/TDataFileKeys.h"
 
 #include "app/TData.h"
-#include "tests/app/LogCapture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ProgramFolder.h"
+#include "tests/support/RecordingUiServices.h"
 #include "tests/support/TestFiles.h"
 
 #include <QFile>
@@ -22,11 +24,11 @@ class DataFileTypeTest : public ::testing::Test {
 protected:
   QString write(const char* name, const QByteArray& content) {
     const QString path = folder.filePath(name);
-    EXPECT_TRUE(kr::test::WriteFile(path, content));
+    EXPECT_TRUE(kr::test::writeFile(path, content));
     return path;
   }
   QTemporaryDir folder;
-  RecordingUi ui;
+  kr::test::RecordingUiServices ui;
 };
 
 TEST(DataFileKeys, EveryHeaderAndKeyInItsListInOrder) {
@@ -263,9 +265,10 @@ namespace {
 
 TEST(DataFileTypeLog, UnmatchedKeysOpenFailuresAndUnknownKinds) {
   QTemporaryDir dataFolder;
+  const kr::test::ProgramFolder program;
   qputenv("KR5_DATA_DIR", dataFolder.path().toUtf8());
-  const LogCapture log;
-  RecordingUi ui;
+  const kr::test::LogCapture log;
+  kr::test::RecordingUiServices ui;
   {
     const TData data; // logs the detection through its own logger
     const QString comments = dataFolder.filePath("comments.txt");
@@ -275,10 +278,10 @@ TEST(DataFileTypeLog, UnmatchedKeysOpenFailuresAndUnknownKinds) {
     file.close();
 
     EXPECT_EQ(Data->GetDataFileType(comments, dftNone, true), dftASCII);
-    EXPECT_EQ(log.Count("Test data file type: Unknown type"), 2);
+    EXPECT_EQ(log.count("Test data file type: Unknown type"), 2);
 
     EXPECT_EQ(Data->GetDataFileType(dataFolder.filePath("missing.Plot_Data"), dftPlot, true), dftUnknown);
-    EXPECT_EQ(log.Count("GetDataFileType: Can't open file " + dataFolder.filePath("missing.Plot_Data") +
+    EXPECT_EQ(log.count("GetDataFileType: Can't open file " + dataFolder.filePath("missing.Plot_Data") +
                         ": No such file or directory"),
               1);
 
@@ -286,7 +289,7 @@ TEST(DataFileTypeLog, UnmatchedKeysOpenFailuresAndUnknownKinds) {
     file.write("words\n");
     file.close();
     EXPECT_EQ(Data->GetDataFileType(comments, dftPlot, true), dftUnknown);
-    EXPECT_EQ(log.Count("Unknown FileType"), 1);
+    EXPECT_EQ(log.count("Unknown FileType"), 1);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, "This file contains an unrecognized data type.");
   }
@@ -297,16 +300,17 @@ TEST(DataFileTypeLog, UnmatchedKeysOpenFailuresAndUnknownKinds) {
 // must neither stall on it nor read it without end.
 TEST(DataFileTypeLog, APathThatIsNotARegularFileIsUnknownWithoutReading) {
   QTemporaryDir dataFolder;
+  const kr::test::ProgramFolder program;
   qputenv("KR5_DATA_DIR", dataFolder.path().toUtf8());
-  const LogCapture log;
-  RecordingUi ui;
+  const kr::test::LogCapture log;
+  kr::test::RecordingUiServices ui;
   {
     const TData data;
     const QString fifo = dataFolder.filePath("capture.Plot_Data");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     for (const QString& path : {fifo, QStringLiteral("/dev/zero"), dataFolder.path()}) {
       EXPECT_EQ(Data->GetDataFileType(path, dftPlot, true), dftUnknown) << path.toStdString();
-      EXPECT_EQ(log.Count("GetDataFileType: Can't open file " + path + ": not a regular file"), 1)
+      EXPECT_EQ(log.count("GetDataFileType: Can't open file " + path + ": not a regular file"), 1)
           << path.toStdString();
     }
     EXPECT_TRUE(ui.boxes.empty());

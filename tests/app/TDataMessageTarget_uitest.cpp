@@ -1,5 +1,7 @@
 #include "app/TData.h"
 
+#include "tests/support/ProgramFolder.h"
+
 #include "acquisition/TFormMessageTarget.h"
 #include "app/core/TMyCodeSiteObject.h"
 
@@ -38,6 +40,7 @@ protected:
   }
 
   QTemporaryDir folder;
+  kr::test::ProgramFolder program;
   std::unique_ptr<TData> data;
   int stops = 0;
   bool stoppedOnUiThread = false;

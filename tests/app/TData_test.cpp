@@ -5,10 +5,11 @@
 #include "app/core/CommonUtility.h"
 #include "app/core/DumpNumericData.h"
 #include "app/core/FormCodeSite.h"
-#include "tests/app/LogCapture.h"
 #include "tests/support/FakeBoardLibrary.h"
-#include "tests/support/ProgramFolder.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/ProgramFolder.h"
+#include "tests/support/RecordingUiServices.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -47,8 +48,16 @@ protected:
 
   kr::test::ManualClock clock{kr::test::ManualClock::localTime(2026, 12, 17, 9, 30)};
   QTemporaryDir folder;
+  kr::test::ProgramFolder program;
   std::unique_ptr<TData> data;
 };
+
+TEST(TDataProgramFolder, IsTheRunningProgramsUnlessOverridden) {
+  const std::pair<QString, QString> cases[] = {
+      {"", "/opt/Kestrion5/"}, {"/tmp/kr", "/tmp/kr/"}, {"/tmp/kr/", "/tmp/kr/"}};
+  for (const auto& [given, folder] : cases)
+    EXPECT_EQ(TData::ProgramFolderFor("/opt/Kestrion5/KR5", given), folder) << given.toStdString();
+}
 
 TEST(TDataFolder, FollowsTheProgramsFolderUnlessOverridden) {
   struct Case {
@@ -74,7 +83,7 @@ TEST_F(TDataTest, StartMakesTheFoldersAndNamesTheFiles) {
   data = std::make_unique<TData>();
   EXPECT_EQ(Data, data.get());
   EXPECT_EQ(data->DataPath, dataPath());
-  EXPECT_EQ(data->ProgramPath, ProgramFolder());
+  EXPECT_EQ(data->ProgramPath, program.path());
   const QString d = dataPath();
   const std::pair<QString, QString> created[] = {
       {data->DataPath, d},
@@ -92,18 +101,18 @@ TEST_F(TDataTest, StartMakesTheFoldersAndNamesTheFiles) {
     EXPECT_EQ(field, expected);
     EXPECT_TRUE(QFileInfo(expected).isDir()) << expected.toStdString();
   }
-  EXPECT_EQ(data->HelpPath, ProgramFolder() + "Help/");
+  EXPECT_EQ(data->HelpPath, program.path() + "Help/");
   EXPECT_TRUE(QFileInfo(data->HelpPath).isDir()); // the eleventh, under the program's folder
   EXPECT_EQ(data->DACDataPath, d + "DACData/");
   EXPECT_FALSE(QFileInfo::exists(data->DACDataPath));
   EXPECT_EQ(data->DataLogsPath, d + "DataLogs/");
   EXPECT_FALSE(QFileInfo::exists(data->DataLogsPath));
-  EXPECT_EQ(data->EEPROMPath, ProgramFolder() + "eeprom");
-  EXPECT_EQ(data->DLLPath + data->DLLName, ProgramFolder() + "libkrdll.so");
+  EXPECT_EQ(data->EEPROMPath, program.path() + "eeprom");
+  EXPECT_EQ(data->DLLPath + data->DLLName, program.path() + "libkrdll.so");
   EXPECT_EQ(data->DLLLogFile, (d + "LogFiles/DLLLog.txt").toUtf8());
   EXPECT_EQ(data->IniFileName, d + "Config/app_TData_test.ini");
-  EXPECT_EQ(data->PatchRevFile, ProgramFolder() + "_patch_rev.txt");
-  EXPECT_EQ(data->HelpFile, ProgramFolder() + "Help/Help.chm");
+  EXPECT_EQ(data->PatchRevFile, program.path() + "_patch_rev.txt");
+  EXPECT_EQ(data->HelpFile, program.path() + "Help/Help.chm");
   EXPECT_EQ(data->SigGenInfo->GeneratorCount, 8);
   EXPECT_EQ(data->GetSigGenSettings(7), &data->SigGenInfo->Units[7]);
   EXPECT_EQ(FormCodeSite->LogFolder(), d + "LogFiles/");
@@ -114,7 +123,7 @@ TEST_F(TDataTest, DumpsOlderThanADayGoAtStartAndOldDataLogsMoveIn) {
   const QDateTime start = QDateTime::fromMSecsSinceEpoch(
       std::chrono::duration_cast<std::chrono::milliseconds>(clock.now().time_since_epoch()).count());
   const auto at = [&](const QString& path, int hoursBack) {
-    ASSERT_TRUE(kr::test::WriteFile(path, "1\r\n"));
+    ASSERT_TRUE(kr::test::writeFile(path, "1\r\n"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(start.addSecs(-hoursBack * 3600), QFileDevice::FileModificationTime));
@@ -144,7 +153,7 @@ TEST_F(TDataTest, TheLibraryIsToldItsLogFileBeforeItsDebugLogIsSwitched) {
     SCOPED_TRACE(c.switched);
     QFile::remove(dataPath() + "LogFiles/Logging.ini");
     if (!c.loggingIni.isEmpty()) {
-      ASSERT_TRUE(kr::test::WriteFile(dataPath() + "LogFiles/Logging.ini", c.loggingIni));
+      ASSERT_TRUE(kr::test::writeFile(dataPath() + "LogFiles/Logging.ini", c.loggingIni));
     }
     const FakeBoardLibrary library;
     data = std::make_unique<TData>();
@@ -167,7 +176,7 @@ TEST_F(TDataTest, WithoutTheLibraryNothingIsCalled) {
 }
 
 TEST_F(TDataTest, ShutdownWritesTheRateOverrideAndTakesEverythingDownInOrder) {
-  ASSERT_TRUE(kr::test::WriteFile(
+  ASSERT_TRUE(kr::test::writeFile(
       dataPath() + "LogFiles/Logging.ini",
       "[Objects]\r\nTData=1\r\nTSLDataLink=1\r\nPersistence=1\r\nTFormMessageTarget=1\r\nTFrequencyUnits=1\r\n"
       "Utility=1\r\nTFormDLLLoad=1\r\n"));
@@ -216,16 +225,16 @@ TEST_F(TDataTest, FolderSettersAddOneDelimiter) {
 
 TEST_F(TDataTest, NumericDumpsFollowTheDumpFolderWhileTheModuleLives) {
   data = std::make_unique<TData>();
-  EXPECT_EQ(NumericDumpFolder(), dataPath() + "DataDumps/");
+  EXPECT_EQ(numericDumpFolder(), dataPath() + "DataDumps/");
   data->SetDataDumpPath("/elsewhere/Dumps");
-  EXPECT_EQ(NumericDumpFolder(), QStringLiteral("/elsewhere/Dumps/"));
+  EXPECT_EQ(numericDumpFolder(), QStringLiteral("/elsewhere/Dumps/"));
   data.reset();
-  EXPECT_TRUE(NumericDumpFolder().isEmpty());
+  EXPECT_TRUE(numericDumpFolder().isEmpty());
 }
 
 TEST_F(TDataTest, HelpOpensOnlyWhenTheHelpDocumentIsThere) {
-  RecordingUi ui;
-  const QString helpFile = ProgramFolder() + "Help/Help.chm";
+  kr::test::RecordingUiServices ui;
+  const QString helpFile = program.path() + "Help/Help.chm";
   QFile::remove(helpFile);
   data = std::make_unique<TData>();
   EXPECT_FALSE(data->HelpLoaded);
@@ -233,7 +242,7 @@ TEST_F(TDataTest, HelpOpensOnlyWhenTheHelpDocumentIsThere) {
   EXPECT_TRUE(ui.opened.empty());
   data.reset();
 
-  ASSERT_TRUE(kr::test::WriteFile(helpFile, "help"));
+  ASSERT_TRUE(kr::test::writeFile(helpFile, "help"));
   data = std::make_unique<TData>();
   QFile::remove(helpFile);
   EXPECT_TRUE(data->HelpLoaded);

@@ -54,7 +54,7 @@ protected:
   }
 
   ManualClock clock{ManualClock::localTime(2026, 12, 7, 9, 30)};
-  RecordingUiServices ui;
+  kr::test::RecordingUiServices ui;
   QTemporaryDir dir;
   std::unique_ptr<TFormCodeSite> layer;
   TMyCodeSiteObject* data = nullptr;

@@ -1,6 +1,7 @@
 #include "app/TData.h"
 #include "app/TSLDataLink.h"
 #include "platform/dataflow/SampleInput.h"
+#include "tests/support/ProgramFolder.h"
 
 #include <QTemporaryDir>
 
@@ -31,6 +32,7 @@ protected:
   }
   void TearDown() override { qunsetenv("KR5_DATA_DIR"); }
   QTemporaryDir folder;
+  kr::test::ProgramFolder program;
 };
 
 TEST_F(DataLinkSamples, BlocksPassToTheLinkedChannelAndTheEndStopsIt) {

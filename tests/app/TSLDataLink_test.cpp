@@ -7,8 +7,10 @@
 #include "app/TAppPersistence.h"
 #include "app/TData.h"
 #include "app/core/TFrequencyUnits.h"
-#include "tests/app/LogCapture.h"
 #include "tests/support/FakeBoardLibrary.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ProgramFolder.h"
+#include "tests/support/RecordingUiServices.h"
 
 #include <QTemporaryDir>
 
@@ -48,10 +50,11 @@ protected:
   }
 
   QTemporaryDir folder;
+  kr::test::ProgramFolder program;
   std::unique_ptr<TData> data;
   // A board manager whose scan found nothing; the tests select by hand.
   FakeBoardLibrary library;
-  RecordingUi ui;
+  kr::test::RecordingUiServices ui;
   THardware hardware{library.Table()};
   TBoardInfo board;
   TDUTInfo dut;
@@ -59,7 +62,7 @@ protected:
 };
 
 TEST_F(DataLinkTest, GettersBySourceOverrideAndHardware) {
-  const LogCapture log;
+  const kr::test::LogCapture log;
   const char* const hwWidthError = "TSLDataLink::GetHWSampleWidth: Selected hardware null";
   const char* const hwRateError = "TSLDataLink::GetHWSamplingRate: Selected hardware null";
   const char* const widthSourceError = "SLDataLink->GetSampleWidth: Unknown DataSource type";
@@ -100,10 +103,10 @@ TEST_F(DataLinkTest, GettersBySourceOverrideAndHardware) {
     link.SetImportSamplingRate(48000.0);
     link.SetOverriddenSamplingRate(1e6);
     link.SetSamplingRateOverridden(c.overridden);
-    const QString before = log.Text();
+    const QString before = log.text();
     EXPECT_EQ(link.GetSampleWidth(), c.width);
     EXPECT_EQ(link.GetSamplingRate(), c.rate);
-    const QString logged = log.Text().mid(before.size());
+    const QString logged = log.text().mid(before.size());
     for (const char* error : {hwWidthError, hwRateError, widthSourceError, rateSourceError}) {
       const bool expected = std::find(c.errors.begin(), c.errors.end(), error) != c.errors.end();
       EXPECT_EQ(logged.count(error), expected ? 1 : 0) << error;
@@ -124,13 +127,13 @@ TEST_F(DataLinkTest, HardwareSelectionMustBeComplete) {
 }
 
 TEST_F(DataLinkTest, MissingGeneratorSettingsFallBack) {
-  const LogCapture log;
+  const kr::test::LogCapture log;
   TSigGenInfo* const bank = std::exchange(data->SigGenInfo, nullptr);
   TSLDataLink link;
   EXPECT_EQ(link.GetSGSampleWidth(), 14);
   EXPECT_EQ(link.GetSGSamplingRate(), 100000000.0);
-  EXPECT_EQ(log.Count("SLDataLink->GetSGSampleWidth: SigGenInfo NULL"), 1);
-  EXPECT_EQ(log.Count("SLDataLink->GetSGSamplingRate: SigGenInfo NULL"), 1);
+  EXPECT_EQ(log.count("SLDataLink->GetSGSampleWidth: SigGenInfo NULL"), 1);
+  EXPECT_EQ(log.count("SLDataLink->GetSGSamplingRate: SigGenInfo NULL"), 1);
   link.SetOverriddenSamplingRate(2e6);
   link.SetSamplingRateOverridden(true);
   EXPECT_EQ(link.GetSGSamplingRate(), 2e6);
@@ -165,6 +168,7 @@ TEST_F(DataLinkTest, OverridingRateComesFromAndGoesBackToTheSettings) {
 
 TEST(DataLinkSettings, RateUnitAndImportFormatComeBackAtTheNextStart) {
   QTemporaryDir folder;
+  const kr::test::ProgramFolder program;
   qputenv("KR5_DATA_DIR", folder.path().toUtf8());
   {
     TData data;

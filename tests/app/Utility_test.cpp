@@ -4,8 +4,9 @@
 #include "app/TData.h"
 #include "app/core/TMyCodeSiteObject.h"
 #include "channels/TXYData.h"
-#include "tests/app/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDate>
@@ -144,7 +145,7 @@ protected:
 };
 
 TEST_F(UtilityFiles, NextDefaultFileName) {
-  const LogCapture log;
+  const kr::test::LogCapture log;
   InitializeUtilityModule();
   UtilityLogger->SetTag(1); // the module's switch on
   const QString pattern = folder.path() + "/Plot_File_*_TimeDomain.Plot_Data";
@@ -157,8 +158,8 @@ TEST_F(UtilityFiles, NextDefaultFileName) {
             "Plot_File_8_TimeDomain.Plot_Data");
   EXPECT_EQ(CreateDefaultFileName(pattern, "Plot_File_", ".Plot_Data", "TimeDomain", 2),
             "Plot_File_10_TimeDomain.Plot_Data");
-  EXPECT_EQ(log.Count("Type = _TimeDomain"), 3);
-  EXPECT_EQ(log.Count("CreateDefaultFileName"), 6); // entry and exit
+  EXPECT_EQ(log.count("Type = _TimeDomain"), 3);
+  EXPECT_EQ(log.count("CreateDefaultFileName"), 6); // entry and exit
   EXPECT_EQ(CreateDefaultFileName(folder.path() + "/Channel_File_*", "Channel_File_", "", "", 0), "Channel_File_1");
   touch("PLOT_FILE_11_TIMEDOMAIN.plot_data"); // names match without regard to case
   EXPECT_EQ(CreateDefaultFileName(pattern, "Plot_File_", ".Plot_Data", "TimeDomain", 0),
@@ -186,7 +187,7 @@ protected:
     data.reset();
     qunsetenv("KR5_DATA_DIR");
   }
-  QByteArray read(const QString& name) { return kr::test::ReadFile(folder.filePath(name)); }
+  QByteArray read(const QString& name) { return kr::test::readFile(folder.filePath(name)); }
   QList<QByteArray> numbers(const QString& name) {
     QList<QByteArray> result;
     for (const QByteArray& line : read(name).split('\n'))
@@ -196,6 +197,7 @@ protected:
   }
 
   QTemporaryDir dataFolder;
+  kr::test::ProgramFolder program;
   std::unique_ptr<TData> data;
 };
 
@@ -256,7 +258,7 @@ TEST_F(PruneTest, ALogThatIsNotARegularFileIsLeftAlone) {
 TEST_F(PruneTest, AProtectedLogKeepsItsModeAndIsPrunedThroughItsLink) {
   const QString real = folder.filePath("kept/FFTLog.csv");
   ASSERT_TRUE(QDir(folder.path()).mkpath("kept"));
-  ASSERT_TRUE(kr::test::WriteFile(real, statisticsLog({40, 0})));
+  ASSERT_TRUE(kr::test::writeFile(real, statisticsLog({40, 0})));
   ASSERT_TRUE(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
   ASSERT_TRUE(QFile::link(real, folder.filePath("FFTLog.csv")));
   PruneFFTCVSLogFile(folder.filePath("FFTLog.csv"));

@@ -1,7 +1,8 @@
 # Configures one small project per case with the project's layer check and
 # compares the outcome: a link that points down passes; one that points up
-# or sideways, or a library without a layer, stops the configuration with a
-# message naming the link.
+# or sideways, a library without a layer, or Qt Widgets below the program's
+# top where they must not be, stops the configuration with a message naming
+# the link.
 cmake_minimum_required(VERSION 3.25)
 
 if(DEFINED ENV{TMPDIR})
@@ -21,6 +22,9 @@ set(cases
   "sideways|add_library(kr_platform_log STATIC empty.c)\nadd_library(kr_platform_ui STATIC empty.c)\ntarget_link_libraries(kr_platform_log PUBLIC kr_platform_ui)\nlist(APPEND checked kr_platform_log kr_platform_ui)|kr_platform_log \\(layer 1\\) links kr_platform_ui \\(layer 1\\)"
   "interface upward|add_library(kr_channels INTERFACE)\ntarget_link_libraries(kr_channels INTERFACE kr_app)\nlist(APPEND checked kr_channels)|kr_channels \\(layer 12\\) links kr_app"
   "unknown library|add_library(kr_unlisted STATIC empty.c)\nlist(APPEND checked kr_unlisted)|kr_unlisted has no layer"
+  "widgets below|add_library(Qt6::Widgets INTERFACE IMPORTED)\nadd_library(kr_platform_ui STATIC empty.c)\ntarget_link_libraries(kr_platform_ui PUBLIC Qt6::Widgets)\ntarget_link_libraries(kr_analysis PUBLIC kr_platform_ui)\nlist(APPEND checked kr_platform_ui)|kr_analysis must build without Qt Widgets, but links them through kr_platform_ui"
+  "widgets below a clean link|add_library(Qt6::Widgets INTERFACE IMPORTED)\nadd_library(kr_platform_ui STATIC empty.c)\ntarget_link_libraries(kr_platform_ui PUBLIC Qt6::Widgets)\ntarget_link_libraries(kr_analysis PUBLIC kr_app_core kr_platform_ui)\nlist(APPEND checked kr_platform_ui)|kr_analysis must build without Qt Widgets, but links them through kr_platform_ui"
+  "widgets at the top|add_library(Qt6::Widgets INTERFACE IMPORTED)\ntarget_link_libraries(kr_app PUBLIC Qt6::Widgets kr_analysis)|"
   "unknown link|add_library(kr_unlisted STATIC empty.c)\ntarget_link_libraries(kr_analysis PUBLIC kr_unlisted)|kr_analysis links kr_unlisted, which has no layer")
 
 set(failures)

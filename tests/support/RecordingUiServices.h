@@ -6,12 +6,15 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+namespace kr::test {
+
 // UI services that show, open and start nothing: each request is recorded
 // and answered with what the test sets. Installed for the object's lifetime.
-// Link kr_app to use it.
+// Link kr_app_core.
 class RecordingUiServices : public UiServices {
 public:
   struct Box {
@@ -33,10 +36,16 @@ public:
 
   int MessageBox(const QString& text, const QString& caption, MessageKind kind, int buttons) override {
     boxes.push_back({text, caption, kind, buttons});
+    if (onMessageBox)
+      onMessageBox();
     return answer;
   }
   bool OpenDocument(const QString& path) override {
     documents << path;
+    return documentsOpen;
+  }
+  bool OpenDocumentAt(const QString& path, const QString& topic) override {
+    opened.push_back(path + "|" + topic);
     return documentsOpen;
   }
   bool OpenUrl(const QUrl& url) override {
@@ -66,6 +75,7 @@ public:
   // What the test sees.
   std::vector<Box> boxes;
   QStringList documents;
+  std::vector<QString> opened; // "<path>|<topic>"
   QStringList urls;
   std::vector<Start> starts;
   QString suggested;
@@ -78,4 +88,8 @@ public:
   bool startable = false;
   ProgramRun run = prNotStarted;
   QString pick; // empty: the file dialog is cancelled
+  // Runs as each box is recorded, to see the program's state at that moment.
+  std::function<void()> onMessageBox;
 };
+
+} // namespace kr::test

@@ -11,7 +11,7 @@ namespace kr::test {
 
 // Writes content as the whole file, making missing parent folders; false when
 // the file cannot be written.
-inline bool WriteFile(const QString& path, const QByteArray& content) {
+inline bool writeFile(const QString& path, const QByteArray& content) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile file(path);
   return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
@@ -19,7 +19,7 @@ inline bool WriteFile(const QString& path, const QByteArray& content) {
 
 // The whole file, or "<missing>" when it cannot be read, so that a comparison
 // with the expected content fails visibly.
-inline QByteArray ReadFile(const QString& path) {
+inline QByteArray readFile(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }

@@ -1,4 +1,4 @@
-#include "tests/usb/EmulatedBus.h"
+#include "tests/support/EmulatedBus.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,8 +18,8 @@ std::string guidNumber(int n) {
 
 TEST_F(BulkwireTest, RegistersEachGuidOnceAndRefusesTheThirtyThird) {
   Bulkwire usb;
-  ASSERT_TRUE(usb.Register_GUID(boardGuid));
-  EXPECT_TRUE(usb.Register_GUID(boardGuid));
+  ASSERT_TRUE(usb.Register_GUID(kBoardGuid));
+  EXPECT_TRUE(usb.Register_GUID(kBoardGuid));
   EXPECT_EQ(usb.GUID_Count(), 1);
   for (int n = 1; n < Bulkwire::MaxGuids; ++n)
     ASSERT_TRUE(usb.Register_GUID(guidNumber(n).c_str())) << n;
@@ -27,7 +27,7 @@ TEST_F(BulkwireTest, RegistersEachGuidOnceAndRefusesTheThirtyThird) {
   EXPECT_FALSE(usb.Register_GUID(guidNumber(99).c_str()));
   EXPECT_EQ(usb.GUID_Count(), 32);
   EXPECT_STREQ(usb.Last_Error_Text(), "Register_GUID: 28 32 device-interface GUIDs are registered already");
-  EXPECT_TRUE(usb.Register_GUID(boardGuid)) << "a registered GUID is still accepted when the list is full";
+  EXPECT_TRUE(usb.Register_GUID(kBoardGuid)) << "a registered GUID is still accepted when the list is full";
   usb.Clear_GUIDs();
   EXPECT_EQ(usb.GUID_Count(), 0);
 }
@@ -49,11 +49,11 @@ TEST_F(BulkwireTest, KeepsItsOwnCopyOfTheGuidText) {
   plugBoard("emu:1");
   Bulkwire usb;
   char text[64];
-  std::snprintf(text, sizeof text, "%s and a trailer", boardGuid);
+  std::snprintf(text, sizeof text, "%s and a trailer", kBoardGuid);
   ASSERT_TRUE(usb.Register_GUID(text));
   std::memset(text, 'x', sizeof text - 1);
   ASSERT_EQ(usb.Enumerate_Devices(), 1);
-  EXPECT_STREQ(usb.Devices[0]->Device_GUID(), boardGuid);
+  EXPECT_STREQ(usb.Devices[0]->Device_GUID(), kBoardGuid);
 }
 
 TEST_F(BulkwireTest, FindsOnlyDevicesOfRegisteredClasses) {
@@ -62,12 +62,12 @@ TEST_F(BulkwireTest, FindsOnlyDevicesOfRegisteredClasses) {
   bus.plug(EmulatedUsbDescription::make("emu:3", 0x9999, 0x0001, 1, boardPipes()));
   Bulkwire usb;
   EXPECT_EQ(usb.Enumerate_Devices(), 0) << "no class registered";
-  usb.Register_GUID(boardGuid);
+  usb.Register_GUID(kBoardGuid);
   ASSERT_EQ(usb.Enumerate_Devices(), 1);
-  EXPECT_EQ(usb.Devices[0]->VID, boardVendor);
-  EXPECT_EQ(usb.Devices[0]->PID, boardProduct);
+  EXPECT_EQ(usb.Devices[0]->VID, kBoardVendor);
+  EXPECT_EQ(usb.Devices[0]->PID, kBoardProduct);
   EXPECT_EQ(usb.Devices[0]->bcdDevice, 0x0102u);
-  usb.Register_GUID(otherGuid);
+  usb.Register_GUID(kOtherGuid);
   EXPECT_EQ(paths(usb, usb.Enumerate_Devices()), (std::vector<std::string>{"emu:1", "emu:2"}));
 }
 
@@ -76,7 +76,7 @@ TEST_F(BulkwireTest, DevicesKeepTheirSlotsAndANewOneTakesTheLowestFree) {
   auto b = plugBoard("emu:b");
   plugBoard("emu:c");
   Bulkwire usb;
-  usb.Register_GUID(boardGuid);
+  usb.Register_GUID(kBoardGuid);
   ASSERT_EQ(paths(usb, usb.Enumerate_Devices()), (std::vector<std::string>{"emu:a", "emu:b", "emu:c"}));
   USB_Device* c = usb.Devices[2];
   EXPECT_EQ(paths(usb, usb.Enumerate_Devices()), (std::vector<std::string>{"emu:a", "emu:b", "emu:c"}));
@@ -94,11 +94,11 @@ TEST_F(BulkwireTest, DevicesKeepTheirSlotsAndANewOneTakesTheLowestFree) {
 TEST_F(BulkwireTest, ADeviceInAFreedSlotShowsNothingOfTheDeviceBefore) {
   plugBoard("emu:1");
   Bulkwire usb;
-  usb.Register_GUID(boardGuid);
-  usb.Register_GUID(otherGuid);
+  usb.Register_GUID(kBoardGuid);
+  usb.Register_GUID(kOtherGuid);
   ASSERT_EQ(usb.Enumerate_Devices(), 1);
   USB_Device* device = usb.Devices[0];
-  ASSERT_EQ(device->VID, boardVendor);
+  ASSERT_EQ(device->VID, kBoardVendor);
   bus.unplug("emu:1");
   ASSERT_EQ(usb.Enumerate_Devices(), 0);
 
@@ -118,7 +118,7 @@ TEST_F(BulkwireTest, ADeviceInAFreedSlotShowsNothingOfTheDeviceBefore) {
 TEST_F(BulkwireTest, EnumerationOpensNothingTwice) {
   auto board = plugBoard("emu:1");
   Bulkwire usb;
-  usb.Register_GUID(boardGuid);
+  usb.Register_GUID(kBoardGuid);
   ASSERT_EQ(usb.Enumerate_Devices(), 1);
   ASSERT_EQ(usb.Enumerate_Devices(), 1);
   EXPECT_EQ(board->openHandles(), 1);
@@ -129,7 +129,7 @@ TEST_F(BulkwireTest, EnumerationOpensNothingTwice) {
 TEST_F(BulkwireTest, WithoutClassesEnumerationReleasesEveryDevice) {
   auto board = plugBoard("emu:1");
   Bulkwire usb;
-  usb.Register_GUID(boardGuid);
+  usb.Register_GUID(kBoardGuid);
   ASSERT_EQ(usb.Enumerate_Devices(), 1);
   usb.Clear_GUIDs();
   EXPECT_EQ(usb.Enumerate_Devices(), 0);
@@ -140,7 +140,7 @@ TEST_F(BulkwireTest, WithoutClassesEnumerationReleasesEveryDevice) {
 TEST_F(BulkwireTest, CloseAndOpenReleaseTheDevicesAndForgetTheClasses) {
   auto board = plugBoard("emu:1");
   Bulkwire usb;
-  usb.Register_GUID(boardGuid);
+  usb.Register_GUID(kBoardGuid);
   ASSERT_EQ(usb.Enumerate_Devices(), 1);
   EXPECT_TRUE(usb.Close());
   EXPECT_EQ(board->openHandles(), 0);
@@ -157,7 +157,7 @@ TEST_F(BulkwireTest, CloseReleasesEverySlotItOwnsWhateverItsPositionInTheList) {
   plugBoard("emu:b");
   auto c = plugBoard("emu:c");
   Bulkwire usb;
-  usb.Register_GUID(boardGuid);
+  usb.Register_GUID(kBoardGuid);
   ASSERT_EQ(usb.Enumerate_Devices(), 3);
   bus.unplug("emu:b");
   ASSERT_EQ(paths(usb, usb.Enumerate_Devices()), (std::vector<std::string>{"emu:a", "emu:c"}));
@@ -171,13 +171,13 @@ TEST_F(BulkwireTest, CloseReleasesEverySlotItOwnsWhateverItsPositionInTheList) {
 TEST_F(BulkwireTest, ASecondObjectNeverTakesTheFirstOnesDevices) {
   auto board = plugBoard("emu:1");
   auto first = std::make_unique<Bulkwire>();
-  first->Register_GUID(boardGuid);
+  first->Register_GUID(kBoardGuid);
   ASSERT_EQ(first->Enumerate_Devices(), 1);
   USB_Device* held = first->Devices[0];
 
   Bulkwire second;
   second.Open();
-  second.Register_GUID(boardGuid);
+  second.Register_GUID(kBoardGuid);
   EXPECT_EQ(second.Enumerate_Devices(), 0);
   second.Close();
   EXPECT_EQ(board->openHandles(), 1);
@@ -195,7 +195,7 @@ TEST_F(BulkwireTest, KeepsThirtyTwoDevicesAtMost) {
   for (int i = 0; i < 34; ++i)
     plugBoard("emu:" + std::to_string(i));
   Bulkwire usb;
-  usb.Register_GUID(boardGuid);
+  usb.Register_GUID(kBoardGuid);
   EXPECT_EQ(usb.Enumerate_Devices(), 32);
   EXPECT_STREQ(usb.Devices[31]->Device_Path(), "emu:31");
 }
@@ -203,7 +203,7 @@ TEST_F(BulkwireTest, KeepsThirtyTwoDevicesAtMost) {
 TEST_F(BulkwireTest, EnumerationFailuresLeaveTheirTextAndFindNothing) {
   plugBoard("emu:1");
   Bulkwire usb;
-  usb.Register_GUID(boardGuid);
+  usb.Register_GUID(kBoardGuid);
   bus.failNextListing(UsbError::of(EIO, "the bus went away"));
   EXPECT_EQ(usb.Enumerate_Devices(), 0);
   EXPECT_STREQ(usb.Last_Error_Text(), "Enumerate_Devices/ListDevices: 5 Input/output error: the bus went away");
@@ -215,7 +215,7 @@ TEST_F(BulkwireTest, WithoutTheShippedTableNothingIsFoundAndTheErrorSaysWhy) {
   BulkwirePlatform::install(&bus, nullptr);
   plugBoard("emu:1");
   Bulkwire usb;
-  usb.Register_GUID(boardGuid);
+  usb.Register_GUID(kBoardGuid);
   EXPECT_EQ(usb.Enumerate_Devices(), 0);
   EXPECT_NE(
       std::string(usb.Last_Error_Text()).find("Enumerate_Devices/InterfaceTable: 2 cannot read the interface table"),
@@ -226,7 +226,7 @@ TEST_F(BulkwireTest, WithoutTheShippedTableNothingIsFoundAndTheErrorSaysWhy) {
 TEST_F(BulkwireTest, AssignmentCopiesClassesButNotDevices) {
   plugBoard("emu:1");
   Bulkwire first;
-  first.Register_GUID(boardGuid);
+  first.Register_GUID(kBoardGuid);
   ASSERT_EQ(first.Enumerate_Devices(), 1);
   {
     Bulkwire copy;

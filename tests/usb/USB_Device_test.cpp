@@ -1,4 +1,4 @@
-#include "tests/usb/EmulatedBus.h"
+#include "tests/support/EmulatedBus.h"
 
 #include <cerrno>
 #include <chrono>
@@ -15,7 +15,7 @@ class UsbDeviceTest : public EmulatedBus {
 protected:
   USB_Device* open(std::vector<UsbPipeInfo> pipes = boardPipes()) {
     board = plugBoard("emu:1", std::move(pipes));
-    usb.Register_GUID(boardGuid);
+    usb.Register_GUID(kBoardGuid);
     EXPECT_EQ(usb.Enumerate_Devices(), 1);
     return usb.Devices[0];
   }
@@ -76,8 +76,8 @@ TEST_F(UsbDeviceTest, TheFirstBulkPipeOfEachDirectionIsTheDefault) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Bulkwire own;
-    own.Register_GUID(boardGuid);
-    auto device = bus.plug(EmulatedUsbDescription::make("emu:defaults", boardVendor, boardProduct, 1, c.pipes));
+    own.Register_GUID(kBoardGuid);
+    auto device = bus.plug(EmulatedUsbDescription::make("emu:defaults", kBoardVendor, kBoardProduct, 1, c.pipes));
     ASSERT_EQ(own.Enumerate_Devices(), 1);
     std::uint8_t sent[4] = {1, 2, 3, 4};
     unsigned long moved = 0;
@@ -96,7 +96,7 @@ TEST_F(UsbDeviceTest, ADeviceInAFreedSlotGetsItsOwnDefaultPipes) {
   bus.unplug("emu:1");
   ASSERT_EQ(usb.Enumerate_Devices(), 0);
   auto other = bus.plug(EmulatedUsbDescription::make(
-      "emu:2", boardVendor, boardProduct, 1, {{UsbPipeType::Bulk, 0x86, 512, 0}, {UsbPipeType::Bulk, 0x02, 512, 0}}));
+      "emu:2", kBoardVendor, kBoardProduct, 1, {{UsbPipeType::Bulk, 0x86, 512, 0}, {UsbPipeType::Bulk, 0x02, 512, 0}}));
   ASSERT_EQ(usb.Enumerate_Devices(), 1);
   std::uint8_t byte = 5;
   unsigned long moved = 0;
@@ -128,13 +128,13 @@ TEST_F(UsbDeviceTest, ABoardWithoutFirmwareHasNoPipes) {
   USB_Device* device = open({});
   EXPECT_TRUE(device->Init_Device());
   EXPECT_TRUE(device->EndPoints.empty());
-  EXPECT_EQ(device->VID, boardVendor);
+  EXPECT_EQ(device->VID, kBoardVendor);
 }
 
 TEST_F(UsbDeviceTest, ADeviceThatCannotBeOpenedFailsInitWithTheReason) {
   board = plugBoard("emu:1");
   board->refuseOpen(UsbError::of(EACCES));
-  usb.Register_GUID(boardGuid);
+  usb.Register_GUID(kBoardGuid);
   ASSERT_EQ(usb.Enumerate_Devices(), 1) << "a present device is listed even when it cannot be opened";
   EXPECT_FALSE(usb.Devices[0]->Init_Device());
   EXPECT_EQ(error(), "Init_Device/CreateFile: 13 no permission to open the device (see \"USB access\" in the README)");
@@ -317,7 +317,7 @@ TEST_F(UsbDeviceTest, EachBulkFaultFailsWithItsText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Bulkwire own;
-    own.Register_GUID(boardGuid);
+    own.Register_GUID(kBoardGuid);
     auto device = plugBoard("emu:fault");
     ASSERT_EQ(own.Enumerate_Devices(), 1);
     device->queueIn(0x82, bytes(100));
@@ -458,11 +458,11 @@ TEST_F(UsbDeviceTest, StringDescriptorsBecomeEightBitText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto description = EmulatedUsbDescription::make("emu:strings", boardVendor, boardProduct, 1, boardPipes());
+    auto description = EmulatedUsbDescription::make("emu:strings", kBoardVendor, kBoardProduct, 1, boardPipes());
     description.strings[1] = c.descriptor;
     bus.plug(std::move(description));
     Bulkwire own;
-    own.Register_GUID(boardGuid);
+    own.Register_GUID(kBoardGuid);
     ASSERT_EQ(own.Enumerate_Devices(), 1);
     EXPECT_EQ(own.Devices[0]->Manufacturer, c.text);
     own.Close();
@@ -471,10 +471,10 @@ TEST_F(UsbDeviceTest, StringDescriptorsBecomeEightBitText) {
 }
 
 TEST_F(UsbDeviceTest, ReadsProductAndSerialOnlyAfterAManufacturer) {
-  auto description = EmulatedUsbDescription::make("emu:1", boardVendor, boardProduct, 1, boardPipes());
+  auto description = EmulatedUsbDescription::make("emu:1", kBoardVendor, kBoardProduct, 1, boardPipes());
   description.strings.erase(1);
   board = bus.plug(std::move(description));
-  usb.Register_GUID(boardGuid);
+  usb.Register_GUID(kBoardGuid);
   ASSERT_EQ(usb.Enumerate_Devices(), 1);
   USB_Device* device = usb.Devices[0];
   EXPECT_EQ(device->Manufacturer, "");
@@ -486,7 +486,7 @@ TEST_F(UsbDeviceTest, ReadsProductAndSerialOnlyAfterAManufacturer) {
 
   Bulkwire other;
   auto full = plugBoard("emu:2");
-  other.Register_GUID(boardGuid);
+  other.Register_GUID(kBoardGuid);
   ASSERT_EQ(other.Enumerate_Devices(), 1);
   EXPECT_EQ(other.Devices[0]->Manufacturer, "Kestrion");
   EXPECT_EQ(other.Devices[0]->Product, "Emulated capture board");
@@ -495,10 +495,10 @@ TEST_F(UsbDeviceTest, ReadsProductAndSerialOnlyAfterAManufacturer) {
 }
 
 TEST_F(UsbDeviceTest, AShortDeviceDescriptorLeavesTheIdsZero) {
-  auto description = EmulatedUsbDescription::make("emu:1", boardVendor, boardProduct, 1, boardPipes());
+  auto description = EmulatedUsbDescription::make("emu:1", kBoardVendor, kBoardProduct, 1, boardPipes());
   description.deviceDescriptor.resize(12);
   board = bus.plug(std::move(description));
-  usb.Register_GUID(boardGuid);
+  usb.Register_GUID(kBoardGuid);
   ASSERT_EQ(usb.Enumerate_Devices(), 1);
   EXPECT_EQ(usb.Devices[0]->VID, 0u);
   EXPECT_EQ(usb.Devices[0]->PID, 0u);

@@ -24,7 +24,7 @@ namespace {
 // Records the program starts and document requests instead of doing them;
 // programs start and end in time and documents open unless a test says
 // otherwise.
-class ProgramRecorder final : public RecordingUiServices {
+class ProgramRecorder final : public kr::test::RecordingUiServices {
 public:
   ProgramRecorder() {
     documentsOpen = true;

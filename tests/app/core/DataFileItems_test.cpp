@@ -3,7 +3,7 @@
 #include "app/core/TDataFileKeys.h"
 #include "app/core/Utility.h"
 #include "channels/TXYData.h"
-#include "tests/app/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
 
 #include <QFile>
@@ -23,7 +23,7 @@ protected:
 
   QString write(const char* name, const QByteArray& content) {
     const QString path = folder.filePath(name);
-    EXPECT_TRUE(kr::test::WriteFile(path, content));
+    EXPECT_TRUE(kr::test::writeFile(path, content));
     return path;
   }
 
@@ -78,12 +78,12 @@ TEST_F(DataFileItemsTest, LabelLinesAndEdges) {
 }
 
 TEST_F(DataFileItemsTest, UnreadableFileIsLoggedAndLeavesTheTarget) {
-  const LogCapture log;
+  const kr::test::LogCapture log;
   InitializeUtilityModule();
   QStringList lines{"kept"};
   EXPECT_FALSE(GetDataItem(folder.path(), TDataFileKeys::ChannelNameKey, lines)); // a folder cannot be read
   EXPECT_EQ(lines, QStringList{"kept"});
-  EXPECT_EQ(log.Count("Can't open log file " + folder.path() + ": "), 1);
+  EXPECT_EQ(log.count("Can't open log file " + folder.path() + ": "), 1);
   FinalizeUtilityModule();
 }
 
@@ -92,13 +92,13 @@ TEST_F(DataFileItemsTest, UnreadableFileIsLoggedAndLeavesTheTarget) {
 TEST_F(DataFileItemsTest, APathThatIsNotARegularFileIsRefusedWithoutReading) {
   const QString fifo = folder.filePath("fifo");
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  const LogCapture log;
+  const kr::test::LogCapture log;
   InitializeUtilityModule();
   for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
     QStringList lines{"kept"};
     EXPECT_FALSE(GetDataItem(path, TDataFileKeys::ChannelNameKey, lines));
     EXPECT_EQ(lines, QStringList{"kept"});
-    EXPECT_EQ(log.Count("Can't open log file " + path + ": not a regular file"), 1) << path.toStdString();
+    EXPECT_EQ(log.count("Can't open log file " + path + ": not a regular file"), 1) << path.toStdString();
   }
   FinalizeUtilityModule();
 }
@@ -111,31 +111,31 @@ TEST_F(DataFileItemsTest, DumpsOnlyWhileTheSwitchIsOn) {
 
   DumpNumericData = true;
   DumpRealArray(values, 2, file, false);
-  EXPECT_EQ(kr::test::ReadFile(file), "     -1.500000000000\r\n 3000000.250000000000\r\n");
+  EXPECT_EQ(kr::test::readFile(file), "     -1.500000000000\r\n 3000000.250000000000\r\n");
 
   TXYData data;
   data.X = {0, 1};
   data.Y = {0.0, 2.0};
   DumpRealVector(data, file, true);
-  EXPECT_EQ(kr::test::ReadFile(file), "     -1.500000000000\r\n 3000000.250000000000\r\n"
+  EXPECT_EQ(kr::test::readFile(file), "     -1.500000000000\r\n 3000000.250000000000\r\n"
                                       "      0.000000000000\r\n      2.000000000000\r\n");
   DumpRealVector(data, file, false);
-  EXPECT_EQ(kr::test::ReadFile(file), "      0.000000000000\r\n      2.000000000000\r\n");
+  EXPECT_EQ(kr::test::readFile(file), "      0.000000000000\r\n      2.000000000000\r\n");
 
   DumpNumericData = false;
   DumpRealVector(data, file, false);
-  EXPECT_EQ(kr::test::ReadFile(file), "      0.000000000000\r\n      2.000000000000\r\n");
+  EXPECT_EQ(kr::test::readFile(file), "      0.000000000000\r\n      2.000000000000\r\n");
 }
 
 TEST_F(DataFileItemsTest, BinaryDumpIgnoresTheSwitch) {
   const unsigned char bytes[] = {0x00, 0xFF, 0x0D, 0x0A};
   DumpBinaryData(folder.filePath("eeprom.bin"), bytes, 4);
-  EXPECT_EQ(kr::test::ReadFile(folder.filePath("eeprom.bin")), QByteArray("\x00\xFF\r\n", 4));
+  EXPECT_EQ(kr::test::readFile(folder.filePath("eeprom.bin")), QByteArray("\x00\xFF\r\n", 4));
 
-  const LogCapture log;
+  const kr::test::LogCapture log;
   InitializeUtilityModule();
   DumpBinaryData(folder.filePath("no/such/folder.bin"), bytes, 4);
-  EXPECT_EQ(log.Count("Can't open log file " + folder.filePath("no/such/folder.bin")), 1);
+  EXPECT_EQ(log.count("Can't open log file " + folder.filePath("no/such/folder.bin")), 1);
   FinalizeUtilityModule();
 }
 

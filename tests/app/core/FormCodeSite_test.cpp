@@ -82,7 +82,7 @@ protected:
   }
 
   ManualClock clock{ManualClock::localTime(2026, 12, 7, 9, 30)};
-  RecordingUiServices ui;
+  kr::test::RecordingUiServices ui;
   QTemporaryDir dir;
   std::unique_ptr<TFormCodeSite> layer;
   int errorsLogged = 0;

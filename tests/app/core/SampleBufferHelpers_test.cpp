@@ -2,7 +2,7 @@
 #include "app/core/TMyCodeSiteObject.h"
 #include "app/core/Utility.h"
 #include "platform/dataflow/RealBuffer.h"
-#include "tests/app/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
 
 #include <QFile>
@@ -81,23 +81,23 @@ TEST_F(DumpChannelDataTest, WritesLikeTheArrayDumpAndLogsIt) {
   DumpChannelData(block, file, false);
   EXPECT_FALSE(QFile::exists(file));
 
-  const LogCapture log;
+  const kr::test::LogCapture log;
   InitializeUtilityModule();
   UtilityLogger->SetTag(1); // the module's switch on
   DumpNumericData = true;
   DumpChannelData(block, file, false);
   DumpChannelData(block, file, true);
   const QByteArray one = "     -1.500000000000\r\n 3000000.250000000000\r\n";
-  EXPECT_EQ(kr::test::ReadFile(file), one + one);
+  EXPECT_EQ(kr::test::readFile(file), one + one);
   const double array[] = {-1.5, 3000000.25};
   DumpRealArray(array, 2, folder.filePath("array.txt"), false);
-  EXPECT_EQ(kr::test::ReadFile(folder.filePath("array.txt")), one);
-  EXPECT_EQ(log.Count("DumpChannelData: dumping 2 samples to " + file), 2);
+  EXPECT_EQ(kr::test::readFile(folder.filePath("array.txt")), one);
+  EXPECT_EQ(log.count("DumpChannelData: dumping 2 samples to " + file), 2);
 
   const QString missing = folder.filePath("no/such/dump.txt");
   DumpChannelData(block, missing, false);
-  EXPECT_EQ(log.Count("DumpChannelData: dumping 2 samples to " + missing), 1);
-  EXPECT_EQ(log.Count("Can't open log file " + missing), 1);
+  EXPECT_EQ(log.count("DumpChannelData: dumping 2 samples to " + missing), 1);
+  EXPECT_EQ(log.count("Can't open log file " + missing), 1);
   FinalizeUtilityModule();
 }
 

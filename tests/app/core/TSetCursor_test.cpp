@@ -12,7 +12,7 @@
 namespace {
 
 // The cursor changes and event-loop passes since the last call.
-std::vector<std::string> take(RecordingUiServices& ui) { return std::exchange(ui.screen, {}); }
+std::vector<std::string> take(kr::test::RecordingUiServices& ui) { return std::exchange(ui.screen, {}); }
 
 const std::string Wait = "set " + std::to_string(Qt::WaitCursor);
 const std::string Busy = "set " + std::to_string(Qt::BusyCursor);
@@ -23,7 +23,7 @@ protected:
     return std::chrono::duration_cast<std::chrono::milliseconds>(clock.ticks() - kr::Clock::Ticks{});
   }
   kr::test::ManualClock clock;
-  RecordingUiServices ui;
+  kr::test::RecordingUiServices ui;
 };
 
 TEST_F(TSetCursorTest, OnlyTheOutermostInstanceChangesTheCursor) {

@@ -35,14 +35,15 @@ namespace {
 TEST(KR5Program, StartsOnTheSimulatedBoardShowsItsVersionsAndEndsWithTheSettingsWritten) {
   QTemporaryDir dataFolder;
   QTemporaryDir lockFolder;
+  const kr::test::ProgramFolder program;
   ASSERT_TRUE(dataFolder.isValid() && lockFolder.isValid());
   qputenv("KR5_DATA_DIR", dataFolder.path().toUtf8());
   qputenv("XDG_RUNTIME_DIR", lockFolder.path().toUtf8());
   const kr::test::ManualClock clock{std::chrono::system_clock::now()};
-  RecordingUiServices ui;
+  kr::test::RecordingUiServices ui;
   // Without a library that can be scanned the program runs on a stand-in
   // without boards, and only the board's part of the test is left out.
-  const QString library = ProgramFolder() + "../bin/libkrdll.so";
+  const QString library = kr::test::runningProgramFolder() + "../bin/libkrdll.so";
   std::string missing;
   if (!QFileInfo::exists(library))
     missing = "is not built: " + library.toStdString();
@@ -77,7 +78,7 @@ TEST(KR5Program, StartsOnTheSimulatedBoardShowsItsVersionsAndEndsWithTheSettings
   qunsetenv("KR5_DATA_DIR");
   qunsetenv("XDG_RUNTIME_DIR");
 
-  for (const RecordingUiServices::Box& box : ui.boxes)
+  for (const kr::test::RecordingUiServices::Box& box : ui.boxes)
     ADD_FAILURE() << "message box: " << box.text.toStdString();
   ASSERT_EQ(about.size(), 3);
   QFile settings(dataFolder.path() + "/Config/" + QFileInfo(QCoreApplication::applicationFilePath()).baseName() +

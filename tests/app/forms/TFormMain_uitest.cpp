@@ -10,8 +10,8 @@
 #include "app/forms/TFormSplashScreen.h"
 #include "app/forms/TToolPanel.h"
 #include "app/forms/TToolPanelStrip.h"
-#include "tests/app/forms/ProgramFixture.h"
 #include "tests/support/FakeBoardSet.h"
+#include "tests/support/ProgramFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,10 +84,10 @@ struct FakeHardware final : TMainHardware {
   std::vector<THardwareChangedCallback> callbacks;
 };
 
-class MainWindowTest : public ProgramFixture {
+class MainWindowTest : public kr::test::ProgramFixture {
 protected:
   void SetUp() override {
-    ProgramFixture::SetUp();
+    kr::test::ProgramFixture::SetUp();
     Data->Persistence->EEPROMEditor = false;
     Data->Persistence->DEBUGEditor = false;
     Data->ReleaseNotesFile = folder.path() + "/ReleaseNotes.rtf";
@@ -95,7 +95,7 @@ protected:
   }
   void TearDown() override {
     window.reset();
-    ProgramFixture::TearDown();
+    kr::test::ProgramFixture::TearDown();
   }
   TFormMain& open() {
     auto fake = std::make_unique<FakeHardware>(state, calls, onScan);
@@ -140,7 +140,7 @@ TEST_F(MainWindowTest, StartUpScansBehindTheSplashAndOpensTheWindowWithItsCaptio
   EXPECT_EQ(w.CaptionText, w.windowTitle());
   EXPECT_TRUE(Data->BetaVersion);
   EXPECT_EQ(calls, std::vector<std::string>{"scan"});
-  EXPECT_TRUE(LogText().contains("TFormMain constructor"));
+  EXPECT_TRUE(logText().contains("TFormMain constructor"));
 
   // The layout: the DAC panel never shows, the others carry their tags.
   const TToolPanelStrip& strip = *w.AdvToolPanelTabControls;
@@ -367,9 +367,9 @@ TEST_F(MainWindowTest, ACloseDuringAContinuousAcquisitionStopsItWaitsAndEndsTheP
     state.capturing = c.capturing;
     calls.clear();
     TFormMain& w = open();
-    const QString logBefore = LogText();
+    const QString logBefore = logText();
     const auto added = [&](const char* line) {
-      return static_cast<int>(LogText().count(line) - logBefore.count(line));
+      return static_cast<int>(logText().count(line) - logBefore.count(line));
     };
     w.ActionContinuousAcquisition->setEnabled(true);
     w.ActionContinuousAcquisition->setChecked(true);
@@ -455,7 +455,7 @@ TEST_F(MainWindowTest, WebAddressesOpenOnlyWhenHttpAndDocumentsOpenInTheirViewer
     Data->KestrionURL = c.address;
     w.ActionWebsite->trigger();
     EXPECT_EQ(ui.urls.size(), c.opened ? 1 : 0) << c.address;
-    EXPECT_EQ(LogText().contains(QString("not opened: ") + c.address), !c.opened) << c.address;
+    EXPECT_EQ(logText().contains(QString("not opened: ") + c.address), !c.opened) << c.address;
   }
 
   // Without the local page the videos come from the web.
@@ -551,7 +551,7 @@ TEST_F(MainWindowTest, TheEndStoresThePlacementBeforeTheHardwareClosesAndLeavesN
   EXPECT_FALSE(Data->OnHardwareChange);
   EXPECT_FALSE(Data->OnSigSrcResize);
   EXPECT_TRUE(Data->DockPanelList->DockPanels.isEmpty());
-  EXPECT_TRUE(LogText().contains("TFormMain destructor"));
+  EXPECT_TRUE(logText().contains("TFormMain destructor"));
 }
 
 TEST_F(MainWindowTest, AFailedStartShutsTheHardwareDownAndLeavesNoWindowBehind) {
@@ -569,7 +569,7 @@ TEST_F(MainWindowTest, AFailedStartShutsTheHardwareDownAndLeavesNoWindowBehind) 
 
 namespace {
 
-using BoardManagerTest = ProgramFixture;
+using BoardManagerTest = kr::test::ProgramFixture;
 
 // The main window on the real board manager over a scripted board library:
 // the scan at start-up, the versions in the about box, the shutdown at the end.

@@ -2,7 +2,7 @@
 
 #include "app/forms/TAlertWindow.h"
 #include "app/forms/TFormSplashScreen.h"
-#include "tests/app/forms/ProgramFixture.h"
+#include "tests/support/ProgramFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,10 +14,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class MessageWindowTest : public ProgramFixture {
+class MessageWindowTest : public kr::test::ProgramFixture {
 protected:
   void SetUp() override {
-    ProgramFixture::SetUp();
+    kr::test::ProgramFixture::SetUp();
     owner.setGeometry(100, 100, 900, 700);
     owner.show();
     message = std::make_unique<TFormMessage>(&owner);
@@ -26,7 +26,7 @@ protected:
   void TearDown() override {
     Data->MessageForm = nullptr;
     message.reset();
-    ProgramFixture::TearDown();
+    kr::test::ProgramFixture::TearDown();
   }
   std::chrono::milliseconds elapsed(kr::Clock::Ticks since) const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(clock.ticks() - since);
@@ -52,7 +52,7 @@ TEST_F(MessageWindowTest, ATextStaysUntilClearedCentredOverTheOwner) {
   message->SetMessage("", 0, 0, &focusWindow);
   EXPECT_FALSE(message->isVisible());
   EXPECT_TRUE(QTest::qWaitFor([&] { return focusWindow.hasFocus(); }, 1000));
-  EXPECT_TRUE(LogText().contains("SetMessage"));
+  EXPECT_TRUE(logText().contains("SetMessage"));
 }
 
 TEST_F(MessageWindowTest, AWaitReturnsAfterItsTimeWithTheWindowHidden) {

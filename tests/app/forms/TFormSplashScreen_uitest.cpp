@@ -1,6 +1,6 @@
 #include "app/forms/TFormSplashScreen.h"
 
-#include "tests/app/forms/ProgramFixture.h"
+#include "tests/support/ProgramFixture.h"
 
 #include <QImage>
 #include <QLabel>
@@ -8,7 +8,7 @@
 
 namespace {
 
-using SplashTest = ProgramFixture;
+using SplashTest = kr::test::ProgramFixture;
 
 TEST_F(SplashTest, ThePictureSizesTheWindowAndTheMarginPlacesTheStatusLine) {
   QWidget owner;

@@ -1,7 +1,7 @@
 #include "boardlib/description/Root.h"
 #include "boardlib/description/Val_Parser.h"
-#include "tests/boardlib/description/Description_Test_Support.h"
-#include "tests/boardlib/description/Recording_Host.h"
+#include "tests/support/DescriptionTestSupport.h"
+#include "tests/support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 namespace {
 
 using kr::test::contains;
+using kr::test::DebugLogCapture;
 using kr::test::load;
-using kr::test::Log_Capture;
-using kr::test::Recording_Host;
+using kr::test::RecordingHost;
 using Bytes = std::vector<std::uint8_t>;
 
 // Two 16-bit writes "a" and "b" in sequence "s", a 64-bit write with a
@@ -53,9 +53,9 @@ double global(Root& root, const std::string& name) {
 Bytes tx(Root& root, const char* seq) { return root.interface()->find_seq(seq, true)->tx(); }
 
 TEST(Actions, AListStopsAtItsFirstFailure) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
-  Recording_Host host(root);
+  RecordingHost host(root);
   ASSERT_TRUE(load(root, document("<action_update_global calculated_clk_freq=\"1\"/>\n"
                                   "<action_update_global missing=\"2\"/>\n"
                                   "<action_update_global fpga_clk_freq=\"3\"/>")));
@@ -73,20 +73,20 @@ TEST(Actions, AListStopsAtItsFirstFailure) {
 
 TEST(Actions, ConditionsAreEvaluatedAtEveryRun) {
   Root root;
-  Recording_Host host(root);
+  RecordingHost host(root);
   ASSERT_TRUE(load(root, document("<action_fpga_reset condition=\"0\"/>"
                                   "<action_fpga_reset condition=\"calculated_clk_freq\"/>"
                                   "<action_fpga_reset/>")));
   EXPECT_TRUE(root.execute_boot_seq());
-  EXPECT_EQ(host.fpga_resets, 1);
+  EXPECT_EQ(host.fpgaResets, 1);
   dynamic_cast<Basic_Val_Type<double>*>(root.find_value("calculated_clk_freq"))->set(2);
   EXPECT_TRUE(root.execute_boot_seq());
-  EXPECT_EQ(host.fpga_resets, 3);
+  EXPECT_EQ(host.fpgaResets, 3);
 }
 
 TEST(Actions, PairsApplyInByteOrderOfTheirNames) {
   Root root;
-  Recording_Host host(root);
+  RecordingHost host(root);
   ASSERT_TRUE(load(root, document("<action_exec_seq seq=\"s\" b:value=\"7\" a:value=\"s:b:value\"/>")));
   ASSERT_TRUE(root.execute_boot_seq());
   EXPECT_EQ(word(root, "s:a:value"), 0u) << "a took b's value before b was set";
@@ -100,7 +100,7 @@ TEST(Actions, PairsApplyInByteOrderOfTheirNames) {
 
 TEST(Actions, SequencesReachTheBoardInListOrderWithTheirArrays) {
   Root root;
-  Recording_Host host(root);
+  RecordingHost host(root);
   ASSERT_TRUE(load(root, document("<action_exec_seq seq=\"s\" a:value=\"0x1234\"/>"
                                   "<action_set_seq_array seq=\"t\" cmd_name=\"w\" array_name=\"bytes\" "
                                   "ar_sz=\"3\"><raw_data>9,8,7</raw_data></action_set_seq_array>"
@@ -119,7 +119,7 @@ TEST(Actions, SequencesReachTheBoardInListOrderWithTheirArrays) {
 
 TEST(Actions, TheSpiSetIdOfAFastSpiBlockIsAppliedFirst) {
   Root root;
-  Recording_Host host(root);
+  RecordingHost host(root);
   const std::string pins = "<pins>"
                            "<line line_id=\"sclk\" set_id=\"1\" port_id=\"b\" bit=\"0\" output=\"1\"/>"
                            "<line line_id=\"mosi\" set_id=\"1\" port_id=\"b\" bit=\"2\" output=\"1\"/>"
@@ -151,9 +151,9 @@ TEST(Actions, ExecSeqFailures) {
       {"<action_exec_seq seq=\"s\" a:value=\"nowhere:at_all\"/>", "] refresh failed: id:value val:nowhere:at_all\n"},
   };
   for (const Case& c : cases) {
-    Log_Capture capture;
+    DebugLogCapture capture;
     Root root;
-    Recording_Host host(root);
+    RecordingHost host(root);
     ASSERT_TRUE(load(root, document(c.action)));
     EXPECT_FALSE(root.execute_boot_seq()) << c.action;
     EXPECT_TRUE(host.sent.empty()) << c.action;
@@ -161,13 +161,13 @@ TEST(Actions, ExecSeqFailures) {
   }
 
   Root root;
-  Recording_Host host(root);
+  RecordingHost host(root);
   ASSERT_TRUE(load(root, document("<action_exec_seq seq=\"s\" a:value:ignored=\"3\"/>")));
   EXPECT_TRUE(root.execute_boot_seq()) << "a third piece of a name is ignored";
   EXPECT_EQ(word(root, "s:a:value"), 3u);
 
   Root long_name;
-  Recording_Host long_host(long_name);
+  RecordingHost long_host(long_name);
   const std::string name = "a:" + std::string(510, 'v');
   ASSERT_TRUE(load(long_name, document("<action_exec_seq seq=\"s\" " + name + "=\"1\"/>")));
   EXPECT_FALSE(long_name.execute_boot_seq());
@@ -197,13 +197,13 @@ TEST(Actions, ElementsTheListsRefuse) {
       {"<action_sleep/>", "Element:boot_seq] Unknown element:action_sleep\n"},
   };
   for (const Case& c : cases) {
-    Log_Capture capture;
+    DebugLogCapture capture;
     Root root;
     EXPECT_FALSE(load(root, document(c.boot_seq))) << c.boot_seq;
     EXPECT_TRUE(contains(capture.text(), c.message)) << c.boot_seq << "\n" << capture.text();
   }
 
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   const std::string control(256, 'c');
   EXPECT_FALSE(load(root, document("<action_update_gui control=\"" + control + "\"/>")));
@@ -228,7 +228,7 @@ TEST(Actions, SetSeqArrayFailuresLeaveTheCommandAlone) {
        "] array parameter modification error:bytes\n"},
   };
   for (const Case& c : cases) {
-    Log_Capture capture;
+    DebugLogCapture capture;
     Root root;
     ASSERT_TRUE(load(root, document(c.action)));
     const Bytes before = tx(root, "t");
@@ -250,9 +250,9 @@ TEST(Actions, ArraySizesOutsideAPacketAreClamped) {
 }
 
 TEST(Actions, RegistersGlobalsAndConfigurations) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
-  Recording_Host host(root);
+  RecordingHost host(root);
   ASSERT_TRUE(
       load(root, document("<action_set_reg_bitfields reg=\"r\" high=\"0xA\" low=\"5\"/>"
                           "<action_update_capture_configuration config=\"c16\" max=\"4096\" sanity_check_pass=\"0\"/>"
@@ -278,7 +278,7 @@ TEST(Actions, RegistersGlobalsAndConfigurations) {
       {"<action_update_gui control=\"t:c\" value=\"1\"/>", "] tab not found:t\n"},
   };
   for (const Case& c : cases) {
-    Log_Capture failure;
+    DebugLogCapture failure;
     Root failing;
     ASSERT_TRUE(load(failing, document(c.action, "<capture_configurations><capture_configuration "
                                                  "id=\"one\" name=\"c16\"/></capture_configurations>")));
@@ -288,7 +288,7 @@ TEST(Actions, RegistersGlobalsAndConfigurations) {
 }
 
 TEST(Actions, FormulasKeepTheirLastResult) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   const std::string formulas = "<formulas><formula id=\"twice\"><vars><var id=\"x\"/></vars>"
                                "<exprs><expr>x*2</expr></exprs></formula>"
@@ -308,17 +308,17 @@ TEST(Actions, FormulasKeepTheirLastResult) {
 }
 
 TEST(Actions, BoardCallbacks) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
-  Recording_Host host(root);
-  host.measured_clock = 61.44e6;
+  RecordingHost host(root);
+  host.measuredClock = 61.44e6;
   ASSERT_TRUE(load(root, document("<action_enable_triggered_capture on=\"1\"/>"
                                   "<action_enable_triggered_capture on=\"2\"/>"
                                   "<action_get_detected_freq/>"
                                   "<action_dbg_dump caption=\"clock\" var_KrDouble=\"fpga_clk_freq\" "
                                   "var_KrWord=\"r:addr\"/>")));
   ASSERT_TRUE(root.execute_boot_seq());
-  EXPECT_EQ(host.triggered_capture_values, (std::vector<KrWord>{1, 0}));
+  EXPECT_EQ(host.triggeredCaptureValues, (std::vector<KrWord>{1, 0}));
   EXPECT_EQ(global(root, "fpga_clk_freq"), 61.44e6);
   const std::string log = capture.text();
   EXPECT_TRUE(contains(log, "Dumping value of var_KrDouble :clock\nval_str:fpga_clk_freq val:6.144e+07\n")) << log;

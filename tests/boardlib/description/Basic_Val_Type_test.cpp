@@ -1,7 +1,7 @@
 #include "boardlib/description/Basic_Val_Type.h"
 #include "boardlib/description/Root.h"
 #include "boardlib/description/Val_Parser.h"
-#include "tests/boardlib/description/Description_Test_Support.h"
+#include "tests/support/DescriptionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 
 namespace {
 
-using kr::test::Comma_Locale;
-using kr::test::Log_Capture;
+using kr::test::CommaLocale;
+using kr::test::DebugLogCapture;
 
 struct Number_Case {
   const char* text;
@@ -74,14 +74,14 @@ void expect_number_table() {
 TEST(Basic_Val_Type, NumberRule) { expect_number_table(); }
 
 TEST(Basic_Val_Type, NumberRuleUnderADecimalCommaLocale) {
-  Comma_Locale locale;
+  CommaLocale locale;
   if (!locale.active())
     GTEST_SKIP() << "no locale with a decimal comma is installed";
   expect_number_table();
 }
 
 TEST(Basic_Val_Type, TextsThatAreNoNumberFailAndAreLogged) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   double d = 3;
   Basic_Val_Type<double> real(&d);
@@ -94,7 +94,7 @@ TEST(Basic_Val_Type, TextsThatAreNoNumberFailAndAreLogged) {
 }
 
 TEST(Basic_Val_Type, BooleanWordsInTheUnsignedKinds) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   unsigned char byte = 9;
   Basic_Val_Type<unsigned char> value(&byte);
@@ -252,7 +252,7 @@ TEST(Val_Parser, GlobalsAreReferencedByName) {
 }
 
 TEST(Val_Parser, ReferencesUpTo255Characters) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   Base_Val_Type* target = nullptr;
   const std::string longest = "a:" + std::string(253, 'b');

@@ -1,7 +1,7 @@
 #include "boardlib/description/Root.h"
 #include "boardlib/description/Val_Parser.h"
-#include "tests/boardlib/description/Description_Test_Support.h"
-#include "tests/boardlib/description/Recording_Host.h"
+#include "tests/support/DescriptionTestSupport.h"
+#include "tests/support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 namespace {
 
 using kr::test::contains;
+using kr::test::DebugLogCapture;
 using kr::test::load;
-using kr::test::Log_Capture;
-using kr::test::Recording_Host;
+using kr::test::RecordingHost;
 
 std::string configurations(const std::string& body, const std::string& attributes = "") {
   return "<kr5><capture_configurations" + attributes + ">" + body + "</capture_configurations></kr5>";
@@ -143,7 +143,7 @@ TEST(Capture_Configurations, NumberTexts) {
 }
 
 TEST(Capture_Configurations, ListLimits) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   ASSERT_TRUE(load(root, configurations(configuration("a", "too_many", numbers("channel_selection", 17),
                                                       " channels:0=\"5\" lsb_pos:0=\"6\"") +
@@ -167,7 +167,7 @@ TEST(Capture_Configurations, TheThirtyThirdConfigurationStopsTheParse) {
   EXPECT_EQ(full.capture_configurations()->count(), 32);
   EXPECT_STREQ(full.capture_configurations()->public_records()[31].Name, "n31");
 
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root over;
   EXPECT_FALSE(load(over, configurations(body + configuration("c32", "n32"))));
   EXPECT_TRUE(
@@ -216,7 +216,7 @@ TEST(Capture_Configurations, ReadingErrors) {
       {configurations("", " speed=\"1\""), "Element:kr5] Object invalid:"},
   };
   for (const Case& c : cases) {
-    Log_Capture capture;
+    DebugLogCapture capture;
     Root root;
     EXPECT_FALSE(load(root, c.document)) << c.document;
     EXPECT_TRUE(contains(capture.text(), c.message)) << c.document << "\n" << capture.text();
@@ -224,9 +224,9 @@ TEST(Capture_Configurations, ReadingErrors) {
 }
 
 TEST(Capture_Configurations, StagesRunTheirLists) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
-  Recording_Host host(root);
+  RecordingHost host(root);
   ASSERT_TRUE(load(root, configurations(configuration(
                              "c", "n",
                              "<actions id=\"sanity_check\"><action_update_capture_configuration config=\"n\" "
@@ -243,10 +243,10 @@ TEST(Capture_Configurations, StagesRunTheirLists) {
   EXPECT_FALSE(c->sanity_check_pass());
 
   EXPECT_TRUE(c->execute_stage("pre_init"));
-  EXPECT_EQ(host.fpga_resets, 2) << "a repeated stage element adds to the same list";
+  EXPECT_EQ(host.fpgaResets, 2) << "a repeated stage element adds to the same list";
   EXPECT_TRUE(c->execute_stage("post_data")) << "an empty list succeeds";
   EXPECT_FALSE(c->execute_stage("Pre_Init"));
-  EXPECT_EQ(host.fpga_resets, 2);
+  EXPECT_EQ(host.fpgaResets, 2);
 
   EXPECT_EQ(root.capture_configurations()->find("N", true), nullptr);
   EXPECT_EQ(c->find_value("colour"), nullptr);

@@ -3,8 +3,8 @@
 #include "boardlib/description/Raw_Data.h"
 #include "boardlib/description/Root.h"
 #include "boardlib/description/Word_Field.h"
-#include "tests/boardlib/description/Description_Test_Support.h"
-#include "tests/boardlib/description/Fake_Board.h"
+#include "tests/support/DescriptionTestSupport.h"
+#include "tests/support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 namespace {
 
 using kr::test::Bytes;
+using kr::test::DebugLogCapture;
 using kr::test::load;
-using kr::test::Log_Capture;
 
 std::string sequence(const std::string& commands) {
   return "<kr5><interface><seq id=\"s\">" + commands + "</seq></interface></kr5>";
@@ -93,7 +93,7 @@ TEST(Command_Fields, ArraysTakeAtMostTheirSizeFromAByteList) {
 }
 
 TEST(Command_Fields, ViewsWithoutABufferOrOutsideTheDataBytes) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   Field_Array unplaced(&root);
   const char* attributes[] = {"id", "a", "num_bytes", "2", nullptr};

@@ -1,7 +1,7 @@
 #include "boardlib/description/Root.h"
 #include "boardlib/description/Word_Field.h"
-#include "tests/boardlib/description/Description_Test_Support.h"
-#include "tests/boardlib/description/Fake_Board.h"
+#include "tests/support/DescriptionTestSupport.h"
+#include "tests/support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 namespace {
 
 using kr::test::Bytes;
+using kr::test::DebugLogCapture;
 using kr::test::load;
-using kr::test::Log_Capture;
 
 std::string sequence(const std::string& commands) {
   return "<kr5><interface><seq id=\"s\">" + commands + "</seq></interface></kr5>";
@@ -75,7 +75,7 @@ TEST(Command_Kinds, AttributeErrors) {
       {"<cmd_wait ms=\"1\" us=\"2\"/>", "Unknown attribute:us\n"},
   };
   for (const Case& c : cases) {
-    Log_Capture capture;
+    DebugLogCapture capture;
     Root root;
     EXPECT_FALSE(load(root, sequence(c.command))) << c.command;
     EXPECT_NE(capture.text().find(c.message), std::string::npos) << capture.text();
@@ -107,7 +107,7 @@ TEST(Command_Kinds, NamedValuesChangeTheItemBytes) {
 
 TEST(Command_Kinds, ReturnValuesReadTheReplyUntilTheNextRefresh) {
   Root root;
-  kr::test::Fake_Board board(root);
+  kr::test::RecordingHost board(root, kr::test::RecordingHost::FailWhenNoneQueued);
   ASSERT_TRUE(load(root, sequence("<cmd_mm_rd id=\"m\" addr=\"4\"/><cmd_port_fpga_get_options id=\"g\"/>"
                                   "<cmd_dcm_scan id=\"d\"/>")));
   Seq* seq = root.interface()->find_seq("s", true);
@@ -132,7 +132,7 @@ TEST(Command_Kinds, ReturnValuesReadTheReplyUntilTheNextRefresh) {
 }
 
 TEST(Command_Kinds, AliasesNameOtherValues) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   ASSERT_TRUE(load(root, sequence("<cmd_mm_wr id=\"w\"><alias gain=\"reg_val\"/><alias lost=\"nothing\"/>"
                                   "</cmd_mm_wr>")));
@@ -171,7 +171,7 @@ TEST(Command_Kinds, RawDataFillsTheWriteBytesBeforeEachRun) {
 }
 
 TEST(Command_Kinds, UnknownChildrenAreLoggedAndSkipped) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   EXPECT_TRUE(load(root, sequence("<cmd_wait ms=\"1\"><note/></cmd_wait>")));
   EXPECT_NE(capture.text().find("Unknown element:note\n"), std::string::npos) << capture.text();

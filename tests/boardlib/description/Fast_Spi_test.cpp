@@ -1,6 +1,6 @@
 #include "boardlib/description/Root.h"
-#include "tests/boardlib/description/Description_Test_Support.h"
-#include "tests/boardlib/description/Fake_Board.h"
+#include "tests/support/DescriptionTestSupport.h"
+#include "tests/support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 namespace {
 
 using kr::test::Bytes;
-using kr::test::Fake_Board;
+using kr::test::DebugLogCapture;
 using kr::test::load;
-using kr::test::Log_Capture;
+using kr::test::RecordingHost;
 
 // SPI set 1: clock on port B; MOSI on port B bit 2, MISO on port B bit 5.
 const char* const spi_pins = "<pins>"
@@ -60,7 +60,7 @@ TEST(Fast_Spi, ChoosingAnotherSetMovesThePortAndTheLines) {
 
 TEST(Fast_Spi, ValuesAreDrawnTwoStepsPerBitMostSignificantFirst) {
   Root root;
-  Fake_Board board(root);
+  RecordingHost board(root, RecordingHost::FailWhenNoneQueued);
   ASSERT_TRUE(load(root, block("num_cmds=\"8\" spi_set_id=\"1\"",
                                "<fast_spi_bitfield id=\"out\" ofs=\"0\" num_bits=\"4\" line_id=\"mosi\" tx=\"1\"/>"
                                "<fast_spi_bitfield id=\"in\" ofs=\"1\" num_bits=\"3\" line_id=\"miso\" tx=\"0\"/>")));
@@ -71,18 +71,18 @@ TEST(Fast_Spi, ValuesAreDrawnTwoStepsPerBitMostSignificantFirst) {
   board.replies.push_back({0, 0x20, 0, 0, 0, 0x20, 0, 0});
   ASSERT_TRUE(seq->execute());
   EXPECT_EQ(board.sent[0], seq->tx());
-  EXPECT_EQ(board.reply_lengths, (std::vector<unsigned>{8}));
+  EXPECT_EQ(board.replyLengths, (std::vector<unsigned>{8}));
   bool valid = false;
   EXPECT_EQ(*field(seq, "in")->get(&valid), 0b101u) << "steps 1, 3 and 5 sampled";
 }
 
 TEST(Fast_Spi, AFailedWriteSkipsTheRead) {
   Root root;
-  Fake_Board board(root);
+  RecordingHost board(root, RecordingHost::FailWhenNoneQueued);
   ASSERT_TRUE(load(root, block("num_cmds=\"2\" spi_set_id=\"1\"", "")));
-  board.bulk_write_fails = true;
+  board.bulkWriteFails = true;
   EXPECT_FALSE(root.interface()->find_seq("f", true)->execute());
-  EXPECT_TRUE(board.reply_lengths.empty());
+  EXPECT_TRUE(board.replyLengths.empty());
 }
 
 TEST(Fast_Spi, RawDataFillsTheSteps) {
@@ -117,7 +117,7 @@ TEST(Fast_Spi, Errors) {
        "bitfield reaches past the last step:"},
   };
   for (const Case& c : cases) {
-    Log_Capture capture;
+    DebugLogCapture capture;
     Root root;
     EXPECT_FALSE(load(root, block(c.attributes, c.children))) << c.attributes << c.children;
     EXPECT_NE(capture.text().find(c.message), std::string::npos) << capture.text();
@@ -138,7 +138,7 @@ TEST(Fast_Spi, ALineMissingFromThePinTableReadsZeroAndWritesNothing) {
 // The tree of a failed load may still be looked at; a refused bitfield never
 // reaches bytes outside the block.
 TEST(Fast_Spi, ARefusedBitfieldHasNoBytes) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   ASSERT_FALSE(load(root, block("num_cmds=\"2\" spi_set_id=\"1\"",
                                 "<fast_spi_bitfield id=\"b\" ofs=\"0\" num_bits=\"8\" tx=\"1\" line_id=\"mosi\"/>")));

@@ -1,8 +1,8 @@
 #include "boardlib/description/Formula_Functions.h"
 #include "boardlib/description/Root.h"
 #include "boardlib/description/Val_Parser.h"
-#include "tests/boardlib/description/Description_Test_Support.h"
-#include "tests/boardlib/description/Recording_Host.h"
+#include "tests/support/DescriptionTestSupport.h"
+#include "tests/support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 
 namespace {
 
-using kr::test::Comma_Locale;
+using kr::test::CommaLocale;
 using kr::test::contains;
+using kr::test::DebugLogCapture;
 using kr::test::load;
-using kr::test::Log_Capture;
 
 std::string formula(const std::string& vars, const std::string& exprs, const std::string& id = "f") {
   return "<formula id=\"" + id + "\"><vars>" + vars + "</vars><exprs>" + exprs + "</exprs></formula>";
@@ -86,7 +86,7 @@ TEST(Formula, AssignedVariablesShowInTheirTexts) {
 
 // Descriptions write decimal points whatever the process locale is.
 TEST(Formula, NumbersKeepTheirDecimalPointUnderACommaLocale) {
-  Comma_Locale locale;
+  CommaLocale locale;
   if (!locale.active())
     GTEST_SKIP() << "no comma-decimal locale installed";
   Root root;
@@ -135,7 +135,7 @@ TEST(Formula, VariableReferencesFollowOnEveryRefresh) {
 
 TEST(Formula, NamesTheParserRefusesFailTheLoadAtTheEndOfTheVariable) {
   for (const char* name : {"sin", "2x", "mod"}) {
-    Log_Capture capture;
+    DebugLogCapture capture;
     Root root;
     const std::string text = "<kr5><formulas><formula id=\"f\"><vars>\n<var id=\"" + std::string(name) +
                              "\">\n</var></vars></formula></formulas></kr5>";
@@ -147,7 +147,7 @@ TEST(Formula, NamesTheParserRefusesFailTheLoadAtTheEndOfTheVariable) {
 }
 
 TEST(Formula, AParserErrorInAConditionDuringTheLoadFailsIt) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   const std::string text = "<kr5><formulas>" + formula("<var id=\"x\"/>", "<expr>x+</expr>") +
                            "</formulas><gui><tabs><tab id=\"t\" caption=\"T\">"
@@ -174,7 +174,7 @@ TEST(Formulas, ReadingErrors) {
       {"<formula id=\"f\"><exprs><e/></exprs></formula>", false, "Element:exprs] Unknown element:e\n"},
   };
   for (const Case& c : cases) {
-    Log_Capture capture;
+    DebugLogCapture capture;
     Root root;
     EXPECT_EQ(load(root, document(c.formulas)), c.loads) << c.formulas;
     EXPECT_TRUE(contains(capture.text(), c.message)) << c.formulas << "\n" << capture.text();
@@ -182,7 +182,7 @@ TEST(Formulas, ReadingErrors) {
 }
 
 TEST(Formulas, LookupsAndTheFirstOfAnId) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   ASSERT_TRUE(load(
       root, document(formula("<var id=\"x\"/>", "<expr>1</expr>") + formula("<var id=\"x\"/>", "<expr>2</expr>"))));

@@ -1,7 +1,7 @@
 #include "boardlib/description/Root.h"
 #include "boardlib/description/Val_Parser.h"
-#include "tests/boardlib/description/Description_Test_Support.h"
-#include "tests/boardlib/description/Recording_Host.h"
+#include "tests/support/DescriptionTestSupport.h"
+#include "tests/support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 namespace {
 
 using kr::test::contains;
+using kr::test::DebugLogCapture;
 using kr::test::load;
-using kr::test::Log_Capture;
-using kr::test::Recording_Host;
+using kr::test::RecordingHost;
 
 // The host records are packed on 4-byte boundaries: their doubles and pointers
 // are copied out (double{...}) before an assertion takes a reference to them.
@@ -47,9 +47,9 @@ const char* const numeric_edit =
     "min=\"-1.5\" max=\"0x20\" value=\"3.25\" decimal_places=\"2\" type=\"float\"";
 
 TEST(Controls, AttributesFillTheRecordAtTheRefresh) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
-  Recording_Host root_host(root);
+  RecordingHost root_host(root);
   ASSERT_TRUE(load(root, panel(tab(std::string(numeric_edit) + " units=\"dB\"/>"))));
   EXPECT_FALSE(contains(capture.text(), "some fields undefined"));
   const KrNumericEditDefinition& d = record(root, "t", "n").NumericEdit;
@@ -68,22 +68,22 @@ TEST(Controls, AttributesFillTheRecordAtTheRefresh) {
   EXPECT_EQ(double{array[0].NumericEdit.Value}, 3.25) << "the tab's array follows the refresh";
   EXPECT_EQ(static_cast<const char*>(array[0].NumericEdit.Caption), static_cast<const char*>(d.Caption));
 
-  Log_Capture missing;
+  DebugLogCapture missing;
   Root no_units;
-  Recording_Host no_units_host(no_units);
+  RecordingHost no_units_host(no_units);
   ASSERT_TRUE(load(no_units, panel(tab(std::string(numeric_edit) + "/>"))));
   EXPECT_EQ(count(missing.text(), "] some fields undefined.  This is not fatal, but should be checked.\n"), 1u);
   EXPECT_STREQ(record(no_units, "t", "n").NumericEdit.Units, "");
 
   Root no_type;
-  Recording_Host no_type_host(no_type);
+  RecordingHost no_type_host(no_type);
   EXPECT_FALSE(load(no_type, panel(tab("<numeric_edit id=\"n\" caption=\"Gain\"/>"))));
   EXPECT_TRUE(contains(missing.text(), "Element:numeric_edit ID:n] Refresh failed\n")) << missing.text();
 }
 
 TEST(Controls, TextAndCaptionAttributes) {
   Root root;
-  Recording_Host root_host(root);
+  RecordingHost root_host(root);
   ASSERT_TRUE(load(root, panel(tab("<text id=\"x\" text=\"Hello\" enabled=\"1\"/>"
                                    "<button id=\"b\" text=\"Apply\" hint=\"h\" enabled=\"1\"/>"
                                    "<spin_edit id=\"s\" increment=\"0.5\" type=\"integer\"/>"
@@ -110,9 +110,9 @@ TEST(Controls, TextAndCaptionAttributes) {
       {panel(tab("<button id=\"b\"><value_calc kind=\"1\"/></button>")), "ID:b] value_calcinvalid:"},
   };
   for (const Case& c : cases) {
-    Log_Capture capture;
+    DebugLogCapture capture;
     Root failing;
-    Recording_Host failing_host(failing);
+    RecordingHost failing_host(failing);
     EXPECT_FALSE(load(failing, c.document)) << c.document;
     EXPECT_TRUE(contains(capture.text(), c.message)) << c.document << "\n" << capture.text();
   }
@@ -120,7 +120,7 @@ TEST(Controls, TextAndCaptionAttributes) {
 
 TEST(Controls, ComboBoxesWithTheirItems) {
   Root root;
-  Recording_Host root_host(root);
+  RecordingHost root_host(root);
   ASSERT_TRUE(load(root, panel(tab("<combo_box id=\"short\" count=\"3\" selected=\"0\">"
                                    "<item id=\"one\" value=\"0x10\"/></combo_box>"
                                    "<combo_box id=\"long\" count=\"1\" selected=\"1\">"
@@ -150,23 +150,23 @@ TEST(Controls, ComboBoxesWithTheirItems) {
   EXPECT_EQ(value(valid), 0u);
   EXPECT_FALSE(valid);
 
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root bad_item;
-  Recording_Host bad_item_host(bad_item);
+  RecordingHost bad_item_host(bad_item);
   EXPECT_FALSE(load(bad_item, panel(tab("<combo_box id=\"c\"><item value=\"1\"/></combo_box>"))));
   EXPECT_TRUE(contains(capture.text(), "ID:c] item invalid:[Line:1 Element:item] \n")) << capture.text();
 
   // A count no list could show fails the load instead of filling memory with
   // empty items.
   Root huge;
-  Recording_Host huge_host(huge);
+  RecordingHost huge_host(huge);
   EXPECT_FALSE(load(huge, panel(tab("<combo_box id=\"c\" count=\"0x7FFFFFFF\"/>"))));
   EXPECT_TRUE(contains(capture.text(), "ID:c] count too large:2147483647\n")) << capture.text();
 }
 
 TEST(Controls, ComboBoxTakesTheListTheHostSendsBack) {
   Root root;
-  Recording_Host host(root);
+  RecordingHost host(root);
   ASSERT_TRUE(load(root, panel(tab("<combo_box id=\"c\" count=\"2\" selected=\"0\" caption=\"Mode\">"
                                    "<item id=\"slow\" value=\"1\"/><item id=\"fast\" value=\"2\"/>"
                                    "</combo_box>"))));
@@ -195,7 +195,7 @@ TEST(Controls, ComboBoxTakesTheListTheHostSendsBack) {
 // arrays the combo box has freed, even when the change fails afterwards.
 TEST(Controls, ComboBoxArraysTheTabShowsStayValid) {
   Root root;
-  Recording_Host host(root);
+  RecordingHost host(root);
   ASSERT_TRUE(load(root, panel(tab("<combo_box id=\"c\" count=\"1\" selected=\"0\"><item id=\"only\"/>"
                                    "<actions><action_update_global none=\"1\"/></actions></combo_box>"
                                    "<button id=\"b\"><actions><action_update_gui control=\"t:c\" count=\"3\"/>"
@@ -232,7 +232,7 @@ const std::string three_controls = "<check_box id=\"a\" checked=\"0\"><actions>"
 
 TEST(Controls, AChangeIsReportedToTheOtherControlsOnly) {
   Root root;
-  Recording_Host host(root);
+  RecordingHost host(root);
   ASSERT_TRUE(load(root, panel(tab(three_controls))));
   EXPECT_TRUE(host.reports.empty()) << "the defaults reach no host";
 
@@ -251,7 +251,7 @@ TEST(Controls, AChangeIsReportedToTheOtherControlsOnly) {
 
 TEST(Controls, AnUncheckedRadioButtonIsNotReported) {
   Root root;
-  Recording_Host host(root);
+  RecordingHost host(root);
   ASSERT_TRUE(load(root, panel(tab("<radio id=\"r1\" group=\"1\" checked=\"0\"><actions>"
                                    "<action_update_gui control=\"t:r2\" checked=\"0\" caption=\"x\"/>"
                                    "</actions></radio><radio id=\"r2\" group=\"1\" checked=\"1\"/>"))));
@@ -263,9 +263,9 @@ TEST(Controls, AnUncheckedRadioButtonIsNotReported) {
 }
 
 TEST(Controls, FailingChangesClearTheFlags) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
-  Recording_Host host(root);
+  RecordingHost host(root);
   ASSERT_TRUE(load(root, panel(tab("<button id=\"a\"><actions><action_update_gui control=\"t:b\" "
                                    "caption=\"New\"/><action_update_global none=\"1\"/></actions></button>"
                                    "<button id=\"b\" caption=\"B\"/>"))));
@@ -279,7 +279,7 @@ TEST(Controls, FailingChangesClearTheFlags) {
 // must not leave the control deaf to its later changes.
 TEST(Controls, AChangeEndedByAFormulaErrorLeavesTheControlReportable) {
   Root root;
-  Recording_Host host(root);
+  RecordingHost host(root);
   const std::string run_bad = "<action_exec_formula formula=\"bad\" x=\"1\"/>";
   ASSERT_TRUE(load(root, panel(tab("<button id=\"b\" caption=\"B\"><actions>" + run_bad + "</actions></button>") +
                                    tab("<level1_register id=\"r\" hint=\"H\" data_bit_width=\"8\" "
@@ -322,7 +322,7 @@ const std::string sequences = "<interface>"
 
 TEST(Controls, Level1ReadAndWrite) {
   Root root;
-  Recording_Host host(root);
+  RecordingHost host(root);
   ASSERT_TRUE(load(root, panel(level1_tab, sequences)));
   Control* reg = control(root, "l1", "reg");
   KrControlDefinition sent = reg->definition();
@@ -349,9 +349,9 @@ TEST(Controls, Level1ReadAndWrite) {
 }
 
 TEST(Controls, Level1ListsAndTheirFailures) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
-  Recording_Host host(root);
+  RecordingHost host(root);
   ASSERT_TRUE(load(root, panel(tab("<level1_register id=\"reg\" data_bit_width=\"16\" addr_bit_width=\"8\" "
                                    "type=\"ro\"/>",
                                    "id=\"l1\" caption=\"Raw\" type=\"level1\""))));
@@ -367,7 +367,7 @@ TEST(Controls, Level1ListsAndTheirFailures) {
 
   for (const char* child : {"<actions id=\"rw\"/>", "<actions/>", "<value_calc/>"}) {
     Root bad;
-    Recording_Host bad_host(bad);
+    RecordingHost bad_host(bad);
     EXPECT_FALSE(load(bad, panel(tab(std::string("<level1_register id=\"reg\">") + child + "</level1_register>",
                                      "id=\"l1\" caption=\"Raw\" type=\"level1\""))))
         << child;
@@ -377,7 +377,7 @@ TEST(Controls, Level1ListsAndTheirFailures) {
 
 TEST(Controls, ComputedValues) {
   Root root;
-  Recording_Host root_host(root);
+  RecordingHost root_host(root);
   ASSERT_TRUE(load(root, panel(tab("<numeric_edit id=\"n\" type=\"hex\" value=\"t:n:value_calc\">"
                                    "<value_calc><action_exec_formula formula=\"f\" x=\"20\"/></value_calc>"
                                    "</numeric_edit>"),
@@ -391,7 +391,7 @@ TEST(Controls, ComputedValues) {
 // the inner read finds the list running and is invalid.
 TEST(Controls, AComputedValueThatReadsItselfEnds) {
   Root root;
-  Recording_Host host(root);
+  RecordingHost host(root);
   ASSERT_TRUE(load(root, panel(tab("<numeric_edit id=\"n\" type=\"float\" value=\"t:n:value_calc\">"
                                    "<value_calc><action_fpga_reset condition=\"t:n:value_calc\"/>"
                                    "<action_exec_formula formula=\"f\" x=\"5\"/></value_calc>"
@@ -403,7 +403,7 @@ TEST(Controls, AComputedValueThatReadsItselfEnds) {
 
 TEST(Tabs, RecordsAndLevels) {
   Root root;
-  Recording_Host root_host(root);
+  RecordingHost root_host(root);
   const std::string title(300, 'T');
   ASSERT_TRUE(load(root, "<kr5><gui><tabs title=\"" + title + "\">" +
                              tab("", "id=\"a\" caption=\"First\" tags=\"adc\" type=\"level1\" level=\"3\"") +
@@ -421,7 +421,7 @@ TEST(Tabs, RecordsAndLevels) {
   EXPECT_EQ(std::string(tabs->title()), title.substr(0, 255));
   EXPECT_EQ(tabs->tab_at(1, true)->id(), "b");
 
-  Log_Capture capture;
+  DebugLogCapture capture;
   EXPECT_EQ(tabs->tab_at(3, true), nullptr);
   EXPECT_EQ(tabs->tab_at(-1, false), nullptr);
   EXPECT_EQ(tabs->find_tab("B", true), nullptr);
@@ -434,7 +434,7 @@ TEST(Tabs, RecordsAndLevels) {
   EXPECT_TRUE(contains(log, "ID:b] control id invalid:x\n")) << log;
 
   Root empty;
-  Recording_Host empty_host(empty);
+  RecordingHost empty_host(empty);
   ASSERT_TRUE(load(empty, "<kr5/>"));
   EXPECT_EQ(empty.gui()->tabs()->tab_count(), 0);
   EXPECT_EQ(empty.gui()->tabs()->tab_records(), nullptr);
@@ -442,9 +442,9 @@ TEST(Tabs, RecordsAndLevels) {
 }
 
 TEST(Tabs, ControlsThatDoNotSuitTheTab) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
-  Recording_Host root_host(root);
+  RecordingHost root_host(root);
   ASSERT_TRUE(load(root, panel(tab("<numeric_edit id=\"n\"/><level1_register id=\"r\" data_bit_width=\"8\" "
                                    "addr_bit_width=\"8\" type=\"wo\"/>",
                                    "id=\"l1\" caption=\"Raw\" type=\"level1\""))));
@@ -453,7 +453,7 @@ TEST(Tabs, ControlsThatDoNotSuitTheTab) {
   EXPECT_EQ(control(root, "l1", "r")->definition().Level1Register.RegisterType, KR_REGISTER_TYPE_WRITE_ONLY);
 
   Root stopped;
-  Recording_Host stopped_host(stopped);
+  RecordingHost stopped_host(stopped);
   EXPECT_FALSE(load(stopped, panel(tab("<numeric_edit id=\"n\"><actions/></numeric_edit>",
                                        "id=\"l1\" caption=\"Raw\" type=\"level1\""))));
   EXPECT_TRUE(contains(capture.text(), "ID:l1] Unknown element:actions\n"));
@@ -476,9 +476,9 @@ TEST(Tabs, ReadingErrors) {
       {panel(tab("<button id=\"b\" colour=\"red\"/>")), "ID:t] control invalid:[Line:1 Element:button ID:b] \n"},
   };
   for (const Case& c : cases) {
-    Log_Capture capture;
+    DebugLogCapture capture;
     Root root;
-    Recording_Host root_host(root);
+    RecordingHost root_host(root);
     EXPECT_FALSE(load(root, c.document)) << c.document;
     EXPECT_TRUE(contains(capture.text(), c.message)) << c.document << "\n" << capture.text();
   }
@@ -486,13 +486,13 @@ TEST(Tabs, ReadingErrors) {
 
 TEST(Tabs, AFailingReportLeavesTheLaterFlagsForTheNextOne) {
   Root root;
-  Recording_Host host(root);
+  RecordingHost host(root);
   ASSERT_TRUE(load(root, panel(tab("<button id=\"a\" caption=\"A\"/><button id=\"b\" caption=\"B\"/>"
                                    "<button id=\"c\" caption=\"C\"/>"))));
   for (const char* id : {"a", "b", "c"})
     control(root, "t", id)->find_value("caption")->set_text("new");
   ASSERT_TRUE(root.refresh_globals());
-  host.failing_report = 2;
+  host.failingReport = 2;
   EXPECT_FALSE(root.gui()->tabs()->send_gui_changes());
   EXPECT_TRUE(root.gui()->tabs()->send_gui_changes());
   EXPECT_TRUE(root.gui()->tabs()->send_gui_changes());

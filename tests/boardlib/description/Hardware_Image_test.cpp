@@ -5,8 +5,8 @@
 #include "boardlib/description/Attribute_Values.h"
 #include "boardlib/description/Root.h"
 #include "boardlib/description/Val_Parser.h"
-#include "tests/boardlib/description/Description_Test_Support.h"
-#include "tests/boardlib/description/Fake_Board.h"
+#include "tests/support/DescriptionTestSupport.h"
+#include "tests/support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 namespace {
 
 using kr::test::Bytes;
-using kr::test::Fake_Board;
+using kr::test::RecordingHost;
 
 const std::string scripts = KR_TEST_FIXTURES "/../../hardware/scripts/";
 
@@ -88,7 +88,7 @@ protected:
   }
 
   Root root_;
-  Fake_Board board_{root_};
+  RecordingHost board_{root_, RecordingHost::FailWhenNoneQueued};
 };
 
 TEST_F(Simulated_Board, PortLinesGoToTheFirmware) {

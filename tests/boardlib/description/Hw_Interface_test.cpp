@@ -1,8 +1,8 @@
 #include "boardlib/description/Fast_Spi.h"
 #include "boardlib/description/Root.h"
 #include "boardlib/description/Val_Parser.h"
-#include "tests/boardlib/description/Description_Test_Support.h"
-#include "tests/boardlib/description/Fake_Board.h"
+#include "tests/support/DescriptionTestSupport.h"
+#include "tests/support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 namespace {
 
+using kr::test::DebugLogCapture;
 using kr::test::load;
-using kr::test::Log_Capture;
 
 TEST(Hw_Interface, EntriesInsideAccessBelongToTheInterface) {
   Root root;
@@ -34,7 +34,7 @@ TEST(Hw_Interface, EntriesInsideAccessBelongToTheInterface) {
 }
 
 TEST(Hw_Interface, LookupsReportOnlyWhenAsked) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   ASSERT_TRUE(load(root, "<kr5><interface/></kr5>"));
   EXPECT_EQ(root.interface()->find_seq("x", false), nullptr);
@@ -58,7 +58,7 @@ TEST(Hw_Interface, InvalidChildrenStopTheLoad) {
       {"<table/>", "Unknown element:table\n"},
   };
   for (const Case& c : cases) {
-    Log_Capture capture;
+    DebugLogCapture capture;
     Root root;
     EXPECT_FALSE(load(root, std::string("<kr5><interface>") + c.body + "</interface></kr5>")) << c.body;
     EXPECT_NE(capture.text().find(c.message), std::string::npos) << capture.text();

@@ -2,7 +2,7 @@
 #include "boardlib/description/Fpga_Unknown.h"
 #include "boardlib/description/Root.h"
 #include "boardlib/description/Vid_Pid_Unknown.h"
-#include "tests/boardlib/description/Description_Test_Support.h"
+#include "tests/support/DescriptionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 namespace {
 
+using kr::test::DebugLogCapture;
 using kr::test::load;
-using kr::test::Log_Capture;
 
 class Image_Map_Test : public testing::Test {
 protected:
@@ -128,7 +128,7 @@ TEST(Image_Map_Loading, EntriesWithMissingOrUnknownAttributesStopTheLoad) {
        "[Line:1 Element:cpu_exceptions] Exception invalid:[Line:1 Element:exception] "},
   };
   for (const auto& c : cases) {
-    Log_Capture capture;
+    DebugLogCapture capture;
     Root root;
     EXPECT_FALSE(load(root, c.document)) << c.document;
     EXPECT_NE(capture.text().find(c.log), std::string::npos) << capture.text();
@@ -136,7 +136,7 @@ TEST(Image_Map_Loading, EntriesWithMissingOrUnknownAttributesStopTheLoad) {
 }
 
 TEST(Image_Map_Loading, UnknownMemberIsSkippedAndTheLoadGoesOn) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   ASSERT_TRUE(load(root, "<image_map>\n<extras><fpga_properties><fpga name='a'/></fpga_properties></extras>\n"
                          "<dut_properties><dut name='d'/></dut_properties></image_map>"));

@@ -1,6 +1,6 @@
 #include "boardlib/description/Root.h"
-#include "tests/boardlib/description/Description_Test_Support.h"
-#include "tests/boardlib/description/Fake_Board.h"
+#include "tests/support/DescriptionTestSupport.h"
+#include "tests/support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +9,15 @@
 namespace {
 
 using kr::test::Bytes;
-using kr::test::Fake_Board;
+using kr::test::DebugLogCapture;
 using kr::test::load;
-using kr::test::Log_Capture;
+using kr::test::RecordingHost;
 
 std::string pins(const std::string& lines) { return "<kr5><pins>" + lines + "</pins></kr5>"; }
 
 TEST(Pins, ConfigurationThenOutputsDrivenLow) {
   Root root;
-  Fake_Board board(root);
+  RecordingHost board(root, RecordingHost::FailWhenNoneQueued);
   ASSERT_TRUE(load(root, pins("<line line_id=\"sclk\" set_id=\"2\" port_id=\"b\" bit=\"3\" output=\"1\"/>"
                               "<line line_id=\"conf_done\" port_id=\"a\" bit=\"7\" output=\"false\"/>"
                               "<line line_id=\"miso\" port_id=\"unused\"/>")));
@@ -26,12 +26,12 @@ TEST(Pins, ConfigurationThenOutputsDrivenLow) {
   ASSERT_EQ(board.sent.size(), 2u);
   EXPECT_EQ(board.sent[0], (Bytes{4, 2, 0, 0x38, 58, 0x59}));
   EXPECT_EQ(board.sent[1], (Bytes{5, 0, 0, 2, 0, 4, 4, 58, 3, 58 | 0x80}));
-  EXPECT_EQ(board.reply_lengths, (std::vector<unsigned>{1, 1}));
+  EXPECT_EQ(board.replyLengths, (std::vector<unsigned>{1, 1}));
 }
 
 TEST(Pins, OneOutputLineOfAnSpiSet) {
   Root root;
-  Fake_Board board(root);
+  RecordingHost board(root, RecordingHost::FailWhenNoneQueued);
   ASSERT_TRUE(load(root, pins("<line line_id=\"sclk\" set_id=\"2\" port_id=\"b\" bit=\"3\" output=\"1\"/>")));
   board.replies = {{2}, {2}};
   ASSERT_TRUE(root.configure_pins());
@@ -40,7 +40,7 @@ TEST(Pins, OneOutputLineOfAnSpiSet) {
 
 TEST(Pins, WithoutOutputsOnlyTheConfigurationGoes) {
   Root root;
-  Fake_Board board(root);
+  RecordingHost board(root, RecordingHost::FailWhenNoneQueued);
   ASSERT_TRUE(load(root, pins("")));
   board.replies = {{2}};
   ASSERT_TRUE(root.configure_pins());
@@ -50,7 +50,7 @@ TEST(Pins, WithoutOutputsOnlyTheConfigurationGoes) {
 TEST(Pins, ABadReplyStopsBeforeTheSecondPacket) {
   for (const Bytes& reply : {Bytes{3}, Bytes{}}) {
     Root root;
-    Fake_Board board(root);
+    RecordingHost board(root, RecordingHost::FailWhenNoneQueued);
     ASSERT_TRUE(load(root, pins("<line line_id=\"sclk\" port_id=\"b\" bit=\"3\" output=\"1\"/>")));
     if (!reply.empty())
       board.replies = {reply};
@@ -58,12 +58,12 @@ TEST(Pins, ABadReplyStopsBeforeTheSecondPacket) {
     EXPECT_EQ(board.sent.size(), 1u);
   }
   Root root;
-  Fake_Board board(root);
+  RecordingHost board(root, RecordingHost::FailWhenNoneQueued);
   ASSERT_TRUE(load(root, pins("<line line_id=\"sclk\" port_id=\"b\" bit=\"3\" output=\"1\"/>")));
-  board.bulk_write_fails = true;
+  board.bulkWriteFails = true;
   board.replies = {{2}};
   EXPECT_FALSE(root.configure_pins());
-  EXPECT_TRUE(board.reply_lengths.empty()) << "no read after a failed write";
+  EXPECT_TRUE(board.replyLengths.empty()) << "no read after a failed write";
 }
 
 TEST(Pins, LineErrors) {
@@ -85,13 +85,13 @@ TEST(Pins, LineErrors) {
       {"<pin/>", "Unknown element:pin\n"},
   };
   for (const Case& c : cases) {
-    Log_Capture capture;
+    DebugLogCapture capture;
     Root root;
     EXPECT_FALSE(load(root, pins(c.line))) << c.line;
     EXPECT_NE(capture.text().find(c.message), std::string::npos) << capture.text();
   }
 
-  Log_Capture general(KR_DEBUG_MODULE_GEN);
+  DebugLogCapture general(KR_DEBUG_MODULE_GEN);
   Root root;
   EXPECT_FALSE(load(root, pins("<line line_id=\"clock\" port_id=\"a\" bit=\"1\" output=\"1\"/>")));
   EXPECT_NE(general.text().find(":GEN:ERROR: line not recognized:clock\n"), std::string::npos) << general.text();

@@ -1,7 +1,7 @@
 #include "boardlib/description/Root.h"
 #include "boardlib/description/Val_Parser.h"
-#include "tests/boardlib/description/Description_Test_Support.h"
-#include "tests/boardlib/description/Fake_Board.h"
+#include "tests/support/DescriptionTestSupport.h"
+#include "tests/support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 namespace {
 
+using kr::test::DebugLogCapture;
 using kr::test::load;
-using kr::test::Log_Capture;
 
 std::string registers(const std::string& body) { return "<kr5><registers>" + body + "</registers></kr5>"; }
 
@@ -59,7 +59,7 @@ TEST(Registers, BitfieldsReadAndWriteTheirBitsOnly) {
 TEST(Registers, BitRangesPastTheRegisterAreRefused) {
   const char* const ranges[][2] = {{"0", "33"}, {"30", "3"}, {"32", "1"}, {"0x7FFFFFFF", "32"}};
   for (const auto& range : ranges) {
-    Log_Capture capture;
+    DebugLogCapture capture;
     Root root;
     EXPECT_FALSE(load(root, registers("<register id=\"r\" caption=\"R\" address_space=\"mm\"><bitfield id=\"f\" "
                                       "start_bit=\"" +
@@ -80,21 +80,21 @@ TEST(Registers, AttributesAndTheirErrors) {
       {"id=\"r\" caption=\"R\" address_space=\"mm\" width=\"8\"", "Unknown attribute:width\n"},
   };
   for (const Case& c : cases) {
-    Log_Capture capture;
+    DebugLogCapture capture;
     Root root;
     EXPECT_FALSE(load(root, registers(std::string("<register ") + c.attributes + "/>")));
     EXPECT_NE(capture.text().find(c.message), std::string::npos) << capture.text();
     EXPECT_NE(capture.text().find("register invalid:"), std::string::npos) << capture.text();
   }
 
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   EXPECT_FALSE(load(root, registers("<register id=\"r\" caption=\"R\" address_space=\"mm\"><bit/></register>")));
   EXPECT_NE(capture.text().find("Unknown element:bit\n"), std::string::npos) << capture.text();
 }
 
 TEST(Registers, UnknownBitfieldAttributeIsLoggedByBothParts) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   EXPECT_FALSE(load(root, registers("<register id=\"r\" caption=\"R\" address_space=\"mm\">"
                                     "<bitfield id=\"f\" colour=\"red\"/></register>")));
@@ -125,7 +125,7 @@ TEST(Registers, ValuesAfterLoading) {
   for (const char* name : {"caption", "addr", "address_space", "default"})
     EXPECT_NE(gain->find_value(name), nullptr) << name;
 
-  Log_Capture capture;
+  DebugLogCapture capture;
   EXPECT_EQ(root.registers()->find_register("missing", false), nullptr);
   EXPECT_EQ(capture.text(), "");
   EXPECT_EQ(root.registers()->find_register("missing", true), nullptr);

@@ -1,6 +1,6 @@
 #include "boardlib/description/Extract_Bits.h"
 #include "boardlib/description/Root.h"
-#include "tests/boardlib/description/Description_Test_Support.h"
+#include "tests/support/DescriptionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 
 namespace {
 
+using kr::test::DebugLogCapture;
 using kr::test::load;
-using kr::test::Log_Capture;
-using kr::test::Temp_File;
+using kr::test::TempFile;
 
 TEST(Root_Loading, DocumentElementWithVersion) {
   Root root;
@@ -33,7 +33,7 @@ TEST(Root_Loading, DocumentElementWithVersion) {
 }
 
 TEST(Root_Loading, UndefinedAttributeOfTheDocumentElement) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   EXPECT_FALSE(load(root, "<kr5\n  revision=\"1\">\n</kr5>\n"));
   const std::string log = capture.text();
@@ -42,9 +42,9 @@ TEST(Root_Loading, UndefinedAttributeOfTheDocumentElement) {
 }
 
 TEST(Root_Loading, ParseErrorsGoToStandardErrorAndTheLogWithTheLocation) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
-  Temp_File file("<kr5>\n<boot_seq id=\"b1\">\n</kr5>\n");
+  TempFile file("<kr5>\n<boot_seq id=\"b1\">\n</kr5>\n");
   testing::internal::CaptureStderr();
   EXPECT_FALSE(root.load_description_file(file.path()));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Parse error at line 3:\nmismatched tag\n");
@@ -54,7 +54,7 @@ TEST(Root_Loading, ParseErrorsGoToStandardErrorAndTheLogWithTheLocation) {
 }
 
 TEST(Root_Loading, UnknownElementStopsTheLoad) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   EXPECT_FALSE(load(root, "<kr5>\n  <widgets/>\n</kr5>\n"));
   EXPECT_NE(capture.text().find("[Line:2 Element:kr5] Unknown element:widgets\n"), std::string::npos);
@@ -62,9 +62,9 @@ TEST(Root_Loading, UnknownElementStopsTheLoad) {
 }
 
 TEST(Root_Loading, EmptyOrMissingFile) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
-  Temp_File empty;
+  TempFile empty;
   testing::internal::CaptureStderr();
   EXPECT_FALSE(root.load_description_file(empty.path()));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Parse error at line 1:\nno element found\n");
@@ -86,9 +86,9 @@ TEST(Root_Loading, ATokenLeftOpenOverMegabytesFailsWithTheParsersMessage) {
       {"<kr5>\n<sim a=\"" + filler, "[Line:2 Element:kr5] Parse error at line 2: unclosed token\n"},
   };
   for (const Case& c : cases) {
-    Log_Capture capture;
+    DebugLogCapture capture;
     Root root;
-    Temp_File file(c.document);
+    TempFile file(c.document);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(root.load_description_file(file.path()));
     testing::internal::GetCapturedStderr();
@@ -99,12 +99,12 @@ TEST(Root_Loading, ATokenLeftOpenOverMegabytesFailsWithTheParsersMessage) {
 // A FIFO without a writer once stalled the load for good; /dev/zero never
 // ends. Neither is read.
 TEST(Root_Loading, APathThatIsNotARegularFileIsRefusedAtOnce) {
-  Temp_File fifo("", ".fifo");
+  TempFile fifo("", ".fifo");
   std::filesystem::remove(fifo.path());
   ASSERT_EQ(::mkfifo(fifo.path().c_str(), 0600), 0);
   const std::string folder = std::filesystem::temp_directory_path().string();
   for (const std::string& path : {fifo.path(), std::string("/dev/zero"), folder}) {
-    Log_Capture capture;
+    DebugLogCapture capture;
     Root root;
     EXPECT_FALSE(root.load_description_file(path)) << path;
     EXPECT_NE(capture.text().find("XML_LIB:Could not open file:" + path + " (not a regular file)\n"), std::string::npos)
@@ -113,9 +113,9 @@ TEST(Root_Loading, APathThatIsNotARegularFileIsRefusedAtOnce) {
 }
 
 TEST(Root_Loading, AFileLargerThanAnyDescriptionIsRefused) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
-  Temp_File big("<kr5>\n");
+  TempFile big("<kr5>\n");
   std::filesystem::resize_file(big.path(), Root::max_description_size + 1);
   EXPECT_FALSE(root.load_description_file(big.path()));
   EXPECT_NE(capture.text().find("XML_LIB:Description file too large:" + big.path() + " (33554433 bytes; at most " +
@@ -125,7 +125,7 @@ TEST(Root_Loading, AFileLargerThanAnyDescriptionIsRefused) {
 }
 
 TEST(Root_Loading, RefusedEntryIsLoggedWithBothLocations) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   std::string document = "<kr5>\n<image_map>\n<board_properties>\n";
   for (int line = 4; line < 12; ++line)
@@ -208,7 +208,7 @@ struct Board_Calls {
 };
 
 TEST(Root_Callbacks, MissingCallbacksFailWithTheirLine) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   KrByte bytes[1] = {};
   EXPECT_FALSE(root.execute_cmd_seq(1, bytes, 1, bytes));
@@ -279,7 +279,7 @@ TEST(Root_Callbacks, DefaultsPassKeepsTheHostOut) {
 }
 
 TEST(Root_Callbacks, DefaultsFlagIsClearedAfterAFailedPass) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   // Without a GUI callback the control's report fails, and with it the load.
   EXPECT_FALSE(load(root, one_control_panel));

@@ -4,8 +4,8 @@
 // board.
 #include "boardlib/description/Root.h"
 #include "boardlib/description/Val_Parser.h"
-#include "tests/boardlib/description/Description_Test_Support.h"
-#include "tests/boardlib/description/Recording_Host.h"
+#include "tests/support/DescriptionTestSupport.h"
+#include "tests/support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-using kr::test::Recording_Host;
+using kr::test::RecordingHost;
 
 // The host records are packed on 4-byte boundaries: their doubles and pointers
 // are copied out (double{...}) before an assertion takes a reference to them.
@@ -45,7 +45,7 @@ protected:
   }
 
   Root root_;
-  Recording_Host host_{root_};
+  RecordingHost host_{root_};
 };
 
 TEST_F(Sample_Panel, CaptureConfigurations) {

@@ -1,6 +1,6 @@
 #include "boardlib/description/Root.h"
-#include "tests/boardlib/description/Description_Test_Support.h"
-#include "tests/boardlib/description/Fake_Board.h"
+#include "tests/support/DescriptionTestSupport.h"
+#include "tests/support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 namespace {
 
 using kr::test::Bytes;
-using kr::test::Fake_Board;
+using kr::test::DebugLogCapture;
 using kr::test::load;
-using kr::test::Log_Capture;
+using kr::test::RecordingHost;
 
 std::string interface(const std::string& body) { return "<kr5><interface>" + body + "</interface></kr5>"; }
 
@@ -26,7 +26,7 @@ TEST(Seq, EmptySequenceIsTheHeaderAlone) {
 
 TEST(Seq, CommandsAreLaidOutBackToBackWithTheirReplies) {
   Root root;
-  Fake_Board board(root);
+  RecordingHost board(root, RecordingHost::FailWhenNoneQueued);
   ASSERT_TRUE(load(root, interface("<seq id=\"s\"><cmd_mm_rd id=\"m\" addr=\"0x10\"/>"
                                    "<cmd_rd id=\"r\" num_bits=\"16\"/></seq>")));
   Seq* seq = root.interface()->find_seq("s", true);
@@ -37,7 +37,7 @@ TEST(Seq, CommandsAreLaidOutBackToBackWithTheirReplies) {
   EXPECT_TRUE(seq->execute());
   ASSERT_EQ(board.sent.size(), 1u);
   EXPECT_EQ(board.sent[0], seq->tx());
-  EXPECT_EQ(board.reply_lengths, (std::vector<unsigned>{7}));
+  EXPECT_EQ(board.replyLengths, (std::vector<unsigned>{7}));
   EXPECT_EQ(seq->rx(), (Bytes{1, 2, 3, 4, 5, 6, 2}));
 
   board.replies.push_back({0, 0, 0, 0, 0, 0, 3});
@@ -45,7 +45,7 @@ TEST(Seq, CommandsAreLaidOutBackToBackWithTheirReplies) {
 }
 
 TEST(Seq, WithoutABoardTheRootReports) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   ASSERT_TRUE(load(root, interface("<seq id=\"s\"/>")));
   EXPECT_FALSE(root.interface()->find_seq("s", true)->execute());
@@ -53,7 +53,7 @@ TEST(Seq, WithoutABoardTheRootReports) {
 }
 
 TEST(Seq, CommandLookups) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   ASSERT_TRUE(load(root, interface("<seq id=\"s\"><cmd_wait id=\"w\" ms=\"1\"/><cmd_wait id=\"w\" ms=\"2\"/></seq>")));
   Seq* seq = root.interface()->find_seq("s", true);
@@ -74,7 +74,7 @@ TEST(Seq, AttributesAndChildren) {
       {"<seq id=\"s\"><wait/></seq>", "Unknown element:wait\n"},
   };
   for (const Case& c : cases) {
-    Log_Capture capture;
+    DebugLogCapture capture;
     Root root;
     EXPECT_FALSE(load(root, interface(c.body))) << c.body;
     EXPECT_NE(capture.text().find(c.message), std::string::npos) << capture.text();
@@ -90,7 +90,7 @@ TEST(Seq, MoreThan255CommandsAreRefused) {
   ASSERT_TRUE(load(fits, interface("<seq id=\"s\">" + commands + "</seq>")));
   EXPECT_EQ(fits.interface()->find_seq("s", true)->tx()[3], 255);
 
-  Log_Capture capture;
+  DebugLogCapture capture;
   Root root;
   EXPECT_FALSE(load(root, interface("<seq id=\"s\">" + commands + "<cmd_wait/></seq>")));
   EXPECT_NE(capture.text().find("too many commands for one sequence:"), std::string::npos) << capture.text();

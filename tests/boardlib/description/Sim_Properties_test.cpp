@@ -1,5 +1,5 @@
 #include "boardlib/description/Root.h"
-#include "tests/boardlib/description/Description_Test_Support.h"
+#include "tests/support/DescriptionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-using kr::test::Temp_File;
+using kr::test::TempFile;
 
 TEST(Sim_Properties, IntegerAndTextLookups) {
   Root root;
@@ -37,7 +37,7 @@ TEST(Sim_Properties, IntegerAndTextLookups) {
 TEST(Sim_Properties, EmptyElementIsReadWithoutProperties) {
   Root root;
   EXPECT_FALSE(root.sim_properties()->loaded());
-  Temp_File file("<sim/>");
+  TempFile file("<sim/>");
   ASSERT_TRUE(root.load_description_file(file.path()));
   EXPECT_TRUE(root.sim_properties()->loaded());
   std::int32_t value = 5;
@@ -47,7 +47,7 @@ TEST(Sim_Properties, EmptyElementIsReadWithoutProperties) {
 
 TEST(Sim_Properties, DumpListsThePropertiesInKeyOrder) {
   Root root;
-  Temp_File file("<sim b='2' a='1'/>");
+  TempFile file("<sim b='2' a='1'/>");
   ASSERT_TRUE(root.load_description_file(file.path()));
   std::ostringstream out;
   root.sim_properties()->dump(out);

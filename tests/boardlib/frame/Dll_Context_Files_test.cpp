@@ -2,7 +2,7 @@
 #include "boardlib/description/Vid_Pid_Unknown.h"
 #include "boardlib/frame/Dll_Context.h"
 #include "boardlib/frame/Plain_Name.h"
-#include "tests/boardlib/log/Log_Test_Support.h"
+#include "tests/support/DebugLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-using kr::test::Log_Capture;
+using kr::test::DebugLogCapture;
 namespace fs = std::filesystem;
 
 constexpr const char* image_map = R"(<?xml version="1.0"?>
@@ -81,7 +81,7 @@ TEST_F(Dll_Context_Files, TheFirstMatchIsTheFirstInSortedOrderWhateverTheCase) {
   write("firmware_images/Alpha_a.Bix");
   write("firmware_images/beta.bix");
   write("firmware_images/alpha_d.bit");
-  Log_Capture capture(KR_DEBUG_MODULE_UTILS);
+  DebugLogCapture capture(KR_DEBUG_MODULE_UTILS);
   EXPECT_EQ(context().find_cpu_image(board(0x2222)), directory() + "/firmware_images/Alpha_a.Bix")
       << "sorted without regard to case; the folder keeps its own spelling";
   EXPECT_NE(capture.text().find(":UTILS:Looking for:" + directory() + "/firmware_images/alpha*.bix ...\n"),
@@ -188,7 +188,7 @@ TEST_F(Dll_Context_Files, SettingsAreReadIntoAFreshRootEachTime) {
   context().load_settings();
   EXPECT_THROW(context().board_property(board(0x3333)), Vid_Pid_Unknown) << "nothing of the old map is left";
 
-  Log_Capture capture(KR_DEBUG_MODULE_UTILS);
+  DebugLogCapture capture(KR_DEBUG_MODULE_UTILS);
   fs::remove(directory() + "/scripts/image_map.xml");
   context().load_settings();
   EXPECT_THROW(context().board_property(board(0x2222)), Vid_Pid_Unknown);
@@ -204,7 +204,7 @@ TEST_F(Dll_Context_Files, ReadFileReadsWhatIsThereAndLogsWhatIsMissing) {
   EXPECT_EQ(length, 3u);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 3), "abc");
 
-  Log_Capture capture(KR_DEBUG_MODULE_UTILS);
+  DebugLogCapture capture(KR_DEBUG_MODULE_UTILS);
   length = 16;
   const std::string missing = context().eeprom_image_path("missing.bin");
   EXPECT_FALSE(read_file(missing, buffer, length));

@@ -2,7 +2,7 @@
 #include "boardlib/frame/Dll_Context.h"
 #include "boardlib/include/krdll_api.h"
 #include "tests/boardlib/frame/Private_Lock_Folder.h"
-#include "tests/boardlib/log/Log_Test_Support.h"
+#include "tests/support/DebugLogCapture.h"
 
 #include <gtest/gtest.h>
 #include <muParser.h>
@@ -14,7 +14,7 @@
 
 namespace {
 
-using kr::test::Log_Capture;
+using kr::test::DebugLogCapture;
 
 // A command that runs whatever the test gives it on the worker.
 class Test_Command : public Dll_Command {
@@ -48,7 +48,7 @@ protected:
   }
   Dll_Context& context() { return Dll_Context::instance(); }
 
-  Log_Capture capture_{KR_DEBUG_MODULE_INTERNAL};
+  DebugLogCapture capture_{KR_DEBUG_MODULE_INTERNAL};
 };
 
 struct Nested {
@@ -139,7 +139,7 @@ TEST_F(Dll_Context_Test, EventAndDataCallbacksAnswerOnlyWhenOnAndInstalled) {
   for (const Event_Case& c : cases) {
     KrBoardConfigureDllEventCallback(c.installed ? event_count_calls : nullptr);
     KrEnableCallbacks(c.enabled);
-    Log_Capture capture(KR_DEBUG_MODULE_INTERNAL);
+    DebugLogCapture capture(KR_DEBUG_MODULE_INTERNAL);
     Kr_Dll_Event_Param event{};
     event.id = c.id;
     event.param.message_box.id = KR_MESSAGE_BOX_CONFIRMATION;
@@ -153,7 +153,7 @@ TEST_F(Dll_Context_Test, EventAndDataCallbacksAnswerOnlyWhenOnAndInstalled) {
   for (bool enabled : {true, false}) {
     KrBoardInstallDllDataCallback(data_count_calls);
     KrEnableCallbacks(enabled);
-    Log_Capture capture(KR_DEBUG_MODULE_INTERNAL);
+    DebugLogCapture capture(KR_DEBUG_MODULE_INTERNAL);
     Kr_Dll_Data_Param data{};
     KrBool called = 7;
     EXPECT_TRUE(context().invoke_data_callback(&data, &called));
@@ -170,14 +170,14 @@ KrBool gui_callback(KrHandle, KrHandle, KrWord, KrWord, KrControlDefinition*) { 
 TEST_F(Dll_Context_Test, TheGuiCallbackSucceedsOnlyWhenItAnswersOne) {
   KrControlDefinition definition{};
   {
-    Log_Capture capture(KR_DEBUG_MODULE_INTERNAL);
+    DebugLogCapture capture(KR_DEBUG_MODULE_INTERNAL);
     EXPECT_TRUE(context().invoke_gui_change_callback(0, 0, 1, 2, &definition));
     EXPECT_EQ(capture.text(), "") << "no callback installed: nothing to tell";
   }
   KrBoardConfigureGuiChangeCallback(gui_callback);
   KrEnableCallbacks(0);
   {
-    Log_Capture capture(KR_DEBUG_MODULE_INTERNAL);
+    DebugLogCapture capture(KR_DEBUG_MODULE_INTERNAL);
     EXPECT_TRUE(context().invoke_gui_change_callback(0, 0, 1, 2, &definition));
     EXPECT_NE(capture.text().find(":INTERNAL:GUI Change\n"), std::string::npos);
     EXPECT_NE(capture.text().find(":INTERNAL:GUI CB suppressed\n"), std::string::npos);
@@ -186,7 +186,7 @@ TEST_F(Dll_Context_Test, TheGuiCallbackSucceedsOnlyWhenItAnswersOne) {
   const std::pair<KrBool, bool> answers[] = {{1, true}, {0, false}, {2, false}, {0xFFFFFFFF, false}};
   for (const auto& [answer, success] : answers) {
     gui_answer = answer;
-    Log_Capture capture(KR_DEBUG_MODULE_INTERNAL);
+    DebugLogCapture capture(KR_DEBUG_MODULE_INTERNAL);
     EXPECT_EQ(context().invoke_gui_change_callback(0, 0, 1, 2, &definition), success) << "answer " << answer;
     EXPECT_NE(capture.text().find(":INTERNAL:GUI CB elapsed time:"), std::string::npos);
   }

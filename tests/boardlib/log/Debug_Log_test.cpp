@@ -1,7 +1,9 @@
 #include "boardlib/log/Debug_Log.h"
 #include "boardlib/log/Log_Format.h"
-#include "tests/boardlib/log/Log_Test_Support.h"
+#include "tests/support/CommaLocale.h"
+#include "tests/support/DebugLogCapture.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/TempFile.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +19,10 @@
 
 namespace {
 
-using kr::test::Comma_Locale;
-using kr::test::Log_Capture;
+using kr::test::CommaLocale;
+using kr::test::DebugLogCapture;
 using kr::test::ManualClock;
-using kr::test::Temp_File;
+using kr::test::TempFile;
 using namespace std::chrono;
 
 Debug_Log& debug_log() { return Debug_Log::instance(); }
@@ -31,7 +33,7 @@ kr::Clock::WallTime utc(int y, int mo, int d, int h, int mi, int s, int ms) {
 
 TEST(Debug_Log, LinePrefixIsUtcTimeStampAndModuleName) {
   ManualClock clock(utc(2009, 1, 2, 3, 4, 5, 6));
-  Log_Capture capture;
+  DebugLogCapture capture;
   debug_log().stream(KR_DEBUG_MODULE_XML_LIB) << "text" << '\n';
   EXPECT_EQ(capture.text(), "09/01/02:03:04:05.0006:XML_LIB:text\n");
   clock.set(utc(2024, 5, 1, 13, 45, 7, 123));
@@ -39,7 +41,7 @@ TEST(Debug_Log, LinePrefixIsUtcTimeStampAndModuleName) {
 }
 
 TEST(Debug_Log, SwitchedOffModulesWriteNothing) {
-  Log_Capture capture(KR_DEBUG_MODULE_CMD);
+  DebugLogCapture capture(KR_DEBUG_MODULE_CMD);
   debug_log().stream(KR_DEBUG_MODULE_XML_LIB) << "hidden\n";
   debug_log().stream(-1) << "hidden\n";
   debug_log().stream(Debug_Log::module_count) << "hidden\n";
@@ -49,7 +51,7 @@ TEST(Debug_Log, SwitchedOffModulesWriteNothing) {
 }
 
 TEST(Debug_Log, SetAllLeavesBoardStatePollingAlone) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   debug_log().set_all(true);
   debug_log().stream(KR_DEBUG_MODULE_BOARD_STATE_POLLING) << "polling\n";
   debug_log().stream(KR_DEBUG_MODULE_UTILS) << "utils\n";
@@ -62,7 +64,7 @@ TEST(Debug_Log, SetAllLeavesBoardStatePollingAlone) {
 }
 
 TEST(Debug_Log, AllOffThenOneOnStartsTheFileAnew) {
-  Log_Capture capture;
+  DebugLogCapture capture;
   debug_log().stream(KR_DEBUG_MODULE_XML_LIB) << "first\n";
   debug_log().set_module(KR_DEBUG_MODULE_GEN, true);
   debug_log().set_module(KR_DEBUG_MODULE_XML_LIB, false);
@@ -80,8 +82,8 @@ TEST(Debug_Log, AllOffThenOneOnStartsTheFileAnew) {
 }
 
 TEST(Debug_Log, NewFileNameTakesEffectAtTheNextOpening) {
-  Log_Capture capture;
-  Temp_File other("", ".log");
+  DebugLogCapture capture;
+  TempFile other("", ".log");
   debug_log().set_output_filename(other.path());
   debug_log().stream(KR_DEBUG_MODULE_XML_LIB) << "still the old file\n";
   EXPECT_NE(capture.text().find("still the old file"), std::string::npos);
@@ -95,7 +97,7 @@ TEST(Debug_Log, NewFileNameTakesEffectAtTheNextOpening) {
 
 TEST(Debug_Log, OutputContinuesTheLineWithoutPrefix) {
   ManualClock clock(utc(2009, 1, 2, 3, 4, 5, 6));
-  Log_Capture capture;
+  DebugLogCapture capture;
   debug_log().stream(KR_DEBUG_MODULE_XML_LIB) << "a";
   debug_log().output() << "b\n";
   EXPECT_EQ(capture.text(), "09/01/02:03:04:05.0006:XML_LIB:ab\n");
@@ -137,7 +139,7 @@ Parsed_Line parse_line(const std::string& line) {
 }
 
 TEST(Debug_Log, LinesFromManyThreadsArriveWholeWhileModulesAreSwitched) {
-  Log_Capture capture(KR_DEBUG_MODULE_GEN);
+  DebugLogCapture capture(KR_DEBUG_MODULE_GEN);
   constexpr int writers = 4;
   constexpr int lines_each = 400;
   const std::string payload(300, 'x');
@@ -221,7 +223,7 @@ TEST(Elapsed_Ms_Text, WholeSpanWithoutWrapping) {
   // 500 s is past the 2^32 ticks of 100 ns at which a 32-bit difference wraps.
   EXPECT_EQ(elapsed_ms_text(start, start + seconds(500)), "500000");
 
-  Comma_Locale locale;
+  CommaLocale locale;
   if (!locale.active())
     GTEST_SKIP() << "no locale with a decimal comma is installed";
   EXPECT_EQ(elapsed_ms_text(start, start + microseconds(1234500)), "1234.5") << "no grouping, '.' as decimal point";

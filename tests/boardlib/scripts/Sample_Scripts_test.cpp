@@ -1,7 +1,7 @@
 // The scripted simulated board and DUT shipped in the image directory, run
 // through the engine against the shipped common script files.
 #include "boardlib/scripts/Script_Engine.h"
-#include "tests/boardlib/log/Log_Test_Support.h"
+#include "tests/support/DebugLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ extern "C" __attribute__((visibility("default"))) void test_mark(const char*) {}
 namespace {
 
 namespace fs = std::filesystem;
-using kr::test::Log_Capture;
+using kr::test::DebugLogCapture;
 
 std::vector<std::string> changes;
 
@@ -30,7 +30,7 @@ TEST(Sample_Scripts, ScriptedSimulatedAdcRunsEveryEntry) {
   const fs::path source = fs::path(KR_TEST_FIXTURES).parent_path().parent_path();
   std::string cache = (fs::temp_directory_path() / "kr_sample_scripts_XXXXXX").string();
   ASSERT_NE(::mkdtemp(cache.data()), nullptr);
-  Log_Capture log(KR_DEBUG_MODULE_SCRIPT_EP);
+  DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT_EP);
   Script_Engine& engine = Script_Engine::instance();
   engine.set_build_settings({"", (source / "boardlib" / "include").string(), cache});
   const std::string image = (source / "hardware").string();

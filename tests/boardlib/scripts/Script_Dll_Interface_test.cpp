@@ -2,7 +2,7 @@
 // reported control definitions, without compiling any script.
 #include "boardlib/scripts/Control_Definition_Copy.h"
 #include "boardlib/scripts/Script_Dll_Interface.h"
-#include "tests/boardlib/log/Log_Test_Support.h"
+#include "tests/support/DebugLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ extern "C" __attribute__((visibility("default"))) void test_mark(const char*) {}
 
 namespace {
 
-using kr::test::Log_Capture;
+using kr::test::DebugLogCapture;
 
 TEST(Script_Dll_Interface, SharedWordsKeepTheLastValueStoredByAnyEntry) {
   dll_set_params_general_access_wr(KR_DEBUG_ACCESS_I2C, 1, 0x50, 8, 0x22, 16, 0xABCD);
@@ -56,7 +56,7 @@ Interface_Ret answer_five(Request_Handler_Data data, Request_Message* message, R
 }
 
 TEST(Script_Dll_Interface, RequestsNeedAHandlerAndCarryTheCurrentBoardAndDut) {
-  Log_Capture log(KR_DEBUG_MODULE_SCRIPT);
+  DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT);
   script_dll_interface_set_request_handler(nullptr, nullptr);
   EXPECT_EQ(script_request_gui_control_changed(1, 2, nullptr), INTERFACE_RET_ERROR_REQUEST_HANDLER_NOT_SET);
   EXPECT_NE(log.text().find(":SCRIPT:request_handler NOT set.\n"), std::string::npos);

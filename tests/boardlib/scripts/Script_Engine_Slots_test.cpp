@@ -1,8 +1,8 @@
 // Slot bookkeeping of board and DUT objects, on an engine of its own so that
 // the slots start at 0..15.
 #include "boardlib/scripts/Script_Engine.h"
-#include "tests/boardlib/log/Log_Test_Support.h"
-#include "tests/boardlib/scripts/Script_Test_Image.h"
+#include "tests/support/DebugLogCapture.h"
+#include "tests/support/ScriptTestImage.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@ extern "C" __attribute__((visibility("default"))) void test_mark(const char*) {}
 
 namespace {
 
-using kr::test::Log_Capture;
-using kr::test::Script_Test_Image;
+using kr::test::DebugLogCapture;
+using kr::test::ScriptTestImage;
 
 class Script_Engine_Slots : public ::testing::Test {
 protected:
@@ -30,14 +30,14 @@ protected:
   }
   std::string object(KrHandle board) { return engine.board_object(board).text; }
 
-  Script_Test_Image image;
+  ScriptTestImage image;
   Script_Engine engine;
   Cypress_Eeprom eeprom{};
   std::vector<KrHandle> boards;
 };
 
 TEST_F(Script_Engine_Slots, FreedSlotComesBackOnlyAfterEveryOtherFreeSlot) {
-  Log_Capture log(KR_DEBUG_MODULE_SCRIPT_EP);
+  DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT_EP);
   for (KrHandle board : {10u, 11u, 12u})
     ASSERT_EQ(add_board(board), 0) << log.text();
   EXPECT_EQ(object(10), "active_boards[0]");
@@ -63,7 +63,7 @@ TEST_F(Script_Engine_Slots, FreedSlotComesBackOnlyAfterEveryOtherFreeSlot) {
 }
 
 TEST_F(Script_Engine_Slots, OneDutPerBoardAndItsObjectFollowsTheBoardSlot) {
-  Log_Capture log(KR_DEBUG_MODULE_SCRIPT_EP);
+  DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT_EP);
   Dut_Eeprom dut_eeprom{};
   ASSERT_EQ(add_board(1), 0);
   ASSERT_EQ(add_board(2), 0);
@@ -93,7 +93,7 @@ TEST_F(Script_Engine_Slots, OneDutPerBoardAndItsObjectFollowsTheBoardSlot) {
 }
 
 TEST_F(Script_Engine_Slots, FirstBoardFiledAsDottedNameIsCreatedInSlotZero) {
-  Log_Capture log(KR_DEBUG_MODULE_SCRIPT_EP);
+  DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT_EP);
   boards.push_back(7);
   ASSERT_EQ(engine.init_board(&eeprom, 7, image.pattern("adc.v2", ".brd.cpp"), image.path("adc.v2_rev1.brd.cpp")), 0);
   EXPECT_NE(log.text().find(":SCRIPT_EP:load_script: basename:adc_v2\n"), std::string::npos);

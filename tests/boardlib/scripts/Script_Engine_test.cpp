@@ -2,8 +2,8 @@
 // their defaults and failures, and GUI changes reported by scripts.
 #include "boardlib/scripts/Script_Dll_Interface.h"
 #include "boardlib/scripts/Script_Engine.h"
-#include "tests/boardlib/log/Log_Test_Support.h"
-#include "tests/boardlib/scripts/Script_Test_Image.h"
+#include "tests/support/DebugLogCapture.h"
+#include "tests/support/ScriptTestImage.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,8 @@ extern "C" __attribute__((visibility("default"))) void test_mark(const char* wha
 
 namespace {
 
-using kr::test::Log_Capture;
-using kr::test::Script_Test_Image;
+using kr::test::DebugLogCapture;
+using kr::test::ScriptTestImage;
 
 Interface_Ret recording_handler(Request_Handler_Data, Request_Message* message, Request_Response*) {
   const Request_Payload_Propagate_Gui_Changed& change = message->data.propagate_gui_changed;
@@ -41,7 +41,7 @@ constexpr KrHandle bare_board = 5;
 class Script_Engine_Test : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    image = new Script_Test_Image;
+    image = new ScriptTestImage;
     Script_Engine& engine = Script_Engine::instance();
     image->start(engine);
     engine.set_request_handler(nullptr, recording_handler);
@@ -66,18 +66,18 @@ protected:
   }
   void SetUp() override { events.clear(); }
 
-  static bool logged(const Log_Capture& log, const std::string& line) {
+  static bool logged(const DebugLogCapture& log, const std::string& line) {
     return log.text().find(":SCRIPT_EP:" + line + "\n") != std::string::npos;
   }
 
-  static Script_Test_Image* image;
+  static ScriptTestImage* image;
   Script_Engine& engine = Script_Engine::instance();
 };
 
-Script_Test_Image* Script_Engine_Test::image = nullptr;
+ScriptTestImage* Script_Engine_Test::image = nullptr;
 
 TEST_F(Script_Engine_Test, MissingOptionalEntriesGiveTheirDefaults) {
-  Log_Capture log(KR_DEBUG_MODULE_SCRIPT_EP);
+  DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT_EP);
   Script_Device_Type type = SCRIPT_DEVICE_DAC;
   EXPECT_EQ(engine.get_type(bare_board, dut, &type), 0);
   EXPECT_EQ(type, SCRIPT_DEVICE_ADC);
@@ -117,7 +117,7 @@ TEST_F(Script_Engine_Test, MissingOptionalEntriesGiveTheirDefaults) {
 }
 
 TEST_F(Script_Engine_Test, MissingRequiredEntryIsAFailureNotASuccess) {
-  Log_Capture log(KR_DEBUG_MODULE_SCRIPT_EP);
+  DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT_EP);
   KrWord value = 7;
   EXPECT_EQ(engine.general_access_rd(bare_board, dut, KR_DEBUG_ACCESS_SPI, 0, 0, 8, 0x10, 8, &value), 2);
   EXPECT_EQ(value, 0u);
@@ -129,7 +129,7 @@ TEST_F(Script_Engine_Test, MissingRequiredEntryIsAFailureNotASuccess) {
 }
 
 TEST_F(Script_Engine_Test, EntriesPassTheirResultsAndLogFailures) {
-  Log_Capture log(KR_DEBUG_MODULE_SCRIPT_EP);
+  DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT_EP);
   Script_Device_Type type = SCRIPT_DEVICE_ADC;
   EXPECT_EQ(engine.get_type(board, dut, &type), 0);
   EXPECT_EQ(type, SCRIPT_DEVICE_DAC);
@@ -188,7 +188,7 @@ TEST_F(Script_Engine_Test, EntriesPassTheirResultsAndLogFailures) {
 }
 
 TEST_F(Script_Engine_Test, UnknownHandlesCallNothingAndKeepTheDefaults) {
-  Log_Capture log(KR_DEBUG_MODULE_SCRIPT_EP);
+  DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT_EP);
   KrDouble frequency = 5;
   EXPECT_EQ(engine.get_clock_frequency(board, 3, &frequency), 2);
   EXPECT_EQ(frequency, 0.0);
@@ -216,7 +216,7 @@ TEST_F(Script_Engine_Test, GuiChangesDuringAnEntryFollowItInOrderFromCopies) {
 }
 
 TEST_F(Script_Engine_Test, GuiChangesOfAFailingEntryWaitForTheNextFlush) {
-  Log_Capture log(KR_DEBUG_MODULE_SCRIPT_EP);
+  DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT_EP);
   EXPECT_EQ(engine.gui_control_change(board, dut, 0, 99, nullptr), 2);
   EXPECT_TRUE(logged(log, "gui_control_change failed"));
   EXPECT_EQ(events, std::vector<std::string>{"entry end"});
@@ -230,7 +230,7 @@ TEST_F(Script_Engine_Test, GuiChangesOfAFailingEntryWaitForTheNextFlush) {
 }
 
 TEST_F(Script_Engine_Test, ErrorTextIsLoggedLineByLine) {
-  Log_Capture log(KR_DEBUG_MODULE_SCRIPT_EP);
+  DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT_EP);
   script_error_message_callback("line1\r\nli");
   script_error_message_callback("ne2\n");
   const std::string text = log.text();
@@ -244,7 +244,7 @@ TEST_F(Script_Engine_Test, ErrorTextIsLoggedLineByLine) {
 }
 
 TEST_F(Script_Engine_Test, NullObjectIsDestroyedAndItsSlotFreed) {
-  Log_Capture log(KR_DEBUG_MODULE_SCRIPT_EP);
+  DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT_EP);
   Cypress_Eeprom eeprom{};
   EXPECT_EQ(engine.init_board(&eeprom, 41, image->pattern("null", ".brd.cpp"), image->path("null.brd.cpp")), 2);
   EXPECT_TRUE(logged(log, "init_board failed: object not created"));
@@ -271,7 +271,7 @@ TEST_F(Script_Engine_Test, ScriptsThatCannotRunTakeNoSlot) {
   };
   Cypress_Eeprom eeprom{};
   for (const Case& c : cases) {
-    Log_Capture log(KR_DEBUG_MODULE_SCRIPT_EP);
+    DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT_EP);
     EXPECT_EQ(engine.init_board(&eeprom, 50, image->pattern(c.pattern_name, ".brd.cpp"), image->path(c.file)), 2)
         << c.file;
     EXPECT_NE(log.text().find(c.logged), std::string::npos) << c.file << "\n" << log.text();
@@ -284,7 +284,7 @@ TEST_F(Script_Engine_Test, ScriptsThatCannotRunTakeNoSlot) {
 }
 
 TEST_F(Script_Engine_Test, StartLogsTheCompilerCommandAndTheTraceSwitch) {
-  Log_Capture log(KR_DEBUG_MODULE_SCRIPT_EP);
+  DebugLogCapture log(KR_DEBUG_MODULE_SCRIPT_EP);
   Script_Engine other;
   image->start(other);
   const std::string command = "CINT init params:c++ -std=c++20 -O2 -fPIC -shared -fno-gnu-unique -pipe -I";

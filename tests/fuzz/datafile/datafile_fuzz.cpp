@@ -2,7 +2,6 @@
 // survive every byte sequence.
 #include "app/core/DataFileItems.h"
 #include "app/core/TDataFileKeys.h"
-#include "app/core/UiServices.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -10,29 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-// Answers every box with OK and starts nothing.
-class SilentUi final : public UiServices {
-public:
-  int MessageBox(const QString&, const QString&, MessageKind, int) override { return mbOK; }
-  bool OpenDocument(const QString&) override { return false; }
-  bool OpenUrl(const QUrl&) override { return false; }
-  bool StartProgram(const QString&, const QStringList&, const QString&, qint64*) override { return false; }
-  void SetOverrideCursor(Qt::CursorShape) override {}
-  void RestoreOverrideCursor() override {}
-  void ProcessEvents() override {}
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static SilentUi ui;
+  // The type check's message box goes to the default services, which never
+  // show a window below the program's top.
   static QTemporaryFile file;
-  static const bool ready = [] {
-    UiServices::Install(&ui);
-    return file.open();
-  }();
+  static const bool ready = file.open();
   if (!ready)
     return 0;
   file.resize(0);

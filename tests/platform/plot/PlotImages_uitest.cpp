@@ -18,7 +18,7 @@
 #include <vector>
 
 using namespace kr;
-using kr::test::ReadFile;
+using kr::test::readFile;
 
 namespace {
 
@@ -115,7 +115,7 @@ protected:
 
 TEST_F(PlotImages, PngHasTheWidgetSizeAndTheStrongestCompression) {
   ASSERT_TRUE(surface.SaveImage(path("plot.png"), PlotImageFormat::Png));
-  const QByteArray png = ReadFile(path("plot.png"));
+  const QByteArray png = readFile(path("plot.png"));
   ASSERT_TRUE(png.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)));
   EXPECT_EQ(png.mid(12, 4), QByteArray("IHDR"));
   EXPECT_EQ(be32(png, 16), 420u);
@@ -129,7 +129,7 @@ TEST_F(PlotImages, PngHasTheWidgetSizeAndTheStrongestCompression) {
 
 TEST_F(PlotImages, JpegIsProgressiveAtQuality100) {
   ASSERT_TRUE(surface.SaveImage(path("plot.jpg"), PlotImageFormat::Jpeg));
-  const QByteArray jpeg = ReadFile(path("plot.jpg"));
+  const QByteArray jpeg = readFile(path("plot.jpg"));
   ASSERT_TRUE(jpeg.startsWith("\xff\xd8"));
   bool progressive = false, baseline = false, tablesAllOne = true, sawTable = false;
   // Walk the marker segments up to the first scan.
@@ -161,12 +161,12 @@ TEST_F(PlotImages, JpegIsProgressiveAtQuality100) {
 
 TEST_F(PlotImages, BmpAndMetafileFraming) {
   ASSERT_TRUE(surface.SaveImage(path("plot.bmp"), PlotImageFormat::Bmp));
-  const QByteArray bmp = ReadFile(path("plot.bmp"));
+  const QByteArray bmp = readFile(path("plot.bmp"));
   EXPECT_TRUE(bmp.startsWith("BM"));
   EXPECT_EQ(le32(bmp, 18), 420u);
 
   ASSERT_TRUE(surface.SaveImage(path("plot.emf"), PlotImageFormat::Emf));
-  const QByteArray emf = ReadFile(path("plot.emf"));
+  const QByteArray emf = readFile(path("plot.emf"));
   ASSERT_GE(emf.size(), 108 + 20);
   EXPECT_EQ(le32(emf, 0), 1u);           // header record
   EXPECT_EQ(le32(emf, 40), 0x464D4520u); // " EMF"
@@ -196,9 +196,9 @@ TEST_F(PlotImages, BmpAndMetafileFraming) {
 }
 
 TEST_F(PlotImages, FailedWriteLeavesTheOldFile) {
-  ASSERT_TRUE(kr::test::WriteFile(path("keep.png"), "old"));
+  ASSERT_TRUE(kr::test::writeFile(path("keep.png"), "old"));
   EXPECT_FALSE(surface.SaveImage(path("missing/dir/plot.png"), PlotImageFormat::Png));
-  EXPECT_EQ(ReadFile(path("keep.png")), QByteArray("old"));
+  EXPECT_EQ(readFile(path("keep.png")), QByteArray("old"));
 }
 
 TEST_F(PlotImages, ClipboardHoldsMetafileAndBitmap) {
@@ -222,7 +222,7 @@ TEST_F(PlotImages, TraceTextMatchesTheGoldenFileInAnyLocale) {
   QLocale::setDefault(QLocale::c());
   std::setlocale(LC_ALL, saved.c_str());
   ASSERT_TRUE(written);
-  EXPECT_EQ(ReadFile(path("trace.txt")), ReadFile(QStringLiteral(KR_TEST_FIXTURES "/plot/trace_export.txt")));
+  EXPECT_EQ(readFile(path("trace.txt")), readFile(QStringLiteral(KR_TEST_FIXTURES "/plot/trace_export.txt")));
 }
 
 } // namespace

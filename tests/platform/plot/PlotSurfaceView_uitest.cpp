@@ -191,7 +191,7 @@ TEST_F(PlotSurfaceView, PrintingRaisesItsEventsAroundThePage) {
   };
   surface.Print(printer);
   EXPECT_EQ(events, (std::vector<std::string>{"before", "after"}));
-  EXPECT_TRUE(kr::test::ReadFile(dir.filePath("plot.pdf")).startsWith("%PDF"));
+  EXPECT_TRUE(kr::test::readFile(dir.filePath("plot.pdf")).startsWith("%PDF"));
   EXPECT_EQ(surface.BackgroundColor(), QColor(Qt::black));
 }
 

@@ -26,7 +26,7 @@ protected:
                              "LogFile_b.txt", ".LogFile_h.csl", "Sub/LogFile_3.csl", "Sub/Deeper/logFile_4.csl",
                              ".Hidden/LogFile_5.csl", "a\\b.csl", "Capture[1].dat"})
       touch(name);
-    fs::create_directory(root / "LogFile_folder.csl");
+    touch("LogFile_folder.csl/LogFile_6.csl");
     fs::create_symlink(root / "LogFile_b.txt", root / "LogFile_link.csl");
     fs::create_symlink(root / "missing.csl", root / "LogFile_dangling.csl");
     fs::create_directory_symlink(root / "Sub", root / "LinkedSub");
@@ -55,10 +55,16 @@ TEST_F(FileSearchTest, FindsOrdinaryFilesByPatternWithoutRegardToCaseSorted) {
        {"logfile_2026_01_01.CSL", "LOGFILE_2026_01_02.csl", "LogFile_2026_01_02.csl", "LogFile_link.csl"}},
       {".logfile*", kr::FileSearch::None, {}},
       {"*h.csl", kr::FileSearch::Hidden, {".LogFile_h.csl"}},
-      {"logfile_?.csl", kr::FileSearch::Subfolders, {"Sub/Deeper/logFile_4.csl", "Sub/LogFile_3.csl"}},
+      {"logfile_?.csl",
+       kr::FileSearch::Subfolders,
+       {"LogFile_folder.csl/LogFile_6.csl", "Sub/Deeper/logFile_4.csl", "Sub/LogFile_3.csl"}},
       {"logfile_?.csl",
        kr::FileSearch::Subfolders | kr::FileSearch::Hidden,
-       {".Hidden/LogFile_5.csl", "Sub/Deeper/logFile_4.csl", "Sub/LogFile_3.csl"}},
+       {".Hidden/LogFile_5.csl", "LogFile_folder.csl/LogFile_6.csl", "Sub/Deeper/logFile_4.csl", "Sub/LogFile_3.csl"}},
+      {"*.csl",
+       kr::FileSearch::MatchingSubfolders,
+       {"a\\b.csl", "logfile_2026_01_01.CSL", "LOGFILE_2026_01_02.csl", "LogFile_2026_01_02.csl",
+        "LogFile_folder.csl/LogFile_6.csl", "LogFile_link.csl"}},
       {"a\\b.csl", kr::FileSearch::None, {"a\\b.csl"}}, // a backslash is no escape
       {"capture[1].dat", kr::FileSearch::None, {}},     // brackets make a set of characters
       {"capture[[][0-9]].dat", kr::FileSearch::None, {"Capture[1].dat"}},

@@ -13,9 +13,9 @@ namespace kr::test {
 // A temporary image directory holding the shipped common script files and
 // the test scripts, and a script cache of its own; removed at the end. One
 // per test program, so each script is compiled once per program.
-class Script_Test_Image {
+class ScriptTestImage {
 public:
-  Script_Test_Image() {
+  ScriptTestImage() {
     namespace fs = std::filesystem;
     std::string pattern = (fs::temp_directory_path() / "kr_scripts_XXXXXX").string();
     root_ = ::mkdtemp(pattern.data());
@@ -27,12 +27,12 @@ public:
       fs::copy_file(entry.path(), fs::path(scripts()) / entry.path().filename());
     headers_ = (source / "boardlib" / "include").string();
   }
-  ~Script_Test_Image() {
+  ~ScriptTestImage() {
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
   }
-  Script_Test_Image(const Script_Test_Image&) = delete;
-  Script_Test_Image& operator=(const Script_Test_Image&) = delete;
+  ScriptTestImage(const ScriptTestImage&) = delete;
+  ScriptTestImage& operator=(const ScriptTestImage&) = delete;
 
   std::string image() const { return root_ + "/image"; }
   std::string scripts() const { return image() + "/scripts"; }

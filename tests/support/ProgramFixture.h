@@ -4,6 +4,7 @@
 #include "app/core/FormCodeSite.h"
 #include "tests/support/FakeBoardLibrary.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/RecordingUiServices.h"
 
 #include <QDir>
@@ -15,9 +16,11 @@
 #include <chrono>
 #include <memory>
 
-// A data module on a temporary data folder with a stand-in board library, a
-// recording user interface and a clock that sleeps at once: what the
-// program's windows stand on. The main window's and the message window's
+namespace kr::test {
+
+// A data module on temporary data and program folders with a stand-in board
+// library, a recording user interface and a clock that sleeps at once: what
+// the program's windows stand on. The main window's and the message window's
 // logging is switched on so a test can read their lines.
 class ProgramFixture : public ::testing::Test {
 protected:
@@ -35,7 +38,7 @@ protected:
   }
 
   // Everything logged so far.
-  QString LogText() const {
+  QString logText() const {
     const QString logFolder = folder.path() + "/LogFiles/";
     const QStringList logs = QDir(logFolder).entryList({"LogFile_*.csl"});
     QFile file(logFolder + logs.value(0));
@@ -43,8 +46,11 @@ protected:
   }
 
   QTemporaryDir folder;
-  kr::test::ManualClock clock{std::chrono::system_clock::now()};
+  ProgramFolder program;
+  ManualClock clock{std::chrono::system_clock::now()};
   FakeBoardLibrary library;
   RecordingUiServices ui;
   std::unique_ptr<TData> data;
 };
+
+} // namespace kr::test

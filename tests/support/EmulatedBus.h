@@ -17,14 +17,14 @@ namespace kr::test {
 // manual clock. Two classes: boards (0400:2007) and others (1234:5678).
 class EmulatedBus : public ::testing::Test {
 protected:
-  static constexpr const char* boardGuid = "{A0C18B8B-194E-4ddb-B688-DF8BB90414F0}";
-  static constexpr const char* otherGuid = "{5F203229-5063-4d62-B30B-8E81C3A529CB}";
-  static constexpr std::uint16_t boardVendor = 0x0400;
-  static constexpr std::uint16_t boardProduct = 0x2007;
+  static constexpr const char* kBoardGuid = "{A0C18B8B-194E-4ddb-B688-DF8BB90414F0}";
+  static constexpr const char* kOtherGuid = "{5F203229-5063-4d62-B30B-8E81C3A529CB}";
+  static constexpr std::uint16_t kBoardVendor = 0x0400;
+  static constexpr std::uint16_t kBoardProduct = 0x2007;
 
   EmulatedBus() {
     UsbError error;
-    table = UsbInterfaceTable::parse(std::string(boardGuid) + " 0400:2007\n" + otherGuid + " 1234:5678\n", error);
+    table = UsbInterfaceTable::parse(std::string(kBoardGuid) + " 0400:2007\n" + kOtherGuid + " 1234:5678\n", error);
     BulkwirePlatform::install(&bus, &table);
   }
   ~EmulatedBus() override { BulkwirePlatform::install(nullptr, nullptr); }
@@ -34,7 +34,7 @@ protected:
   }
 
   std::shared_ptr<EmulatedUsbDevice> plugBoard(const std::string& path, std::vector<UsbPipeInfo> pipes = boardPipes()) {
-    return bus.plug(EmulatedUsbDescription::make(path, boardVendor, boardProduct, 0x0102, std::move(pipes)));
+    return bus.plug(EmulatedUsbDescription::make(path, kBoardVendor, kBoardProduct, 0x0102, std::move(pipes)));
   }
 
   // The paths of the devices a Bulkwire object lists, in its order.

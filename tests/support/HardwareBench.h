@@ -3,7 +3,7 @@
 #include "acquisition/TFormHardwareError.h"
 #include "acquisition/TFormMessageTarget.h"
 #include "acquisition/THardware.h"
-#include "tests/app/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/FakeBoardLibrary.h"
 #include "tests/support/FakeBoardSet.h"
 #include "tests/support/ManualClock.h"
@@ -44,7 +44,7 @@ protected:
   };
 
   HardwareBench() {
-    EXPECT_TRUE(kr::test::WriteFile(FormCodeSite->LogFolder() + "Logging.ini", "[Objects]\r\nTHardware=1\r\n"));
+    EXPECT_TRUE(kr::test::writeFile(FormCodeSite->LogFolder() + "Logging.ini", "[Objects]\r\nTHardware=1\r\n"));
     host.SetMessage = [this](const QString& text, int displayTimeMs) {
       messages.emplace_back(text, displayTimeMs);
       if (displayTimeMs > 0)
@@ -72,7 +72,7 @@ protected:
   // The texts the board manager logged, in order.
   QStringList hardwareLines() const {
     QStringList lines;
-    for (const QString& record : log.Text().split("\r\n", Qt::SkipEmptyParts)) {
+    for (const QString& record : log.text().split("\r\n", Qt::SkipEmptyParts)) {
       const QStringList fields = record.split('\t');
       if (fields.size() >= 5 && fields[2] == "THardware")
         lines << fields[4];
@@ -90,9 +90,9 @@ protected:
     return found;
   }
 
-  const LogCapture log;
+  const kr::test::LogCapture log;
   kr::test::ManualClock clock;
-  RecordingUiServices ui;
+  kr::test::RecordingUiServices ui;
   FakeBoardLibrary library;
   TFormMessageTarget target;
   THardwareHost host;

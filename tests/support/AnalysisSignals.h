@@ -9,7 +9,7 @@
 #include <vector>
 
 // Test blocks of converter codes and the channel's way of analysing them.
-namespace analysis_test {
+namespace kr::test {
 
 struct Tone {
   double bin;       // frequency in bins (cycles per block)
@@ -74,4 +74,4 @@ inline void analyse(TFFT& fft, const std::vector<double>& block, const Settings&
   fft.EndUpdate();
 }
 
-} // namespace analysis_test
+} // namespace kr::test

@@ -8,8 +8,10 @@
 #include <QTime>
 #include <QTimeZone>
 
+namespace kr::test {
+
 // The plot's ACPR record that the sample snapshot points at.
-inline const TACPRData& SampleACPR() {
+inline const TACPRData& sampleACPR() {
   static const TACPRData record = [] {
     TACPRData a;
     a.BitsPerSample = 12;
@@ -41,7 +43,7 @@ inline const TACPRData& SampleACPR() {
 
 // A fixed, fully filled statistics snapshot for the report and log tests:
 // every value differs, so a field printed in the wrong place shows.
-inline FFTStatsSnapshot SampleSnapshot(int harmonicCount) {
+inline FFTStatsSnapshot sampleSnapshot(int harmonicCount) {
   FFTStatsSnapshot s;
   s.HasPlotData = true;
   s.HarmonicCount = harmonicCount;
@@ -86,9 +88,11 @@ inline FFTStatsSnapshot SampleSnapshot(int harmonicCount) {
     st.IntegratedIMD[1][e] = {-71.0 - e, 0.0, 0.0};
   }
 
-  s.ACPR = &SampleACPR();
+  s.ACPR = &sampleACPR();
   return s;
 }
 
 // 17 December 2026, 14:05:09 UTC.
-inline QDateTime SampleTime() { return QDateTime(QDate(2026, 12, 17), QTime(14, 5, 9), QTimeZone::utc()); }
+inline QDateTime sampleTime() { return QDateTime(QDate(2026, 12, 17), QTime(14, 5, 9), QTimeZone::utc()); }
+
+} // namespace kr::test

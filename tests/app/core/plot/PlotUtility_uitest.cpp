@@ -1,4 +1,5 @@
 #include "app/core/Utility.h"
+#include "app/core/plot/PlotUtility.h"
 #include "platform/plot/PlotSurface.h"
 
 #include <gtest/gtest.h>
