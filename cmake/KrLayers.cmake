@@ -2,6 +2,9 @@
 # lower layer, so dependencies point down and no two libraries link each
 # other. A new library gets its line here; one without a line stops the
 # configuration.
+# The plot window creates its channels panel and channels, so kr_plot lies
+# above kr_channels; a channel reaches its window only through the interface
+# the window implements (channels/TPlotWindowServices.h).
 set(KR_LAYERS
   kr_platform_sys=0 kr_boardlib_include=0
   kr_platform_log=1 kr_platform_ui=1 kr_platform_dsp=1 kr_platform_usb=1 kr_platform_interp=1
@@ -30,16 +33,22 @@ function(kr_layer_of target out)
   set(${out} "${level}" PARENT_SCOPE)
 endfunction()
 
-# The kr_* library (or the target itself) through which target links
-# Qt6::Widgets, or "" when it does not.
-function(kr_links_widgets target out)
-  set(through "")
+# The libraries target links itself (an interface library: those it hands on).
+function(kr_links_of target out)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
     get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
   else()
     get_target_property(links ${target} LINK_LIBRARIES)
   endif()
+  set(${out} "${links}" PARENT_SCOPE)
+endfunction()
+
+# The kr_* library (or the target itself) through which target links
+# Qt6::Widgets, or "" when it does not.
+function(kr_links_widgets target out)
+  set(through "")
+  kr_links_of(${target} links)
   foreach(link IN LISTS links)
     if(link STREQUAL "Qt6::Widgets" OR link STREQUAL "Qt::Widgets")
       set(through ${target})
@@ -69,12 +78,7 @@ function(kr_check_layers)
       list(APPEND faults "${target} has no layer (add it to KR_LAYERS in cmake/KrLayers.cmake)")
       continue()
     endif()
-    get_target_property(type ${target} TYPE)
-    if(type STREQUAL "INTERFACE_LIBRARY")
-      get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
-    else()
-      get_target_property(links ${target} LINK_LIBRARIES)
-    endif()
+    kr_links_of(${target} links)
     foreach(link IN LISTS links)
       if(NOT link MATCHES "^kr_")
         continue()
