@@ -2,6 +2,9 @@
 # lower layer, so dependencies point down and no two libraries link each
 # other. A new library gets its line here; one without a line stops the
 # configuration.
+# The plot window creates its channels panel and channels, so kr_plot lies
+# above kr_channels; a channel reaches its window only through the interface
+# the window implements (channels/TPlotWindowServices.h).
 set(KR_LAYERS
   kr_platform_sys=0 kr_boardlib_include=0
   kr_platform_log=1 kr_platform_ui=1 kr_platform_dsp=1 kr_platform_usb=1 kr_platform_interp=1

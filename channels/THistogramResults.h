@@ -1,0 +1,15 @@
+#pragma once
+
+#include <vector>
+
+// What a channel's histogram processing found: the code range with hits, the
+// missing codes in it and the marks drawn for them.
+struct THistogramResults {
+  int LowestCode = 0;
+  int HighestCode = 0;
+  double MeanCode = 0.0;
+  double Total = 0.0;
+  std::vector<int> MissingCodeList;
+  std::vector<int> MarkerIndexes;
+  std::vector<int> Markers;
+};

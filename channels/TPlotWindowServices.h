@@ -1,0 +1,28 @@
+#pragma once
+
+class TFormPlotChannel;
+
+// The plot window as its channels call it. The window lies above the
+// channels, so they reach it only through this interface, which the window
+// implements.
+class TPlotWindowServices {
+public:
+  virtual ~TPlotWindowServices() = default;
+
+  virtual TFormPlotChannel* GetActiveChannel() const = 0;
+  // Makes the channel the window's active channel and the signal
+  // destination; deselects the others.
+  virtual void SetActiveChannel(TFormPlotChannel* channel) = 0;
+  // Takes the channel's InsufficientCodes into the window's hint.
+  virtual void ChannelCodeSufficiency(TFormPlotChannel* channel) = 0;
+  // New or cleared data of the channel (none: of the window): point count,
+  // data actions, the rescale the channel or the record asked for.
+  virtual void ChannelDataChanged(TFormPlotChannel* channel) = 0;
+  // A channel's name or sample count changed: captions and routing names.
+  virtual void ChannelNamesChanged() = 0;
+  virtual void SetHistogramButtonEnabled(bool enabled) = 0;
+  // The window's dB units: 1 dBFS, 0 dBc.
+  virtual int GetdBUnits() const = 0;
+  // The number of this plot window among those made in this run, from 1.
+  virtual int PlotNumber() const = 0;
+};
