@@ -3,13 +3,16 @@ SHELL := /bin/bash
 JOBS  ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
+# The programs that drive threads against each other, run under ThreadSanitizer.
+TSAN_TESTS := acquisition_THardwareAcquisition_uitest acquisition_THardwareAcquisitionStop_uitest
 
 PACKAGES := g++ cmake make ninja-build pkg-config qt6-base-dev qt6-svg-dev libqcustomplot-dev libqcustomplot2.1-qt6 \
             libfftw3-dev libusb-1.0-0-dev libmuparser-dev libexpat1-dev zlib1g-dev libjpeg-dev \
             libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-liberation2 \
             clang libclang-rt-14-dev locales
 
-.PHONY: run test build build-asan deps fuzz clean
+.PHONY: run test build build-asan tsan deps fuzz clean
 
 deps:
 	@missing=""; \
@@ -38,6 +41,10 @@ $(BUILD)/CMakeCache.txt: | deps
 $(ASAN_BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKR_WERROR=ON -DKR_SANITIZE=ON -DKR_BENCH=OFF
 
+$(TSAN_BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKR_WERROR=ON -DKR_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -52,6 +59,12 @@ test: build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+	$(MAKE) tsan
+
+tsan: deps $(TSAN_BUILD)/CMakeCache.txt
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) \
+	  -R '^($(subst $(eval) ,|,$(TSAN_TESTS)))$$'
 
 # Long fuzzing runs, started by hand: make fuzz, then build-fuzz/fuzz/fuzz_<name> <corpus folder>.
 fuzz: deps
@@ -59,4 +72,4 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS) --target $$(cmake --build build-fuzz --target help | sed -n 's/^\(fuzz_[^:]*\):.*/\1/p')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz

@@ -1,12 +1,13 @@
 #include "acquisition/THardware.h"
 
+#include "acquisition/THardwareAcquisitionTarget.h"
 #include "acquisition/THardwareState.h"
+#include "acquisition/TReadThread.h"
 #include "app/core/Exception.h"
 #include "app/core/FormCodeSite.h"
 #include "app/core/TMethodLog.h"
 #include "app/core/TMyCodeSiteObject.h"
-
-#include <QDialog>
+#include "app/core/UiServices.h"
 
 #include <utility>
 
@@ -29,8 +30,17 @@ THardware::THardware(const KrBoardApi& api, THardwareHost host) : api_(api), hos
     hardware_state::DLLEventQueue().clear();
   }
   if (!host_.ShowModal)
-    host_.ShowModal = [](QDialog& dialog) { dialog.exec(); };
-  OpenHardware();
+    host_.ShowModal = [](QDialog& dialog) { UiServices::Current().ShowModal(dialog); };
+  try {
+    OpenHardware();
+  } catch (...) {
+    // Not made after all: the next board manager may be.
+    const TDataGuard guard(hardware_state::DataGuard(), true);
+    Instance = nullptr;
+    if (Logger && FormCodeSite)
+      FormCodeSite->ReleaseCodeSiteObject(Logger);
+    throw;
+  }
   if (Logger)
     Logger->ExitMethod("THardware constructor");
 }
@@ -38,12 +48,14 @@ THardware::THardware(const KrBoardApi& api, THardwareHost host) : api_(api), hos
 THardware::~THardware() {
   if (Logger)
     Logger->EnterMethod("THardware destructor");
+  EndAcquisition();
   DeleteHardwareInfo();
   // The library calls back no more; what it queued before is dropped.
   api_.KrEnableCallbacks(0);
   {
     TDataGuard guard(hardware_state::DataGuard(), true);
     hardware_state::DLLEventQueue().clear();
+    hardware_state::CallbackApi().store(nullptr);
     Instance = nullptr;
   }
   if (Logger)
@@ -82,8 +94,6 @@ void THardware::HardwareChanged() {
       if (entry.first == first)
         entry.callback();
 }
-
-void THardware::StopAcquisition() {}
 
 void THardware::setMessage(const QString& text, int displayTimeMs) {
   if (host_.SetMessage)

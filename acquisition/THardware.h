@@ -7,9 +7,15 @@
 
 #include <QString>
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class TMyCodeSiteObject;
+class TReadThread;
+struct TADCHardwareEntry;
 struct TDLLEvent;
 
 // The board manager of KR5: finds the boards, DUTs and channels through the
@@ -68,6 +74,25 @@ public:
   void DumpDACChannelInfo(const TDACChannelInfo& channel);
   void DumpCaptureInfo(const Kr_Capture_Request& request, int sampleCount);
 
+  // Acquisition. StartAcquisition starts the read thread of one acquisition
+  // and returns: each block the thread reads reaches ProcessData through a
+  // posted message, and the acquisition ends on its own after a single shot
+  // or a failed library call, or when StopAcquisition asked for it. The end
+  // (thread joined, buffer freed, panel enabled, OnAcquisitionEnded) also
+  // arrives as a posted message; EndAcquisition ends at once instead.
+  void StartAcquisition(bool singleShot, TADCHardwareEntry* target, Kr_Capture_Request* request);
+  // Asks a running acquisition to end; returns at once.
+  virtual void StopAcquisition();
+  // Ends a running acquisition and returns once its read thread has ended
+  // (within the library call it is in); no block is delivered afterwards.
+  void EndAcquisition();
+  void SetCaptureInProgress(bool inProgress);
+  // Hands changed capture settings to a running acquisition (the next pass
+  // uses them); does nothing outside one. Never waits for the read thread.
+  void CaptureParametersChanged(Kr_Capture_Request* request);
+  // Pushes the block the read thread handed over into the data link.
+  void ProcessData();
+
   int BoardCount = 0;
   int DACDeviceCount = 0; // DAC DUTs with at least one channel record
   int ADCDeviceCount = 0; // ADC DUTs with at least one channel record
@@ -82,14 +107,16 @@ public:
   std::vector<THWChangedCallbackInfo> HWChangedCallbacks;
   bool ContinuousCapture = false;
   bool CaptureInProgress = false;
-
-protected:
-  // Ends a running acquisition and returns once its read thread has ended;
-  // CloseHardware calls it before the first board is closed.
-  virtual void StopAcquisition();
+  TADCHardwareEntry* CaptureTarget = nullptr;
+  std::int64_t BufferLength = 0; // samples of the running acquisition's blocks
+  // The read thread's pause between the library's calls.
+  std::chrono::milliseconds ReadThreadPause{20};
+  // Runs when an acquisition has ended; no block follows.
+  std::function<void()> OnAcquisitionEnded;
 
 private:
   class BusyScope;
+  class AcquisitionTarget;
   friend KrBool DLLEventCallback(Kr_Dll_Event_Param* event);
 
   void ResetBoard(int position);
@@ -104,12 +131,18 @@ private:
   void setMessage(const QString& text, int displayTimeMs);
   void handleEvent(const TDLLEvent& event);
   void leaveBusy();
+  void readThreadEnded(unsigned serial);
+  void finishAcquisition();
 
   const KrBoardApi& api_;
   THardwareHost host_;
   TMyCodeSiteObject* Logger = nullptr;
   int busy_ = 0;           // scans, closes and event handling running
   int deferredEvents_ = 0; // event messages that came while busy
+  // The read thread's news arrive as messages posted to this object.
+  std::unique_ptr<AcquisitionTarget> acquisitionTarget_;
+  std::shared_ptr<TReadThread> ReadThread;
+  unsigned acquisitionSerial_ = 0; // tells late messages of an ended acquisition
 };
 
 // The board library's event callback, installed by the scan. Runs on the

@@ -15,8 +15,10 @@ void THardware::CloseHardware() {
       host_.StopContinuousCapture();
   }
   // No board is closed under a running read thread.
-  if (capturing)
+  if (capturing) {
     StopAcquisition();
+    EndAcquisition();
+  }
   for (std::size_t i = 0; i < BoardInfo.size(); ++i) {
     const TBoardInfo& board = BoardInfo[i];
     if (Logger)

@@ -167,7 +167,7 @@ void THardware::handleEvent(const TDLLEvent& event) {
 }
 
 void THardware::leaveBusy() {
-  if (--busy_ > 0 || deferredEvents_ == 0)
+  if (--busy_ > 0 || deferredEvents_ == 0 || !host_.PostToMessageTarget)
     return;
   // One message per event that waited, so each is handled on its own.
   const int deferred = std::exchange(deferredEvents_, 0);

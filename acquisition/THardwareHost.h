@@ -25,10 +25,14 @@ struct THardwareHost {
   // module's PostToMessageTarget); called on the board library's worker
   // thread. Without it, library events are queued but never handled.
   std::function<bool(QEvent::Type message)> PostToMessageTarget;
-  // Shows a dialog modally. Default: QDialog::exec.
+  // Shows a dialog modally. Default: UiServices::ShowModal.
   std::function<void(QDialog& dialog)> ShowModal;
   // The owner of the hardware error dialog (the main window).
   QWidget* DialogOwner = nullptr;
+  // The hardware sampling rate a captured block is sent with (the data
+  // link's, which heeds the user's override). Default: the captured
+  // channel's ClockFrequency.
+  std::function<double()> HWSamplingRate;
   // The register window's GUI-change callback, installed by every scan.
   KrGuiChangeCallback GUIChangeCallback = nullptr;
 };

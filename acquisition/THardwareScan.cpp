@@ -14,8 +14,12 @@ namespace {
 // The largest number of channels one configuration may report.
 constexpr int MaxChannelsPerConfiguration = 32;
 
+// A text of the library, taken by value: the records that hold text
+// pointers are packed, so their fields may sit off the pointers' alignment.
+QString text(const char* libraryText) { return libraryText ? QString::fromLocal8Bit(libraryText) : QString(); }
+
 // The i-th text of a library array; empty when the library gave none.
-QString textAt(char** texts, std::size_t i) { return texts && texts[i] ? QString::fromLocal8Bit(texts[i]) : QString(); }
+QString textAt(char** texts, std::size_t i) { return texts ? text(texts[i]) : QString(); }
 
 } // namespace
 
@@ -236,10 +240,7 @@ void THardware::GetADCChannelInfo(const TBoardInfo& board, TDUTInfo& dut,
       return;
     }
     TADCChannelInfo& r = dut.ADCChannelInfo[k];
-    // Copied out of the packed record first: a reference to its pointer field
-    // would be misaligned.
-    const char* const name = c.Name;
-    r.Name = name ? QString::fromLocal8Bit(name) : QString();
+    r.Name = text(c.Name);
     r.AcquiredChannels = acquired;
     r.MinTransferSize = static_cast<int>(c.TransferMinSize);
     r.MaxTransferSize = static_cast<int>(c.TransferMaxSize);
@@ -264,7 +265,7 @@ void THardware::GetDACChannelInfo(TDUTInfo& dut, const Kr_Dac_Download_Configura
       return;
     }
     TDACChannelInfo& r = dut.DACChannelInfo[k];
-    r.Name = c.name ? QString::fromLocal8Bit(c.name) : QString();
+    r.Name = text(c.name);
     r.MaxChannels = channels;
     r.MinTransferSize = static_cast<int>(c.min_transfer_size);
     r.MaxTransferSize = static_cast<int>(c.max_transfer_size);

@@ -1,6 +1,7 @@
 #include "app/QtUiServices.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -48,3 +49,5 @@ QString QtUiServices::GetOpenFileName(QWidget* parent, const QString& caption, c
                                       const QString& filter) {
   return QFileDialog::getOpenFileName(parent, caption, suggestedFile, filter);
 }
+
+int QtUiServices::ShowModal(QDialog& dialog) { return dialog.exec(); }

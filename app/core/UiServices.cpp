@@ -20,6 +20,8 @@ void UiServices::SetDefault(UiServices* services) { defaultServices = services; 
 
 QString UiServices::GetOpenFileName(QWidget*, const QString&, const QString&, const QString&) { return QString(); }
 
+int UiServices::ShowModal(QDialog&) { return 0; }
+
 UiServices::ProgramRun UiServices::RunProgram(const QString&, const QStringList&, const QString&, int) {
   return prNotStarted;
 }

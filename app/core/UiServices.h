@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <Qt>
 
+class QDialog;
 class QUrl;
 class QWidget;
 
@@ -44,6 +45,9 @@ public:
   // (all a fake that never opens files needs).
   virtual QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& suggestedFile,
                                   const QString& filter);
+  // Shows a modal dialog and returns its result; shows nothing and returns
+  // 0 (rejected) by default (all a fake that never shows dialogs needs).
+  virtual int ShowModal(QDialog& dialog);
   // How a program started by RunProgram ended.
   enum ProgramRun { prFinished, prNotStarted, prTimedOut };
   // Starts a program with an argument list (never through a shell) and waits

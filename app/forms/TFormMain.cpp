@@ -1,5 +1,6 @@
 #include "app/forms/TFormMain.h"
 
+#include "acquisition/TFormADCPanel.h"
 #include "acquisition/TFormMessageTarget.h"
 #include "acquisition/THardwareHost.h"
 #include "app/ProgramEntry.h"
@@ -171,6 +172,9 @@ TFormMain::~TFormMain() {
     Data->OnSigSrcResize = nullptr;
   }
   storePlacement();
+  // The capture panel leaves the board manager before it goes.
+  if (Data)
+    delete Data->ADCPanel;
   hardware_->Close();
   if (Data) {
     delete Data->MessageForm;
@@ -202,12 +206,15 @@ THardwareHost TFormMain::hardwareHost() {
   // Called on the board library's thread: only posts.
   host.PostToMessageTarget = [](QEvent::Type message) { return Data && Data->PostToMessageTarget(message); };
   host.DialogOwner = this;
+  host.HWSamplingRate = [] { return Data && Data->DataLink ? Data->DataLink->GetHWSamplingRate() : 0.0; };
   return host;
 }
 
-// The acquisition's stop action joins here; until then the generator loop
-// ends and the continuous-acquisition button is released.
+// The acquisition's stop action joins here; until then the capture is
+// stopped, the generator loop ends and the continuous-acquisition button is
+// released.
 void TFormMain::stopContinuousCapture() {
+  hardware_->StopCapture();
   AcquiringContinuously = false;
   ActionContinuousAcquisition->setChecked(false);
 }
@@ -481,6 +488,12 @@ void TFormMain::createSignalControlPanel() {
 void TFormMain::createSignalSourcePanel() {
   // The signal source panel (with the capture and generator panels inside)
   // joins here: AdvToolPanelSignalSource opens to its width + 4 and holds it.
+  // Until then the capture panel stands in the tool panel on its own.
+  TADCPanelHost host;
+  host.ContinuousMode = [this] { return ActionContinuousAcquisition->isChecked(); };
+  host.MainWindowReady = [this] { return Constructed; };
+  host.HardwareChange = [this] { HardwareChangeCallback(); };
+  AdvToolPanelSignalSource->SetContent(new TFormADCPanel(Data->Hardware, host));
 }
 
 void TFormMain::createFirstPlot() {

@@ -62,8 +62,11 @@ int TMainHardware::DACRegisterTabCount() const {
 
 bool TMainHardware::Capturing() const { return board() && board()->CaptureInProgress; }
 
-// The signal source panel stops the capture once it joins the window.
-void TMainHardware::StopCapture() {}
+// The capture ends on its own a moment later; Capturing() tells when.
+void TMainHardware::StopCapture() {
+  if (board())
+    board()->StopAcquisition();
+}
 
 void TMainHardware::RegisterHardwareChangedCallback(bool first, const THardwareChangedCallback& callback) {
   if (board())

@@ -223,6 +223,9 @@ TEST(TFormDLLLoad, TheBuiltBoardLibraryBindsAndWritesItsDebugLog) {
     GTEST_SKIP() << "the built board library does not export KrBoardEnum yet, so the loader cannot bind it";
   const kr::test::LogCapture log;
   QTemporaryDir folder;
+  // The library's single-instance lock goes into this test's own folder, so
+  // tests running beside it in other processes do not wait for each other.
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.path()));
   QByteArray logFile = QFile::encodeName(folder.filePath("DLLLog.txt"));
   {
     const TFormDLLLoad loader(builtLibrary());

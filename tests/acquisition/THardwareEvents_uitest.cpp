@@ -1,10 +1,12 @@
 #include "tests/support/HardwareBench.h"
 
 #include "acquisition/TDLLErrorEvent.h"
+#include "acquisition/THardwareState.h"
 
 #include <QTextDocument>
 
 #include <cstring>
+#include <future>
 #include <thread>
 
 namespace {
@@ -137,6 +139,24 @@ TEST_F(HardwareEvents, AChangeArrivingDuringAScanWaitsForItsEnd) {
   EXPECT_EQ(callsOf({"KrBoardClose", "KrBoardEnum"}), rescan);
 }
 
+TEST_F(HardwareEvents, TheWorkerGivesUpOnTheQueueLockInsteadOfWaitingForIt) {
+  start();
+  std::promise<void> held, release;
+  std::thread holder([&] {
+    const std::lock_guard hold(hardware_state::DataGuard());
+    held.set_value();
+    release.get_future().wait();
+  });
+  held.get_future().wait();
+  raiseFromWorker(hardwareChange()); // returns although the lock is never free
+  release.set_value();
+  holder.join();
+  EXPECT_EQ(log.Count("Timed out waiting to enter DataGuard in DLLEventCallback"), 1);
+  library.ClearCalls();
+  deliver();
+  EXPECT_TRUE(callsOf({"KrBoardClose", "KrBoardEnum"}).empty()); // the event was dropped
+}
+
 TEST_F(HardwareEvents, EventsOfOtherKindsAreLoggedAndRejected) {
   start();
   Kr_Dll_Event_Param event{};
@@ -211,6 +231,22 @@ TEST_F(HardwareEvents, AReadThreadErrorShowsTheCallAndTheLibrarysText) {
     EXPECT_EQ(lines.contains("KrBoardReadLastError returned false"), !c.readable);
     hardware.reset();
   }
+}
+
+// Without a dialog runner of its own the board manager shows its dialog
+// through the UI services, so a test never meets a real modal dialog.
+TEST_F(HardwareEvents, TheErrorDialogGoesThroughTheUiServicesByDefault) {
+  struct DialogServices : RecordingUiServices {
+    int ShowModal(QDialog& dialog) override {
+      titles << dialog.windowTitle();
+      return 0;
+    }
+    QStringList titles;
+  } services;
+  host.ShowModal = nullptr;
+  start();
+  hardware->ShowDLLError(-1, "KrBoardWriteCaptureStart");
+  EXPECT_EQ(services.titles, QStringList{"Hardware Error"});
 }
 
 } // namespace

@@ -1,0 +1,148 @@
+// Continuous acquisition of 65,536-sample blocks from the simulated board
+// through the built board library, with the read thread's own 20 ms pauses.
+// The bare reference is those pauses alone: two per block, so at most 25
+// blocks a second. "blocks_per_s" is the rate reached, "ratio" that rate
+// against the reference (goal: at least 0.8, i.e. 20 blocks a second), and
+// "ui_stall_ms" the longest time the user-interface thread spent in one pass
+// of its event loop while the blocks went through (goal: at most 16).
+#include "acquisition/TADCHardwareEntry.h"
+#include "acquisition/TFormDLLLoad.h"
+#include "acquisition/THardware.h"
+#include "acquisition/TReadThread.h"
+#include "app/TData.h"
+#include "app/TSLDataLink.h"
+#include "platform/dataflow/SampleInput.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+QApplication& app() {
+  static int argc = 1;
+  static char name[] = "bench_acquisition";
+  static char* argv[] = {name, nullptr};
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static QApplication instance(argc, argv);
+  return instance;
+}
+
+class Counter : public kr::SampleInput {
+public:
+  void Start(double) override {}
+  void Data(const kr::RealBuffer&) override { ++blocks; }
+  void Stop() override {}
+  long blocks = 0;
+};
+
+// The library, started once for the process (it cannot start again after
+// its shutdown), with a board manager on it and a data link counting blocks.
+struct Rig {
+  QTemporaryDir folder;
+  std::unique_ptr<TData> data;
+  std::unique_ptr<TFormDLLLoad> loader;
+  std::unique_ptr<THardware> hardware;
+  Counter counter;
+  TADCHardwareEntry entry;
+  Kr_Capture_Request request{};
+  QString failure;
+  int ended = 0;
+
+  Rig() {
+    app();
+    const QString library = QCoreApplication::applicationDirPath() + "/../bin/libkrdll.so";
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.path()));
+    qputenv("KR5_DATA_DIR", QFile::encodeName(folder.path()));
+    data = std::make_unique<TData>();
+    data->DataLink->SLGenericReal.Output().Link(counter);
+    QDir::setCurrent(QFileInfo(library).absolutePath());
+    loader = std::make_unique<TFormDLLLoad>(library);
+    if (!loader->Bound()) {
+      failure = "board library not bound: " + loader->FailureText();
+      return;
+    }
+    QByteArray logFile = QFile::encodeName(folder.filePath("DLLLog.txt"));
+    loader->KrDebugModuleSetOutputFilename(logFile.data());
+    loader->KrDebugModuleModifyAll(0);
+    THardwareHost host;
+    host.ShowModal = [this](QDialog&) { failure = "a capture call failed"; };
+    hardware = std::make_unique<THardware>(*loader, host);
+    hardware->OnAcquisitionEnded = [this] { ++ended; };
+    for (TBoardInfo& board : hardware->BoardInfo)
+      for (TDUTInfo& dut : board.DUTInfo)
+        for (TADCChannelInfo& channel : dut.ADCChannelInfo)
+          if (!entry.Channel && channel.AcquiredChannels == 1 && channel.MaxTransferSize >= 65536 &&
+              channel.MinTransferSize <= 65536)
+            entry = {&board, &dut, &channel};
+    if (!entry.Channel) {
+      failure = "no single-channel capture of 65,536 samples on the simulated board";
+      return;
+    }
+    hardware->SelectedADCBoard = entry.Board;
+    hardware->SelectedADCDUT = entry.DUT;
+    hardware->SelectedADCChannel = entry.Channel;
+    request.TransferSize = 65536;
+    request.ChannelDataIndex = static_cast<KrWord>(entry.Channel->Index);
+    request.DataFormat = static_cast<KrDataFormat>(entry.Channel->DataFormat);
+  }
+};
+
+Rig& rig() {
+  static Rig instance;
+  return instance;
+}
+
+void ContinuousSimulatedCapture(benchmark::State& state) {
+  Rig& r = rig();
+  if (!r.failure.isEmpty()) {
+    state.SkipWithError(r.failure.toStdString().c_str());
+    return;
+  }
+  r.hardware->StartAcquisition(false, &r.entry, &r.request);
+  // The first block starts the count, so the capture's set-up is not timed.
+  double stall = 0.0;
+  const auto pass = [&stall] {
+    const auto t0 = Clock::now();
+    QCoreApplication::processEvents();
+    stall = std::max(stall, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  };
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (r.counter.blocks == 0 && r.failure.isEmpty() && Clock::now() < deadline)
+    pass();
+  const long first = r.counter.blocks;
+  const auto start = Clock::now();
+  stall = 0.0;
+  for (auto _ : state) {
+    const long wanted = r.counter.blocks + 1;
+    while (r.counter.blocks < wanted && r.failure.isEmpty() && Clock::now() < deadline + std::chrono::seconds(60))
+      pass();
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  r.hardware->StopAcquisition();
+  while (r.ended == 0)
+    QCoreApplication::processEvents();
+  if (!r.failure.isEmpty() || r.counter.blocks == first) {
+    state.SkipWithError(r.failure.isEmpty() ? "no blocks arrived" : r.failure.toStdString().c_str());
+    return;
+  }
+  const double rate = static_cast<double>(r.counter.blocks - first) / seconds;
+  const double reference = 1000.0 / (2.0 * static_cast<double>(TReadThread::DefaultPause.count()));
+  state.counters["blocks_per_s"] = rate;
+  state.counters["ratio"] = rate / reference;
+  state.counters["ui_stall_ms"] = stall;
+}
+BENCHMARK(ContinuousSimulatedCapture)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+} // namespace
