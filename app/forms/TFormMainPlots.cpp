@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QResizeEvent>
@@ -35,6 +36,11 @@ int dataSource() { return Data && Data->DataLink ? Data->DataLink->DataSource : 
 // Signal generators enabled in the generator panel; there is no generator
 // panel in this program yet.
 int enabledGeneratorCount() { return 0; }
+
+bool takesText(const QWidget* widget) {
+  return widget->inherits("QLineEdit") || widget->inherits("QAbstractSpinBox") || widget->inherits("QTextEdit") ||
+         widget->inherits("QPlainTextEdit");
+}
 
 void pumpOnce() { UiServices::Current().ProcessEvents(); }
 
@@ -281,10 +287,11 @@ void TFormMain::ActionAcquireExecute(QObject*) {
   }
   const TSetCursor busy;
   signalSourceStart(true);
-  // The single block arrives through the message loop; the capture ends
-  // itself once it has been sent on.
+  // The single block arrives through the message loop, and the capture ends
+  // itself once it has been sent on: each step is a posted event, so the
+  // wait wakes for each.
   while (hardware_->Capturing())
-    pumpOnce();
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   signalSourceStop();
 }
 
@@ -378,14 +385,14 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
     break;
   case QEvent::KeyPress: {
     // Each key once, at the control that has the focus, and only in this
-    // window: plain keys are taken from the plots only, never from the
-    // panels' edit fields.
+    // window: plain keys are taken from the plots only, never from an edit
+    // field, where they are typing.
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || widget != QApplication::focusWidget() || widget->window() != this)
       break;
     const auto* press = static_cast<QKeyEvent*>(event);
     const bool plain = (press->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) == 0;
-    if (plain && !aqDockingSite->isAncestorOf(widget))
+    if (plain && (!aqDockingSite->isAncestorOf(widget) || takesText(widget)))
       break;
     return FormKeyDown(press->key(), press->modifiers());
   }
