@@ -70,7 +70,7 @@ struct PlotFixture {
   TFormPlotChannel& channel(int number) const { return *plot->Channels.at(number - 1); }
 
   kr::test::TempFolder folder;
-  RecordingUiServices ui;
+  kr::test::RecordingUiServices ui;
   FakeDataLink link;
   TPlotInfo info;
   TPlotEnvironment environment;

@@ -22,7 +22,7 @@ namespace {
 // channel of an FFT plot, which analyses, draws and logs it.
 TEST(PlotEndToEnd, CapturedBlockReachesChannelOneOfAnFFTPlot) {
   kr::test::TempFolder folder;
-  RecordingUiServices ui;
+  kr::test::RecordingUiServices ui;
   TSLDataLink dataLink;
   dataLink.DataSource = ssImportedData;
   dataLink.ImportSampleWidth = 12;
@@ -106,7 +106,7 @@ namespace {
 
 // The main window's end of a closed plot frees the dock that holds it.
 TEST(PlotEndToEnd, DestroyedWindowTellsTheMainWindowWhichMayFreeItsDock) {
-  RecordingUiServices ui;
+  kr::test::RecordingUiServices ui;
   TPlotInfo info;
   auto* dock = new QWidget;
   TPlotInfo* reported = nullptr;
