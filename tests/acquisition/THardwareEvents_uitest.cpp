@@ -151,7 +151,7 @@ TEST_F(HardwareEvents, TheWorkerGivesUpOnTheQueueLockInsteadOfWaitingForIt) {
   raiseFromWorker(hardwareChange()); // returns although the lock is never free
   release.set_value();
   holder.join();
-  EXPECT_EQ(log.Count("Timed out waiting to enter DataGuard in DLLEventCallback"), 1);
+  EXPECT_EQ(log.count("Timed out waiting to enter DataGuard in DLLEventCallback"), 1);
   library.ClearCalls();
   deliver();
   EXPECT_TRUE(callsOf({"KrBoardClose", "KrBoardEnum"}).empty()); // the event was dropped
@@ -236,7 +236,7 @@ TEST_F(HardwareEvents, AReadThreadErrorShowsTheCallAndTheLibrarysText) {
 // Without a dialog runner of its own the board manager shows its dialog
 // through the UI services, so a test never meets a real modal dialog.
 TEST_F(HardwareEvents, TheErrorDialogGoesThroughTheUiServicesByDefault) {
-  struct DialogServices : RecordingUiServices {
+  struct DialogServices : kr::test::RecordingUiServices {
     int ShowModal(QDialog& dialog) override {
       titles << dialog.windowTitle();
       return 0;
