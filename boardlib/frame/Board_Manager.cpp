@@ -1,11 +1,13 @@
 #include "boardlib/frame/Board_Manager.h"
 
 #include "boardlib/description/Sim_Properties.h"
+#include "boardlib/frame/Board_Imp.h"
 #include "boardlib/frame/Board_Log.h"
 #include "boardlib/frame/Board_Protocol.h"
 #include "boardlib/frame/Board_Script_Host.h"
 #include "boardlib/frame/Board_Services.h"
 #include "boardlib/frame/Board_Sim.h"
+#include "boardlib/frame/Emulated_Board_Mode.h"
 #include "boardlib/frame/Library_Board_Services.h"
 #include "boardlib/include/cmd_def.h"
 #include "boardlib/include/rsp_def.h"
@@ -43,8 +45,13 @@ Board_Manager::~Board_Manager() {
 // first use, after the services it uses.
 Board_Manager& Board_Manager::instance() {
   if (!active_manager) {
+    Emulated_Board_Mode::install_from_environment();
     static Library_Board_Services services;
     static Board_Manager library(services);
+    library.set_usb_board_factory(
+        [](Board_Services& board_services, KrWord user_handle, int hw_index, USB_Device* device) {
+          return std::make_unique<Board_Imp>(board_services, user_handle, hw_index, device);
+        });
   }
   return *active_manager;
 }

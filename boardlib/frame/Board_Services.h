@@ -45,6 +45,8 @@ public:
   virtual std::string find_generic_dut_description(const Cypress_Eeprom& board, std::string& pattern,
                                                    const std::string& suffix) = 0;
   virtual std::string find_fpga_image(const Cypress_Eeprom& board, const Dut_Eeprom& dut) = 0;
+  // The board CPU's code: the first "*.bix" file of its CPU name; empty when there is none.
+  virtual std::string find_cpu_image(const Cypress_Eeprom& board) = 0;
   virtual std::string eeprom_image_path(const std::string& name) = 0;
   virtual std::string image_directory() = 0;
 

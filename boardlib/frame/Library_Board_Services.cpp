@@ -78,6 +78,10 @@ std::string Library_Board_Services::find_fpga_image(const Cypress_Eeprom& board,
   return context().find_fpga_image(board, dut);
 }
 
+std::string Library_Board_Services::find_cpu_image(const Cypress_Eeprom& board) {
+  return context().find_cpu_image(board);
+}
+
 std::string Library_Board_Services::eeprom_image_path(const std::string& name) {
   return context().eeprom_image_path(name);
 }

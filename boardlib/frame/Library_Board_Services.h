@@ -24,6 +24,7 @@ public:
   std::string find_generic_dut_description(const Cypress_Eeprom& board, std::string& pattern,
                                            const std::string& suffix) override;
   std::string find_fpga_image(const Cypress_Eeprom& board, const Dut_Eeprom& dut) override;
+  std::string find_cpu_image(const Cypress_Eeprom& board) override;
   std::string eeprom_image_path(const std::string& name) override;
   std::string image_directory() override;
   Root::Gui_Cb gui_change_callback() override;

@@ -30,6 +30,11 @@ void EmulatedUsbDevice::onOut(std::uint8_t endpoint, OutHandler handler) {
   outHandlers_[endpoint] = std::move(handler);
 }
 
+void EmulatedUsbDevice::clearIn(std::uint8_t endpoint) {
+  std::lock_guard lock(mutex_);
+  inQueues_.erase(endpoint);
+}
+
 void EmulatedUsbDevice::queueIn(std::uint8_t endpoint, std::vector<std::uint8_t> data,
                                 std::chrono::milliseconds after) {
   const auto availableAt = Clock::current().ticks() + after;

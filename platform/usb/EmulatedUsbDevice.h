@@ -49,6 +49,8 @@ public:
   void onOut(std::uint8_t endpoint, OutHandler handler);
   // The endpoint sends data, as one transfer ending in a short packet, once `after` has passed.
   void queueIn(std::uint8_t endpoint, std::vector<std::uint8_t> data, std::chrono::milliseconds after = {});
+  // Forgets what the endpoint still had to send, as a device that empties its FIFO.
+  void clearIn(std::uint8_t endpoint);
   // Played on the next transfers of the endpoint (0 = control), one fault a transfer, in order.
   void injectFault(std::uint8_t endpoint, UsbFault fault);
   // Every open fails with this error until an error without code is set.

@@ -202,6 +202,11 @@ public:
                                                  d.dut_full_name, b.description, d.firmware_location);
     return find_first(directory_ + "/fpga_images/" + name + "*.bit");
   }
+  std::string find_cpu_image(const Cypress_Eeprom& b) override {
+    const std::string name =
+        settings_.image_map()->resolve_cpu_name(id(b.vid), id(b.pid), id(b.did), "", "", "", "", "", "");
+    return find_first(directory_ + "/firmware_images/" + name + "*.bix");
+  }
   std::string eeprom_image_path(const std::string& name) override { return directory_ + "/eeprom_images/" + name; }
   std::string image_directory() override { return directory_; }
   Root::Gui_Cb gui_change_callback() override { return gui_changed; }
