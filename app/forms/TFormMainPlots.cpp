@@ -1,5 +1,6 @@
 #include "acquisition/TFormADCPanel.h"
 #include "app/NewPlotWindow.h"
+#include "app/TAppPersistence.h"
 #include "app/TData.h"
 #include "app/TSLDataLink.h"
 #include "app/core/TMethodLog.h"
@@ -335,7 +336,11 @@ bool TFormMain::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
   DisplayKeystrokeHelp(false);
   const Qt::KeyboardModifiers all = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
   if ((shift & all) == all) {
-    if (key == Qt::Key_Y && Logger)
+    if (key == Qt::Key_R && Data->Persistence)
+      Data->Persistence->ReadIniFile();
+    else if (key == Qt::Key_W && Data->Persistence)
+      Data->Persistence->WriteIniFile();
+    else if (key == Qt::Key_Y && Logger)
       Logger->Error("Test Error Message");
     return false;
   }

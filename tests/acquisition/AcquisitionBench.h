@@ -6,7 +6,7 @@
 #include "app/TSLDataLink.h"
 #include "platform/dataflow/RealBuffer.h"
 #include "platform/dataflow/SampleInput.h"
-#include "tests/acquisition/HardwareBench.h"
+#include "tests/support/HardwareBench.h"
 
 #include <QTemporaryDir>
 

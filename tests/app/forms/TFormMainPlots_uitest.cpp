@@ -207,6 +207,8 @@ TEST_F(MainWindowPlots, PlainKeysAreTakenFromThePlotsButArrowsAndDigitsPass) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(w.FormKeyDown(c.key, c.shift), c.consumed);
   }
+  EXPECT_FALSE(w.FormKeyDown(Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
+  EXPECT_TRUE(logText().contains("Test Error Message"));
 }
 
 } // namespace
