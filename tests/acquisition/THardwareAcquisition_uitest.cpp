@@ -209,14 +209,14 @@ TEST_F(Acquisition, TheRateIsReadFromTheLibraryOnlyWhenAskedForAndItCanChange) {
     library.ClearCalls();
     recorder.lines.clear();
     ended = 0;
-    const qsizetype linesBefore = log.Text().size();
+    const qsizetype linesBefore = log.text().size();
     hw->StartAcquisition(true, &entry, &request);
     ASSERT_TRUE(runUntil([this] { return ended == 1; }));
 
     EXPECT_EQ(library.CallsOf("KrGetSamplingFrequency").size(), c.asked ? 1u : 0u);
     ASSERT_FALSE(recorder.lines.empty());
     EXPECT_EQ(recorder.lines[0], "start " + std::to_string(c.rateSent));
-    EXPECT_EQ(log.Text().mid(linesBefore).contains("KrGetSamplingFrequency(0, 0) failed"), c.error);
+    EXPECT_EQ(log.text().mid(linesBefore).contains("KrGetSamplingFrequency(0, 0) failed"), c.error);
     hw.reset();
   }
 }

@@ -6,8 +6,8 @@
 #include "app/TSLDataLink.h"
 #include "platform/dataflow/RealBuffer.h"
 #include "platform/dataflow/SampleInput.h"
-#include "tests/app/LogCapture.h"
 #include "tests/support/ElfExports.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/RecordingUiServices.h"
 
@@ -83,14 +83,14 @@ bool runUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
 // read reaches the data link once, whole and in order. The library cannot
 // be used again once shut down, so this is the one test of its program.
 TEST(AcquisitionOnTheBoardLibrary, TwoHundredSimulatedBlocksArriveWholeAndInOrder) {
-  const QString library = ProgramFolder() + "../bin/libkrdll.so";
+  const QString library = kr::test::runningProgramFolder() + "../bin/libkrdll.so";
   if (!QFileInfo::exists(library))
     GTEST_SKIP() << "the board library is not built: " << library.toStdString();
   if (!kr::test::ElfExportedFunctions(QFile::encodeName(library).toStdString()).contains("KrBoardReadCaptureData"))
     GTEST_SKIP() << "the built board library does not export KrBoardReadCaptureData yet";
 
-  const LogCapture log;
-  RecordingUiServices ui;
+  const kr::test::LogCapture log;
+  kr::test::RecordingUiServices ui;
   QTemporaryDir folder;
   qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.path()));
   qputenv("KR5_DATA_DIR", QFile::encodeName(folder.path()));
