@@ -51,11 +51,16 @@ private:
 
 const char* truth(KrBool value) { return value ? "TRUE" : "FALSE"; }
 
-void numeric_edit(Lines& lines, const KrNumericEditDefinition& d) {
-  lines.line("Caption:", text(d.Caption))
+// The lines every highlightable control starts with.
+template <typename Definition> Lines& highlightable(Lines& lines, const Definition& d) {
+  return lines.line("Caption:", text(d.Caption))
       .line("Hint:", text(d.Hint))
       .line("Highlighted:", d.Highlighted)
-      .line("Enabled:", d.Enabled)
+      .line("Enabled:", d.Enabled);
+}
+
+void numeric_edit(Lines& lines, const KrNumericEditDefinition& d) {
+  highlightable(lines, d)
       .line("Min:", d.Min)
       .line("Max:", d.Max)
       .line("Value:", d.Value)
@@ -65,10 +70,7 @@ void numeric_edit(Lines& lines, const KrNumericEditDefinition& d) {
 }
 
 void spin_edit(Lines& lines, const KrSpinEditDefinition& d) {
-  lines.line("Caption:", text(d.Caption))
-      .line("Hint:", text(d.Hint))
-      .line("Highlighted:", d.Highlighted)
-      .line("Enabled:", d.Enabled)
+  highlightable(lines, d)
       .line("Min:", d.Min)
       .line("Max:", d.Max)
       .line("Value", d.Value)
@@ -79,10 +81,7 @@ void spin_edit(Lines& lines, const KrSpinEditDefinition& d) {
 }
 
 void combo_box(Lines& lines, const KrComboBoxDefinition& d) {
-  lines.line("Caption:", text(d.Caption))
-      .line("Hint:", text(d.Hint))
-      .line("Highlighted:", d.Highlighted)
-      .line("Enabled:", d.Enabled)
+  highlightable(lines, d)
       .line("ItemCount:", d.ItemCount)
       .line("ItemSelected:", d.ItemSelected)
       .line("Units:", text(d.Units));
@@ -245,17 +244,10 @@ std::ostream& operator<<(std::ostream& out, const KrControlDefinition& d) {
     lines.line("Text:", text(d.Text.Text)).line("Enabled:", d.Text.Enabled);
     break;
   case KrCheckbox:
-    lines.line("Caption:", text(d.CheckBox.Caption))
-        .line("Hint:", text(d.CheckBox.Hint))
-        .line("Highlighted:", d.CheckBox.Highlighted)
-        .line("Enabled:", d.CheckBox.Enabled)
-        .line("Checked:", d.CheckBox.Checked);
+    highlightable(lines, d.CheckBox).line("Checked:", d.CheckBox.Checked);
     break;
   case KrRadioButton:
-    lines.line("Caption:", text(d.RadioButton.Caption))
-        .line("Hint:", text(d.RadioButton.Hint))
-        .line("Highlighted:", d.RadioButton.Highlighted)
-        .line("Enabled:", d.RadioButton.Enabled)
+    highlightable(lines, d.RadioButton)
         .line("Checked:", d.RadioButton.Checked)
         .line("Group Number:", d.RadioButton.GroupNumber);
     break;

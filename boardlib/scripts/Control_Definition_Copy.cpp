@@ -3,27 +3,38 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// Points a control's caption and hint at copies made by own.
+template <typename Definition, typename Own> void own_captioned(Definition& d, Own own) {
+  d.Caption = own(d.Caption);
+  d.Hint = own(d.Hint);
+}
+
+// The same for a control with a unit, and its units.
+template <typename Definition, typename Own> void own_captioned_units(Definition& d, Own own) {
+  own_captioned(d, own);
+  d.Units = own(d.Units);
+}
+
+} // namespace
+
 Control_Definition_Copy::Control_Definition_Copy(const KrControlDefinition* source) {
   if (!source)
     return;
   present_ = true;
   std::memcpy(&definition_, source, sizeof definition_);
+  const auto owner = [this](const char* text) { return own(text); };
   switch (definition_.Type) {
   case KrNumericEdit:
-    definition_.NumericEdit.Caption = own(definition_.NumericEdit.Caption);
-    definition_.NumericEdit.Hint = own(definition_.NumericEdit.Hint);
-    definition_.NumericEdit.Units = own(definition_.NumericEdit.Units);
+    own_captioned_units(definition_.NumericEdit, owner);
     break;
   case KrSpinEdit:
-    definition_.SpinEdit.Caption = own(definition_.SpinEdit.Caption);
-    definition_.SpinEdit.Hint = own(definition_.SpinEdit.Hint);
-    definition_.SpinEdit.Units = own(definition_.SpinEdit.Units);
+    own_captioned_units(definition_.SpinEdit, owner);
     break;
   case KrComboBox: {
     KrComboBoxDefinition& box = definition_.ComboBox;
-    box.Caption = own(box.Caption);
-    box.Hint = own(box.Hint);
-    box.Units = own(box.Units);
+    own_captioned_units(box, owner);
     const KrWord count = box.ItemCount;
     if (box.ItemList) {
       items_ = std::make_unique<char*[]>(count);
@@ -41,24 +52,19 @@ Control_Definition_Copy::Control_Definition_Copy(const KrControlDefinition* sour
     break;
   }
   case KrButton:
-    definition_.Button.Caption = own(definition_.Button.Caption);
-    definition_.Button.Hint = own(definition_.Button.Hint);
+    own_captioned(definition_.Button, owner);
     break;
   case KrText:
     definition_.Text.Text = own(definition_.Text.Text);
     break;
   case KrCheckbox:
-    definition_.CheckBox.Caption = own(definition_.CheckBox.Caption);
-    definition_.CheckBox.Hint = own(definition_.CheckBox.Hint);
+    own_captioned(definition_.CheckBox, owner);
     break;
   case KrRadioButton:
-    definition_.RadioButton.Caption = own(definition_.RadioButton.Caption);
-    definition_.RadioButton.Hint = own(definition_.RadioButton.Hint);
+    own_captioned(definition_.RadioButton, owner);
     break;
   case KrSlider:
-    definition_.Slider.Caption = own(definition_.Slider.Caption);
-    definition_.Slider.Hint = own(definition_.Slider.Hint);
-    definition_.Slider.Units = own(definition_.Slider.Units);
+    own_captioned_units(definition_.Slider, owner);
     break;
   case KrLevel1Register:
     definition_.Level1Register.Hint = own(definition_.Level1Register.Hint);

@@ -318,18 +318,10 @@ int Script_Engine::end_dut(KrHandle board, KrHandle dut) {
     log_line() << "Could not close DUT\n";
     return INTERFACE_RET_ERROR;
   }
-  const std::string destroy = object.basename + "_destroy(" + object.text + ")";
-  log_line() << "destroy: cmd:" << destroy << '\n';
-  if (const long long result = evaluate(destroy, INTERFACE_RET_ERROR); result != 0) {
-    log_line() << "destroy failed\n";
-    return static_cast<int>(result);
-  }
-  const std::string clear = object.text + "=0";
-  log_line() << "end_dut: cmd:" << clear << '\n';
-  if (const long long result = evaluate(clear, INTERFACE_RET_ERROR); result != 0) {
-    log_line() << "end_dut failed\n";
-    return static_cast<int>(result);
-  }
+  if (const int failed = run_entry("destroy", object.basename + "_destroy(" + object.text + ")"))
+    return failed;
+  if (const int failed = run_entry("end_dut", object.text + "=0"))
+    return failed;
   const auto found = boards_.find(board);
   if (found == boards_.end() || !found->second.duts.count(dut)) {
     log_line() << "end_dut: DUT not valid\n";
@@ -355,18 +347,10 @@ int Script_Engine::end_board(KrHandle board) {
     }
   script_dll_interface_set_board_dut(board, no_dut);
   const Object object = board_object(board);
-  const std::string destroy = object.basename + "_destroy(" + object.text + ")";
-  log_line() << "destroy: cmd:" << destroy << '\n';
-  if (const long long result = evaluate(destroy, INTERFACE_RET_ERROR); result != 0) {
-    log_line() << "destroy failed\n";
-    return static_cast<int>(result);
-  }
-  const std::string clear = object.text + "=0";
-  log_line() << "end_board: cmd:" << clear << '\n';
-  if (const long long result = evaluate(clear, INTERFACE_RET_ERROR); result != 0) {
-    log_line() << "end_board failed\n";
-    return static_cast<int>(result);
-  }
+  if (const int failed = run_entry("destroy", object.basename + "_destroy(" + object.text + ")"))
+    return failed;
+  if (const int failed = run_entry("end_board", object.text + "=0"))
+    return failed;
   const auto found = boards_.find(board);
   if (found == boards_.end()) {
     log_line() << "end_board failed\n";

@@ -62,17 +62,22 @@ bool copy_member(void* slot, const char* str) {
   return script_gui_reallocate_string(static_cast<KrString*>(slot), str) == INTERFACE_RET_OK;
 }
 
+// Releases the caption, hint and units of a control with a unit.
+template <typename Definition> void release_captioned(Definition& d) {
+  release(&d.Caption), release(&d.Hint), release(&d.Units);
+}
+
 void release_strings(KrControlDefinition& d) {
   switch (d.Type) {
   case KrNumericEdit:
-    release(&d.NumericEdit.Caption), release(&d.NumericEdit.Hint), release(&d.NumericEdit.Units);
+    release_captioned(d.NumericEdit);
     break;
   case KrSpinEdit:
-    release(&d.SpinEdit.Caption), release(&d.SpinEdit.Hint), release(&d.SpinEdit.Units);
+    release_captioned(d.SpinEdit);
     break;
   case KrComboBox: {
     KrComboBoxDefinition& box = d.ComboBox;
-    release(&box.Caption), release(&box.Hint), release(&box.Units);
+    release_captioned(box);
     if (box.ItemCount == 0)
       break;
     if (box.ItemList)
@@ -97,7 +102,7 @@ void release_strings(KrControlDefinition& d) {
     release(&d.RadioButton.Caption), release(&d.RadioButton.Hint);
     break;
   case KrSlider:
-    release(&d.Slider.Caption), release(&d.Slider.Hint), release(&d.Slider.Units);
+    release_captioned(d.Slider);
     break;
   case KrLevel1Register:
     release(&d.Level1Register.Hint);
@@ -153,34 +158,35 @@ void compare_items(Difference& diff, const KrComboBoxDefinition& a, const KrComb
     diff.unnamed(!same_text(a.ItemList[i], b.ItemList[i]) || a.Values[i] != b.Values[i]);
 }
 
+// The fields a highlightable control starts with, compared in their order.
+template <typename Definition> Difference& highlightable(Difference& diff, const Definition& a, const Definition& b) {
+  return diff.text("Caption", a.Caption, b.Caption)
+      .text("Hint", a.Hint, b.Hint)
+      .value("Highlighted", a.Highlighted, b.Highlighted)
+      .value("Enabled", a.Enabled, b.Enabled);
+}
+
+// The range a numeric control's value lies in, and the value.
+template <typename Definition> Difference& ranged(Difference& diff, const Definition& a, const Definition& b) {
+  return diff.value("Min", a.Min, b.Min).value("Max", a.Max, b.Max).value("Value", a.Value, b.Value);
+}
+
 Difference compare(const KrControlDefinition& d1, const KrControlDefinition& d2) {
   if (d1.Type != d2.Type)
     return Difference("").value("Type", d1.Type, d2.Type);
   switch (d1.Type) {
   case KrNumericEdit: {
     const KrNumericEditDefinition &a = d1.NumericEdit, &b = d2.NumericEdit;
-    return Difference("NumericEdit.")
-        .text("Caption", a.Caption, b.Caption)
-        .text("Hint", a.Hint, b.Hint)
-        .value("Highlighted", a.Highlighted, b.Highlighted)
-        .value("Enabled", a.Enabled, b.Enabled)
-        .value("Min", a.Min, b.Min)
-        .value("Max", a.Max, b.Max)
-        .value("Value", a.Value, b.Value)
+    Difference diff("NumericEdit.");
+    return ranged(highlightable(diff, a, b), a, b)
         .value("DecimalPlaces", a.DecimalPlaces, b.DecimalPlaces)
         .value("Type", a.Type, b.Type)
         .text("Units", a.Units, b.Units);
   }
   case KrSpinEdit: {
     const KrSpinEditDefinition &a = d1.SpinEdit, &b = d2.SpinEdit;
-    return Difference("SpinEdit.")
-        .text("Caption", a.Caption, b.Caption)
-        .text("Hint", a.Hint, b.Hint)
-        .value("Highlighted", a.Highlighted, b.Highlighted)
-        .value("Enabled", a.Enabled, b.Enabled)
-        .value("Min", a.Min, b.Min)
-        .value("Max", a.Max, b.Max)
-        .value("Value", a.Value, b.Value)
+    Difference diff("SpinEdit.");
+    return ranged(highlightable(diff, a, b), a, b)
         .value("Increment", a.Increment, b.Increment)
         .value("DecimalPlaces", a.DecimalPlaces, b.DecimalPlaces)
         .value("Type", a.Type, b.Type)
@@ -189,10 +195,7 @@ Difference compare(const KrControlDefinition& d1, const KrControlDefinition& d2)
   case KrComboBox: {
     const KrComboBoxDefinition &a = d1.ComboBox, &b = d2.ComboBox;
     Difference diff("ComboBox.");
-    diff.text("Caption", a.Caption, b.Caption)
-        .text("Hint", a.Hint, b.Hint)
-        .value("Highlighted", a.Highlighted, b.Highlighted)
-        .value("Enabled", a.Enabled, b.Enabled)
+    highlightable(diff, a, b)
         .value("ItemCount", a.ItemCount, b.ItemCount)
         .value("ItemSelected", a.ItemSelected, b.ItemSelected)
         .text("Units", a.Units, b.Units);
@@ -212,33 +215,19 @@ Difference compare(const KrControlDefinition& d1, const KrControlDefinition& d2)
         .value("Enabled", d1.Text.Enabled, d2.Text.Enabled);
   case KrCheckbox: {
     const KrCheckBoxDefinition &a = d1.CheckBox, &b = d2.CheckBox;
-    return Difference("CheckBox.")
-        .text("Caption", a.Caption, b.Caption)
-        .text("Hint", a.Hint, b.Hint)
-        .value("Highlighted", a.Highlighted, b.Highlighted)
-        .value("Enabled", a.Enabled, b.Enabled)
-        .value("Checked", a.Checked, b.Checked);
+    Difference diff("CheckBox.");
+    return highlightable(diff, a, b).value("Checked", a.Checked, b.Checked);
   }
   case KrRadioButton: {
     const KrRadioButtonDefinition &a = d1.RadioButton, &b = d2.RadioButton;
-    return Difference("RadioButton.")
-        .text("Caption", a.Caption, b.Caption)
-        .text("Hint", a.Hint, b.Hint)
-        .value("Highlighted", a.Highlighted, b.Highlighted)
-        .value("Enabled", a.Enabled, b.Enabled)
-        .value("GroupNumber", a.GroupNumber, b.GroupNumber);
+    Difference diff("RadioButton.");
+    return highlightable(diff, a, b).value("GroupNumber", a.GroupNumber, b.GroupNumber);
   }
   case KrSlider: {
     const KrSliderDefinition &a = d1.Slider, &b = d2.Slider;
-    return Difference("Slider.")
-        .text("Caption", a.Caption, b.Caption)
-        .text("Hint", a.Hint, b.Hint)
-        .value("Enabled", a.Enabled, b.Enabled)
-        .value("Min", a.Min, b.Min)
-        .value("Max", a.Max, b.Max)
-        .value("Value", a.Value, b.Value)
-        .value("Width", a.Width, b.Width)
-        .text("Units", a.Units, b.Units);
+    Difference diff("Slider.");
+    diff.text("Caption", a.Caption, b.Caption).text("Hint", a.Hint, b.Hint).value("Enabled", a.Enabled, b.Enabled);
+    return ranged(diff, a, b).value("Width", a.Width, b.Width).text("Units", a.Units, b.Units);
   }
   case KrLevel1Register: {
     const KrLevel1RegisterDefinition &a = d1.Level1Register, &b = d2.Level1Register;
@@ -300,6 +289,12 @@ bool copy_combo(KrComboBoxDefinition& to, const KrComboBoxDefinition& from) {
   return true;
 }
 
+// Copies the caption, hint and units of a control with a unit, in that order.
+template <typename Definition> bool copy_captioned(Definition& to, const Definition& from) {
+  return copy_member(&to.Caption, from.Caption) && copy_member(&to.Hint, from.Hint) &&
+         copy_member(&to.Units, from.Units);
+}
+
 bool copy(KrControlDefinition& to, const KrControlDefinition& from) {
   switch (to.Type) {
   case KrNumericEdit: {
@@ -307,14 +302,14 @@ bool copy(KrControlDefinition& to, const KrControlDefinition& from) {
     const KrNumericEditDefinition& b = from.NumericEdit;
     a.Min = b.Min, a.Max = b.Max, a.Value = b.Value, a.DecimalPlaces = b.DecimalPlaces, a.Type = b.Type;
     a.Highlighted = b.Highlighted, a.Enabled = b.Enabled;
-    return copy_member(&a.Caption, b.Caption) && copy_member(&a.Hint, b.Hint) && copy_member(&a.Units, b.Units);
+    return copy_captioned(a, b);
   }
   case KrSpinEdit: {
     KrSpinEditDefinition& a = to.SpinEdit;
     const KrSpinEditDefinition& b = from.SpinEdit;
     a.Min = b.Min, a.Max = b.Max, a.Value = b.Value, a.Increment = b.Increment, a.DecimalPlaces = b.DecimalPlaces;
     a.Type = b.Type, a.Highlighted = b.Highlighted, a.Enabled = b.Enabled;
-    return copy_member(&a.Caption, b.Caption) && copy_member(&a.Hint, b.Hint) && copy_member(&a.Units, b.Units);
+    return copy_captioned(a, b);
   }
   case KrComboBox:
     Debug_Log::instance().output() << to;

@@ -28,6 +28,17 @@ KrWord field(KrWord value, KrWord start_bit, KrWord num_bits) {
   return (value >> start_bit) & mask;
 }
 
+// The field into *ret_value once the arguments check out.
+template <typename T>
+Interface_Ret extract(const char* function, KrWord value, KrWord start_bit, KrWord num_bits, T* ret_value) {
+  if (!Check::present(function, ret_value, "ret_value"))
+    return INTERFACE_RET_ERROR;
+  if (!valid_field(function, start_bit, num_bits))
+    return INTERFACE_RET_ERROR_BITWIDTH_INVALID;
+  *ret_value = static_cast<T>(field(value, start_bit, num_bits));
+  return INTERFACE_RET_OK;
+}
+
 } // namespace
 
 Interface_Ret script_util_init_cap_configs(KrWord num_configs, Kr_Capture_Configuration* cap_config,
@@ -43,21 +54,11 @@ Interface_Ret script_util_init_cap_configs(KrWord num_configs, Kr_Capture_Config
 }
 
 Interface_Ret script_util_extract_bits(KrWord value, KrWord start_bit, KrWord num_bits, KrWord* ret_value) {
-  if (!Check::present("script_util_extract_bits", ret_value, "ret_value"))
-    return INTERFACE_RET_ERROR;
-  if (!valid_field("script_util_extract_bits", start_bit, num_bits))
-    return INTERFACE_RET_ERROR_BITWIDTH_INVALID;
-  *ret_value = field(value, start_bit, num_bits);
-  return INTERFACE_RET_OK;
+  return extract("script_util_extract_bits", value, start_bit, num_bits, ret_value);
 }
 
 Interface_Ret script_util_extract_bits_double(KrWord value, KrWord start_bit, KrWord num_bits, KrDouble* ret_value) {
-  if (!Check::present("script_util_extract_bits_double", ret_value, "ret_value"))
-    return INTERFACE_RET_ERROR;
-  if (!valid_field("script_util_extract_bits_double", start_bit, num_bits))
-    return INTERFACE_RET_ERROR_BITWIDTH_INVALID;
-  *ret_value = static_cast<KrDouble>(field(value, start_bit, num_bits));
-  return INTERFACE_RET_OK;
+  return extract("script_util_extract_bits_double", value, start_bit, num_bits, ret_value);
 }
 
 Interface_Ret script_util_set_bits(KrWord value, KrWord start_bit, KrWord num_bits, KrWord* value_to_modify) {

@@ -1,6 +1,7 @@
 // The simulated board end to end: the built library loaded by full path and
 // driven through its exports in the order the host's hardware scan uses them.
 #include "tests/boardlib/frame/Krdll_Library.h"
+#include "tests/support/KrdllHostSide.h"
 
 #include <gtest/gtest.h>
 
@@ -14,31 +15,18 @@
 
 namespace {
 
+using kr::test::guiChanges;
 using kr::test::Krdll_Library;
+using kr::test::lastError;
 using kr::test::Library_Folder;
-
-std::vector<std::pair<KrWord, KrWord>>& gui_changes() {
-  static std::vector<std::pair<KrWord, KrWord>> changes;
-  return changes;
-}
-
-KrBool gui_changed(KrHandle, KrHandle, KrWord tab, KrWord control, KrControlDefinition*) {
-  gui_changes().emplace_back(tab, control);
-  return 1;
-}
-
-std::string last_error(Krdll_Library& library) {
-  char* text = nullptr;
-  library.KrBoardReadLastError(0, &text);
-  return text ? text : "";
-}
+using kr::test::recordGuiChange;
 
 class Board_Sim_Krdll : public testing::Test {
 protected:
   // Enumerates and opens the one simulated board; its DUT names.
   std::vector<std::string> scan() {
     library.KrEnableCallbacks(0);
-    library.KrBoardConfigureGuiChangeCallback(gui_changed);
+    library.KrBoardConfigureGuiChangeCallback(recordGuiChange);
     KrWord count = 0;
     char** names = nullptr;
     KrVersionNumber version{};
@@ -80,14 +68,14 @@ TEST_F(Board_Sim_Krdll, HostScanLoadsTheFpgaAndTheRegisterPanelFollowsItsControl
   ASSERT_EQ(scan(), std::vector<std::string>{"Simulated"});
 
   KrVersionNumber fpga{};
-  ASSERT_EQ(library.KrBoardLoadFPGA(0, 0, nullptr, &fpga), 1u) << last_error(library);
+  ASSERT_EQ(library.KrBoardLoadFPGA(0, 0, nullptr, &fpga), 1u) << lastError(library);
   EXPECT_EQ(fpga.Major, 1u);
   EXPECT_EQ(fpga.Minor, 0u);
 
   char* title = nullptr;
   KrWord tabs = 0;
   Kr_Gui_Tab* tab_records = nullptr;
-  ASSERT_EQ(library.KrBoardRegisterTabEnum(0, 0, &title, &tabs, &tab_records), 1u) << last_error(library);
+  ASSERT_EQ(library.KrBoardRegisterTabEnum(0, 0, &title, &tabs, &tab_records), 1u) << lastError(library);
   EXPECT_STREQ(title, "Simulated 16-bit ADC");
   ASSERT_EQ(tabs, 2u);
   EXPECT_STREQ(tab_records[1].caption, "Registers");
@@ -97,15 +85,15 @@ TEST_F(Board_Sim_Krdll, HostScanLoadsTheFpgaAndTheRegisterPanelFollowsItsControl
   ASSERT_EQ(library.KrBoardRegisterControlEnum(0, 0, 0, &controls, &definitions), 1u);
   ASSERT_EQ(controls, 3u);
   EXPECT_EQ(library.KrBoardRegisterControlEnum(0, 0, tabs, &controls, &definitions), 0u);
-  EXPECT_EQ(last_error(library), "GUI error");
+  EXPECT_EQ(lastError(library), "GUI error");
   EXPECT_EQ(controls, 0u);
 
   ASSERT_EQ(library.KrBoardRegisterControlEnum(0, 0, 0, &controls, &definitions), 1u);
   KrControlDefinition divider = definitions[1];
   divider.SpinEdit.Value = 2;
-  gui_changes().clear();
-  ASSERT_EQ(library.KrBoardRegisterControlChange(0, 0, 0, 1, &divider), 1u) << last_error(library);
-  EXPECT_NE(std::find(gui_changes().begin(), gui_changes().end(), std::pair<KrWord, KrWord>{0, 2}), gui_changes().end())
+  guiChanges().clear();
+  ASSERT_EQ(library.KrBoardRegisterControlChange(0, 0, 0, 1, &divider), 1u) << lastError(library);
+  EXPECT_NE(std::find(guiChanges().begin(), guiChanges().end(), std::pair<KrWord, KrWord>{0, 2}), guiChanges().end())
       << "the sample rate follows the divider";
   ASSERT_EQ(library.KrBoardRegisterControlEnum(0, 0, 0, &controls, &definitions), 1u);
   EXPECT_DOUBLE_EQ(definitions[2].NumericEdit.Value, 25.0) << "100 MHz divided by 2 to the power 2";
@@ -118,21 +106,21 @@ TEST_F(Board_Sim_Krdll, CpuImageNamesAndUnlistedDutsAreRefused) {
   KrVersionNumber firmware{};
   char image[] = "my.bix";
   EXPECT_EQ(library.KrBoardOpen(0, image, &status, &firmware), 0u);
-  EXPECT_EQ(last_error(library), "User-provided CPU images not supported.");
+  EXPECT_EQ(lastError(library), "User-provided CPU images not supported.");
   char unlisted[] = "unlisted";
   EXPECT_EQ(library.KrSetDut(0, 0, unlisted), 0u);
-  EXPECT_EQ(last_error(library), "DUT not recognized");
+  EXPECT_EQ(lastError(library), "DUT not recognized");
 }
 
 TEST_F(Board_Sim_Krdll, EepromsThroughTheExports) {
   folder.start(library);
   scan();
   KrByte image[256] = {};
-  ASSERT_EQ(library.KrBoardReadCypressEEPROM(0, 0, image, 256), 1u) << last_error(library);
+  ASSERT_EQ(library.KrBoardReadCypressEEPROM(0, 0, image, 256), 1u) << lastError(library);
   EXPECT_EQ(image[0], 0xC0);
   EXPECT_EQ(image[1], 0xFF);
   KrByte dut[256] = {};
-  ASSERT_EQ(library.KrBoardReadDUTEEPROM(0, 0, dut, 256), 1u) << last_error(library);
+  ASSERT_EQ(library.KrBoardReadDUTEEPROM(0, 0, dut, 256), 1u) << lastError(library);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(dut + 1)), "Simulated DUT");
 }
 

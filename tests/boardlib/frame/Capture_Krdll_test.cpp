@@ -2,6 +2,7 @@
 // full path and driven through its exports the way the host's read thread
 // uses them.
 #include "tests/boardlib/frame/Krdll_Library.h"
+#include "tests/support/KrdllHostSide.h"
 
 #include <gtest/gtest.h>
 
@@ -12,24 +13,11 @@
 
 namespace {
 
+using kr::test::guiChanges;
 using kr::test::Krdll_Library;
+using kr::test::lastError;
 using kr::test::Library_Folder;
-
-std::vector<std::pair<KrWord, KrWord>>& gui_changes() {
-  static std::vector<std::pair<KrWord, KrWord>> changes;
-  return changes;
-}
-
-KrBool gui_changed(KrHandle, KrHandle, KrWord tab, KrWord control, KrControlDefinition*) {
-  gui_changes().emplace_back(tab, control);
-  return 1;
-}
-
-std::string last_error(Krdll_Library& library) {
-  char* text = nullptr;
-  library.KrBoardReadLastError(0, &text);
-  return text ? text : "";
-}
+using kr::test::recordGuiChange;
 
 class Capture_Krdll : public testing::Test {
 protected:
@@ -37,22 +25,22 @@ protected:
   KrDUTInfo scan() {
     folder.start(library);
     library.KrEnableCallbacks(0);
-    library.KrBoardConfigureGuiChangeCallback(gui_changed);
+    library.KrBoardConfigureGuiChangeCallback(recordGuiChange);
     KrWord count = 0;
     char** names = nullptr;
     KrVersionNumber version{};
     EXPECT_EQ(library.KrBoardEnum(&count, &names, &version), 1u);
     std::int32_t status = 0;
     KrVersionNumber firmware{};
-    EXPECT_EQ(library.KrBoardOpen(0, nullptr, &status, &firmware), 1u) << last_error(library);
+    EXPECT_EQ(library.KrBoardOpen(0, nullptr, &status, &firmware), 1u) << lastError(library);
     KrWord duts = 0;
     char** dut_names = nullptr;
-    EXPECT_EQ(library.KrBoardDUTEnum(0, &duts, &dut_names), 1u) << last_error(library);
+    EXPECT_EQ(library.KrBoardDUTEnum(0, &duts, &dut_names), 1u) << lastError(library);
     KrVersionNumber fpga{};
-    EXPECT_EQ(library.KrBoardLoadFPGA(0, 0, nullptr, &fpga), 1u) << last_error(library);
+    EXPECT_EQ(library.KrBoardLoadFPGA(0, 0, nullptr, &fpga), 1u) << lastError(library);
     KrDUTInfo info{};
     KrVersionNumber revision{};
-    EXPECT_EQ(library.KrBoardReadDUTInfo(0, 0, &info, &revision), 1u) << last_error(library);
+    EXPECT_EQ(library.KrBoardReadDUTInfo(0, 0, &info, &revision), 1u) << lastError(library);
     library.KrEnableCallbacks(1);
     return info;
   }
@@ -64,9 +52,9 @@ protected:
     request.DataFormat = KrOffsetBinaryFormat;
     std::vector<std::uint32_t> samples(size, 0xFFFFFFFF);
     std::uint32_t done = 0;
-    EXPECT_EQ(library.KrBoardWriteCaptureStart(0, 0, &request), 1u) << last_error(library);
-    EXPECT_EQ(library.KrBoardReadCaptureData(0, 0, samples.data(), size, &done), 1u) << last_error(library);
-    EXPECT_EQ(library.KrBoardWriteCaptureEnd(0, 0), 1u) << last_error(library);
+    EXPECT_EQ(library.KrBoardWriteCaptureStart(0, 0, &request), 1u) << lastError(library);
+    EXPECT_EQ(library.KrBoardReadCaptureData(0, 0, samples.data(), size, &done), 1u) << lastError(library);
+    EXPECT_EQ(library.KrBoardWriteCaptureEnd(0, 0), 1u) << lastError(library);
     EXPECT_EQ(done, 1u);
     return samples;
   }
@@ -88,7 +76,7 @@ TEST_F(Capture_Krdll, DutInformationNamesTheConfigurations) {
   EXPECT_EQ(library.KrGetDutEepromType(0, 0, &type), 1u);
   EXPECT_EQ(type, KR_DUT_EEPROM_STANDARD);
   KrDouble frequency = 0;
-  ASSERT_EQ(library.KrGetSamplingFrequency(0, 0, 0, &frequency), 1u) << last_error(library);
+  ASSERT_EQ(library.KrGetSamplingFrequency(0, 0, 0, &frequency), 1u) << lastError(library);
   EXPECT_DOUBLE_EQ(frequency, 1000.0 * 4000) << "the simulated clock count on the simulated interface";
 }
 
@@ -113,37 +101,36 @@ TEST_F(Capture_Krdll, RefusedRequestsAndBuffers) {
   Kr_Capture_Request request{};
   request.TransferSize = 100;
   EXPECT_EQ(library.KrBoardWriteCaptureStart(0, 0, &request), 0u);
-  EXPECT_EQ(last_error(library), "Transfer size too small");
+  EXPECT_EQ(lastError(library), "Transfer size too small");
   request.TransferSize = 256;
   request.num_acqs_per_strm = 1;
   ASSERT_EQ(library.KrBoardWriteCaptureStart(0, 0, &request), 1u);
   std::vector<std::uint32_t> samples(256);
   std::uint32_t done = 5;
   EXPECT_EQ(library.KrBoardReadCaptureData(0, 0, samples.data(), 256, &done), 0u);
-  EXPECT_EQ(last_error(library), "Buffer not big enough to handle all channels data");
+  EXPECT_EQ(lastError(library), "Buffer not big enough to handle all channels data");
   EXPECT_EQ(done, 0u);
   EXPECT_EQ(library.KrBoardWriteCaptureEnd(0, 0), 1u);
 }
 
 TEST_F(Capture_Krdll, RegisterWriteRefreshesTheMirrorAndThePanel) {
   scan();
-  gui_changes().clear();
+  guiChanges().clear();
   // The power register of the simulated ADC, at SPI address 0x10: clock
   // divider 2 in bits 4 to 6, which the sample-rate control follows.
   ASSERT_EQ(library.KrNewestHardwareWrite(0, 0, KR_DEBUG_ACCESS_SPI, 0, 0, 16, 0x10, 16, 0x20), 1u)
-      << last_error(library);
-  EXPECT_NE(std::find(gui_changes().begin(), gui_changes().end(), std::pair<KrWord, KrWord>{0, 2}),
-            gui_changes().end());
+      << lastError(library);
+  EXPECT_NE(std::find(guiChanges().begin(), guiChanges().end(), std::pair<KrWord, KrWord>{0, 2}), guiChanges().end());
   KrWord controls = 0;
   KrControlDefinition* definitions = nullptr;
   ASSERT_EQ(library.KrBoardRegisterControlEnum(0, 0, 0, &controls, &definitions), 1u);
   EXPECT_DOUBLE_EQ(definitions[2].NumericEdit.Value, 25.0);
   KrWord value = 0;
   ASSERT_EQ(library.KrNewestHardwareRead(0, 0, KR_DEBUG_ACCESS_PORT_FPGA_REGISTER, 0, 0, 16, 3, 12, &value), 1u)
-      << last_error(library);
+      << lastError(library);
   EXPECT_LE(value, 0xFFFu) << "the simulated reply masked to 12 bits";
   EXPECT_EQ(library.KrNewestHardwareRead(0, 0, KR_DEBUG_ACCESS_PRIVATE, 0, 0, 16, 3, 16, &value), 0u);
-  EXPECT_EQ(last_error(library), "Unknown access method:16777221\n");
+  EXPECT_EQ(lastError(library), "Unknown access method:16777221\n");
 }
 
 } // namespace

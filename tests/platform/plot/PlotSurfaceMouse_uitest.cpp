@@ -1,6 +1,8 @@
 #include "platform/plot/PlotEventDetach.h"
 #include "platform/plot/PlotSurface.h"
 
+#include "tests/support/ShownPlotSurface.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 
@@ -13,23 +15,8 @@ using namespace kr;
 
 namespace {
 
-// Mouse events go to the widget that receives them on screen: the surface's
-// focus proxy, the plot component inside it.
-class PlotSurfaceMouse : public ::testing::Test {
+class PlotSurfaceMouse : public kr::test::ShownPlotSurface {
 protected:
-  void SetUp() override {
-    surface.resize(640, 480);
-    surface.show();
-    surface.XAxis().SetMinSpan(0.0, 1000.0);
-    surface.YAxis().SetMinSpan(0.0, 100.0);
-    surface.Replot();
-  }
-
-  void send(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-    QWidget* target = surface.focusProxy();
-    QMouseEvent event(type, at, target->mapToGlobal(at), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-  }
   void press(QPointF at, Qt::MouseButton button = Qt::LeftButton) {
     send(QEvent::MouseButtonPress, at, button, button);
   }
@@ -50,8 +37,6 @@ protected:
     l.SetUserCanMove(true);
     return l;
   }
-
-  PlotSurface surface;
 };
 
 TEST_F(PlotSurfaceMouse, DraggingABandLineReportsItsNewPosition) {

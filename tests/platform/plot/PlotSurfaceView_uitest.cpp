@@ -1,5 +1,6 @@
 #include "platform/plot/PlotSurface.h"
 
+#include "tests/support/ShownPlotSurface.h"
 #include "tests/support/TestFiles.h"
 
 #include <QApplication>
@@ -17,20 +18,11 @@ using namespace kr;
 
 namespace {
 
-class PlotSurfaceView : public ::testing::Test {
+class PlotSurfaceView : public kr::test::ShownPlotSurface {
 protected:
   void SetUp() override {
     QLocale::setDefault(QLocale::c());
-    surface.resize(640, 480);
-    surface.show();
-    surface.XAxis().SetMinSpan(0.0, 1000.0);
-    surface.YAxis().SetMinSpan(0.0, 100.0);
-    surface.Replot();
-  }
-  void send(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-    QWidget* target = surface.focusProxy();
-    QMouseEvent event(type, at, target->mapToGlobal(at), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
+    ShownPlotSurface::SetUp();
   }
   void drag(QPointF from, QPointF to) {
     send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
@@ -39,8 +31,6 @@ protected:
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
   }
   QPointF percent(double x, double y) const { return surface.DataViewPercentToPixel(QPointF(x, y)); }
-
-  PlotSurface surface;
 };
 
 // The plot window turns a press in the data view into the start of a zoom
