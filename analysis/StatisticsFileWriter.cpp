@@ -13,7 +13,8 @@ std::string_view bytes(const QByteArray& text) { return {text.constData(), stati
 } // namespace
 
 bool ReplaceStatisticsFile(const QString& path, const QByteArray& text, QString& error) {
-  const kr::FileResult written = kr::ReplaceFileSafely(QFile::encodeName(path).toStdString(), bytes(text));
+  const kr::FileResult written =
+      kr::ReplaceFileSafely(QFile::encodeName(path).toStdString(), bytes(text), kr::Sync::Skip);
   if (!written.ok())
     error = QString::fromStdString(written.reason);
   return written.ok();

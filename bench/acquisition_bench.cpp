@@ -4,7 +4,9 @@
 // blocks a second. "blocks_per_s" is the rate reached, "ratio" that rate
 // against the reference (goal: at least 0.8, i.e. 20 blocks a second), and
 // "ui_stall_ms" the longest time the user-interface thread spent in one pass
-// of its event loop while the blocks went through (goal: at most 16).
+// of its event loop while the blocks went through (goal: at most 16), with
+// "ui_block_median_ms" the median time of the passes that took a block in,
+// which a loaded machine's scheduling disturbs less.
 #include "acquisition/TADCHardwareEntry.h"
 #include "acquisition/TFormDLLLoad.h"
 #include "acquisition/THardware.h"
@@ -25,6 +27,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -113,10 +116,15 @@ void ContinuousSimulatedCapture(benchmark::State& state) {
   r.hardware->StartAcquisition(false, &r.entry, &r.request);
   // The first block starts the count, so the capture's set-up is not timed.
   double stall = 0.0;
-  const auto pass = [&stall] {
+  std::vector<double> passes;
+  const auto pass = [&stall, &passes, &r] {
+    const long before = r.counter.blocks;
     const auto t0 = Clock::now();
     QCoreApplication::processEvents();
-    stall = std::max(stall, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    stall = std::max(stall, ms);
+    if (r.counter.blocks != before)
+      passes.push_back(ms);
   };
   const auto deadline = Clock::now() + std::chrono::seconds(30);
   while (r.counter.blocks == 0 && r.failure.isEmpty() && Clock::now() < deadline)
@@ -124,6 +132,7 @@ void ContinuousSimulatedCapture(benchmark::State& state) {
   const long first = r.counter.blocks;
   const auto start = Clock::now();
   stall = 0.0;
+  passes.clear();
   for (auto _ : state) {
     const long wanted = r.counter.blocks + 1;
     while (r.counter.blocks < wanted && r.failure.isEmpty() && Clock::now() < deadline + std::chrono::seconds(60))
@@ -142,6 +151,8 @@ void ContinuousSimulatedCapture(benchmark::State& state) {
   state.counters["blocks_per_s"] = rate;
   state.counters["ratio"] = rate / reference;
   state.counters["ui_stall_ms"] = stall;
+  std::sort(passes.begin(), passes.end());
+  state.counters["ui_block_median_ms"] = passes.empty() ? 0.0 : passes[passes.size() / 2];
 }
 BENCHMARK(ContinuousSimulatedCapture)->Iterations(200)->Unit(benchmark::kMillisecond);
 

@@ -102,7 +102,7 @@ void syncFolder(const std::string& folder) {
 
 } // namespace
 
-FileResult ReplaceFileSafely(const std::string& path, std::string_view content) {
+FileResult ReplaceFileSafely(const std::string& path, std::string_view content, Sync sync) {
   std::string target;
   FileResult result = resolveLinks(path, target);
   if (!result.ok())
@@ -124,7 +124,7 @@ FileResult ReplaceFileSafely(const std::string& path, std::string_view content) 
     return FileResult::fromErrno(errno);
   if (exists)
     copyAttributes(fd, old);
-  bool written = writeAll(fd, content) && ::fsync(fd) == 0;
+  bool written = writeAll(fd, content) && (sync == Sync::Skip || ::fsync(fd) == 0);
   int error = written ? 0 : errno;
   if (::close(fd) != 0 && written) {
     written = false;
@@ -138,7 +138,8 @@ FileResult ReplaceFileSafely(const std::string& path, std::string_view content) 
     ::unlink(temporary.c_str());
     return FileResult::fromErrno(error);
   }
-  syncFolder(folderOf(target));
+  if (sync == Sync::Durable)
+    syncFolder(folderOf(target));
   return {};
 }
 

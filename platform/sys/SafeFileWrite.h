@@ -19,7 +19,11 @@ namespace kr {
 //   where the system allows it; a file the user may not write is refused;
 // - on any failure the temporary file is removed and the file stays as it
 //   was. A path naming something other than a regular file is refused.
-FileResult ReplaceFileSafely(const std::string& path, std::string_view content);
+// Sync::Skip leaves out the two disk syncs for files rewritten on every block
+// (the statistics reports): the rename still never shows a half-written file
+// to a reader, but after a power loss the newest report may be the one before.
+enum class Sync { Durable, Skip };
+FileResult ReplaceFileSafely(const std::string& path, std::string_view content, Sync sync = Sync::Durable);
 
 // Appends text to the file in one piece; a file that does not exist yet is
 // created with textIfNew ahead of text. A write that fails part-way (a full
