@@ -1,11 +1,11 @@
 #pragma once
 
-#include "boardlib/frame/Absent_Script_Host.h"
 #include "boardlib/frame/Board_Services.h"
+#include "boardlib/frame/Engine_Script_Host.h"
 
 // The board services of the library itself: the look-ups, settings and host
-// callbacks of the library's context. Device scripts cannot run yet: the
-// script host refuses every entry.
+// callbacks of the library's context, and the script engine for boards
+// described by device scripts.
 class Library_Board_Services : public Board_Services {
 public:
   Board_Property* board_property(const Cypress_Eeprom& board) override;
@@ -37,5 +37,5 @@ public:
   void invoke_data_callback(Kr_Dll_Data_Param* data) override;
 
 private:
-  Absent_Script_Host scripts_;
+  Engine_Script_Host scripts_;
 };
