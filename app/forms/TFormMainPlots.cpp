@@ -306,7 +306,6 @@ void TFormMain::ActionAcquireStopExecute(QObject*) {
 
 void TFormMain::ActionContinuousAcquisitionExecute(QObject* sender) {
   const TMethodLog log(Logger, "ActionContinuousAcquisitionExecute");
-  (void)sender; // the signal control panel's button would follow the main window's here
   if (ActionContinuousAcquisition->isChecked())
     ActionAcquireExecute(sender);
   else
