@@ -24,6 +24,8 @@
 #include "app/forms/TToolPanel.h"
 #include "app/forms/TToolPanelStrip.h"
 #include "app/forms/WindowPlacement.h"
+#include "channels/TPlotInfo.h"
+#include "plot/TFormPlot.h"
 
 #include <QAction>
 #include <QApplication>
@@ -140,6 +142,7 @@ void TFormMain::construct() {
     Data->OnHardwareChange = [this] { HardwareChangeCallback(); };
     Data->OnSigSrcResize = [this](int newWidth) { SigSrcResizeCallback(newWidth); };
 
+    createPlotActions();
     createSignalControlPanel();
     createSignalSourcePanel();
     ActionNewHistogram->setEnabled(false);
@@ -172,6 +175,8 @@ TFormMain::~TFormMain() {
     Data->OnSigSrcResize = nullptr;
   }
   storePlacement();
+  if (Data && TimerPlotResize)
+    closePlots();
   // The capture panel leaves the board manager before it goes.
   if (Data)
     delete Data->ADCPanel;
@@ -217,6 +222,7 @@ void TFormMain::stopContinuousCapture() {
   hardware_->StopCapture();
   AcquiringContinuously = false;
   ActionContinuousAcquisition->setChecked(false);
+  AdvGlowButtonAcquire->setDefaultAction(ActionAcquire);
 }
 
 THardwareChangedCallback TFormMain::hardwareChanged() {
@@ -493,12 +499,35 @@ void TFormMain::createSignalSourcePanel() {
   host.ContinuousMode = [this] { return ActionContinuousAcquisition->isChecked(); };
   host.MainWindowReady = [this] { return Constructed; };
   host.HardwareChange = [this] { HardwareChangeCallback(); };
+  host.ClearAllPlots = [this] { ClearAllPlots(); };
+  host.SetFFTAveraging = [this](bool on) { SetFFTAveraging(on); };
+  host.SelectActivePlot = [this] { MakeActivePlotRoutingTarget(true); };
+  host.FFTAveragingAllowed = [this] {
+    const TPlotInfo* active = GetActivePlot();
+    return active && (active->Plot->PlotType == 2 || active->Plot->PlotType == 6) && Data->DataLink &&
+           Data->DataLink->DataSource == ssADC;
+  };
+  // With no signal source panel around it, the panel's selection makes the
+  // hardware the source and offers the acquire actions.
+  host.SelectedAsSource = [this] {
+    if (Data->DataLink)
+      Data->DataLink->DataSource = ssADC;
+    ActionContinuousAcquisition->setChecked(false);
+    ActionFFTAverage->setEnabled(true);
+    SetFFTAveraging(false);
+    if (!Data->PlotList.empty()) {
+      ActionAcquire->setEnabled(true);
+      ActionContinuousAcquisition->setEnabled(true);
+    }
+  };
   AdvToolPanelSignalSource->SetContent(new TFormADCPanel(Data->Hardware, host));
 }
 
 void TFormMain::createFirstPlot() {
-  // The first, empty time-domain plot joins here; plot windows dock into
-  // aqDockingSite with DockWindow.
+  CreateNewPlot(0);
+  // The hardware is the signal source whenever it offers an ADC.
+  if (Data->ADCPanel && hardware_->ADCDUTCount() > 0)
+    Data->ADCPanel->SetSelected(true);
 }
 
 void TFormMain::fillStyleMenu() {

@@ -8,16 +8,20 @@
 #include <QString>
 
 #include <array>
+#include <map>
 #include <memory>
 
 class QAction;
+class QDockWidget;
 class QMenu;
 class QTimer;
 class QToolBar;
 class QToolButton;
 class TData;
 struct THardwareHost;
+struct TPlotInfo;
 class TDockingSite;
+class TFormPlot;
 class TFormSplashScreen;
 class TMyCodeSiteObject;
 class TToolPanel;
@@ -66,6 +70,34 @@ public:
   void ActionShowReleaseNotesExecute();
   void ActionShowUsersGuideExecute();
   void ActionKeyboardShortcutsExecute();
+
+  // Plots. CreateNewPlot makes a plot window of the plot data type (0 time
+  // domain, 1 hardware histogram), docks it and keeps its record in the data
+  // module's PlotList; the first plot becomes the destination of the signal.
+  TPlotInfo* CreateNewPlot(int plotDataType);
+  // The end of a plot window: its record leaves the list and is freed, its
+  // dock goes. A record not in the list is logged.
+  void PlotDestroyedCallback(TPlotInfo* plot);
+  // The record of the plot whose dock is the active one, or null.
+  TPlotInfo* GetActivePlot() const;
+  void MakeActivePlotRoutingTarget(bool deselectOthers);
+  void ClearAllPlots();
+  void SizePlotsEqually();
+  void SetFFTAveraging(bool on);
+  void SetContinuousDataMode(bool down);
+  void ActionNewTimeDomainExecute(QObject* sender);
+  void ActionNewHistogramExecute(QObject* sender);
+  void ActionAcquireExecute(QObject* sender);
+  void ActionAcquireStopExecute(QObject* sender);
+  void ActionContinuousAcquisitionExecute(QObject* sender);
+  void ActionFFTAverageExecute(QObject* sender);
+  // A plot's dock became the active one: its plot becomes the destination.
+  void aqDockingManagerActiveControlChange(QDockWidget* control);
+  void TimerPlotResizeTimer();
+  // The window's preview of a key press; true when the key is consumed.
+  bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
+  // The dock of a plot window, or null.
+  QDockWidget* DockOf(const TPlotInfo* plot) const;
   // The click of a style item: checks it alone and makes its style the
   // application's.
   void StyleSelected(QObject* sender);
@@ -138,6 +170,9 @@ public:
   TDockingSite* aqDockingSite;
 
   QTimer* TimerClose;
+  QTimer* TimerPlotResize = nullptr;
+  // The docking site's active plot dock.
+  QDockWidget* ActiveControl = nullptr;
 
   std::array<TStyleItem, InterfaceStyleCount> StyleItems;
   bool AcquiringContinuously = false;
@@ -154,6 +189,8 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
 private:
@@ -181,10 +218,20 @@ private:
   void createSignalControlPanel();
   void createSignalSourcePanel();
   void createFirstPlot();
+  void createPlotActions();
+  // At the end: every plot goes without calling back.
+  void closePlots();
+  void updateAcquireActions(bool continuousForHardwareOnly);
+  void routeTo(TPlotInfo* plot);
+  QDockWidget* dockAround(QObject* object) const;
+  void signalSourceStart(bool singleShot);
+  void signalSourceStop();
 
   QAction* newAction(const char* caption, const QString& shortcut, const char* hint);
   QAction* menuItemFor(QAction* action, const char* caption, const char* hint);
 
   std::unique_ptr<TMainHardware> hardware_;
   kr::Clock::Ticks splashUntil_{};
+  int rememberedHeight_ = -1;
+  std::map<const TPlotInfo*, QDockWidget*> docks_;
 };
