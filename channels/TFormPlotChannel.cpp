@@ -275,6 +275,50 @@ void TFormPlotChannel::buildRow() {
   });
 }
 
+// A mark's vertical dotted line, hidden until an analysis places it.
+kr::PlotLimit* TFormPlotChannel::addMarkerLine(int& limitIndex, int layer, const QString& name) {
+  limitIndex = Plot->AddLimit();
+  kr::PlotLimit* line = Plot->Limit(limitIndex);
+  line->SetStyle(kr::PlotLimitStyle::LineX);
+  line->SetXAxisName(XAxis->Name());
+  line->SetUserCanMove(false);
+  line->SetLayer(layer);
+  line->SetVisible(false);
+  line->SetPopupEnabled(false);
+  line->SetEnabled(true);
+  line->SetLineWidth(1);
+  line->SetLineStyle(kr::PlotLineStyle::Dot);
+  line->SetName(name);
+  return line;
+}
+
+// A mark's boxed label near the top of the data view, in the axis labels'
+// size, hidden until an analysis places it.
+kr::PlotAnnotation* TFormPlotChannel::addMarkerLabel(const QFont& labelsFont, const QString& name) {
+  kr::PlotAnnotation* label = Plot->Annotation(Plot->AddAnnotation());
+  label->SetStyle(kr::PlotAnnotationStyle::TextBox);
+  label->SetReference(kr::PlotReference::XChannelYDataView);
+  label->SetBrushColor(Plot->BackgroundColor());
+  label->SetBrushStyle(Qt::SolidPattern);
+  label->SetPenStyle(Qt::SolidLine);
+  label->SetPenColor(ToQColor(InvertedColor));
+  label->SetOuterMargin(0.0);
+  label->SetTextMargins(1.0, 0.0);
+  label->SetUserCanMove(false);
+  label->SetUserCanSize(false);
+  label->SetPopupEnabled(false);
+  label->SetChannelName(PlotChannel->Name());
+  label->SetAlignment(kr::PlotHorizontalAlignment::Left, kr::PlotVerticalAlignment::Top);
+  label->SetTextLineAlignment(kr::PlotHorizontalAlignment::Left);
+  label->SetY(98.5);
+  QFont font = label->Font();
+  font.setPointSizeF(labelsFont.pointSizeF());
+  label->SetFont(font);
+  label->SetVisible(false);
+  label->SetName(name);
+  return label;
+}
+
 void TFormPlotChannel::addHarmonicMarkers() {
   const QFont labelsFont = XAxis->LabelsFont();
   // Tables in the order the marks are added: peak tone 1, integrated tone 1,
@@ -283,45 +327,13 @@ void TFormPlotChannel::addHarmonicMarkers() {
   for (int entry = 0; entry < TFFTStatistics::kHarmonicEntries; ++entry) {
     for (const int table : order) {
       THarmonicMarker& mark = HarmonicMarkers[table][entry];
-      mark.LimitIndex = Plot->AddLimit();
-      mark.Limit = Plot->Limit(mark.LimitIndex);
-      mark.Limit->SetStyle(kr::PlotLimitStyle::LineX);
-      mark.Limit->SetXAxisName(XAxis->Name());
-      mark.Limit->SetUserCanMove(false);
-      mark.Limit->SetLayer(96);
-      mark.Limit->SetVisible(false);
-      mark.Limit->SetPopupEnabled(false);
-      mark.Limit->SetEnabled(true);
-      mark.Limit->SetLineWidth(1);
-      mark.Limit->SetLineStyle(kr::PlotLineStyle::Dot);
-      mark.Limit->SetName(QStringLiteral("HarmonicLimitLine"));
+      mark.Limit = addMarkerLine(mark.LimitIndex, 96, QStringLiteral("HarmonicLimitLine"));
     }
     for (const int table : order) {
       THarmonicMarker& mark = HarmonicMarkers[table][entry];
-      mark.Annotation = Plot->Annotation(Plot->AddAnnotation());
-      kr::PlotAnnotation& label = *mark.Annotation;
-      label.SetStyle(kr::PlotAnnotationStyle::TextBox);
-      label.SetReference(kr::PlotReference::XChannelYDataView);
-      label.SetBrushColor(Plot->BackgroundColor());
-      label.SetBrushStyle(Qt::SolidPattern);
-      label.SetPenStyle(Qt::SolidLine);
-      label.SetPenColor(ToQColor(InvertedColor));
-      label.SetOuterMargin(0.0);
-      label.SetTextMargins(1.0, 0.0);
-      label.SetUserCanMove(false);
-      label.SetUserCanSize(false);
-      label.SetPopupEnabled(false);
-      label.SetChannelName(PlotChannel->Name());
-      label.SetAlignment(kr::PlotHorizontalAlignment::Left, kr::PlotVerticalAlignment::Top);
-      label.SetTextLineAlignment(kr::PlotHorizontalAlignment::Left);
-      label.SetY(98.5);
-      QFont font = label.Font();
-      font.setPointSizeF(labelsFont.pointSizeF());
-      label.SetFont(font);
-      label.SetVisible(false);
-      label.SetName(QStringLiteral("HarmonicsAnnotation"));
-      label.SetText(harmonicLabel(table == 1 || table == 3, entry));
-      label.SetLayer(harmonicLabelLayer(entry));
+      mark.Annotation = addMarkerLabel(labelsFont, QStringLiteral("HarmonicsAnnotation"));
+      mark.Annotation->SetText(harmonicLabel(table == 1 || table == 3, entry));
+      mark.Annotation->SetLayer(harmonicLabelLayer(entry));
     }
   }
 }
@@ -329,41 +341,10 @@ void TFormPlotChannel::addHarmonicMarkers() {
 void TFormPlotChannel::addIMDMarkers() {
   const QFont labelsFont = XAxis->LabelsFont();
   auto addLine = [this](TIMDMarker& mark) {
-    mark.LimitIndex = Plot->AddLimit();
-    mark.Limit = Plot->Limit(mark.LimitIndex);
-    mark.Limit->SetStyle(kr::PlotLimitStyle::LineX);
-    mark.Limit->SetXAxisName(XAxis->Name());
-    mark.Limit->SetUserCanMove(false);
-    mark.Limit->SetLayer(97);
-    mark.Limit->SetPopupEnabled(false);
-    mark.Limit->SetEnabled(true);
-    mark.Limit->SetLineWidth(1);
-    mark.Limit->SetLineStyle(kr::PlotLineStyle::Dot);
-    mark.Limit->SetName(QStringLiteral("IMDLimitLine"));
-    mark.Limit->SetVisible(false);
+    mark.Limit = addMarkerLine(mark.LimitIndex, 97, QStringLiteral("IMDLimitLine"));
   };
   auto addLabel = [this, &labelsFont](TIMDMarker& mark) {
-    mark.Annotation = Plot->Annotation(Plot->AddAnnotation());
-    kr::PlotAnnotation& label = *mark.Annotation;
-    label.SetStyle(kr::PlotAnnotationStyle::TextBox);
-    label.SetReference(kr::PlotReference::XChannelYDataView);
-    label.SetBrushColor(Plot->BackgroundColor());
-    label.SetBrushStyle(Qt::SolidPattern);
-    label.SetPenStyle(Qt::SolidLine);
-    label.SetPenColor(ToQColor(InvertedColor));
-    label.SetOuterMargin(0.0);
-    label.SetTextMargins(1.0, 0.0);
-    label.SetUserCanMove(false);
-    label.SetPopupEnabled(false);
-    label.SetChannelName(PlotChannel->Name());
-    label.SetAlignment(kr::PlotHorizontalAlignment::Left, kr::PlotVerticalAlignment::Top);
-    label.SetTextLineAlignment(kr::PlotHorizontalAlignment::Left);
-    label.SetY(98.5);
-    QFont font = label.Font();
-    font.setPointSizeF(labelsFont.pointSizeF());
-    label.SetFont(font);
-    label.SetName(QStringLiteral("IMDAnnotation"));
-    label.SetVisible(false);
+    mark.Annotation = addMarkerLabel(labelsFont, QStringLiteral("IMDAnnotation"));
   };
   for (std::size_t j = 0; j < IMDMarkers2[0].size(); ++j) {
     addLine(IMDMarkers2[0][j]);

@@ -28,6 +28,7 @@
 
 class QAction;
 class QComboBox;
+class QFont;
 class QFrame;
 class QLabel;
 class QRadioButton;
@@ -232,6 +233,8 @@ public:
 private:
   void buildRow();
   void wireStages();
+  kr::PlotLimit* addMarkerLine(int& limitIndex, int layer, const QString& name);
+  kr::PlotAnnotation* addMarkerLabel(const QFont& labelsFont, const QString& name);
   void addHarmonicMarkers();
   void addIMDMarkers();
   void addOverlayLimits();
