@@ -7,12 +7,12 @@
 // of its event loop while the blocks went through (goal: at most 16), with
 // "ui_block_median_ms" the median time of the passes that took a block in,
 // which a loaded machine's scheduling disturbs less.
-#include "acquisition/TADCHardwareEntry.h"
-#include "acquisition/TFormDLLLoad.h"
-#include "acquisition/THardware.h"
-#include "acquisition/TReadThread.h"
-#include "app/TData.h"
-#include "app/TSLDataLink.h"
+#include "kr5/acquisition/TADCHardwareEntry.h"
+#include "kr5/acquisition/TFormDLLLoad.h"
+#include "kr5/acquisition/THardware.h"
+#include "kr5/acquisition/TReadThread.h"
+#include "kr5/shell/TData.h"
+#include "kr5/shell/TSLDataLink.h"
 #include "platform/dataflow/SampleInput.h"
 
 #include <QApplication>

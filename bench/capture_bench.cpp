@@ -2,11 +2,11 @@
 // copy of the same bytes (goal: at most 3 times the copy), and whole
 // captures from the simulated board through the library's exports in
 // samples per second.
-#include "boardlib/description/Capture_Configurations.h"
-#include "boardlib/description/Root.h"
-#include "boardlib/frame/Capture_Config_Calculator.h"
-#include "boardlib/frame/Sample_Unpacker.h"
-#include "tests/boardlib/frame/Krdll_Library.h"
+#include "krdll/description/capture/Capture_Configurations.h"
+#include "krdll/description/tree/Root.h"
+#include "krdll/boards/capture/Capture_Config_Calculator.h"
+#include "krdll/boards/capture/Sample_Unpacker.h"
+#include "tests/krdll/boards/Krdll_Library.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 // 8 MiB, and the fitted complexity reports N. The reference is reading the
 // same file into memory, measured in the same run.
 
-#include "boardlib/description/Root.h"
-#include "boardlib/log/Debug_Log.h"
+#include "krdll/description/tree/Root.h"
+#include "krdll/log/Debug_Log.h"
 #include "platform/sys/RegularFile.h"
 
 #include <benchmark/benchmark.h>

@@ -5,8 +5,8 @@
 // allocations and mutex locks per call (interposed below; not available under
 // the sanitizers, which own those functions).
 
-#include "app/core/FormCodeSite.h"
-#include "app/core/TMyCodeSiteObject.h"
+#include "kr5/core/FormCodeSite.h"
+#include "kr5/core/TMyCodeSiteObject.h"
 
 #include <QString>
 #include <QTemporaryDir>

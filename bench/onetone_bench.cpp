@@ -2,10 +2,10 @@
 // against a bare FFTW real transform of the same length, timed alternately in
 // the same loop. "ratio" is analysis time / bare transform time; the goal is
 // at most 4.
-#include "analysis/FFTWindows.h"
-#include "analysis/TACPRData.h"
-#include "analysis/TFFT.h"
-#include "analysis/TFFTStatistics.h"
+#include "kr5/analysis/FFTWindows.h"
+#include "kr5/analysis/TACPRData.h"
+#include "kr5/analysis/TFFT.h"
+#include "kr5/analysis/TFFTStatistics.h"
 
 #include "bench/spectrum_ratio.h"
 

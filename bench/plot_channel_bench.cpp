@@ -14,18 +14,18 @@
 // A second benchmark redraws a 1,048,576-point time-domain trace of a
 // channel: redraw_ms (goal at most 20 ms) against the plot component's own
 // replot of the same points at the same size (bare_ms, ratio).
-#include "analysis/TACPRData.h"
-#include "analysis/TFFT.h"
-#include "analysis/TFFTStatistics.h"
-#include "channels/TChannelDataLink.h"
-#include "channels/TFormPlotChannel.h"
-#include "channels/TPlotEnvironment.h"
-#include "channels/TPlotInfo.h"
+#include "kr5/analysis/TACPRData.h"
+#include "kr5/analysis/TFFT.h"
+#include "kr5/analysis/TFFTStatistics.h"
+#include "kr5/channels/TChannelDataLink.h"
+#include "kr5/channels/TFormPlotChannel.h"
+#include "kr5/channels/TPlotEnvironment.h"
+#include "kr5/channels/TPlotInfo.h"
 #include "platform/dataflow/RealBuffer.h"
 #include "platform/dataflow/SampleStage.h"
 #include "platform/plot/PlotSurface.h"
-#include "plot/PlotWindowFactory.h"
-#include "plot/TFormPlot.h"
+#include "kr5/plot/PlotWindowFactory.h"
+#include "kr5/plot/TFormPlot.h"
 
 #include <qcustomplot.h>
 

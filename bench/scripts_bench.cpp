@@ -4,7 +4,7 @@
 // all three into an empty cache; a cached load finds them by their hashes.
 // Goal: a cached load takes at most 10 ms (the goal_ms counter), about a
 // hundredth of the first load.
-#include "boardlib/scripts/Script_Engine.h"
+#include "krdll/scripts/Script_Engine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +19,7 @@ const std::string image = std::string(KR_SOURCE_DIR) + "/hardware";
 const std::string scripts = image + "/scripts/";
 
 void load_pair(Script_Engine& engine, const std::string& cache) {
-  engine.set_build_settings({"", std::string(KR_SOURCE_DIR) + "/boardlib/include", cache});
+  engine.set_build_settings({"", std::string(KR_SOURCE_DIR) + "/krdll/api", cache});
   engine.init("", image);
   Cypress_Eeprom eeprom{};
   Dut_Eeprom dut_eeprom{};

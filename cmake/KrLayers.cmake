@@ -4,23 +4,25 @@
 # configuration.
 # The plot window creates its channels panel and channels, so kr_plot lies
 # above kr_channels; a channel reaches its window only through the interface
-# the window implements (channels/TPlotWindowServices.h).
+# the window implements (kr5/channels/TPlotWindowServices.h).
 set(KR_LAYERS
-  kr_platform_sys=0 kr_boardlib_include=0
-  kr_platform_log=1 kr_platform_ui=1 kr_platform_dsp=1 kr_platform_usb=1 kr_platform_interp=1
-  kr_platform_dataflow=1
+  kr_platform_sys=0 kr_krdll_api=0
+  kr_platform_log=1 kr_platform_ui=1 kr_platform_dsp=1 kr_platform_usb=1 kr_platform_dataflow=1
+  kr_krdll_scripts_compiler=1
   kr_platform_plot=2 kr_platform_crash=2
-  kr_usb=3 kr_boardlib_log=3
-  kr_boardlib_description=4
-  kr_boardlib_scripts=5
-  kr_boardlib_frame=6
-  kr_app_core=7 kr_app_core_plot=8
-  kr_analysis=10 kr_siggen=11 kr_channels=12 kr_plot=13 kr_acquisition=14 kr_registers=15
-  kr_app=20)
+  kr_bulkwire=3 kr_krdll_log=3
+  kr_krdll_description=4
+  kr_krdll_scripts=5
+  kr_krdll_boards=6
+  kr_krdll_emulated=7
+  kr_krdll_exports=8
+  kr_core=10 kr_core_plot=11
+  kr_analysis=12 kr_siggen=13 kr_channels=14 kr_plot=15 kr_acquisition=16 kr_registers=17
+  kr_shell=20)
 
 # Libraries that must build without Qt Widgets, with everything they link:
 # the core and the calculations, so that a test of them needs no window code.
-set(KR_WIDGET_FREE kr_app_core kr_analysis)
+set(KR_WIDGET_FREE kr_core kr_analysis)
 
 # The layer of a library, or "" when the table has none.
 function(kr_layer_of target out)

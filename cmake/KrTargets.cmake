@@ -1,12 +1,19 @@
 # Helpers shared by the folder CMakeLists files.
 #
-# kr_add_library(<name> [QT] [EXCLUDE <file>...] [LIBS <lib>...])
-#   One static library from every .cpp of the calling folder. Includes are
+# kr_add_library(<name> [QT] [SUBFOLDERS] [EXCLUDE <file>...] [LIBS <lib>...])
+#   One static library from every .cpp of the calling folder; with SUBFOLDERS
+#   also from its subfolders (a large folder sorted by kind, none of which
+#   builds a library of its own), with their Qt resource files. Includes are
 #   written from the project root ("platform/sys/Clock.h").
 function(kr_add_library name)
-  cmake_parse_arguments(ARG "QT" "" "EXCLUDE;LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "QT;SUBFOLDERS" "" "EXCLUDE;LIBS" ${ARGN})
+  if(ARG_SUBFOLDERS)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  endif()
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
   endforeach()

@@ -16,17 +16,17 @@ set(root ${temp}/kr_layer_check_${suffix})
 # Each case: its name, the project body after the three libraries are made,
 # and the message expected ("" for a configuration that passes).
 set(cases
-  "downward|target_link_libraries(kr_analysis PUBLIC kr_app_core)\ntarget_link_libraries(kr_app PUBLIC kr_analysis kr_app_core)|"
-  "upward|target_link_libraries(kr_analysis PUBLIC kr_app)|kr_analysis \\(layer 10\\) links kr_app \\(layer 20\\)"
-  "mutual|target_link_libraries(kr_analysis PUBLIC kr_app)\ntarget_link_libraries(kr_app PUBLIC kr_analysis)|kr_analysis \\(layer 10\\) links kr_app"
+  "downward|target_link_libraries(kr_analysis PUBLIC kr_core)\ntarget_link_libraries(kr_shell PUBLIC kr_analysis kr_core)|"
+  "upward|target_link_libraries(kr_analysis PUBLIC kr_shell)|kr_analysis \\(layer 12\\) links kr_shell \\(layer 20\\)"
+  "mutual|target_link_libraries(kr_analysis PUBLIC kr_shell)\ntarget_link_libraries(kr_shell PUBLIC kr_analysis)|kr_analysis \\(layer 12\\) links kr_shell"
   "sideways|add_library(kr_platform_log STATIC empty.c)\nadd_library(kr_platform_ui STATIC empty.c)\ntarget_link_libraries(kr_platform_log PUBLIC kr_platform_ui)\nlist(APPEND checked kr_platform_log kr_platform_ui)|kr_platform_log \\(layer 1\\) links kr_platform_ui \\(layer 1\\)"
-  "interface upward|add_library(kr_channels INTERFACE)\ntarget_link_libraries(kr_channels INTERFACE kr_app)\nlist(APPEND checked kr_channels)|kr_channels \\(layer 12\\) links kr_app"
+  "interface upward|add_library(kr_channels INTERFACE)\ntarget_link_libraries(kr_channels INTERFACE kr_shell)\nlist(APPEND checked kr_channels)|kr_channels \\(layer 14\\) links kr_shell"
   "plot window above its channels|add_library(kr_channels STATIC empty.c)\nadd_library(kr_plot STATIC empty.c)\ntarget_link_libraries(kr_plot PUBLIC kr_channels kr_analysis)\ntarget_link_libraries(kr_channels PUBLIC kr_analysis)\nlist(APPEND checked kr_channels kr_plot)|"
-  "channels calling up into the plot window|add_library(kr_channels STATIC empty.c)\nadd_library(kr_plot STATIC empty.c)\ntarget_link_libraries(kr_channels PUBLIC kr_plot)\nlist(APPEND checked kr_channels kr_plot)|kr_channels \\(layer 12\\) links kr_plot \\(layer 13\\)"
+  "channels calling up into the plot window|add_library(kr_channels STATIC empty.c)\nadd_library(kr_plot STATIC empty.c)\ntarget_link_libraries(kr_channels PUBLIC kr_plot)\nlist(APPEND checked kr_channels kr_plot)|kr_channels \\(layer 14\\) links kr_plot \\(layer 15\\)"
   "unknown library|add_library(kr_unlisted STATIC empty.c)\nlist(APPEND checked kr_unlisted)|kr_unlisted has no layer"
   "widgets below|add_library(Qt6::Widgets INTERFACE IMPORTED)\nadd_library(kr_platform_ui STATIC empty.c)\ntarget_link_libraries(kr_platform_ui PUBLIC Qt6::Widgets)\ntarget_link_libraries(kr_analysis PUBLIC kr_platform_ui)\nlist(APPEND checked kr_platform_ui)|kr_analysis must build without Qt Widgets, but links them through kr_platform_ui"
-  "widgets below a clean link|add_library(Qt6::Widgets INTERFACE IMPORTED)\nadd_library(kr_platform_ui STATIC empty.c)\ntarget_link_libraries(kr_platform_ui PUBLIC Qt6::Widgets)\ntarget_link_libraries(kr_analysis PUBLIC kr_app_core kr_platform_ui)\nlist(APPEND checked kr_platform_ui)|kr_analysis must build without Qt Widgets, but links them through kr_platform_ui"
-  "widgets at the top|add_library(Qt6::Widgets INTERFACE IMPORTED)\ntarget_link_libraries(kr_app PUBLIC Qt6::Widgets kr_analysis)|"
+  "widgets below a clean link|add_library(Qt6::Widgets INTERFACE IMPORTED)\nadd_library(kr_platform_ui STATIC empty.c)\ntarget_link_libraries(kr_platform_ui PUBLIC Qt6::Widgets)\ntarget_link_libraries(kr_analysis PUBLIC kr_core kr_platform_ui)\nlist(APPEND checked kr_platform_ui)|kr_analysis must build without Qt Widgets, but links them through kr_platform_ui"
+  "widgets at the top|add_library(Qt6::Widgets INTERFACE IMPORTED)\ntarget_link_libraries(kr_shell PUBLIC Qt6::Widgets kr_analysis)|"
   "unknown link|add_library(kr_unlisted STATIC empty.c)\ntarget_link_libraries(kr_analysis PUBLIC kr_unlisted)|kr_analysis links kr_unlisted, which has no layer")
 
 set(failures)
@@ -47,10 +47,10 @@ foreach(case IN LISTS cases)
   file(WRITE ${dir}/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)
 project(layer_check LANGUAGES C)
 include(${KR_SOURCE}/cmake/KrLayers.cmake)
-add_library(kr_app_core STATIC empty.c)
+add_library(kr_core STATIC empty.c)
 add_library(kr_analysis STATIC empty.c)
-add_library(kr_app STATIC empty.c)
-set(checked kr_app_core kr_analysis kr_app)
+add_library(kr_shell STATIC empty.c)
+set(checked kr_core kr_analysis kr_shell)
 ${body}
 kr_check_layers(\${checked})
 ")

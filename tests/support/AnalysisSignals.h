@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/TFFT.h"
+#include "kr5/analysis/TFFT.h"
 
 #include <cmath>
 #include <cstdint>

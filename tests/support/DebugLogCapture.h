@@ -1,7 +1,7 @@
 #pragma once
 
-#include "boardlib/include/krdll_defs.h"
-#include "boardlib/log/Debug_Log.h"
+#include "krdll/api/krdll_defs.h"
+#include "krdll/log/Debug_Log.h"
 #include "tests/support/TempFile.h"
 
 #include <string>
@@ -10,7 +10,7 @@ namespace kr::test {
 
 // Switches one debug-log module on into a temp file for the test's
 // lifetime, and every module off again afterwards. The board library's
-// counterpart of LogCapture; link kr_boardlib_log.
+// counterpart of LogCapture; link kr_krdll_log.
 class DebugLogCapture {
 public:
   explicit DebugLogCapture(int module = KR_DEBUG_MODULE_XML_LIB) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "boardlib/description/Root.h"
+#include "krdll/description/tree/Root.h"
 #include "tests/support/CommaLocale.h"
 #include "tests/support/DebugLogCapture.h"
 #include "tests/support/TempFile.h"

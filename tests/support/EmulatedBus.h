@@ -3,8 +3,8 @@
 #include "platform/usb/EmulatedUsbBackend.h"
 #include "platform/usb/UsbInterfaceTable.h"
 #include "tests/support/ManualClock.h"
-#include "usb/Bulkwire.h"
-#include "usb/BulkwirePlatform.h"
+#include "bulkwire/Bulkwire.h"
+#include "bulkwire/BulkwirePlatform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "analysis/FFTStatsSnapshot.h"
-#include "analysis/TACPRData.h"
+#include "kr5/analysis/FFTStatsSnapshot.h"
+#include "kr5/analysis/TACPRData.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "acquisition/KrBoardApi.h"
-#include "acquisition/TFormDLLLoad.h"
+#include "kr5/acquisition/KrBoardApi.h"
+#include "kr5/acquisition/TFormDLLLoad.h"
 
 #include <algorithm>
 #include <cstdint>

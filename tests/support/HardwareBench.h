@@ -1,8 +1,8 @@
 #pragma once
 
-#include "acquisition/TFormHardwareError.h"
-#include "acquisition/TFormMessageTarget.h"
-#include "acquisition/THardware.h"
+#include "kr5/acquisition/TFormHardwareError.h"
+#include "kr5/acquisition/TFormMessageTarget.h"
+#include "kr5/acquisition/THardware.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/FakeBoardLibrary.h"
 #include "tests/support/FakeBoardSet.h"

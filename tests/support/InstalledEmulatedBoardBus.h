@@ -1,7 +1,7 @@
 #pragma once
 
-#include "boardlib/frame/Emulated_Board_Bus.h"
-#include "usb/BulkwirePlatform.h"
+#include "krdll/emulated/Emulated_Board_Bus.h"
+#include "bulkwire/BulkwirePlatform.h"
 
 namespace kr::test {
 

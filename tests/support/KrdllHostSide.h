@@ -1,6 +1,6 @@
 #pragma once
 
-#include "boardlib/include/krdll_api.h"
+#include "krdll/api/krdll_api.h"
 
 #include <string>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/FormCodeSite.h"
+#include "kr5/core/FormCodeSite.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,7 +12,7 @@ namespace kr::test {
 // A logging layer writing into a temporary folder, installed as the
 // program's FormCodeSite for the capture's lifetime, so a test can read what
 // was logged. Errors are written whatever the module switches say. Link
-// kr_app_core.
+// kr_core.
 class LogCapture {
 public:
   LogCapture() {

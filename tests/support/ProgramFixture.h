@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/TData.h"
-#include "app/core/FormCodeSite.h"
+#include "kr5/shell/TData.h"
+#include "kr5/core/FormCodeSite.h"
 #include "tests/support/FakeBoardLibrary.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ProgramFolder.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "boardlib/description/Root.h"
-#include "boardlib/include/krdll_defs.h"
+#include "krdll/description/tree/Root.h"
+#include "krdll/api/krdll_defs.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -20,7 +20,7 @@ using Bytes = std::vector<std::uint8_t>;
 // clock-measurement calls. With no reply queued a read gets zeros (a
 // sequence: zeros ending in the success byte), or fails when the test asks
 // for a board that must be told every answer. The newest host answers every
-// root's callbacks until it goes. Link kr_boardlib_description.
+// root's callbacks until it goes. Link kr_krdll_description.
 class RecordingHost {
 public:
   enum Replies { ZerosWhenNoneQueued, FailWhenNoneQueued };

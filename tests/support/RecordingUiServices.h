@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/UiServices.h"
+#include "kr5/core/UiServices.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,7 +14,7 @@ namespace kr::test {
 
 // UI services that show, open and start nothing: each request is recorded
 // and answered with what the test sets. Installed for the object's lifetime.
-// Link kr_app_core.
+// Link kr_core.
 class RecordingUiServices : public UiServices {
 public:
   struct Box {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "boardlib/scripts/Script_Engine.h"
+#include "krdll/scripts/Script_Engine.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +25,7 @@ public:
       fs::copy_file(source / "hardware" / "scripts" / name, fs::path(scripts()) / name);
     for (const auto& entry : fs::directory_iterator(fs::path(KR_TEST_FIXTURES) / "scripts"))
       fs::copy_file(entry.path(), fs::path(scripts()) / entry.path().filename());
-    headers_ = (source / "boardlib" / "include").string();
+    headers_ = (source / "krdll" / "api").string();
   }
   ~ScriptTestImage() {
     std::error_code ignored;

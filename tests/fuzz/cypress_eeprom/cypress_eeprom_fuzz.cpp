@@ -1,6 +1,6 @@
 // The capture board's CPU EEPROM is outside input: its records must be read
 // without reading outside the image or leaving a text unterminated.
-#include "boardlib/frame/Cypress_Eeprom_Parser.h"
+#include "krdll/boards/eeprom/Cypress_Eeprom_Parser.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Data files come from anywhere: the type detection and the item reader must
 // survive every byte sequence.
-#include "app/core/DataFileItems.h"
-#include "app/core/TDataFileKeys.h"
+#include "kr5/core/DataFileItems.h"
+#include "kr5/core/TDataFileKeys.h"
 
 #include <QFile>
 #include <QTemporaryFile>

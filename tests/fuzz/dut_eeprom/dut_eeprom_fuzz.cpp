@@ -1,7 +1,7 @@
 // A DUT's EEPROM (or an image file standing in for it) is outside input: the
 // tagged-text parser must take any bytes without reading outside them or
 // leaving a text unterminated.
-#include "boardlib/frame/Dut_Eeprom_Parser.h"
+#include "krdll/boards/eeprom/Dut_Eeprom_Parser.h"
 
 #include <cstddef>
 #include <cstdint>

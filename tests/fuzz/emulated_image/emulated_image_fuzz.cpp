@@ -1,7 +1,7 @@
 // The emulated board reads CPU code and FPGA images that a user may have put
 // in the image directory: a header claiming more than is there, or a sum
 // over bytes it does not have, must be refused without reading past the data.
-#include "boardlib/frame/Emulated_Image.h"
+#include "krdll/emulated/Emulated_Image.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The FFT statistics logs are plain CSV files a user may open and edit; the
 // start-up pruning must survive any content, and it never adds a line.
-#include "app/core/Utility.h"
+#include "kr5/core/Utility.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // IPMI FRU images from a DUT's EEPROM are outside input: the parser must
 // refuse any malformed image without reading outside it.
-#include "boardlib/description/Ipmi_Fru_Parser.h"
+#include "krdll/description/board/Ipmi_Fru_Parser.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Description documents are outside input: any text must load or fail
 // cleanly, and the tree it leaves must stay usable.
-#include "boardlib/description/Dut_Unknown.h"
-#include "boardlib/description/Root.h"
-#include "boardlib/description/Vid_Pid_Unknown.h"
+#include "krdll/description/board/Dut_Unknown.h"
+#include "krdll/description/tree/Root.h"
+#include "krdll/description/board/Vid_Pid_Unknown.h"
 
 #include <muParser.h>
 

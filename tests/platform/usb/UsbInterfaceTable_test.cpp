@@ -54,7 +54,7 @@ TEST(UsbInterfaceTableTest, RefusesAMalformedTableNamingTheLine) {
 
 TEST(UsbInterfaceTableTest, TheShippedTableMapsBothBoardClasses) {
   UsbError error;
-  auto table = UsbInterfaceTable::load(KR_TEST_FIXTURES "/../../usb/Bulkwire.interfaces", error);
+  auto table = UsbInterfaceTable::load(KR_TEST_FIXTURES "/../../bulkwire/Bulkwire.interfaces", error);
   ASSERT_FALSE(error.failed()) << error.text;
   EXPECT_TRUE(table.carries(guid(boards), 0x0400, 0x2007));
   for (std::uint16_t product : {0x2005, 0x2009, 0x200A})

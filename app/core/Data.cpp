@@ -1,3 +1,0 @@
-#include "app/core/Data.h"
-
-TData* Data = nullptr;

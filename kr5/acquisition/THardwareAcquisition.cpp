@@ -1,0 +1,245 @@
+#include "kr5/acquisition/TADCHardwareEntry.h"
+#include "kr5/acquisition/TFormADCPanel.h"
+#include "kr5/acquisition/THardware.h"
+#include "kr5/acquisition/THardwareAcquisitionTarget.h"
+#include "kr5/acquisition/TReadThread.h"
+#include "kr5/acquisition/TSampleBuffer.h"
+#include "kr5/shell/TAppPersistence.h"
+#include "kr5/shell/TData.h"
+#include "kr5/shell/TSLDataLink.h"
+#include "kr5/core/TMethodLog.h"
+#include "kr5/core/TMyCodeSiteObject.h"
+#include "kr5/core/UiServices.h"
+#include "platform/dataflow/RealBuffer.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace {
+
+TFormADCPanel* adcPanel() { return Data ? Data->ADCPanel : nullptr; }
+
+bool autoUpdateSamplingRate() { return !Data || !Data->Persistence || Data->Persistence->AutoUpdateSamplingRate; }
+
+} // namespace
+
+void THardware::StartAcquisition(bool singleShot, TADCHardwareEntry* target, Kr_Capture_Request* request) {
+  const TMethodLog log(Logger, "StartAcquisition",
+                       QString("StartAcquisition, SingleShot = %1").arg(singleShot ? "true" : "false"));
+  if (ReadThread) {
+    // The panel's controls are disabled while one runs; a second start
+    // would lose the first one's thread.
+    if (Logger)
+      Logger->Error("StartAcquisition called while an acquisition runs");
+    return;
+  }
+  CaptureTarget = target;
+  if (!target || !target->Board || !target->DUT || !target->Channel || target->DUT->Type != 1) {
+    if (Logger)
+      Logger->Error("StartAcquisition called on DAC DUT!");
+    return;
+  }
+  const std::int64_t length = TSampleBuffer::LengthFor(request->TransferSize, target->Channel->AcquiredChannels);
+  QString refusal;
+  TSampleBuffer buffer;
+  if (length < 1)
+    refusal = QString("Nothing to capture: %1 samples of %2 channels.")
+                  .arg(request->TransferSize)
+                  .arg(target->Channel->AcquiredChannels);
+  else if (length > TSampleBuffer::MaxLength)
+    refusal = QString("A capture of %1 samples of %2 channels needs %3 samples, more than the %4 one capture can hold.")
+                  .arg(request->TransferSize)
+                  .arg(target->Channel->AcquiredChannels)
+                  .arg(length)
+                  .arg(TSampleBuffer::MaxLength);
+  else if (buffer = TSampleBuffer::Allocate(length); !buffer.Data)
+    refusal = QString("Not enough memory for a capture buffer of %1 samples.").arg(length);
+  if (!refusal.isEmpty()) {
+    if (Logger)
+      Logger->Error(refusal);
+    UiServices::Current().MessageBox(refusal, "Acquisition", UiServices::mkError, UiServices::mbOK);
+    return;
+  }
+  BufferLength = length;
+  DumpCaptureInfo(*request, static_cast<int>(length));
+  SetCaptureInProgress(true);
+  if (Logger)
+    Logger->Info("Starting read thread");
+  if (TFormADCPanel* panel = adcPanel())
+    panel->SetDisabled(true, true);
+
+  TADCChannelInfo& channel = *target->Channel;
+  if (autoUpdateSamplingRate() && channel.SamplingFreqChanges) {
+    if (Logger)
+      Logger->Info("Starting to read sampling rate from HW");
+    KrDouble rate = 0.0;
+    if (api_.KrGetSamplingFrequency(static_cast<KrHandle>(target->Board->Index),
+                                    static_cast<KrHandle>(target->DUT->Index), static_cast<KrWord>(channel.Index),
+                                    &rate) == 1) {
+      channel.ClockFrequency = rate;
+      if (TFormADCPanel* panel = adcPanel())
+        panel->DisplaySamplingRateValue(rate);
+    } else if (Logger) {
+      Logger->ErrorFmt("KrGetSamplingFrequency(%d, %d) failed", target->Board->Index, target->DUT->Index);
+    }
+  }
+
+  if (!acquisitionTarget_)
+    acquisitionTarget_ = std::make_unique<AcquisitionTarget>(*this);
+  AcquisitionTarget* const news = acquisitionTarget_.get();
+  const unsigned serial = ++acquisitionSerial_;
+  TReadThreadEvents events;
+  events.DataReady = [news, serial] { news->Post({AcquisitionTarget::DataReady, serial, 0, nullptr}); };
+  events.Failed = [news, serial](int board, const char* call) {
+    news->Post({AcquisitionTarget::Failed, serial, board, call});
+  };
+  events.Ended = [news, serial] { news->Post({AcquisitionTarget::Ended, serial, 0, nullptr}); };
+  ContinuousCapture = !singleShot;
+  ReadThread = std::make_shared<TReadThread>(api_, *target, *request, std::move(buffer), singleShot, std::move(events),
+                                             ReadThreadPause);
+}
+
+void THardware::StopAcquisition() {
+  const TMethodLog log(Logger, "StopAcquisition");
+  ContinuousCapture = false;
+  if (ReadThread)
+    ReadThread->Terminate();
+}
+
+void THardware::EndAcquisition() {
+  if (ReadThread)
+    finishAcquisition();
+}
+
+THardware::AcquisitionTarget::AcquisitionTarget(THardware& hardware) : hardware_(hardware) {}
+
+void THardware::AcquisitionTarget::Post(const News& news) {
+  // A bare event, posted under the lock the handler takes first: what it is
+  // about waits in the queue, and the handler sees the event's making.
+  const std::lock_guard lock(mutex_);
+  queue_.push_back(news);
+  QCoreApplication::postEvent(this, new QEvent(NewsArrived));
+}
+
+bool THardware::AcquisitionTarget::event(QEvent* event) {
+  std::optional<News> news;
+  bool ours = false;
+  {
+    const std::lock_guard lock(mutex_);
+    ours = event->type() == NewsArrived;
+    if (ours && !queue_.empty()) {
+      news = queue_.front();
+      queue_.pop_front();
+    }
+  }
+  if (!ours)
+    return QObject::event(event);
+  if (!news)
+    return true;
+  switch (news->What) {
+  case DataReady:
+    if (news->Serial == hardware_.acquisitionSerial_)
+      hardware_.ProcessData();
+    break;
+  case Failed:
+    // Shown even when the acquisition has ended meanwhile: it did fail.
+    hardware_.ShowDLLError(news->Board, QString::fromLatin1(news->Call));
+    break;
+  case Ended:
+    hardware_.readThreadEnded(news->Serial);
+    break;
+  }
+  return true;
+}
+
+void THardware::readThreadEnded(unsigned serial) {
+  if (serial != acquisitionSerial_ || !ReadThread)
+    return;
+  // A continuous acquisition whose thread gave up (a failed library call)
+  // ends here too: the acquire buttons go back up.
+  if (ContinuousCapture && host_.StopContinuousCapture)
+    host_.StopContinuousCapture();
+  finishAcquisition();
+}
+
+void THardware::finishAcquisition() {
+  const TMethodLog log(Logger, "finishAcquisition");
+  if (Logger)
+    Logger->Info("Terminating read thread");
+  const std::shared_ptr<TReadThread> thread = std::exchange(ReadThread, nullptr);
+  ++acquisitionSerial_; // what the thread still posted is ignored
+  thread->Terminate();
+  thread->WaitFor();
+  if (Logger)
+    Logger->Info("Read thread terminated");
+  ContinuousCapture = false;
+  BufferLength = 0;
+  CaptureTarget = nullptr;
+  SetCaptureInProgress(false);
+  if (TFormADCPanel* panel = adcPanel())
+    panel->SetDisabled(false, false);
+  if (OnAcquisitionEnded)
+    OnAcquisitionEnded();
+}
+
+void THardware::SetCaptureInProgress(bool inProgress) {
+  const TMethodLog log(Logger, "SetCaptureInProgress");
+  CaptureInProgress = inProgress;
+  if (TFormADCPanel* panel = adcPanel())
+    panel->SetCaptureInProgress(inProgress);
+}
+
+void THardware::CaptureParametersChanged(Kr_Capture_Request* request) {
+  const TMethodLog log(Logger, "CaptureParametersChanged");
+  if (!CaptureInProgress || !ReadThread || !request || !CaptureTarget)
+    return;
+  if (CaptureTarget->DUT->Type != 1) {
+    if (Logger)
+      Logger->Error("BufferChangeCallback called on DAC DUT!");
+    return;
+  }
+  const std::int64_t length = TSampleBuffer::LengthFor(request->TransferSize, CaptureTarget->Channel->AcquiredChannels);
+  TSampleBuffer buffer = TSampleBuffer::Allocate(length);
+  if (!buffer.Data) {
+    // The running acquisition goes on with the settings it has.
+    const QString refusal = QString("Capture settings not changed: no buffer of %1 samples can be made.").arg(length);
+    if (Logger)
+      Logger->Error(refusal);
+    UiServices::Current().MessageBox(refusal, "Acquisition", UiServices::mkError, UiServices::mbOK);
+    return;
+  }
+  BufferLength = length;
+  ReadThread->SetNewCaptureParameters(*request, std::move(buffer));
+}
+
+void THardware::ProcessData() {
+  const TMethodLog log(Logger, "ProcessData");
+  // Held here: the block's processing may end the acquisition.
+  const std::shared_ptr<TReadThread> thread = ReadThread;
+  kr::RealBuffer block;
+  if (!thread || !thread->TakeBlock(block))
+    return;
+  if (Data)
+    Data->FFTStatsLogged = false;
+  const double rate =
+      host_.HWSamplingRate ? host_.HWSamplingRate() : (CaptureTarget ? CaptureTarget->Channel->ClockFrequency : 0.0);
+  if (TSLDataLink* link = Data ? Data->DataLink : nullptr) {
+    if (Logger)
+      Logger->Info("Calling SendStartCommand");
+    link->DataSource = ssADC;
+    link->SLGenericReal.SendStartCommand(rate);
+    if (Logger)
+      Logger->Info("Back from SendStartCommand, calling SendData");
+    link->SLGenericReal.SendData(block);
+    if (Logger)
+      Logger->Info("Back from SendData, calling SendStopCommand");
+    link->SLGenericReal.SendStopCommand();
+  }
+  thread->BlockProcessed();
+}

@@ -1,0 +1,197 @@
+#include "kr5/acquisition/TReadThread.h"
+
+#include "kr5/acquisition/TADCHardwareEntry.h"
+#include "kr5/acquisition/TBoardInfo.h"
+#include "kr5/core/FormCodeSite.h"
+#include "kr5/core/TMyCodeSiteObject.h"
+#include "platform/dataflow/RealBuffer.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <utility>
+
+TReadThread::TReadThread(const KrBoardApi& api, const TADCHardwareEntry& target, const Kr_Capture_Request& request,
+                         TSampleBuffer buffer, bool singleShot, TReadThreadEvents events,
+                         std::chrono::milliseconds pause)
+    : api_(api), boardHandle_(static_cast<KrHandle>(target.Board->Index)),
+      dutHandle_(static_cast<KrHandle>(target.DUT->Index)), singleShot_(singleShot), events_(std::move(events)),
+      pause_(pause), request_(request), buffer_(std::move(buffer)) {
+  if (FormCodeSite)
+    Logger = FormCodeSite->GetCodeSiteObject("TReadThread", "Read Thread Module", false, 0xDCFA96);
+  if (Logger)
+    Logger->EnterMethod("TReadThread constructor");
+  thread_ = std::thread([this] { Execute(); });
+  if (Logger)
+    Logger->ExitMethod("TReadThread constructor");
+}
+
+TReadThread::~TReadThread() {
+  if (Logger)
+    Logger->EnterMethod("TReadThread destructor");
+  Terminate();
+  WaitFor();
+  if (Logger) {
+    Logger->ExitMethod("TReadThread destructor");
+    if (FormCodeSite)
+      FormCodeSite->ReleaseCodeSiteObject(Logger);
+  }
+}
+
+void TReadThread::Terminate() {
+  {
+    const std::lock_guard lock(mutex_);
+    terminated_ = true;
+  }
+  wake_.notify_all();
+}
+
+void TReadThread::WaitFor() {
+  if (thread_.joinable())
+    thread_.join();
+}
+
+bool TReadThread::Terminated() const {
+  const std::lock_guard lock(mutex_);
+  return terminated_;
+}
+
+int TReadThread::ReturnValue() const {
+  const std::lock_guard lock(mutex_);
+  return returnValue_;
+}
+
+void TReadThread::SetNewCaptureParameters(const Kr_Capture_Request& request, TSampleBuffer buffer) {
+  if (Logger)
+    Logger->EnterMethod("SetNewCaptureParameters");
+  TSampleBuffer replaced;
+  {
+    const std::lock_guard lock(parametersMutex_);
+    if (newParameters_)
+      replaced = std::move(newParameters_->second);
+    newParameters_.emplace(request, std::move(buffer));
+  }
+  // A change not yet taken over is freed here, outside the lock.
+  if (Logger)
+    Logger->ExitMethod("SetNewCaptureParameters");
+}
+
+bool TReadThread::TakeBlock(kr::RealBuffer& block) {
+  const std::lock_guard lock(mutex_);
+  if (state_ != HandOver::Ready || terminated_)
+    return false;
+  std::vector<double> values(static_cast<std::size_t>(buffer_.Length));
+  std::copy(buffer_.Data.get(), buffer_.Data.get() + buffer_.Length, values.begin());
+  block = kr::RealBuffer(std::move(values));
+  state_ = HandOver::Taken;
+  return true;
+}
+
+void TReadThread::BlockProcessed() {
+  {
+    const std::lock_guard lock(mutex_);
+    if (state_ != HandOver::Taken)
+      return;
+    state_ = HandOver::Idle;
+  }
+  wake_.notify_all();
+}
+
+void TReadThread::Execute() {
+  pthread_setname_np(pthread_self(), "ReadThread");
+  if (Logger)
+    Logger->EnterMethod("Execute");
+  while (!Terminated()) {
+    applyNewParameters();
+    // A start that fails is reported, not retried: the library's reason
+    // does not go away by asking again, and a retry loop would spin.
+    if (!api_.KrBoardWriteCaptureStart(boardHandle_, dutHandle_, &request_)) {
+      report("KrBoardWriteCaptureStart");
+      break;
+    }
+    if (Logger)
+      Logger->Info("Before KrBoardReadCapture");
+    // From here on the capture is ended whatever happens, so the library's
+    // own polling of the board resumes.
+    if (!pause()) {
+      api_.KrBoardWriteCaptureEnd(boardHandle_, dutHandle_);
+      break;
+    }
+    std::uint32_t done = 0;
+    const KrBool read =
+        api_.KrBoardReadCaptureData(boardHandle_, dutHandle_, reinterpret_cast<std::uint32_t*>(buffer_.Data.get()),
+                                    static_cast<KrWord>(buffer_.Length), &done);
+    if (Logger)
+      Logger->Info("After KrBoardReadCapture");
+    if (!read) {
+      api_.KrBoardWriteCaptureEnd(boardHandle_, dutHandle_);
+      report("KrBoardReadCaptureData");
+      break;
+    }
+    if (Logger)
+      Logger->Info("Before KrBoardWriteCaptureEnd");
+    const KrBool ended = api_.KrBoardWriteCaptureEnd(boardHandle_, dutHandle_);
+    if (Logger)
+      Logger->Info("After KrBoardWriteCaptureEnd");
+    if (!ended) {
+      report("KrBoardWriteCaptureEnd");
+      break;
+    }
+    if (Logger)
+      Logger->Info("Got data!");
+    if (!handOver() || singleShot_ || !pause())
+      break;
+  }
+  if (Logger)
+    Logger->ExitMethod("Execute");
+  if (events_.Ended)
+    events_.Ended();
+}
+
+bool TReadThread::pause() {
+  std::unique_lock lock(mutex_);
+  return !wake_.wait_for(lock, pause_, [this] { return terminated_; });
+}
+
+bool TReadThread::handOver() {
+  {
+    const std::lock_guard lock(mutex_);
+    if (terminated_)
+      return false;
+    state_ = HandOver::Ready;
+  }
+  if (events_.DataReady)
+    events_.DataReady();
+  std::unique_lock lock(mutex_);
+  wake_.wait(lock, [this] { return state_ == HandOver::Idle || terminated_; });
+  // Taken blocks were copied already; a block still waiting is withdrawn.
+  state_ = HandOver::Idle;
+  return !terminated_;
+}
+
+void TReadThread::applyNewParameters() {
+  std::optional<std::pair<Kr_Capture_Request, TSampleBuffer>> change;
+  {
+    const std::lock_guard lock(parametersMutex_);
+    change.swap(newParameters_);
+  }
+  if (!change)
+    return;
+  request_ = change->first;
+  // The old buffer is freed outside every lock; TakeBlock reads buffer_ only
+  // while a block is Ready, which it is not between passes.
+  TSampleBuffer old;
+  {
+    const std::lock_guard lock(mutex_);
+    old = std::exchange(buffer_, std::move(change->second));
+  }
+}
+
+void TReadThread::report(const char* call) {
+  {
+    const std::lock_guard lock(mutex_);
+    returnValue_ = 1;
+  }
+  if (events_.Failed)
+    events_.Failed(static_cast<int>(boardHandle_), call);
+}

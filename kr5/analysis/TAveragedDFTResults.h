@@ -1,0 +1,34 @@
+#pragma once
+
+#include "kr5/analysis/AnalysisLogger.h"
+#include "kr5/analysis/TFFT.h"
+
+#include <vector>
+
+// The RMS average of the magnitude spectra of several blocks: the true
+// average of the last AverageCount spectra, or a running (fast) average in
+// which each new spectrum weighs 1/AverageCount.
+class TFFT::TAveragedDFTResults {
+public:
+  TAveragedDFTResults(int type, int count, int n);
+  ~TAveragedDFTResults();
+  TAveragedDFTResults(const TAveragedDFTResults&) = delete;
+  TAveragedDFTResults& operator=(const TAveragedDFTResults&) = delete;
+
+  // Adds one magnitude spectrum of n values. Raises FFTException for an
+  // unknown averaging type.
+  void addToAverage(const double* magnitude);
+  void clearAverage();
+
+  int DataPoints;
+  int AveragesTaken = 0;
+  int AverageCount;
+  int NextSlot = 0;
+  int AverageType;
+  std::vector<std::vector<double>> History; // true average only
+  std::vector<double> AverageMagnitude;
+  std::vector<double> AverageMagnitudedB;
+
+private:
+  AnalysisLogger Log{"TAveragedDFTResults", "Averaged DFT Results Module", 0xF1D1E9};
+};

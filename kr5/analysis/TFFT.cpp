@@ -1,0 +1,435 @@
+#include "kr5/analysis/TFFT.h"
+
+#include "kr5/analysis/FFTWindows.h"
+#include "kr5/analysis/OneToneAnalysis.h"
+#include "kr5/analysis/TACPRData.h"
+#include "kr5/analysis/TAveragedDFTResults.h"
+#include "kr5/analysis/TFFTStatistics.h"
+#include "kr5/analysis/TFreqData1tAnalysisResults.h"
+#include "kr5/analysis/TFreqData2tAnalysisResults.h"
+#include "kr5/analysis/TWindowedDFTResults.h"
+#include "kr5/analysis/TwoToneAnalysis.h"
+#include "kr5/analysis/WindowedSpectrum.h"
+#include "kr5/core/Exception.h"
+
+#include <algorithm>
+#include <string>
+
+TFFT::TFFT(TFFTStatistics* statistics, TACPRData* acprData, int channel)
+    : Statistics(statistics), ACPRData(acprData), Channel(channel),
+      WindowedResults(std::make_unique<TWindowedDFTResults>(0)),
+      OneToneResults(std::make_unique<TFreqData1tAnalysisResults>(HarmonicCount, 0)),
+      TwoToneResults(std::make_unique<TFreqData2tAnalysisResults>(HarmonicCount, kIMDOrderCount, 0)),
+      AveragedResults(std::make_unique<TAveragedDFTResults>(AverageType, AverageCount, 0)) {
+  Log.Enter("TFFT constructor (Ch. %d)", Channel);
+  Log.Exit("TFFT constructor");
+}
+
+TFFT::~TFFT() {
+  Log.Enter("TFFT destructor");
+  WindowedResults.reset();
+  AveragedResults.reset();
+  OneToneResults.reset();
+  TwoToneResults.reset();
+  Log.Exit("TFFT destructor");
+}
+
+void TFFT::Calculate(const double* data, int n, const std::uint8_t* exclusionMask, const std::uint8_t* inclusionMask) {
+  Log.Enter("Calculate (Ch. %d, UpdateMode = %s)", Channel, LogFlag(UpdateMode));
+  // An empty block has no spectrum: n/2 + 1 would send the channel reading one
+  // value from an empty array.
+  SpectrumBins = n > 0 ? n / 2 + 1 : 0;
+  bool reallocated = false;
+  if (n != DataPoints) {
+    DataPoints = n;
+    TimeData.assign(n, 0.0);
+    ExclusionWeights.assign(n, 0.0);
+    InclusionWeights.assign(n, 0.0);
+    WindowedResults = std::make_unique<TWindowedDFTResults>(n);
+    OneToneResults = std::make_unique<TFreqData1tAnalysisResults>(HarmonicCount, n);
+    TwoToneResults = std::make_unique<TFreqData2tAnalysisResults>(HarmonicCount, kIMDOrderCount, n);
+    AveragedResults = std::make_unique<TAveragedDFTResults>(AverageType, AverageCount, n);
+    ResetDisplaySpectrum();
+    reallocated = true;
+  }
+  std::copy(data, data + n, TimeData.begin());
+  FillWeights(ExclusionWeights, exclusionMask, ExclusionWeightsAllOnes, reallocated, 0.0, 1.0);
+  FillWeights(InclusionWeights, inclusionMask, InclusionWeightsAllOnes, reallocated, 1.0, 0.0);
+  DataValid = true;
+  DoFFTCalcs();
+  Log.Exit("Calculate");
+}
+
+void TFFT::FillWeights(std::vector<double>& weights, const std::uint8_t* mask, bool& allOnes, bool reallocated,
+                       double marked, double unmarked) {
+  const int n = DataPoints;
+  if (mask == nullptr || n == 0) {
+    if (reallocated || !allOnes) {
+      std::fill(weights.begin(), weights.end(), 1.0);
+      allOnes = true;
+    }
+    return;
+  }
+  // The mask covers the bins 0 … n/2−1; the last one-sided bin takes the
+  // weight of its neighbour (an area reaching the mask's end reaches Nyquist).
+  const int covered = n / 2;
+  for (int k = 0; k < covered; ++k)
+    weights[k] = mask[k] == 1 ? marked : unmarked;
+  weights[covered] = covered > 0 ? weights[covered - 1] : 1.0;
+  for (int j = SpectrumBins; j < n; ++j)
+    weights[j] = weights[n - j];
+  allOnes = false;
+}
+
+void TFFT::DoFFTCalcs() {
+  Log.Enter("DoFFTCalcs (Ch. %d, DataPoints: %d, UpdateMode: %s)", Channel, DataPoints, LogFlag(UpdateMode));
+  if (DataPoints <= 0 || UpdateMode || !DataValid) {
+    Log.Exit("DoFFTCalcs");
+    return;
+  }
+  const int n = DataPoints;
+  Log.Enter("kr_windowedDft (Ch. %d)", Channel);
+  kr_windowedDft(TimeData.data(), WindowedResults.get(), BitsPerSample, WindowType, n);
+  Log.Exit("kr_windowedDft");
+  // The ACPR input is the unaveraged spectrum of whichever channel analysed last.
+  ACPRData->Magnitude.assign(WindowedResults->Magnitude.begin(), WindowedResults->Magnitude.end());
+  ACPRData->NoiseBandwidthRoot = WindowedResults->NoiseBandwidthRoot;
+  // A block that fails the check must not enter the average.
+  Log.Enter("kr_analyzeTimeData (Ch. %d)", Channel);
+  kr_analyzeTimeData(TimeData.data(), BitsPerSample, n);
+  Log.Exit("kr_analyzeTimeData");
+  if (AveragingInEffect()) {
+    AveragedResults->addToAverage(WindowedResults->Magnitude.data());
+    std::copy(AveragedResults->AverageMagnitude.begin(), AveragedResults->AverageMagnitude.end(),
+              WindowedResults->Magnitude.begin());
+  }
+  if (TwoTone == 0) {
+    Log.Enter("kr_analyze1tFreqData (Ch. %d)", Channel);
+    kr_analyze1tFreqData(WindowedResults.get(), OneToneResults.get(), HarmonicCount, ExclusionWeights.data(),
+                         InclusionWeights.data(), DCExclusionBinCount, FundamentalExclusionBinCount,
+                         HarmonicExclusionBinCount, n);
+    Log.Exit("kr_analyze1tFreqData");
+    Log.Info("DoFFTCalcs (1 tone): FundExclBinCount: %d, HarmExclBinCount: %d", FundamentalExclusionBinCount,
+             HarmonicExclusionBinCount);
+  } else {
+    Log.Enter("kr_analyze2tFreqData (Ch. %d)", Channel);
+    bool spread = false;
+    kr_analyze2tFreqData(WindowedResults.get(), TwoToneResults.get(), HarmonicCount, kIMDOrderCount,
+                         ExclusionWeights.data(), InclusionWeights.data(), DCExclusionBinCount,
+                         FundamentalExclusionBinCount, HarmonicExclusionBinCount, n, &spread);
+    Statistics->FundPowersSpread = spread;
+    Log.Exit("kr_analyze2tFreqData");
+    Log.Info("DoFFTCalcs (2 tone): FundExclBinCount: %d, HarmExclBinCount: %d", FundamentalExclusionBinCount,
+             HarmonicExclusionBinCount);
+  }
+  // One bin is fs/N wide: bin k of an N-point transform lies at k·fs/N.
+  BinWidth = SamplingRate / n;
+  FillStatistics();
+  DisplaySpectrum =
+      AveragingInEffect() ? AveragedResults->AverageMagnitudedB.data() : WindowedResults->MagnitudedB.data();
+  if (dBUnits == dbuDBc) {
+    dBUnits = dbuDBFS;
+    SetdBUnits(dbuDBc);
+  }
+  Log.Exit("DoFFTCalcs");
+}
+
+void TFFT::FillStatistics() {
+  TFFTStatistics& s = *Statistics;
+  if (TwoTone == 0)
+    FillOneToneStatistics();
+  else
+    FillTwoToneStatistics();
+  s.FundamentalFrequency = s.FundamentalBin * BinWidth;
+  s.Tone2Frequency = s.Tone2Bin * BinWidth;
+  s.DCLevel = WindowedResults->MagnitudedB[0];
+  s.SuggestedDCExclBinCount = s.SuggestedFundExclBinCount = s.SuggestedHarmExclBinCount =
+      WindowedResults->WindowBinCount;
+  auto fill = [this](TFFTHarmonic& entry, double level, double bin, int wholeBin) {
+    entry.Amplitude = level;
+    entry.Frequency = bin * BinWidth;
+    entry.Bin = wholeBin;
+  };
+  fill(s.PeakHarmonics[0], s.FundamentalAmplitude, s.FundamentalBin, static_cast<int>(s.FundamentalBin));
+  fill(s.IntegratedHarmonics[0], s.FundamentalAmplitude, s.FundamentalBin, static_cast<int>(s.FundamentalBin));
+  fill(s.PeakHarmonics[TFFTStatistics::kSpurEntry], s.PeakSFDR, s.PeakSFDRBin, s.PeakSFDRBin);
+  fill(s.IntegratedHarmonics[TFFTStatistics::kSpurEntry], s.IntegratedSFDR, s.IntegratedSFDRBin,
+       static_cast<int>(s.IntegratedSFDRBin));
+
+  const bool two = TwoTone != 0;
+  const TFreqData1tAnalysisResults& r1 = *OneToneResults;
+  const TFreqData2tAnalysisResults& r2 = *TwoToneResults;
+  for (int k = 0; k < HarmonicCount; ++k) {
+    const TPeakEntry& p = two ? r2.Tone1PeakHarmonics[k] : r1.PeakHarmonics[k];
+    const TIntegratedEntry& i = two ? r2.Tone1IntegratedHarmonics[k] : r1.IntegratedHarmonics[k];
+    fill(s.PeakHarmonics[k + 1], p.Level, p.Bin, p.Bin);
+    fill(s.IntegratedHarmonics[k + 1], i.Level, i.Bin, static_cast<int>(i.Bin));
+    if (two) {
+      const TPeakEntry& p2 = r2.Tone2PeakHarmonics[k];
+      const TIntegratedEntry& i2 = r2.Tone2IntegratedHarmonics[k];
+      fill(s.PeakHarmonics2[k + 1], p2.Level, p2.Bin, p2.Bin);
+      fill(s.IntegratedHarmonics2[k + 1], i2.Level, i2.Bin, static_cast<int>(i2.Bin));
+    } else {
+      fill(s.PeakHarmonics2[k + 1], 0.0, 0.0, 0);
+      fill(s.IntegratedHarmonics2[k + 1], 0.0, 0.0, 0);
+    }
+  }
+  for (int entry : {0, TFFTStatistics::kSpurEntry}) {
+    if (two) {
+      const bool tone = entry == 0;
+      fill(s.PeakHarmonics2[entry], tone ? s.Tone2Amplitude : s.PeakSFDR, tone ? s.Tone2Bin : s.PeakSFDRBin,
+           tone ? static_cast<int>(s.Tone2Bin) : s.PeakSFDRBin);
+      fill(s.IntegratedHarmonics2[entry], tone ? s.Tone2Amplitude : s.IntegratedSFDR,
+           tone ? s.Tone2Bin : s.IntegratedSFDRBin,
+           tone ? static_cast<int>(s.Tone2Bin) : static_cast<int>(s.IntegratedSFDRBin));
+    } else {
+      fill(s.PeakHarmonics2[entry], 0.0, 0.0, 0);
+      fill(s.IntegratedHarmonics2[entry], 0.0, 0.0, 0);
+    }
+  }
+  if (two) {
+    for (int row = 0; row < TFFTIMDTable::kRows; ++row) {
+      for (int e = 0; e < TFFTIMDTable::rowLength(row); ++e) {
+        const TPeakEntry& p = r2.PeakIMD[row][e];
+        const TIntegratedEntry& i = r2.IntegratedIMD[row][e];
+        TFFTIMDProduct& peak = s.PeakIMD[row][e];
+        TFFTIMDProduct& integrated = s.IntegratedIMD[row][e];
+        peak.Amplitude = p.Level;
+        peak.Frequency = p.Bin * BinWidth;
+        peak.Bin = p.Bin;
+        integrated.Amplitude = i.Level;
+        integrated.Frequency = i.Bin * BinWidth;
+        integrated.Bin = i.Bin;
+      }
+    }
+  }
+}
+
+namespace {
+
+// The figures both analyses give under the same names.
+template <typename Results> void copyCommonFigures(const Results& r, TFFTStatistics& s) {
+  s.SNR = r.SNR;
+  s.THD = r.THD;
+  s.SINAD = r.SINAD;
+  s.ENOB = r.ENOB;
+  s.PeakSFDR = r.PeakSpur.Level;
+  s.IntegratedSFDR = r.IntegratedSpur.Level;
+  s.PeakSFDRBin = r.PeakSpur.Bin;
+  s.IntegratedSFDRBin = r.IntegratedSpur.Bin;
+  s.NoiseFloor = r.NoiseFloor;
+  s.AverageNoise = r.AverageNoise;
+}
+
+} // namespace
+
+void TFFT::FillOneToneStatistics() {
+  TFFTStatistics& s = *Statistics;
+  const TFreqData1tAnalysisResults& r = *OneToneResults;
+  s.FundamentalAmplitude = r.Fundamental.Level;
+  s.FundamentalBin = r.Fundamental.Bin;
+  s.Tone2Amplitude = s.Tone2Bin = 0.0;
+  copyCommonFigures(r, s);
+  s.FundPowersSpread = false;
+}
+
+void TFFT::FillTwoToneStatistics() {
+  TFFTStatistics& s = *Statistics;
+  const TFreqData2tAnalysisResults& r = *TwoToneResults;
+  s.FundamentalAmplitude = r.Tone1.Level;
+  s.FundamentalBin = r.Tone1.Bin;
+  s.Tone2Amplitude = r.Tone2.Level;
+  s.Tone2Bin = r.Tone2.Bin;
+  copyCommonFigures(r, s);
+}
+
+void TFFT::SetdBUnits(int units) {
+  Log.Enter("SetdBUnits (%s)", GetdBUnitsText(units).c_str());
+  if (!DataValid || units == dBUnits) {
+    if (!DataValid)
+      dBUnits = units;
+    Log.Exit("SetdBUnits");
+    return;
+  }
+  TFFTStatistics& s = *Statistics;
+  // Going to dBFS adds the tone level to every level relative to it; going
+  // to dBc takes it off again.
+  const double sign = units == dbuDBFS ? 1.0 : -1.0;
+  const double f = sign * s.FundamentalAmplitude;
+  const double f2 = sign * s.Tone2Amplitude;
+  for (int e = 1; e < TFFTStatistics::kHarmonicEntries; ++e) {
+    s.PeakHarmonics[e].Amplitude += f;
+    s.IntegratedHarmonics[e].Amplitude += f;
+    s.PeakHarmonics2[e].Amplitude += f2;
+    s.IntegratedHarmonics2[e].Amplitude += f2;
+  }
+  s.SNR -= f;
+  s.THD += f;
+  s.SINAD -= f;
+  s.PeakSFDR -= f;
+  s.IntegratedSFDR -= f;
+  for (int row = 0; row < TFFTIMDTable::kRows; ++row) {
+    for (int e = 0; e < TFFTIMDTable::rowLength(row); ++e) {
+      s.PeakIMD[row][e].Amplitude += f;
+      s.IntegratedIMD[row][e].Amplitude += f;
+    }
+  }
+  s.ENOB = (s.SINAD - 1.76) * (1.0 / 6.02);
+  dBUnits = units;
+  Log.Exit("SetdBUnits");
+}
+
+void TFFT::SetBitsPerSample(int bits) {
+  Log.Enter("SetBitsPerSample (Ch. %d, Bits: %d)", Channel, bits);
+  BitsPerSample = bits;
+  Log.Exit("SetBitsPerSample");
+}
+
+void TFFT::SetWindowType(int type) {
+  Log.Enter("SetWindowType (Ch. %d, Type: %s)", Channel, GetWindowTypeText(type).c_str());
+  SetAndRecalculate(WindowType, type);
+  Log.Exit("SetWindowType");
+}
+
+void TFFT::SetDCExclusionBinCount(int count) {
+  Log.Enter("SetDCExclusionBinCount (Ch. %d, Count: %d)", Channel, count);
+  SetAndRecalculate(DCExclusionBinCount, count);
+  Log.Exit("SetDCExclusionBinCount");
+}
+
+void TFFT::SetFundamentalExclusionBinCount(int count) {
+  Log.Enter("SetFundamentalExclusionBinCount (Ch. %d, Count: %d)", Channel, count);
+  SetAndRecalculate(FundamentalExclusionBinCount, count);
+  Log.Exit("SetFundamentalExclusionBinCount");
+}
+
+void TFFT::SetHarmonicExclusionBinCount(int count) {
+  Log.Enter("SetHarmonicExclusionBinCount (Ch. %d, Count: %d)", Channel, count);
+  SetAndRecalculate(HarmonicExclusionBinCount, count);
+  Log.Exit("SetHarmonicExclusionBinCount");
+}
+
+void TFFT::SetAndRecalculate(int& field, int value) {
+  if (value == field)
+    return;
+  field = value;
+  DoFFTCalcs();
+}
+
+void TFFT::SetHarmonicCount(int count) {
+  Log.Enter("SetHarmonicCount (Ch. %d, Count: %d)", Channel, count);
+  if (count > kMaxHarmonicCount) {
+    throw Exception(("Specified harmonic count (" + std::to_string(count) + ") greater than maximum (" +
+                     std::to_string(kMaxHarmonicCount) + ")!")
+                        .c_str());
+  }
+  if (count != HarmonicCount) {
+    OneToneResults.reset();
+    TwoToneResults.reset();
+    HarmonicCount = count;
+    OneToneResults = std::make_unique<TFreqData1tAnalysisResults>(HarmonicCount, DataPoints);
+    TwoToneResults = std::make_unique<TFreqData2tAnalysisResults>(HarmonicCount, kIMDOrderCount, DataPoints);
+    DoFFTCalcs();
+  }
+  Log.Exit("SetHarmonicCount");
+}
+
+void TFFT::RecreateAverage() {
+  AveragedResults->clearAverage();
+  AveragedResults = std::make_unique<TAveragedDFTResults>(AverageType, AverageCount, DataPoints);
+  ResetDisplaySpectrum();
+}
+
+void TFFT::ResetDisplaySpectrum() { DisplaySpectrum = WindowedResults->MagnitudedB.data(); }
+
+void TFFT::SetAverageCount(int count) {
+  Log.Enter("SetAverageCount (Ch. %d, Count: %d)", Channel, count);
+  if (count != AverageCount) {
+    AverageCount = count;
+    RecreateAverage();
+    DoFFTCalcs();
+  }
+  Log.Exit("SetAverageCount");
+}
+
+void TFFT::SetAverageType(int type) {
+  Log.Enter("SetAverageType (Ch. %d, Type: %s)", Channel, GetAverageTypeText(type).c_str());
+  if (type != AverageType) {
+    AverageType = type;
+    RecreateAverage();
+    DoFFTCalcs();
+  }
+  Log.Exit("SetAverageType");
+}
+
+void TFFT::SetAveraging(bool on) {
+  Log.Enter("SetAveraging, State: %s", LogFlag(on));
+  if (on)
+    RecreateAverage();
+  Averaging = on;
+  DoFFTCalcs();
+  Log.Exit("SetAveraging");
+}
+
+void TFFT::BeginUpdate() {
+  Log.Enter("BeginUpdate (Ch. %d, UpdateMode: %s)", Channel, LogFlag(UpdateMode));
+  UpdateMode = true;
+  Log.Exit("BeginUpdate");
+}
+
+void TFFT::EndUpdate() {
+  Log.Enter("EndUpdate (Ch. %d, UpdateMode: %s)", Channel, LogFlag(UpdateMode));
+  if (UpdateMode) {
+    UpdateMode = false;
+    DoFFTCalcs();
+  }
+  Log.Exit("EndUpdate");
+}
+
+int TFFT::StoreSuggestion(const char* name, int windowType, int& field) {
+  Log.Enter(name);
+  field = kr_window_bin_count(windowType);
+  Log.Exit(name);
+  return field;
+}
+
+int TFFT::GetSuggestedDCExclBinCount(int windowType) {
+  return StoreSuggestion("GetSuggestedDCExclBinCount", windowType, Statistics->SuggestedDCExclBinCount);
+}
+
+int TFFT::GetSuggestedFundExclBinCount(int windowType) {
+  return StoreSuggestion("GetSuggestedFundExclBinCount", windowType, Statistics->SuggestedFundExclBinCount);
+}
+
+int TFFT::GetSuggestedHarmExclBinCount(int windowType) {
+  return StoreSuggestion("GetSuggestedHarmExclBinCount", windowType, Statistics->SuggestedHarmExclBinCount);
+}
+
+std::string TFFT::GetdBUnitsText(int units) {
+  switch (units) {
+  case dbuDBc:
+    return "dBc";
+  case dbuDBFS:
+    return "dBFS";
+  default:
+    return "Unknown Units";
+  }
+}
+
+std::string TFFT::GetWindowTypeText(int type) {
+  static const char* const names[kWindowTypeCount] = {
+      "fftwtRect",     "fftwtBlackmanHarris", "fftwtHann",     "fftwtHamming",  "fftwtFlattop",  "fftwtCos2Term",
+      "fftwtCos3Term", "fftwtCos4Term",       "fftwtCos5Term", "fftwtCos6Term", "fftwtCos8Term", "fftwtCos11Term"};
+  return type >= 0 && type < kWindowTypeCount ? names[type] : "Unknown";
+}
+
+std::string TFFT::GetAverageTypeText(int type) {
+  switch (type) {
+  case atTrueAverage:
+    return "atTrueAverage";
+  case atFastAverage:
+    return "atFastAverage";
+  default:
+    return "Unknown Type";
+  }
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "kr5/analysis/AnalysisLogger.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct TFFTStatistics;
+struct TACPRData;
+
+enum TAverageType { atTrueAverage = 0, atFastAverage = 1 };
+
+// Units of the dB values in the statistics record.
+enum TdBUnits { dbuDBc = 0, dbuDBFS = 1 };
+
+// The FFT analysis engine of one plot channel: windows and transforms each
+// block, averages spectra on request, checks the codes, runs the one-tone or
+// two-tone analysis and fills the channel's statistics record in dBFS or dBc.
+// Used on one thread; not re-entrant.
+class TFFT {
+public:
+  class TWindowedDFTResults;
+  class TAveragedDFTResults;
+  class TFreqData1tAnalysisResults;
+  class TFreqData2tAnalysisResults;
+
+  static constexpr int kMaxHarmonicCount = 15;
+  static constexpr int kIMDOrderCount = 3;
+
+  TFFT(TFFTStatistics* statistics, TACPRData* acprData, int channel);
+  ~TFFT();
+  TFFT(const TFFT&) = delete;
+  TFFT& operator=(const TFFT&) = delete;
+
+  // Takes a new block of n samples and analyses it unless an update bracket
+  // is open. Each mask holds one byte per bin 0 … n/2−1; byte 1 marks the bin
+  // (excluded, respectively included); a null mask marks nothing excluded and
+  // everything included.
+  void Calculate(const double* data, int n, const std::uint8_t* exclusionMask, const std::uint8_t* inclusionMask);
+
+  void SetBitsPerSample(int bits);
+  void SetWindowType(int type);
+  void SetDCExclusionBinCount(int count);
+  void SetFundamentalExclusionBinCount(int count);
+  void SetHarmonicExclusionBinCount(int count);
+  // Raises Exception for counts above 15.
+  void SetHarmonicCount(int count);
+  void SetAverageCount(int count);
+  void SetAverageType(int type);
+  void SetAveraging(bool on);
+  // Moves the dB values of the statistics record to 0 dBc or 1 dBFS.
+  void SetdBUnits(int units);
+  void BeginUpdate();
+  void EndUpdate();
+
+  // Bins per window of that window type, also stored in the record.
+  int GetSuggestedDCExclBinCount(int windowType);
+  int GetSuggestedFundExclBinCount(int windowType);
+  int GetSuggestedHarmExclBinCount(int windowType);
+
+  static std::string GetdBUnitsText(int units);
+  static std::string GetWindowTypeText(int type);
+  static std::string GetAverageTypeText(int type);
+
+  // Written by the channel before Calculate.
+  double SamplingRate = 1e9;
+  int TwoTone = 0;
+  // Read by the channel to plot the spectrum: SpectrumBins values in dB from
+  // DC upwards (none for an empty block). Always refers to at least
+  // SpectrumBins valid values.
+  int SpectrumBins = 0;
+  const double* DisplaySpectrum = nullptr;
+
+  int GetBitsPerSample() const { return BitsPerSample; }
+  int GetHarmonicCount() const { return HarmonicCount; }
+  int GetWindowType() const { return WindowType; }
+  int GetDataPoints() const { return DataPoints; }
+  int GetAverageCount() const { return AverageCount; }
+  int GetAverageType() const { return AverageType; }
+  bool GetAveraging() const { return Averaging; }
+  int GetdBUnits() const { return dBUnits; }
+  double GetBinWidth() const { return BinWidth; }
+  int GetChannel() const { return Channel; }
+  const std::vector<double>& GetExclusionWeights() const { return ExclusionWeights; }
+  const std::vector<double>& GetInclusionWeights() const { return InclusionWeights; }
+  const TWindowedDFTResults& GetWindowedResults() const { return *WindowedResults; }
+  const TAveragedDFTResults& GetAveragedResults() const { return *AveragedResults; }
+  const TFreqData1tAnalysisResults& GetOneToneResults() const { return *OneToneResults; }
+  const TFreqData2tAnalysisResults& GetTwoToneResults() const { return *TwoToneResults; }
+
+private:
+  void DoFFTCalcs();
+  bool AveragingInEffect() const { return Averaging && AverageCount > 1; }
+  void RecreateAverage();
+  void SetAndRecalculate(int& field, int value);
+  void ResetDisplaySpectrum();
+  void FillWeights(std::vector<double>& weights, const std::uint8_t* mask, bool& allOnes, bool reallocated,
+                   double marked, double unmarked);
+  void FillStatistics();
+  void FillOneToneStatistics();
+  void FillTwoToneStatistics();
+  int StoreSuggestion(const char* name, int windowType, int& field);
+
+  int BitsPerSample = 12;
+  int HarmonicCount = 10;
+  int DCExclusionBinCount = 10;
+  int FundamentalExclusionBinCount = 10;
+  int HarmonicExclusionBinCount = 10;
+  int WindowType = 7;
+  int DataPoints = 0;
+  std::vector<double> TimeData;
+  int AverageCount = 0;
+  int AverageType = atTrueAverage;
+  double BinWidth = 0.0;
+  std::vector<double> ExclusionWeights;
+  std::vector<double> InclusionWeights;
+  TFFTStatistics* Statistics;
+  TACPRData* ACPRData;
+  int Channel;
+  bool DataValid = false;
+  bool UpdateMode = false;
+  bool ExclusionWeightsAllOnes = false;
+  bool InclusionWeightsAllOnes = false;
+  bool Averaging = false;
+  int dBUnits = dbuDBFS;
+  AnalysisLogger Log{"TFFT", "FFT Module", 0xFDBFF8};
+  // Made in this order; the destructor ends them in its own.
+  std::unique_ptr<TWindowedDFTResults> WindowedResults;
+  std::unique_ptr<TFreqData1tAnalysisResults> OneToneResults;
+  std::unique_ptr<TFreqData2tAnalysisResults> TwoToneResults;
+  std::unique_ptr<TAveragedDFTResults> AveragedResults;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "kr5/analysis/AnalysisLogger.h"
+#include "kr5/analysis/TFFT.h"
+#include "platform/dsp/AlignedAllocator.h"
+#include "platform/dsp/Complex.h"
+
+#include <vector>
+
+// The windowed spectrum of one block, normalised to the converter's full
+// scale: a full-scale sine centred on one bin reads Magnitude 1.0 (0 dBFS).
+class TFFT::TWindowedDFTResults {
+public:
+  explicit TWindowedDFTResults(int n);
+  ~TWindowedDFTResults();
+  TWindowedDFTResults(const TWindowedDFTResults&) = delete;
+  TWindowedDFTResults& operator=(const TWindowedDFTResults&) = delete;
+
+  int DataPoints;
+  kr::AlignedVector<kr::Complex> Spectrum; // transform of the windowed, offset-removed block, not scaled
+  std::vector<double> Magnitude;           // |Spectrum|·2 / 2^(bits−1)
+  std::vector<double> MagnitudedB;         // 20·log10(Magnitude + 1e-6/n + 2.2204e-16)
+  std::vector<kr::Complex> WindowKernel;
+  double NoiseBandwidthRoot = 0.0; // √(noise bandwidth in bins): 1.0 rectangular, √1.5 Hann
+  double WindowType = 0.0;
+  double KernelThreshold = 0.0;
+  int WindowBinCount = 0;
+
+  // Kept between blocks: the time-domain window of TimeWindowType (−1 until
+  // built), the kernel's taps above KernelThreshold in bin order, and the
+  // windowed block.
+  std::vector<double> TimeWindow;
+  int TimeWindowType = -1;
+  std::vector<kr::Complex> KernelTaps;
+  kr::AlignedVector<double> WindowedBlock;
+
+private:
+  AnalysisLogger Log{"TWindowedDFTResults", "Windowed DFT Results Module", 0xF1D1E9};
+};

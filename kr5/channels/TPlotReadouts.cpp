@@ -1,0 +1,62 @@
+#include "kr5/channels/TPlotReadouts.h"
+
+#include "kr5/analysis/FFTStatisticsLog.h"
+#include "kr5/analysis/FFTStatisticsReport.h"
+#include "kr5/analysis/TwoToneFFTStatisticsLog.h"
+#include "kr5/analysis/TwoToneFFTStatisticsReport.h"
+
+TPlotReadouts::TPlotReadouts(bool* fftStatsLogged) : fftStatsLogged_(fftStatsLogged ? fftStatsLogged : &ownLogged_) {}
+
+void TPlotReadouts::UpdateTimeDomain(const TGeneralStats& stats, int dataPoints) {
+  TimeDomainShown = true;
+  TimeDomain = stats;
+  TimeDomainPoints = dataPoints;
+}
+
+void TPlotReadouts::UpdateHistogram(const THistogramResults& results, int dataPoints) {
+  HistogramShown = true;
+  Histogram = results;
+  HistogramPoints = dataPoints;
+}
+
+void TPlotReadouts::UpdateINLDNL(const TINLDNLStatistics& results, int plotType) {
+  INLDNLShown = true;
+  INLDNL = results;
+  INLDNLPlotType = plotType;
+}
+
+void TPlotReadouts::UpdateFFT(const FFTStatsSnapshot& snapshot, bool twoTone) {
+  if (twoTone) {
+    TwoToneShown = true;
+    TwoTone = snapshot;
+    TwoTone.ACPR = &ACPR;
+  } else {
+    FFTShown = true;
+    FFT = snapshot;
+    FFT.ACPR = &ACPR;
+  }
+}
+
+void TPlotReadouts::ResetDisplay() {
+  TimeDomainShown = HistogramShown = INLDNLShown = FFTShown = TwoToneShown = false;
+  TimeDomain = {};
+  TimeDomainPoints = HistogramPoints = INLDNLPlotType = 0;
+  Histogram = {};
+  INLDNL = {};
+  FFT = {};
+  TwoTone = {};
+}
+
+void TPlotReadouts::LogFFTStats(const QString& path, bool twoTone) {
+  if (twoTone)
+    LogTwoToneFFTStatistics(path, TwoTone, *fftStatsLogged_);
+  else
+    LogFFTStatistics(path, FFT, *fftStatsLogged_);
+}
+
+void TPlotReadouts::DumpFFTStats(const QString& path, bool twoTone) {
+  if (twoTone)
+    WriteTwoToneFFTStatisticsReport(path, TwoTone);
+  else
+    WriteFFTStatisticsReport(path, FFT);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "kr5/analysis/FFTStatsSnapshot.h"
+#include "kr5/analysis/TACPRData.h"
+#include "kr5/analysis/TINLDNLStatistics.h"
+#include "kr5/channels/TGeneralStats.h"
+#include "kr5/channels/THistogramResults.h"
+
+#include <QString>
+
+// The readouts of one plot as its channels feed them: the figures each
+// readout set shows for the active channel, the plot's ACPR record, and the
+// FFT statistics log and report files written from the FFT figures shown
+// last. The readout panels show these values; the logs and reports are
+// written here so that a plot without a visible panel still records them.
+class TPlotReadouts {
+public:
+  explicit TPlotReadouts(bool* fftStatsLogged = nullptr);
+  virtual ~TPlotReadouts() = default;
+  TPlotReadouts(const TPlotReadouts&) = delete;
+  TPlotReadouts& operator=(const TPlotReadouts&) = delete;
+
+  void UpdateTimeDomain(const TGeneralStats& stats, int dataPoints);
+  void UpdateHistogram(const THistogramResults& results, int dataPoints);
+  void UpdateINLDNL(const TINLDNLStatistics& results, int plotType);
+  // The FFT (one-tone) or two-tone figures of the active channel.
+  void UpdateFFT(const FFTStatsSnapshot& snapshot, bool twoTone);
+  // Blanks every readout set.
+  void ResetDisplay();
+
+  // Appends the line of the figures shown last to the CSV log, or rewrites
+  // the text report, of the one-tone or two-tone set.
+  virtual void LogFFTStats(const QString& path, bool twoTone);
+  virtual void DumpFFTStats(const QString& path, bool twoTone);
+
+  // What the readouts show.
+  bool TimeDomainShown = false;
+  TGeneralStats TimeDomain;
+  int TimeDomainPoints = 0;
+  bool HistogramShown = false;
+  THistogramResults Histogram;
+  int HistogramPoints = 0;
+  bool INLDNLShown = false;
+  TINLDNLStatistics INLDNL;
+  int INLDNLPlotType = 0;
+  bool FFTShown = false;
+  FFTStatsSnapshot FFT;
+  bool TwoToneShown = false;
+  FFTStatsSnapshot TwoTone;
+
+  // The plot's ACPR record, shared by the FFT engines of its channels.
+  TACPRData ACPR;
+
+private:
+  bool ownLogged_ = false;
+  bool* fftStatsLogged_;
+};

@@ -1,0 +1,3 @@
+#include "kr5/core/Data.h"
+
+TData* Data = nullptr;

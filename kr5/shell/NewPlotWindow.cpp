@@ -1,0 +1,60 @@
+#include "kr5/shell/NewPlotWindow.h"
+
+#include "kr5/shell/TAppPersistence.h"
+#include "kr5/shell/TData.h"
+#include "kr5/shell/TDataLinkChannelSource.h"
+#include "kr5/shell/TSLDataLink.h"
+#include "kr5/channels/TPlotEnvironment.h"
+#include "kr5/plot/PlotWindowFactory.h"
+
+#include <memory>
+
+namespace {
+
+// The channels' view of the data link, made again when the data module has
+// another data link.
+TChannelDataLink* channelSource() {
+  static std::unique_ptr<TDataLinkChannelSource> source;
+  static const TSLDataLink* wrapped = nullptr;
+  if (Data == nullptr || Data->DataLink == nullptr)
+    return nullptr;
+  if (!source || wrapped != Data->DataLink) {
+    source = std::make_unique<TDataLinkChannelSource>(*Data->DataLink);
+    wrapped = Data->DataLink;
+  }
+  return source.get();
+}
+
+} // namespace
+
+TPlotEnvironment PlotEnvironmentFromData() {
+  TPlotEnvironment environment;
+  if (Data == nullptr)
+    return environment;
+  environment.DataLink = channelSource();
+  environment.ChannelPath = Data->ChannelPath;
+  environment.PlotPath = Data->PlotPath;
+  environment.ExportPath = Data->ExportPath;
+  environment.QuickAccessPath = Data->QuickAccessPath;
+  environment.DataDumpPath = Data->DataDumpPath;
+  environment.FFTStatsLogged = &Data->FFTStatsLogged;
+  if (Data->Persistence) {
+    environment.MaxHistogramSampleWidth = Data->Persistence->MaxHistogramSampleWidth;
+    environment.ReadChannelImportFileName = [](int plot, int channel) {
+      return Data && Data->Persistence ? Data->Persistence->ReadChannelImportFileName(plot, channel) : QString();
+    };
+  }
+  environment.StopContinuousAcquisition = [] {
+    if (Data && Data->OnSetContinuousDataMode)
+      Data->OnSetContinuousDataMode(false);
+  };
+  environment.PlotDestroyed = [](TPlotInfo* plot) {
+    if (Data && Data->OnPlotDestroyed)
+      Data->OnPlotDestroyed(plot);
+  };
+  return environment;
+}
+
+TFormPlot* CreateNewPlotWindow(TPlotInfo* info, int plotType, QWidget* parent, int destinationChannel) {
+  return CreatePlotWindow(info, plotType, PlotEnvironmentFromData(), parent, destinationChannel);
+}

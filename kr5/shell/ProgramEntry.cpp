@@ -1,0 +1,58 @@
+#include "kr5/shell/ProgramEntry.h"
+
+#include "kr5/acquisition/TFormDLLLoad.h"
+#include "kr5/shell/Mutex.h"
+#include "kr5/shell/QtUiServices.h"
+#include "kr5/shell/TData.h"
+#include "kr5/core/Exception.h"
+#include "kr5/core/UiServices.h"
+#include "kr5/shell/forms/TFormKeystrokeHelp.h"
+#include "kr5/shell/forms/TFormMain.h"
+
+#include <exception>
+#include <memory>
+
+namespace {
+void showException(const QString& message) {
+  UiServices::Current().MessageBox(message, ApplicationTitle, UiServices::mkError, UiServices::mbOK);
+}
+} // namespace
+
+int RunKR5(const std::function<void()>& messageLoop) {
+  // The program's message boxes and file dialogs exist only while it runs;
+  // services a test installed still take precedence.
+  static QtUiServices qtServices;
+  const struct DefaultServices {
+    DefaultServices() { UiServices::SetDefault(&qtServices); }
+    ~DefaultServices() { UiServices::SetDefault(nullptr); }
+  } defaultServices;
+
+  std::unique_ptr<kr::NamedMutex> mutex = CheckSingleInstance();
+  if (!mutex)
+    return 0;
+
+  std::unique_ptr<TData> data;
+  std::unique_ptr<TFormMain> mainWindow;
+  std::unique_ptr<TFormKeystrokeHelp> keystrokeHelp;
+  try {
+    data = std::make_unique<TData>();
+    // The loader has logged why; nothing may run on without the library.
+    if (!KR5DLL || !KR5DLL->Bound())
+      throw Exception(KR5DLL ? KR5DLL->FailureText() : QString());
+    mainWindow = std::make_unique<TFormMain>();
+    keystrokeHelp = std::make_unique<TFormKeystrokeHelp>();
+    FormKeystrokeHelp = keystrokeHelp.get();
+    messageLoop();
+  } catch (const std::exception& e) {
+    showException(QString::fromStdString(e.what()));
+  } catch (...) {
+    showException(QString());
+  }
+
+  FormKeystrokeHelp = nullptr;
+  keystrokeHelp.reset();
+  mainWindow.reset(); // stores its placement and shuts the board library down
+  data.reset();       // writes the settings
+  mutex.reset();
+  return 0;
+}

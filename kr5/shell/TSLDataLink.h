@@ -1,0 +1,73 @@
+#pragma once
+
+#include "kr5/core/TMethodCallback.h"
+#include "kr5/core/TMethodCallbackList.h"
+#include "platform/dataflow/SampleStage.h"
+
+class TMyCodeSiteObject;
+struct TADCChannelInfo;
+
+// Called when the sampling-rate override or the overriding rate changed; the
+// callee reads the data link's public members.
+using TSamplingRateOverrideCallback = TMethodCallback;
+
+// Where the samples being processed come from.
+enum TSignalSource { ssSigGen = 0, ssADC = 1, ssImportedData = 2 };
+
+// The one object that tells every unit of KR5 where the samples come from and
+// how to read them: the data source, the sample width and sampling rate of
+// each source, the user's sampling-rate override and the number of channels
+// the source delivers together. It reads the generator bank settings, the
+// board manager and the settings object through the data module.
+class TSLDataLink {
+public:
+  // Fall-backs when a source cannot tell its width or rate.
+  static constexpr int DefaultSampleWidth = 14;
+  static constexpr double DefaultSamplingRate = 100000000.0;
+
+  TSLDataLink();
+  ~TSLDataLink();
+  TSLDataLink(const TSLDataLink&) = delete;
+  TSLDataLink& operator=(const TSLDataLink&) = delete;
+
+  void SetAcquiredChannels(int count);
+  void SetImportSampleWidth(int bits);
+  void SetImportSamplingRate(double rate);
+
+  int GetSampleWidth() const;
+  int GetHWSampleWidth() const;
+  int GetSGSampleWidth() const;
+  double GetSamplingRate() const;
+  double GetHWSamplingRate() const;
+  double GetSGSamplingRate() const;
+
+  void SetSamplingRateOverridden(bool on);
+  void RegisterSamplingRateOverrideCallback(const TSamplingRateOverrideCallback& callback);
+  void UnRegisterSamplingRateOverrideCallback(const TSamplingRateOverrideCallback& callback);
+  void SetOverriddenSamplingRate(double rate);
+  void RegisterOverriddenSamplingRateCallback(const TSamplingRateOverrideCallback& callback);
+  void UnRegisterOverriddenSamplingRateCallback(const TSamplingRateOverrideCallback& callback);
+
+  // Where sample blocks enter the processing graph: the generator panel links
+  // its output to the input, the active channel links its raw-data input to
+  // the output while fewer than two channels are acquired; the board manager
+  // and the generator panel send each block through it as start, data, stop.
+  kr::SampleStage SLGenericReal;
+
+  // Written directly by the units that switch the source; the data link
+  // itself never changes it.
+  int DataSource = ssSigGen;
+  int AcquiredChannels = 0;
+  int ImportSampleWidth = 0;
+  double ImportSamplingRate = 0.0;
+  bool SamplingRateOverridden = false;
+  double OverriddenSamplingRate = DefaultSamplingRate;
+
+private:
+  double applyOverride(double rate) const;
+  const TADCChannelInfo* selectedADCChannel() const;
+
+  TMethodCallbackList SamplingRateOverrideCallbacks;
+  TMethodCallbackList OverriddenSamplingRateCallbacks;
+  TMyCodeSiteObject* Logger;
+};

@@ -1,0 +1,801 @@
+#include "kr5/shell/forms/TFormMain.h"
+
+#include "kr5/acquisition/TFormADCPanel.h"
+#include "kr5/acquisition/TFormMessageTarget.h"
+#include "kr5/acquisition/THardwareHost.h"
+#include "kr5/shell/ProgramEntry.h"
+#include "kr5/shell/TAppPersistence.h"
+#include "kr5/shell/TData.h"
+#include "kr5/shell/TFormLogging.h"
+#include "kr5/shell/TSLDataLink.h"
+#include "kr5/shell/TSetDockSiteState.h"
+#include "kr5/core/CommonUtilitySystem.h"
+#include "kr5/core/FormCodeSite.h"
+#include "kr5/core/TMethodLog.h"
+#include "kr5/core/TSetCursor.h"
+#include "kr5/core/UiServices.h"
+#include "kr5/core/Utility.h"
+#include "kr5/shell/forms/TDockingSite.h"
+#include "kr5/shell/forms/TFormAbout.h"
+#include "kr5/shell/forms/TFormKeystrokeHelp.h"
+#include "kr5/shell/forms/TFormMessage.h"
+#include "kr5/shell/forms/TFormSplashScreen.h"
+#include "kr5/shell/forms/TMainHardware.h"
+#include "kr5/shell/forms/TToolPanel.h"
+#include "kr5/shell/forms/TToolPanelStrip.h"
+#include "kr5/shell/forms/WindowPlacement.h"
+#include "kr5/channels/TPlotInfo.h"
+#include "kr5/plot/TFormPlot.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QWidgetAction>
+
+#include <chrono>
+
+namespace {
+constexpr int MinimumWidth = 652;
+constexpr int MinimumHeight = 492;
+constexpr int SignalPanelWidth = 233;
+constexpr int RegistersPanelWidth = 256;
+} // namespace
+
+TFormMain::TFormMain(QWidget* owner, std::unique_ptr<TMainHardware> hardware)
+    : QMainWindow(owner), hardware_(hardware ? std::move(hardware) : std::make_unique<TMainHardware>()) {
+  setObjectName("FormMain");
+  StyleItems = InterfaceStyleTable();
+  if (FormCodeSite)
+    Logger = FormCodeSite->GetCodeSiteObject("TFormMain", "Main Module", false, 0xB0B2B2);
+  if (Logger)
+    Logger->EnterMethod("TFormMain constructor");
+  createActions();
+  createMenus();
+  createToolBars();
+  createLayout();
+  try {
+    construct();
+  } catch (...) {
+    // The program ends: nothing may reach the half-made window, and the
+    // board library is shut down.
+    Data->OnHardwareChange = nullptr;
+    Data->OnSigSrcResize = nullptr;
+    Data->MessageForm = nullptr; // deleted with this window
+    Data->MainForm = nullptr;
+    if (Data->DockPanelList)
+      Data->DockPanelList->DockPanels.removeAll(AdvToolPanelTabControls);
+    hardware_->UnRegisterHardwareChangedCallback(hardwareChanged());
+    hardware_->Close();
+    if (Logger)
+      FormCodeSite->ReleaseCodeSiteObject(Logger);
+    throw;
+  }
+  Constructed = true;
+  if (Logger)
+    Logger->ExitMethod("TFormMain constructor");
+}
+
+// The start-up order: each step completes before the next.
+void TFormMain::construct() {
+  restorePlacement();
+  Splash = new TFormSplashScreen(this, 11);
+  ClearDirectory(Data->DataDumpPath, "*.*", false, 100);
+  splashUntil_ = kr::Clock::current().ticks() + std::chrono::milliseconds(SplashTime);
+
+  {
+    // Whatever happens in this block, the splash screen goes at its end.
+    struct SplashGuard {
+      TFormMain& window;
+      ~SplashGuard() {
+        delete window.Splash;
+        window.Splash = nullptr;
+      }
+    } splashGuard{*this};
+    Data->MessageForm = new TFormMessage(this);
+    Data->MainForm = this;
+    LastADCDUTs = nullptr;
+    LastDACDUTs = nullptr;
+    Splash->show();
+    Splash->SetMessage("Initializing application...");
+    ClearDirectory(Data->LogPath, "BugReport.txt", false, 0);
+
+    hide();
+    const TSetCursor busy;
+    ActionAcquire->setEnabled(false);
+    ActionContinuousAcquisition->setEnabled(false);
+    ActionFFTAverage->setEnabled(false);
+    AdvToolPanelTabControls->SetPanelInStrip(AdvToolPanelDACControlPanel, false);
+    PruneFFTCVSLogFile(Data->QuickAccessPath + Data->FFTLogFile);
+    PruneFFTCVSLogFile(Data->QuickAccessPath + Data->FFT2ToneLogFile);
+    PruneFFTCVSLogFile(Data->ExportPath + Data->FFTLogFile);
+    PruneFFTCVSLogFile(Data->ExportPath + Data->FFT2ToneLogFile);
+
+    createRegisterWindow();
+    hardware_->Scan(hardwareHost());
+    createHardwareTools();
+
+    const bool releaseNotes = QFileInfo::exists(Data->ReleaseNotesFile);
+    ActionShowReleaseNotes->setEnabled(releaseNotes);
+    ActionShowReleaseNotes->setVisible(releaseNotes);
+    const bool usersGuide = QFileInfo::exists(Data->UsersGuideFile);
+    ActionShowUsersGuide->setEnabled(usersGuide);
+    ActionShowUsersGuide->setVisible(usersGuide);
+    rebuildMenuToolBar();
+
+    CaptionText = BuildCaption(*Data);
+    Data->BetaVersion = CaptionText.contains("Beta)") || CaptionText.contains("Alpha)");
+    setWindowTitle(CaptionText);
+
+    AdvToolPanelSignalSource->Tag = 1;
+    AdvToolPanelSignalControl->Tag = 2;
+    AdvToolPanelDACControlPanel->Tag = 3;
+    Data->OnHardwareChange = [this] { HardwareChangeCallback(); };
+    Data->OnSigSrcResize = [this](int newWidth) { SigSrcResizeCallback(newWidth); };
+
+    createPlotActions();
+    createSignalControlPanel();
+    createSignalSourcePanel();
+    ActionNewHistogram->setEnabled(false);
+    fillStyleMenu();
+    if (Data->DockPanelList)
+      Data->DockPanelList->DockPanels.append(AdvToolPanelTabControls);
+    setLoggingMenuState();
+    hardware_->RegisterHardwareChangedCallback(false, hardwareChanged());
+    // An error logged while a continuous capture runs stops it.
+    if (Data->MessageTarget)
+      connect(Data->MessageTarget, &TFormMessageTarget::ContinuousCaptureStopped, this,
+              &TFormMain::stopContinuousCapture);
+
+    waitForSplash();
+    Splash->hide();
+    show();
+  }
+  createFirstPlot();
+  const bool help = Data->HelpLoaded;
+  ActionHelp->setVisible(help);
+  MainMenuHelpSepLine1->setVisible(help);
+}
+
+TFormMain::~TFormMain() {
+  if (Logger)
+    Logger->EnterMethod("TFormMain destructor");
+  hardware_->UnRegisterHardwareChangedCallback(hardwareChanged());
+  if (Data) {
+    Data->OnHardwareChange = nullptr;
+    Data->OnSigSrcResize = nullptr;
+  }
+  storePlacement();
+  if (Data && TimerPlotResize)
+    closePlots();
+  // The capture panel leaves the board manager before it goes.
+  if (Data)
+    delete Data->ADCPanel;
+  hardware_->Close();
+  if (Data) {
+    delete Data->MessageForm;
+    Data->MessageForm = nullptr;
+    if (Data->DockPanelList)
+      Data->DockPanelList->DockPanels.removeAll(AdvToolPanelTabControls);
+    if (Data->MainForm == this)
+      Data->MainForm = nullptr;
+  }
+  if (Logger) {
+    Logger->ExitMethod("TFormMain destructor");
+    if (FormCodeSite)
+      FormCodeSite->ReleaseCodeSiteObject(Logger);
+  }
+}
+
+QString TFormMain::BuildCaption(const TData& data) {
+  const KrVersionNumber& v = data.SoftwareVersion;
+  return QString::asprintf("Kestrion%u.%u.%u.%u (P2R1 Beta)", v.Major, v.Minor, v.Release, v.Build) + data.PatchRevText;
+}
+
+THardwareHost TFormMain::hardwareHost() {
+  THardwareHost host;
+  host.SetMessage = [](const QString& text, int displayTimeMs) {
+    if (Data && Data->MessageForm)
+      Data->MessageForm->SetMessage(text, displayTimeMs, 0);
+  };
+  host.StopContinuousCapture = [this] { stopContinuousCapture(); };
+  // Called on the board library's thread: only posts.
+  host.PostToMessageTarget = [](QEvent::Type message) { return Data && Data->PostToMessageTarget(message); };
+  host.DialogOwner = this;
+  host.HWSamplingRate = [] { return Data && Data->DataLink ? Data->DataLink->GetHWSamplingRate() : 0.0; };
+  return host;
+}
+
+// The acquisition's stop action joins here; until then the capture is
+// stopped, the generator loop ends and the continuous-acquisition button is
+// released.
+void TFormMain::stopContinuousCapture() {
+  hardware_->StopCapture();
+  AcquiringContinuously = false;
+  ActionContinuousAcquisition->setChecked(false);
+  AdvGlowButtonAcquire->setDefaultAction(ActionAcquire);
+}
+
+THardwareChangedCallback TFormMain::hardwareChanged() {
+  return THardwareChangedCallback::Bind<&TFormMain::HardwareChangeCallback>(this);
+}
+
+QAction* TFormMain::newAction(const char* caption, const QString& shortcut, const char* hint) {
+  auto* action = new QAction(QString::fromUtf8(caption), this);
+  if (!shortcut.isEmpty())
+    action->setShortcut(QKeySequence(shortcut));
+  action->setToolTip(QString::fromUtf8(hint));
+  action->setStatusTip(QString::fromUtf8(hint));
+  // Shortcuts work with the menus closed, and for the actions no menu shows.
+  addAction(action);
+  return action;
+}
+
+QAction* TFormMain::menuItemFor(QAction* action, const char* caption, const char* hint) {
+  auto* item = new QAction(QString::fromUtf8(caption), this);
+  const QString itemHint = hint ? QString::fromUtf8(hint) : action->statusTip();
+  item->setToolTip(itemHint);
+  item->setStatusTip(itemHint);
+  connect(item, &QAction::triggered, action, &QAction::trigger);
+  return item;
+}
+
+void TFormMain::createActions() {
+  ActionAskExit = newAction("Exit", "Ctrl+Alt+X", "Exit Kestrion 5");
+  ActionExit = newAction("Exit", {}, "Exit Kestrion 5");
+  ActionNewTimeDomain = newAction("New Time Domain", "Ctrl+Alt+P", "Create a new time domain plot");
+  ActionNewHistogram = newAction("New HW &Histogram", {}, "Create a hardware histogram plot (KR5 hardware only)");
+  ActionAbout = newAction("About", {}, "About this program");
+  ActionHelp = newAction("Help", "F1", "Display help for this program");
+  ActionLogging = newAction("Logging", {}, "");
+  ActionWebsite = newAction("Kestrion Website", {}, "Visit the Kestrion website");
+  ActionSendReport =
+      newAction("Send Problem Report", "Ctrl+Shift+F1", "Sent a problem report and logs to the deverlopmen team");
+  ActionViewLogFile = newAction("&View Log File", {}, "View a log file");
+  ActionConfigureLogging = newAction("&Configure...", {}, "Enable logging for selected modules");
+  ActionContactSupport = newAction("Contact &Support", {}, "Contact the support team.");
+  ActionImport = newAction("Import", "Ctrl+Alt+I", "Import Kestrion 4 data or a single/double column ASCII data file");
+  ActionInstallLogging = newAction("&Install", {}, "Install the logging module");
+  ActionUninstallLogging = newAction("U&ninstall", {}, "Remove the logging module");
+  ActionLoadPlot = newAction("Load", "Ctrl+Alt+L", "Load an existing plot into a new window");
+  ActionAcquire = newAction("Acquire Data", {}, "Acquire data from the current signal source");
+  ActionAcquireStop = newAction("Load", {}, "Stop acquiring data");
+  ActionCheckForUpdate = newAction("Check For Update", "Ctrl+Alt+U", "");
+  ActionContinuousAcquisition = newAction("Continuous acquisition", {}, "Acquire continuously when pressed (toggle)");
+  ActionContinuousAcquisition->setCheckable(true);
+  ActionHarmonicMap = newAction("Harmonic Map", "Ctrl+Alt+H", "Display the harmonic map");
+  ActionHardwareAccessPanel = newAction("Hardware Access Panel", {}, "Open the Hardware Access Panel");
+  ActionHardwareAccessPanel->setEnabled(false);
+  ActionHardwareAccessPanel->setVisible(false);
+  ActionEEPROMEditor = newAction("EEPROM Editor", {}, "Open the EEPROM editor");
+  ActionEEPROMEditor->setEnabled(false);
+  ActionEEPROMEditor->setVisible(false);
+  ActionShowVideos = newAction("Video Tutorials", {}, "Display the Kestrion 5 video tutorials");
+  ActionShowReleaseNotes =
+      newAction("Release Notes/Errata", {}, "View the release notes and known issues & workarounds");
+  ActionFFTAverage = newAction("FFT Averaging", {}, "Enable/disable FFT averaging");
+  ActionFFTAverage->setCheckable(true);
+  ActionShowUsersGuide = newAction("User's Guide", "Ctrl+F1", "View the User's Guide");
+  ActionKeyboardShortcuts = newAction("Keyboard Shortcuts", {}, "");
+  ActionKeyboardShortcuts->setShortcuts({QKeySequence("Shift+F1"), QKeySequence("?")});
+
+  // The plot, import, acquisition and averaging actions are served by the
+  // plot and acquisition handling of this window; the report, update and
+  // harmonic-map actions by their own windows.
+  connect(ActionAskExit, &QAction::triggered, this, &TFormMain::ActionAskExitExecute);
+  connect(ActionExit, &QAction::triggered, this, &TFormMain::ActionExitExecute);
+  connect(ActionAbout, &QAction::triggered, this, &TFormMain::ActionAboutExecute);
+  connect(ActionHelp, &QAction::triggered, this, &TFormMain::ActionHelpExecute);
+  connect(ActionWebsite, &QAction::triggered, this, &TFormMain::ActionWebsiteExecute);
+  connect(ActionViewLogFile, &QAction::triggered, this, &TFormMain::ActionViewLogFileExecute);
+  connect(ActionConfigureLogging, &QAction::triggered, this, &TFormMain::ActionConfigureLoggingExecute);
+  connect(ActionInstallLogging, &QAction::triggered, this, &TFormMain::ActionInstallLoggingExecute);
+  connect(ActionUninstallLogging, &QAction::triggered, this, &TFormMain::ActionUninstallLoggingExecute);
+  connect(ActionShowVideos, &QAction::triggered, this, &TFormMain::ActionShowVideosExecute);
+  connect(ActionShowReleaseNotes, &QAction::triggered, this, &TFormMain::ActionShowReleaseNotesExecute);
+  connect(ActionShowUsersGuide, &QAction::triggered, this, &TFormMain::ActionShowUsersGuideExecute);
+  connect(ActionKeyboardShortcuts, &QAction::triggered, this, &TFormMain::ActionKeyboardShortcutsExecute);
+}
+
+void TFormMain::createMenus() {
+  MainMenuFile = new QMenu("File", this);
+  MainMenuFileInterfaceStyle = MainMenuFile->addMenu("Interface Style");
+  MainMenuFile->addSeparator();
+  MainMenuFile->addAction(ActionExit);
+
+  MainMenuPlots = new QMenu("Plots", this);
+  MainMenuPlots->addActions({ActionLoadPlot, ActionImport});
+  MainMenuPlots->addSeparator();
+  MainMenuPlots->addActions({ActionNewTimeDomain, ActionNewHistogram});
+
+  MainMenuUtility = new QMenu("Utility", this);
+  MainMenuHelpLogging = MainMenuUtility->addMenu(ActionLogging->text());
+  MainMenuHelpLogging->addActions({ActionSendReport, ActionContactSupport});
+  MainMenuHelpLoggingViewLogFile = ActionViewLogFile;
+  MainMenuHelpLogging->addAction(MainMenuHelpLoggingViewLogFile);
+  MainMenuHelpLogging->addSeparator();
+  MainMenuHelpLoggingConfigure = menuItemFor(ActionConfigureLogging, "&Configure Logging...", nullptr);
+  MainMenuHelpLogging->addAction(MainMenuHelpLoggingConfigure);
+  MainMenuHelpLogging->addSeparator();
+  MainMenuHelpLoggingInstall = menuItemFor(ActionInstallLogging, "&Install Logging Engine", nullptr);
+  MainMenuHelpLoggingUnInstall = menuItemFor(ActionUninstallLogging, "&Remove Logging Engine", nullptr);
+  MainMenuHelpLogging->addActions({MainMenuHelpLoggingInstall, MainMenuHelpLoggingUnInstall});
+  MainMenuUtility->addActions({ActionHarmonicMap, ActionCheckForUpdate});
+
+  MainMenuTools = new QMenu("Tools", this);
+  MainMenuTools->addActions({ActionEEPROMEditor, ActionHardwareAccessPanel});
+
+  MainMenuHelp = new QMenu("Help", this);
+  MainMenuHelp->addActions({ActionHelp, ActionKeyboardShortcuts, ActionShowUsersGuide, ActionShowVideos,
+                            ActionShowReleaseNotes, ActionWebsite});
+  MainMenuHelpSepLine1 = MainMenuHelp->addSeparator();
+  MainMenuHelpSendProblemReport =
+      menuItemFor(ActionSendReport, "Send Problem Report", "Sent a problem report and logs to the Kestrion 5 team");
+  MainMenuHelpSendComments =
+      menuItemFor(ActionContactSupport, "Send Comments", "Send comments or suggestions to the Kestrion 5 team.");
+  MainMenuHelp->addActions({MainMenuHelpSendProblemReport, MainMenuHelpSendComments});
+  MainMenuHelp->addSeparator();
+  MainMenuHelp->addAction(ActionAbout);
+}
+
+void TFormMain::createToolBars() {
+  AdvToolBarMenu = new QToolBar("Menu", this);
+  AdvToolBarMenu->setObjectName("AdvToolBarMenu");
+  AdvToolBarMenu->setMovable(false);
+  AdvToolBarMenu->setFloatable(false);
+  addToolBar(Qt::TopToolBarArea, AdvToolBarMenu);
+
+  AdvToolBar = new QToolBar("Commands", this);
+  AdvToolBar->setObjectName("AdvToolBar");
+  AdvToolBar->setMovable(false);
+  AdvToolBar->setFloatable(false);
+  AdvToolBar->setIconSize(QSize(24, 24));
+  AdvToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  addToolBar(Qt::TopToolBarArea, AdvToolBar);
+
+  const auto button = [this](QAction* action, QStyle::StandardPixmap icon, const char* name) {
+    action->setIcon(style()->standardIcon(icon));
+    auto* b = new QToolButton(AdvToolBar);
+    b->setObjectName(name);
+    b->setDefaultAction(action);
+    AdvToolBar->addWidget(b);
+    return b;
+  };
+  AdvGlowButtonLoad = button(ActionLoadPlot, QStyle::SP_DialogOpenButton, "AdvGlowButtonLoad");
+  AdvGlowButtonImport = button(ActionImport, QStyle::SP_ArrowDown, "AdvGlowButtonImport");
+  AdvGlowButtonNewRaw = button(ActionNewTimeDomain, QStyle::SP_FileIcon, "AdvGlowButtonNewRaw");
+  AdvGlowButtonNewFFT = button(ActionNewHistogram, QStyle::SP_FileDialogDetailedView, "AdvGlowButtonNewFFT");
+  AdvGlowButtonAcquire = button(ActionAcquire, QStyle::SP_MediaPlay, "AdvGlowButtonAcquire");
+  AdvGlowButtonAcquireContinuous =
+      button(ActionContinuousAcquisition, QStyle::SP_BrowserReload, "AdvGlowButtonAcquireContinuous");
+  AdvGlowButtonFFTAverage = button(ActionFFTAverage, QStyle::SP_FileDialogListView, "AdvGlowButtonFFTAverage");
+}
+
+void TFormMain::rebuildMenuToolBar() {
+  const QList<QAction*> old = AdvToolBarMenu->actions();
+  AdvToolBarMenu->clear();
+  qDeleteAll(old);
+  for (QMenu* menu : {MainMenuFile, MainMenuPlots, MainMenuUtility, MainMenuTools, MainMenuHelp}) {
+    if (!menu->menuAction()->isVisible())
+      continue;
+    auto* button = new QToolButton(AdvToolBarMenu);
+    button->setText(menu->title());
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setAutoRaise(true);
+    button->setEnabled(menu->menuAction()->isEnabled());
+    AdvToolBarMenu->addWidget(button);
+  }
+}
+
+void TFormMain::createLayout() {
+  setMinimumSize(MinimumWidth, MinimumHeight);
+  QFont font("Tahoma");
+  font.setPointSize(8);
+  setFont(font);
+  setContextMenuPolicy(Qt::NoContextMenu);
+
+  auto* centre = new QWidget(this);
+  auto* layout = new QHBoxLayout(centre);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  aqDockingSite = new TDockingSite(centre);
+  AdvToolPanelTabControls = new TToolPanelStrip(centre);
+  AdvToolPanelTabControls->setObjectName("AdvToolPanelTabControls");
+  layout->addWidget(aqDockingSite, 1);
+  layout->addWidget(AdvToolPanelTabControls);
+  setCentralWidget(centre);
+
+  AdvToolPanelSignalSource = AdvToolPanelTabControls->AddPanel("Signal Sources", SignalPanelWidth);
+  AdvToolPanelSignalSource->setObjectName("AdvToolPanelSignalSource");
+  AdvToolPanelSignalControl = AdvToolPanelTabControls->AddPanel("Signal Control", SignalPanelWidth);
+  AdvToolPanelSignalControl->setObjectName("AdvToolPanelSignalControl");
+  AdvToolPanelDACControlPanel = AdvToolPanelTabControls->AddPanel("DAC Control", SignalPanelWidth);
+  AdvToolPanelDACControlPanel->setObjectName("AdvToolPanelDACControlPanel");
+  AdvToolPanelRegistersPanel = AdvToolPanelTabControls->AddPanel("Registers", RegistersPanelWidth);
+  AdvToolPanelRegistersPanel->setObjectName("AdvToolPanelRegistersPanel");
+
+  TimerClose = new QTimer(this);
+  TimerClose->setSingleShot(true);
+  TimerClose->setInterval(CloseDelay);
+  connect(TimerClose, &QTimer::timeout, this, &TFormMain::TimerCloseTimer);
+}
+
+void TFormMain::restorePlacement() {
+  const TAppPersistence& settings = *Data->Persistence;
+  QRect placement(settings.MainLeft, settings.MainTop, settings.MainWidth, settings.MainHeight);
+  QList<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens())
+    screens << screen->availableGeometry();
+  if (const QScreen* primary = QGuiApplication::primaryScreen())
+    placement = PlaceOnScreens(placement, screens, primary->availableGeometry());
+  move(placement.topLeft());
+  resize(placement.size());
+  if (settings.MainMaximized == 1)
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TFormMain::storePlacement() {
+  if (!Data || !Data->Persistence)
+    return;
+  TAppPersistence& settings = *Data->Persistence;
+  if (isMaximized()) {
+    // The stored normal placement stays for the next restore.
+    settings.MainMaximized = 1;
+    return;
+  }
+  settings.MainMaximized = 0;
+  settings.MainTop = y();
+  settings.MainLeft = x();
+  settings.MainHeight = height();
+  settings.MainWidth = width();
+}
+
+void TFormMain::createHardwareTools() {
+  const TAppPersistence& settings = *Data->Persistence;
+  MainMenuTools->menuAction()->setVisible(false);
+  MainMenuTools->menuAction()->setEnabled(false);
+  // The EEPROM editor and the hardware access panel join here, each made
+  // for the board manager when its setting is on; the action follows the
+  // setting.
+  const auto offer = [this](bool on, QAction* action) {
+    if (on) {
+      MainMenuTools->menuAction()->setVisible(true);
+      MainMenuTools->menuAction()->setEnabled(true);
+    }
+    action->setVisible(on);
+    action->setEnabled(on);
+  };
+  offer(settings.EEPROMEditor, ActionEEPROMEditor);
+  offer(settings.DEBUGEditor, ActionHardwareAccessPanel);
+}
+
+void TFormMain::createRegisterWindow() {
+  // The register window joins here: made without owner, parented into
+  // AdvToolPanelRegistersPanel (SetContent), shown after the hardware scan.
+}
+
+void TFormMain::createSignalControlPanel() {
+  // The signal control panel joins here: AdvToolPanelSignalControl opens to
+  // the panel's width + 4 and holds it (SetContent); the data module keeps it
+  // as SignalControlPanel.
+}
+
+void TFormMain::createSignalSourcePanel() {
+  // The signal source panel (with the capture and generator panels inside)
+  // joins here: AdvToolPanelSignalSource opens to its width + 4 and holds it.
+  // Until then the capture panel stands in the tool panel on its own.
+  TADCPanelHost host;
+  host.ContinuousMode = [this] { return ActionContinuousAcquisition->isChecked(); };
+  host.MainWindowReady = [this] { return Constructed; };
+  host.HardwareChange = [this] { HardwareChangeCallback(); };
+  host.ClearAllPlots = [this] { ClearAllPlots(); };
+  host.SetFFTAveraging = [this](bool on) { SetFFTAveraging(on); };
+  host.SelectActivePlot = [this] { MakeActivePlotRoutingTarget(true); };
+  host.FFTAveragingAllowed = [this] {
+    const TPlotInfo* active = GetActivePlot();
+    return active && (active->Plot->PlotType == 2 || active->Plot->PlotType == 6) && Data->DataLink &&
+           Data->DataLink->DataSource == ssADC;
+  };
+  // With no signal source panel around it, the panel's selection makes the
+  // hardware the source and offers the acquire actions.
+  host.SelectedAsSource = [this] {
+    if (Data->DataLink)
+      Data->DataLink->DataSource = ssADC;
+    ActionContinuousAcquisition->setChecked(false);
+    ActionFFTAverage->setEnabled(true);
+    SetFFTAveraging(false);
+    if (!Data->PlotList.empty()) {
+      ActionAcquire->setEnabled(true);
+      ActionContinuousAcquisition->setEnabled(true);
+    }
+  };
+  AdvToolPanelSignalSource->SetContent(new TFormADCPanel(Data->Hardware, host));
+}
+
+void TFormMain::createFirstPlot() {
+  CreateNewPlot(0);
+  // The hardware is the signal source whenever it offers an ADC.
+  if (Data->ADCPanel && hardware_->ADCDUTCount() > 0)
+    Data->ADCPanel->SetSelected(true);
+}
+
+void TFormMain::fillStyleMenu() {
+  StyleItems = InterfaceStyleTable();
+  for (int i = 0; i < InterfaceStyleCount; ++i) {
+    auto* item = new QAction(QString::asprintf("&%d) ", i + 1) + StyleItems[i].Name, MainMenuFileInterfaceStyle);
+    item->setData(i);
+    item->setCheckable(true);
+    connect(item, &QAction::triggered, this, [this, item] { StyleSelected(item); });
+    StyleItems[i].MenuItem = item;
+    MainMenuFileInterfaceStyle->addAction(item);
+  }
+  for (const TStyleItem& entry : StyleItems)
+    entry.MenuItem->setChecked(entry.Style == Data->AppStyle);
+  ApplyInterfaceStyle(Data->AppStyle);
+}
+
+void TFormMain::StyleSelected(QObject* sender) {
+  const TMethodLog log(Logger, "StyleSelected");
+  auto* item = qobject_cast<QAction*>(sender);
+  if (!item || item->parent() != MainMenuFileInterfaceStyle)
+    return;
+  const int index = item->data().toInt();
+  for (int i = 0; i < InterfaceStyleCount; ++i)
+    StyleItems[i].MenuItem->setChecked(i == index);
+  ApplyInterfaceStyle(StyleItems[index].Style);
+}
+
+void TFormMain::setLoggingMenuState() {
+  if (!FormCodeSite)
+    return;
+  if (FormCodeSite->ToolsInstalled())
+    setLoggingInstalled(true);
+  else if (FormCodeSite->InstallerPresent())
+    setLoggingInstalled(false);
+  else
+    MainMenuHelpLogging->menuAction()->setVisible(false);
+}
+
+void TFormMain::setLoggingInstalled(bool installed) {
+  MainMenuHelpLoggingConfigure->setEnabled(installed);
+  MainMenuHelpLoggingUnInstall->setEnabled(installed);
+  MainMenuHelpLoggingViewLogFile->setEnabled(installed);
+  MainMenuHelpLoggingInstall->setEnabled(!installed);
+}
+
+void TFormMain::waitForSplash() {
+  kr::Clock& clock = kr::Clock::current();
+  while (clock.ticks() < splashUntil_) {
+    clock.sleepFor(std::chrono::milliseconds(10));
+    UiServices::Current().ProcessEvents();
+  }
+}
+
+void TFormMain::HardwareChangeCallback() {
+  const TMethodLog log(Logger, "HardwareChangeCallback");
+  TMainHardware& hardware = *hardware_;
+  ActionNewHistogram->setEnabled(false);
+  if (hardware.BoardCount() >= 1) {
+    const bool adc = hardware.CurrentADCDUTs() != nullptr;
+    if (adc || hardware.CurrentDACDUTs())
+      ActionHardwareAccessPanel->setEnabled(true);
+    if (adc && hardware.ADCHardwareHistogram())
+      ActionNewHistogram->setEnabled(true);
+  }
+  if (hardware.ADCDUTCount() < 1 && Data->DataLink)
+    Data->DataLink->DataSource = ssSigGen;
+  UpdateRegistersTab();
+}
+
+void TFormMain::UpdateRegistersTab() {
+  const TMethodLog log(Logger, "UpdateRegistersTab");
+  TMainHardware& hardware = *hardware_;
+  if (hardware.BoardCount() < 1) {
+    AdvToolPanelTabControls->SetPanelInStrip(AdvToolPanelRegistersPanel, false);
+    LastADCDUTs = nullptr;
+    LastDACDUTs = nullptr;
+    return;
+  }
+  const void* adc = hardware.CurrentADCDUTs();
+  const void* dac = hardware.CurrentDACDUTs();
+  if (!adc && !dac) {
+    AdvToolPanelTabControls->SetPanelInStrip(AdvToolPanelRegistersPanel, false);
+    return;
+  }
+  if (adc == LastADCDUTs && dac == LastDACDUTs)
+    return;
+  LastADCDUTs = adc;
+  LastDACDUTs = dac;
+  const bool wanted = (adc && hardware.ADCRegisterTabCount() > 0) || (dac && hardware.DACRegisterTabCount() > 0);
+  AdvToolPanelTabControls->SetPanelInStrip(AdvToolPanelRegistersPanel, wanted);
+  if (wanted && AdvToolPanelRegistersPanel->Content())
+    AdvToolPanelRegistersPanel->SetOpenWidth(AdvToolPanelRegistersPanel->Content()->width());
+}
+
+void TFormMain::SigSrcResizeCallback(int newWidth) {
+  if (Logger)
+    Logger->InfoFmt("NewWidth: %d", newWidth);
+  AdvToolPanelSignalSource->SetOpenWidth(newWidth + 4);
+}
+
+bool TFormMain::FormCloseQuery() {
+  const TMethodLog log(Logger, "FormCloseQuery");
+  if (!AdvGlowButtonAcquireContinuous->isChecked())
+    return true;
+  if (Logger)
+    Logger->Info("Capture in progress, starting close timer...");
+  AcquiringContinuously = false;
+  hardware_->StopCapture();
+  ActionContinuousAcquisition->setChecked(false);
+  TimerClose->start(CloseDelay);
+  return false;
+}
+
+void TFormMain::TimerCloseTimer() {
+  const TMethodLog log(Logger, "TimerCloseTimer");
+  TimerClose->stop();
+  int count = 0;
+  while (hardware_->Capturing()) {
+    if (Logger)
+      Logger->Info("Waiting for capture to complete...");
+    kr::Clock::current().sleepFor(std::chrono::milliseconds(100));
+    UiServices::Current().ProcessEvents();
+    if (++count > CloseWaitCount) {
+      if (Logger)
+        Logger->Info("Timed out waiting for read thread to terminate.");
+      break;
+    }
+  }
+  // Ends the program's message loop without asking the close query again.
+  QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+}
+
+void TFormMain::closeEvent(QCloseEvent* event) {
+  if (!FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  const TMethodLog log(Logger, "FormClose");
+  event->accept();
+}
+
+void TFormMain::showEvent(QShowEvent* event) {
+  // A window shown again takes the current style.
+  if (Constructed)
+    ApplyInterfaceStyle(Data->AppStyle);
+  QMainWindow::showEvent(event);
+}
+
+void TFormMain::DisplayKeystrokeHelp(bool show) {
+  if (!FormKeystrokeHelp)
+    return;
+  if (show) {
+    FormKeystrokeHelp->show();
+    FormKeystrokeHelp->raise();
+    FormKeystrokeHelp->activateWindow();
+  } else {
+    FormKeystrokeHelp->hide();
+  }
+}
+
+void TFormMain::ActionAskExitExecute() {
+  const TMethodLog log(Logger, "ActionAskExitExecute");
+  if (UiServices::Current().MessageBox("Exit Kestrion 5?", "Exiting", UiServices::mkConfirmation,
+                                       UiServices::mbYes | UiServices::mbNo) == UiServices::mbYes)
+    close();
+}
+
+void TFormMain::ActionExitExecute() {
+  const TMethodLog log(Logger, "ActionExitExecute");
+  close();
+}
+
+void TFormMain::ActionAboutExecute() {
+  const TMethodLog log(Logger, "ActionAboutExecute");
+  TFormAbout about(Data->SoftwareVersion, hardware_->AboutInfo());
+  about.move(frameGeometry().center() - about.rect().center());
+  about.exec();
+}
+
+void TFormMain::ActionHelpExecute() {
+  const TMethodLog log(Logger, "ActionHelpExecute");
+  Data->ShowHelpTopic(QString());
+}
+
+void TFormMain::openWebAddress(const QString& address) {
+  const QUrl url(address, QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  if (url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty()) {
+    UiServices::Current().OpenUrl(url);
+    return;
+  }
+  if (Logger)
+    Logger->ErrorFmt("Not an http or https address, not opened: %s", address);
+}
+
+void TFormMain::ActionWebsiteExecute() {
+  const TMethodLog log(Logger, "ActionWebsiteExecute");
+  openWebAddress(Data->KestrionURL);
+}
+
+void TFormMain::ActionViewLogFileExecute() {
+  const TMethodLog log(Logger, "ActionViewLogFileExecute");
+  if (FormCodeSite)
+    FormCodeSite->ViewLogFile(this);
+}
+
+void TFormMain::ActionConfigureLoggingExecute() {
+  const TMethodLog log(Logger, "ActionConfigureLoggingExecute");
+  if (!FormCodeSite)
+    return;
+  TFormLogging window(*FormCodeSite, this);
+  window.exec();
+}
+
+void TFormMain::ActionInstallLoggingExecute() {
+  const TMethodLog log(Logger, "ActionInstallLoggingExecute");
+  UiServices& ui = UiServices::Current();
+  ui.MessageBox("If you are prompted to restart your computer during the logging module installation,\nplease press "
+                "the 'Cancel' button. After you receive the message that the module is\ninstalled, exit this "
+                "application and then restart your system.",
+                ApplicationTitle, UiServices::mkWarning, UiServices::mbOK);
+  bool installed = false;
+  {
+    const TSetCursor busy;
+    installed = FormCodeSite && FormCodeSite->InstallDispatcher();
+  }
+  setLoggingInstalled(installed);
+  ui.MessageBox(installed ? "Logging module installed."
+                          : "Please exit and restart Kestrion 5 to complete\ninstallation of the logging module.",
+                ApplicationTitle, UiServices::mkInformation, UiServices::mbOK);
+}
+
+void TFormMain::ActionUninstallLoggingExecute() {
+  const TMethodLog log(Logger, "ActionUninstallLoggingExecute");
+  bool removed = false;
+  {
+    const TSetCursor busy;
+    removed = FormCodeSite && FormCodeSite->UnInstallDispatcher();
+  }
+  setLoggingInstalled(!removed);
+  UiServices::Current().MessageBox(
+      removed ? "Logging module uninstalled."
+              : "Please exit and restart Kestrion 5 to complete\nuninstallation of the logging module.",
+      ApplicationTitle, UiServices::mkInformation, UiServices::mbOK);
+}
+
+void TFormMain::ActionShowVideosExecute() {
+  const TMethodLog log(Logger, "ActionShowVideosExecute");
+  if (QFileInfo(Data->VideosFile).isFile())
+    UiServices::Current().OpenDocument(Data->VideosFile);
+  else
+    openWebAddress(Data->VideosURL);
+}
+
+// The documents beside the program open in the desktop's viewer; they are
+// never started as programs.
+void TFormMain::ActionShowReleaseNotesExecute() {
+  const TMethodLog log(Logger, "ActionShowReleaseNotesExecute");
+  UiServices::Current().OpenDocument(Data->ReleaseNotesFile);
+}
+
+void TFormMain::ActionShowUsersGuideExecute() {
+  const TMethodLog log(Logger, "ActionShowUsersGuideExecute");
+  UiServices::Current().OpenDocument(Data->UsersGuideFile);
+}
+
+void TFormMain::ActionKeyboardShortcutsExecute() {
+  const TMethodLog log(Logger, "ActionKeyboardShortcutsExecute");
+  DisplayKeystrokeHelp(true);
+}

@@ -1,0 +1,407 @@
+#include "kr5/acquisition/TFormADCPanel.h"
+#include "kr5/shell/NewPlotWindow.h"
+#include "kr5/shell/TAppPersistence.h"
+#include "kr5/shell/TData.h"
+#include "kr5/shell/TSLDataLink.h"
+#include "kr5/core/TMethodLog.h"
+#include "kr5/core/TMyCodeSiteObject.h"
+#include "kr5/core/TSetCursor.h"
+#include "kr5/core/UiServices.h"
+#include "kr5/shell/forms/TDockingSite.h"
+#include "kr5/shell/forms/TFormMain.h"
+#include "kr5/channels/TFormPlotChannel.h"
+#include "kr5/channels/TPlotInfo.h"
+#include "kr5/plot/TFormPlot.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr int PlotResizeDelay = 150; // ms after the last height change
+
+int dataSource() { return Data && Data->DataLink ? Data->DataLink->DataSource : ssSigGen; }
+
+// Signal generators enabled in the generator panel; there is no generator
+// panel in this program yet.
+int enabledGeneratorCount() { return 0; }
+
+bool takesText(const QWidget* widget) {
+  return widget->inherits("QLineEdit") || widget->inherits("QAbstractSpinBox") || widget->inherits("QTextEdit") ||
+         widget->inherits("QPlainTextEdit");
+}
+
+void pumpOnce() { UiServices::Current().ProcessEvents(); }
+
+} // namespace
+
+void TFormMain::createPlotActions() {
+  TimerPlotResize = new QTimer(this);
+  TimerPlotResize->setSingleShot(true);
+  connect(TimerPlotResize, &QTimer::timeout, this, &TFormMain::TimerPlotResizeTimer);
+  connect(ActionNewTimeDomain, &QAction::triggered, this, [this] { ActionNewTimeDomainExecute(ActionNewTimeDomain); });
+  connect(ActionNewHistogram, &QAction::triggered, this, [this] { ActionNewHistogramExecute(ActionNewHistogram); });
+  connect(ActionAcquire, &QAction::triggered, this, [this] { ActionAcquireExecute(ActionAcquire); });
+  connect(ActionAcquireStop, &QAction::triggered, this, [this] { ActionAcquireStopExecute(ActionAcquireStop); });
+  connect(ActionContinuousAcquisition, &QAction::triggered, this,
+          [this] { ActionContinuousAcquisitionExecute(ActionContinuousAcquisition); });
+  connect(ActionFFTAverage, &QAction::triggered, this, [this] { ActionFFTAverageExecute(ActionFFTAverage); });
+  // The docking site's active window follows the focus and the mouse; the
+  // window previews every key press of its controls.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (QDockWidget* dock = dockAround(now); dock && dock != ActiveControl)
+      aqDockingManagerActiveControlChange(dock);
+  });
+  qApp->installEventFilter(this);
+  Data->OnSetContinuousDataMode = [this](bool down) { SetContinuousDataMode(down); };
+  Data->OnContinuousAcquisition = [this](QObject* sender) { ActionContinuousAcquisitionExecute(sender); };
+  Data->OnNewHistogram = [this](QObject* sender) { ActionNewHistogramExecute(sender); };
+  Data->OnNewTimeDomain = [this](QObject* sender) { ActionNewTimeDomainExecute(sender); };
+  Data->OnAcquire = [this](QObject* sender) { ActionAcquireExecute(sender); };
+  Data->OnAcquireStop = [this](QObject* sender) { ActionAcquireStopExecute(sender); };
+  Data->OnPlotDestroyed = [this](TPlotInfo* plot) { PlotDestroyedCallback(plot); };
+}
+
+QDockWidget* TFormMain::dockAround(QObject* object) const {
+  for (; object != nullptr; object = object->parent())
+    if (auto* dock = qobject_cast<QDockWidget*>(object))
+      for (const auto& [info, known] : docks_)
+        if (known == dock)
+          return dock;
+  return nullptr;
+}
+
+QDockWidget* TFormMain::DockOf(const TPlotInfo* plot) const {
+  const auto found = docks_.find(plot);
+  return found == docks_.end() ? nullptr : found->second;
+}
+
+TPlotInfo* TFormMain::CreateNewPlot(int plotDataType) {
+  const TMethodLog log(Logger, "CreateNewPlot");
+  const TSetCursor busy;
+  auto* info = new TPlotInfo;
+  info->ChannelCount = 4;
+  info->DataType = plotDataType;
+  TFormPlot* plot = CreateNewPlotWindow(info, plotDataType == 1 ? 3 : 1);
+  info->Plot = plot;
+  auto* dock = new QDockWidget(plot->windowTitle(), aqDockingSite);
+  dock->setObjectName(plot->DockingKey());
+  dock->setWidget(plot);
+  dock->installEventFilter(this);
+  connect(plot, &QWidget::windowTitleChanged, dock, &QDockWidget::setWindowTitle);
+  // The plot's own close: it no longer tells its end from its destructor.
+  connect(plot->ActionClosePlot, &QAction::triggered, this, [this, info] {
+    QTimer::singleShot(0, this, [this, info] {
+      if (DockOf(info) == nullptr)
+        return;
+      info->Plot->NotifyPlotDestroyed = false;
+      PlotDestroyedCallback(info);
+    });
+  });
+  docks_[info] = dock;
+  aqDockingSite->DockWindow(dock);
+  dock->show();
+  Data->PlotList.push_back(info);
+  ActiveControl = dock;
+  if (Data->PlotList.size() == 1) {
+    routeTo(info);
+  } else {
+    SizePlotsEqually();
+    MakeActivePlotRoutingTarget(true);
+  }
+  updateAcquireActions(true);
+  return info;
+}
+
+void TFormMain::PlotDestroyedCallback(TPlotInfo* plot) {
+  const TMethodLog log(Logger, "PlotDestroyedCallback");
+  std::vector<TPlotInfo*>& list = Data->PlotList;
+  const auto found = std::find(list.begin(), list.end(), plot);
+  const bool known = found != list.end();
+  if (known) {
+    list.erase(found);
+    QDockWidget* dock = DockOf(plot);
+    docks_.erase(plot);
+    if (ActiveControl == dock)
+      ActiveControl = nullptr;
+    // From the plot window's destructor the window has already left its
+    // dock and still reads its record: the record goes a moment later.
+    const bool windowGoing = plot->Plot == nullptr || plot->Plot->parentWidget() == nullptr;
+    if (dock) {
+      dock->hide();
+      delete dock;
+    }
+    if (windowGoing)
+      QTimer::singleShot(0, qApp, [plot] { delete plot; });
+    else
+      delete plot;
+  }
+  updateAcquireActions(false);
+  if (list.size() > 1)
+    SizePlotsEqually();
+  if (!known && Logger)
+    Logger->Error("Couldn't find plot in PlotList");
+}
+
+void TFormMain::updateAcquireActions(bool continuousForHardwareOnly) {
+  if (Data->PlotList.empty()) {
+    ActionAcquire->setEnabled(false);
+    ActionContinuousAcquisition->setEnabled(false);
+    return;
+  }
+  const bool acquire = dataSource() != ssSigGen || enabledGeneratorCount() > 0;
+  ActionAcquire->setEnabled(acquire);
+  ActionContinuousAcquisition->setEnabled(continuousForHardwareOnly ? dataSource() == ssADC : acquire);
+}
+
+TPlotInfo* TFormMain::GetActivePlot() const {
+  if (ActiveControl == nullptr)
+    return nullptr;
+  for (TPlotInfo* info : Data->PlotList)
+    if (DockOf(info) == ActiveControl)
+      return info;
+  return nullptr;
+}
+
+// The plot becomes the destination of the signal: its active channel (the
+// first when none is active) takes the data link's blocks.
+void TFormMain::routeTo(TPlotInfo* plot) {
+  TFormPlot* window = plot->Plot;
+  int channel = 1;
+  const auto active = std::find(window->Channels.begin(), window->Channels.end(), window->GetActiveChannel());
+  if (active != window->Channels.end())
+    channel = static_cast<int>(active - window->Channels.begin()) + 1;
+  window->Connect(channel);
+}
+
+void TFormMain::MakeActivePlotRoutingTarget(bool deselectOthers) {
+  const TMethodLog log(Logger, "MakeActivePlotRoutingTarget");
+  if (ActiveControl == nullptr)
+    return;
+  // The others leave the data link first, so only the destination is linked.
+  if (deselectOthers)
+    for (TPlotInfo* info : Data->PlotList)
+      if (DockOf(info) != ActiveControl)
+        info->Plot->Disconnect();
+  if (TPlotInfo* active = GetActivePlot())
+    routeTo(active);
+}
+
+void TFormMain::aqDockingManagerActiveControlChange(QDockWidget* control) {
+  ActiveControl = control;
+  MakeActivePlotRoutingTarget(true);
+}
+
+void TFormMain::ClearAllPlots() {
+  const TMethodLog log(Logger, "ClearAllPlots");
+  for (TPlotInfo* info : Data->PlotList)
+    info->Plot->ClearPlot();
+}
+
+void TFormMain::SizePlotsEqually() {
+  QList<QDockWidget*> docks;
+  for (TPlotInfo* info : Data->PlotList)
+    if (QDockWidget* dock = DockOf(info); dock && dock->isVisible() && !dock->isFloating())
+      docks.append(dock);
+  if (docks.isEmpty())
+    return;
+  const int splitter =
+      aqDockingSite->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, aqDockingSite);
+  const int n = static_cast<int>(docks.size());
+  const int height = std::max(1, (aqDockingSite->height() - (n - 1) * splitter) / n);
+  aqDockingSite->resizeDocks(docks, QList<int>(n, height), Qt::Vertical);
+}
+
+void TFormMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  const int height = event->size().height();
+  if (rememberedHeight_ < 0) {
+    rememberedHeight_ = height;
+    return;
+  }
+  if (height != rememberedHeight_ && TimerPlotResize) {
+    rememberedHeight_ = height;
+    TimerPlotResize->start(PlotResizeDelay);
+  }
+}
+
+void TFormMain::TimerPlotResizeTimer() {
+  TimerPlotResize->stop();
+  SizePlotsEqually();
+}
+
+void TFormMain::SetFFTAveraging(bool on) {
+  for (TPlotInfo* info : Data->PlotList)
+    info->Plot->SetFFTAveraging(on);
+  if (ActionFFTAverage->isChecked() != on)
+    ActionFFTAverage->setChecked(on);
+  if (Data->ADCPanel && Data->ADCPanel->HTMLCheckBoxFFTAveraging->isChecked() != on)
+    Data->ADCPanel->HTMLCheckBoxFFTAveraging->setChecked(on);
+}
+
+void TFormMain::SetContinuousDataMode(bool down) { ActionContinuousAcquisition->setChecked(down); }
+
+void TFormMain::ActionNewTimeDomainExecute(QObject*) { CreateNewPlot(0); }
+
+void TFormMain::ActionNewHistogramExecute(QObject*) { CreateNewPlot(1); }
+
+// The capture panel is the signal source while there is no signal source
+// panel around it.
+void TFormMain::signalSourceStart(bool singleShot) {
+  if (Data->ADCPanel)
+    Data->ADCPanel->Start(singleShot);
+}
+
+void TFormMain::signalSourceStop() {
+  if (Data->ADCPanel)
+    Data->ADCPanel->Stop();
+}
+
+void TFormMain::ActionAcquireExecute(QObject*) {
+  const TMethodLog log(Logger, "ActionAcquireExecute");
+  if (AdvGlowButtonAcquireContinuous->isChecked()) {
+    AdvGlowButtonAcquire->setDefaultAction(ActionAcquireStop);
+    pumpOnce();
+    if (dataSource() == ssSigGen) {
+      // Blocks of the generators, one after another, until the stop.
+      AcquiringContinuously = enabledGeneratorCount() > 0;
+      while (AcquiringContinuously) {
+        signalSourceStart(false);
+        pumpOnce();
+      }
+    } else {
+      signalSourceStart(false);
+    }
+    return;
+  }
+  const TSetCursor busy;
+  signalSourceStart(true);
+  // The single block arrives through the message loop, and the capture ends
+  // itself once it has been sent on: each step is a posted event, so the
+  // wait wakes for each.
+  while (hardware_->Capturing())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  signalSourceStop();
+}
+
+void TFormMain::ActionAcquireStopExecute(QObject*) {
+  const TMethodLog log(Logger, "ActionAcquireStopExecute");
+  AcquiringContinuously = false;
+  signalSourceStop();
+  AdvGlowButtonAcquire->setDefaultAction(ActionAcquire);
+  ActionContinuousAcquisition->setEnabled(true);
+}
+
+void TFormMain::ActionContinuousAcquisitionExecute(QObject* sender) {
+  const TMethodLog log(Logger, "ActionContinuousAcquisitionExecute");
+  if (ActionContinuousAcquisition->isChecked())
+    ActionAcquireExecute(sender);
+  else
+    ActionAcquireStopExecute(sender);
+}
+
+void TFormMain::ActionFFTAverageExecute(QObject*) { SetFFTAveraging(ActionFFTAverage->isChecked()); }
+
+void TFormMain::closePlots() {
+  disconnect(qApp, nullptr, this, nullptr);
+  qApp->removeEventFilter(this);
+  for (TPlotInfo* info : std::exchange(Data->PlotList, {})) {
+    info->Plot->NotifyPlotDestroyed = false;
+    delete DockOf(info);
+    delete info;
+  }
+  docks_.clear();
+  ActiveControl = nullptr;
+  for (auto* closure : {&Data->OnContinuousAcquisition, &Data->OnNewHistogram, &Data->OnNewTimeDomain, &Data->OnAcquire,
+                        &Data->OnAcquireStop})
+    *closure = nullptr;
+  Data->OnSetContinuousDataMode = nullptr;
+  Data->OnPlotDestroyed = nullptr;
+}
+
+bool TFormMain::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
+  DisplayKeystrokeHelp(false);
+  const Qt::KeyboardModifiers all = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
+  if ((shift & all) == all) {
+    if (key == Qt::Key_R && Data->Persistence)
+      Data->Persistence->ReadIniFile();
+    else if (key == Qt::Key_W && Data->Persistence)
+      Data->Persistence->WriteIniFile();
+    else if (key == Qt::Key_Y && Logger)
+      Logger->Error("Test Error Message");
+    return false;
+  }
+  if (shift & Qt::ShiftModifier) {
+    if (key == Qt::Key_Question || key == Qt::Key_Slash)
+      ActionKeyboardShortcutsExecute();
+    return false;
+  }
+  if (shift & Qt::AltModifier) {
+    switch (key) {
+    case Qt::Key_E:
+      SizePlotsEqually();
+      return true;
+    case Qt::Key_P:
+      MainMenuPlots->popup(mapToGlobal(QPoint(0, 0)));
+      return true;
+    case Qt::Key_U:
+      MainMenuUtility->popup(mapToGlobal(QPoint(0, 0)));
+      return true;
+    default:
+      return false;
+    }
+  }
+  if (shift & Qt::ControlModifier)
+    return false;
+  const bool arrow = key >= Qt::Key_Left && key <= Qt::Key_Down;
+  const bool digit = key >= Qt::Key_0 && key <= Qt::Key_4;
+  return !arrow && !digit;
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+  case QEvent::Close:
+    // A plot's dock closed by its caption button closes the plot.
+    if (auto* dock = qobject_cast<QDockWidget*>(watched)) {
+      for (const auto& [info, known] : docks_)
+        if (known == dock) {
+          event->ignore();
+          QMetaObject::invokeMethod(info->Plot->ActionClosePlot, &QAction::trigger, Qt::QueuedConnection);
+          return true;
+        }
+    }
+    break;
+  case QEvent::MouseButtonPress:
+    if (QDockWidget* dock = dockAround(watched); dock && dock != ActiveControl)
+      aqDockingManagerActiveControlChange(dock);
+    break;
+  case QEvent::KeyPress: {
+    // Each key once, at the control that has the focus, and only in this
+    // window: plain keys are taken from the plots only, never from an edit
+    // field, where they are typing.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget != QApplication::focusWidget() || widget->window() != this)
+      break;
+    const auto* press = static_cast<QKeyEvent*>(event);
+    const bool plain = (press->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) == 0;
+    if (plain && (!aqDockingSite->isAncestorOf(widget) || takesText(widget)))
+      break;
+    return FormKeyDown(press->key(), press->modifiers());
+  }
+  default:
+    break;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,245 @@
+#include "tests/kr5/acquisition/AcquisitionBench.h"
+
+#include <latch>
+
+namespace {
+
+class Acquisition : public AcquisitionBench {
+protected:
+  std::vector<std::string> captureCalls() const {
+    return callsOf({"KrBoardWriteCaptureStart", "KrBoardReadCaptureData", "KrBoardWriteCaptureEnd"});
+  }
+};
+
+TEST_F(Acquisition, ASingleShotDeliversOneWholeBlockAndThenFreesEverything) {
+  scan(1); // two channels acquired together, 125 MHz
+  hw->StartAcquisition(true, &entry, &request);
+  EXPECT_TRUE(hw->CaptureInProgress);
+  EXPECT_EQ(hw->BufferLength, 8192);
+
+  ASSERT_TRUE(runUntil([this] { return ended == 1; }));
+  EXPECT_EQ(recorder.lines, (std::vector<std::string>{"start 125000000", "data 8192", "stop"}));
+  ASSERT_EQ(recorder.blocks.size(), 1u);
+  EXPECT_EQ(recorder.blocks[0][0], sample(0, 0));
+  EXPECT_EQ(recorder.blocks[0][8191], sample(0, 8191));
+  EXPECT_EQ(captureCalls(),
+            (std::vector<std::string>{"KrBoardWriteCaptureStart(0, 0)", "KrBoardReadCaptureData(0, 0, 8192)",
+                                      "KrBoardWriteCaptureEnd(0, 0)"}));
+  EXPECT_FALSE(hw->CaptureInProgress);
+  EXPECT_FALSE(hw->ContinuousCapture);
+  EXPECT_EQ(hw->BufferLength, 0);
+  EXPECT_EQ(data->DataLink->DataSource, ssADC);
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(Acquisition, AFailingCaptureStartIsReportedOnceWithTheLibrarysText) {
+  for (const bool singleShot : {true, false}) {
+    SCOPED_TRACE(singleShot ? "single shot" : "continuous");
+    scan();
+    library.Returns<&KrBoardApi::KrBoardWriteCaptureStart>(0);
+    library.ClearCalls();
+    shown.clear();
+    ended = 0;
+    hw->StartAcquisition(singleShot, &entry, &request);
+    ASSERT_TRUE(runUntil([this] { return ended == 1 && !shown.empty(); }));
+    EXPECT_EQ(captureCalls(), std::vector<std::string>{"KrBoardWriteCaptureStart(0, 0)"});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].line1, "KrBoardWriteCaptureStart");
+    EXPECT_EQ(shown[0].line2, "FPGA did not configure");
+    EXPECT_TRUE(recorder.lines.empty());
+    EXPECT_FALSE(hw->CaptureInProgress);
+    hw.reset();
+  }
+}
+
+TEST_F(Acquisition, ContinuousBlocksArriveInOrderAndEachCaptureWaitsForTheBlockBefore) {
+  scan();
+  std::atomic<int> startsTooEarly{0};
+  std::atomic<int> starts{0};
+  library.On<&KrBoardApi::KrBoardWriteCaptureStart>([&](KrHandle, KrHandle, Kr_Capture_Request*) -> KrBool {
+    // Pass n starts only once the n blocks before it went through the link.
+    if (recorder.blockCount.load() != starts.load())
+      ++startsTooEarly;
+    ++starts;
+    return 1;
+  });
+  hw->StartAcquisition(false, &entry, &request);
+  EXPECT_TRUE(hw->ContinuousCapture);
+  ASSERT_TRUE(runUntil([this] { return recorder.blockCount >= 20; }));
+  hw->StopAcquisition();
+  ASSERT_TRUE(runUntil([this] { return ended == 1; }));
+
+  EXPECT_EQ(startsTooEarly, 0);
+  for (std::size_t pass = 0; pass < recorder.blocks.size(); ++pass) {
+    ASSERT_EQ(recorder.blocks[pass].Size(), 4096u);
+    EXPECT_EQ(recorder.blocks[pass][17], sample(static_cast<int>(pass), 17)) << "block " << pass;
+  }
+  // Every capture that was started was ended.
+  EXPECT_EQ(library.CallsOf("KrBoardWriteCaptureStart").size(), library.CallsOf("KrBoardWriteCaptureEnd").size());
+  EXPECT_EQ(blocksAtEnd, recorder.blockCount);
+  EXPECT_FALSE(hw->CaptureInProgress);
+}
+
+TEST_F(Acquisition, AFailedReadOrEndIsReportedOnceAndTheCaptureIsStillEnded) {
+  struct Case {
+    const char* call;
+    KrBool read, end;
+  };
+  for (const Case& c : {Case{"KrBoardReadCaptureData", 0, 1}, Case{"KrBoardWriteCaptureEnd", 1, 0}}) {
+    SCOPED_TRACE(c.call);
+    scan();
+    library.Returns<&KrBoardApi::KrBoardReadCaptureData>(c.read);
+    library.Returns<&KrBoardApi::KrBoardWriteCaptureEnd>(c.end);
+    library.ClearCalls();
+    shown.clear();
+    ended = 0;
+    hw->StartAcquisition(false, &entry, &request);
+    ASSERT_TRUE(runUntil([this] { return ended == 1; }));
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].line1, c.call);
+    EXPECT_EQ(captureCalls(),
+              (std::vector<std::string>{"KrBoardWriteCaptureStart(0, 0)", "KrBoardReadCaptureData(0, 0, 4096)",
+                                        "KrBoardWriteCaptureEnd(0, 0)"}));
+    // The continuous acquisition is over: its buttons are released.
+    const std::vector<std::string> calls = library.Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "acquire stopped"), 1);
+    EXPECT_FALSE(hw->CaptureInProgress);
+    EXPECT_FALSE(hw->ContinuousCapture);
+    EXPECT_TRUE(recorder.lines.empty());
+    hw.reset();
+  }
+}
+
+TEST_F(Acquisition, ANewTransferSizeReachesTheNextPassWithoutTheUserInterfaceWaiting) {
+  scan();
+  std::latch reading(1), release(1);
+  std::atomic<bool> holdFirstRead{true};
+  library.On<&KrBoardApi::KrBoardReadCaptureData>(
+      [&](KrHandle, KrHandle, std::uint32_t* samples, KrWord length, std::uint32_t*) -> KrBool {
+        const int pass = reads++;
+        readLengths.push_back(length);
+        if (holdFirstRead.exchange(false)) {
+          reading.count_down();
+          release.wait();
+        }
+        for (KrWord i = 0; i < length; ++i)
+          samples[i] = static_cast<std::uint32_t>(pass * 100000 + static_cast<int>(i % 100000));
+        return 1;
+      });
+  hw->StartAcquisition(false, &entry, &request);
+  reading.wait();
+  // The read thread is inside the library: the change is only handed over.
+  Kr_Capture_Request bigger = request;
+  bigger.TransferSize = 16384;
+  hw->CaptureParametersChanged(&bigger);
+  EXPECT_EQ(hw->BufferLength, 16384);
+  release.count_down();
+
+  ASSERT_TRUE(runUntil([this] { return recorder.blockCount >= 2; }));
+  // Changed again while the second block is being handed over.
+  Kr_Capture_Request smaller = request;
+  smaller.TransferSize = 1024;
+  hw->CaptureParametersChanged(&smaller);
+  ASSERT_TRUE(runUntil([this] { return recorder.blockCount >= 4; }));
+  hw->StopAcquisition();
+  ASSERT_TRUE(runUntil([this] { return ended == 1; }));
+
+  ASSERT_GE(recorder.blocks.size(), 4u);
+  EXPECT_EQ(recorder.blocks[0].Size(), 4096u);
+  EXPECT_EQ(recorder.blocks[1].Size(), 16384u);
+  EXPECT_EQ(recorder.blocks.back().Size(), 1024u);
+  EXPECT_EQ(recorder.blocks[1][16383], sample(1, 16383));
+  EXPECT_EQ(readLengths[1], 16384u);
+}
+
+TEST_F(Acquisition, ChangesOutsideAnAcquisitionAndImpossibleBuffersChangeNothing) {
+  scan(1);
+  hw->CaptureParametersChanged(&request);
+  EXPECT_EQ(hw->BufferLength, 0);
+
+  // 2^30 samples of two channels: 2^31 samples, beyond a 32-bit count.
+  request.TransferSize = 1u << 30;
+  library.ClearCalls();
+  hw->StartAcquisition(false, &entry, &request);
+  EXPECT_TRUE(callsOf({"KrBoardWriteCaptureStart", "KrGetSamplingFrequency"}).empty());
+  EXPECT_FALSE(hw->CaptureInProgress);
+  EXPECT_FALSE(hw->ContinuousCapture);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_TRUE(ui.boxes[0].text.contains("2147483648")) << ui.boxes[0].text.toStdString();
+  EXPECT_EQ(ui.boxes[0].kind, UiServices::mkError);
+}
+
+TEST_F(Acquisition, ADACTargetIsOnlyLogged) {
+  scan();
+  entry.DUT->Type = 0;
+  library.ClearCalls();
+  hw->StartAcquisition(true, &entry, &request);
+  EXPECT_TRUE(library.Calls().empty());
+  EXPECT_FALSE(hw->CaptureInProgress);
+  EXPECT_EQ(hw->CaptureTarget, &entry);
+  EXPECT_EQ(hardwareLines().filter("StartAcquisition called on DAC DUT!").size(), 1);
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(Acquisition, TheRateIsReadFromTheLibraryOnlyWhenAskedForAndItCanChange) {
+  struct Case {
+    const char* name;
+    bool autoUpdate, changes;
+    KrBool read;
+    bool asked;
+    long long rateSent;
+    bool error;
+  };
+  const Case cases[] = {
+      {"read", true, true, 1, true, 125000000, false},
+      {"read fails", true, true, 0, true, 99000000, true},
+      {"auto update off", false, true, 1, false, 99000000, false},
+      {"rate does not change", true, false, 1, false, 99000000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scan(1);
+    entry.Channel->ClockFrequency = 99e6;
+    entry.Channel->SamplingFreqChanges = c.changes;
+    data->Persistence->AutoUpdateSamplingRate = c.autoUpdate;
+    if (!c.read)
+      library.Returns<&KrBoardApi::KrGetSamplingFrequency>(0);
+    library.ClearCalls();
+    recorder.lines.clear();
+    ended = 0;
+    const qsizetype linesBefore = log.text().size();
+    hw->StartAcquisition(true, &entry, &request);
+    ASSERT_TRUE(runUntil([this] { return ended == 1; }));
+
+    EXPECT_EQ(library.CallsOf("KrGetSamplingFrequency").size(), c.asked ? 1u : 0u);
+    ASSERT_FALSE(recorder.lines.empty());
+    EXPECT_EQ(recorder.lines[0], "start " + std::to_string(c.rateSent));
+    EXPECT_EQ(log.text().mid(linesBefore).contains("KrGetSamplingFrequency(0, 0) failed"), c.error);
+    hw.reset();
+  }
+}
+
+TEST_F(Acquisition, ClosingTheHardwareEndsTheAcquisitionBeforeTheBoardsAreClosed) {
+  scan();
+  hw->StartAcquisition(false, &entry, &request);
+  ASSERT_TRUE(runUntil([this] { return recorder.blockCount >= 1; }));
+  hw->CloseHardware();
+  // Ended at once, not by a later message.
+  EXPECT_EQ(ended, 1);
+  EXPECT_FALSE(hw->CaptureInProgress);
+  const std::vector<std::string> calls = library.Calls();
+  const auto close = std::find(calls.begin(), calls.end(), "KrBoardClose(0)");
+  ASSERT_NE(close, calls.end());
+  EXPECT_EQ(std::find_if(close, calls.end(),
+                         [](const std::string& call) {
+                           return call.rfind("KrBoardW", 0) == 0 || call.rfind("KrBoardR", 0) == 0;
+                         }),
+            calls.end());
+  const int delivered = recorder.blockCount;
+  QCoreApplication::processEvents();
+  EXPECT_EQ(recorder.blockCount, delivered);
+}
+
+} // namespace

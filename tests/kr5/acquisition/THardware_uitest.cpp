@@ -1,0 +1,114 @@
+#include "tests/support/HardwareBench.h"
+
+#include "kr5/acquisition/TDataGuard.h"
+#include "kr5/core/Exception.h"
+
+#include <future>
+#include <thread>
+
+namespace {
+
+class HardwareCore : public HardwareBench {};
+
+struct Panel {
+  const char* name;
+  void Changed() { FakeBoardLibrary::Current()->Mark(name); }
+  void Other() { FakeBoardLibrary::Current()->Mark(std::string(name) + " other"); }
+};
+
+TEST_F(HardwareCore, FirstCallbacksRunBeforeTheOthersEachInRegistrationOrder) {
+  start();
+  Panel a{"A"}, b{"B"}, c{"C"}, d{"D"};
+  const auto changed = [](Panel& panel) { return TMethodCallback::Bind<&Panel::Changed>(&panel); };
+  library.ClearCalls();
+  hardware->RegisterHardwareChangedCallback(false, changed(a));
+  hardware->RegisterHardwareChangedCallback(true, changed(b));
+  hardware->RegisterHardwareChangedCallback(false, changed(c));
+  hardware->RegisterHardwareChangedCallback(true, changed(d));
+  // Each registration runs its callback once at once.
+  EXPECT_EQ(library.Calls(), (std::vector<std::string>{"A", "B", "C", "D"}));
+
+  library.ClearCalls();
+  hardware->HardwareChanged();
+  EXPECT_EQ(library.Calls(), (std::vector<std::string>{"B", "D", "A", "C"}));
+
+  // Registered twice, it runs twice; unregistering removes the earlier one.
+  hardware->RegisterHardwareChangedCallback(true, changed(a));
+  hardware->UnRegisterHardwareChangedCallback(changed(a));
+  // Another object's method, or another method of the object, is not it.
+  Panel e{"E"};
+  hardware->UnRegisterHardwareChangedCallback(changed(e));
+  hardware->UnRegisterHardwareChangedCallback(TMethodCallback::Bind<&Panel::Other>(&b));
+  library.ClearCalls();
+  hardware->OpenHardware();
+  EXPECT_EQ(callsOf({"A", "B", "C", "D"}), (std::vector<std::string>{"B", "D", "A", "C"}));
+}
+
+TEST_F(HardwareCore, OneBoardManagerAtATimeAndANewOneOnceItIsGone) {
+  start();
+  try {
+    RecordingHardware second(library.Table(), host);
+    ADD_FAILURE() << "a second board manager was made";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Only one instnace of THardware allowed!");
+  }
+  EXPECT_EQ(THardware::Instance, hardware.get());
+  hardware.reset();
+  EXPECT_EQ(THardware::Instance, nullptr);
+  start();
+  EXPECT_EQ(THardware::Instance, hardware.get());
+  EXPECT_EQ(library.CallsOf("KrShutdown").size(), 1u);
+}
+
+// Whether another thread could take the lock now.
+bool freeForOthers(std::recursive_mutex& lock) {
+  return std::async(std::launch::async,
+                    [&] {
+                      if (!lock.try_lock())
+                        return false;
+                      lock.unlock();
+                      return true;
+                    })
+      .get();
+}
+
+TEST(TDataGuard, LeavesExactlyAsOftenAsItEntered) {
+  std::recursive_mutex lock;
+  {
+    TDataGuard idle(lock, false);
+    idle.Leave(); // holds nothing: nothing happens
+    EXPECT_EQ(idle.EnterCount(), 0);
+  }
+  EXPECT_TRUE(freeForOthers(lock));
+  {
+    TDataGuard twice(lock, true);
+    EXPECT_TRUE(twice.TryEnter());
+    EXPECT_EQ(twice.EnterCount(), 2);
+    twice.Leave();
+    EXPECT_FALSE(freeForOthers(lock));
+  }
+  EXPECT_TRUE(freeForOthers(lock));
+}
+
+TEST(TDataGuard, ABoundedTryGivesUpWhileAnotherThreadHoldsTheLock) {
+  const kr::test::ManualClock clock;
+  std::recursive_mutex lock;
+  std::promise<void> taken, release;
+  std::thread holder([&] {
+    const std::lock_guard hold(lock);
+    taken.set_value();
+    release.get_future().wait();
+  });
+  taken.get_future().wait();
+  const auto before = clock.ticks();
+  {
+    TDataGuard guard(lock, false);
+    EXPECT_FALSE(guard.TryEnterBounded());
+    EXPECT_EQ(guard.EnterCount(), 0);
+  }
+  EXPECT_EQ(clock.ticks() - before, std::chrono::milliseconds(5000));
+  release.set_value();
+  holder.join();
+}
+
+} // namespace

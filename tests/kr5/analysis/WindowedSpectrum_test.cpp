@@ -1,0 +1,149 @@
+#include "kr5/analysis/WindowedSpectrum.h"
+
+#include "kr5/analysis/FFTException.h"
+#include "kr5/analysis/FFTFunctions.h"
+#include "kr5/analysis/FFTWindows.h"
+#include "kr5/analysis/TWindowedDFTResults.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Codes of a sine of the given amplitude (relative to full scale) centred on
+// bin k0, around mid-scale.
+std::vector<double> sineCodes(int n, int bits, double k0, double amplitude) {
+  const double mid = std::ldexp(1.0, bits - 1);
+  std::vector<double> s(n);
+  for (int m = 0; m < n; ++m)
+    s[m] = mid + amplitude * mid * std::sin(2.0 * std::numbers::pi * k0 * m / n);
+  return s;
+}
+
+TEST(WindowedSpectrum, FullScaleOnBinSineReadsOneForEveryWindow) {
+  const int n = 1024;
+  const int bits = 16;
+  const auto s = sineCodes(n, bits, 100, 1.0);
+  for (int type = 0; type < kWindowTypeCount; ++type) {
+    TFFT::TWindowedDFTResults r(n);
+    ASSERT_EQ(kr_windowedDft(s.data(), &r, bits, type, n), 0);
+    EXPECT_NEAR(r.Magnitude[100], 1.0, 1e-9) << kr_window_caption(type);
+    EXPECT_NEAR(r.MagnitudedB[100], 0.0, 1e-7) << kr_window_caption(type);
+    EXPECT_NEAR(r.Magnitude[n - 100], 1.0, 1e-9) << kr_window_caption(type);
+    EXPECT_EQ(r.WindowBinCount, kr_window_bin_count(type));
+    EXPECT_EQ(r.WindowType, type);
+  }
+}
+
+TEST(WindowedSpectrum, EveryBinFollowsTheWindowTransformAndScaling) {
+  // The straightforward way: the window from the kernel, the offset-free
+  // block times the window, the full transform, |X|·2/2^(bits−1) and dB.
+  for (int n : {256, 255}) {
+    for (int type : {fftwtRect, fftwtHann, fftwtCos11Term}) {
+      const int bits = 12;
+      auto s = sineCodes(n, bits, 10.3, 0.7);
+      s[17] += 3.0; // something in every bin
+      std::vector<kr::Complex> kernel(n);
+      double threshold = 0.0;
+      int bins = 0;
+      kr_window_kernel(type, &threshold, &bins, kernel.data(), n);
+      std::vector<double> w(n), d(n);
+      kr_idft(kernel.data(), w.data(), n);
+      for (int m = 0; m < n; ++m)
+        d[m] = (s[m] - 2048.0) * w[m];
+      std::vector<kr::Complex> X(n);
+      kr_dft(d.data(), X.data(), n);
+
+      TFFT::TWindowedDFTResults r(n);
+      kr_windowedDft(s.data(), &r, bits, type, n);
+      for (int k = 0; k < n; ++k) {
+        SCOPED_TRACE(std::to_string(n) + " " + kr_window_caption(type) + " bin " + std::to_string(k));
+        EXPECT_NEAR(std::abs(r.Spectrum[k] - X[k]), 0.0, 1e-9);
+        const double magnitude = std::abs(X[k]) * 2.0 / 2048.0;
+        EXPECT_NEAR(r.Magnitude[k], magnitude, 1e-12);
+        EXPECT_NEAR(r.MagnitudedB[k], kr_db20(magnitude + 1e-6 / n), 1e-9);
+      }
+    }
+  }
+}
+
+TEST(WindowedSpectrum, NoiseBandwidthRootOfRectangularAndHann) {
+  const int n = 64;
+  const std::vector<double> s(n, 2048.0);
+  TFFT::TWindowedDFTResults r(n);
+  kr_windowedDft(s.data(), &r, 12, fftwtRect, n);
+  EXPECT_DOUBLE_EQ(r.NoiseBandwidthRoot, 1.0);
+  kr_windowedDft(s.data(), &r, 12, fftwtHann, n);
+  EXPECT_DOUBLE_EQ(r.NoiseBandwidthRoot, std::sqrt(1.5));
+  EXPECT_DOUBLE_EQ(r.WindowKernel[1].real(), -0.5);
+}
+
+TEST(WindowedSpectrum, EmptyBinsStayFiniteAndMidScaleIsRemoved) {
+  const int n = 65536;
+  const std::vector<double> s(n, 2048.0);
+  TFFT::TWindowedDFTResults r(n);
+  kr_windowedDft(s.data(), &r, 12, fftwtBlackmanHarris, n);
+  EXPECT_NEAR(r.MagnitudedB[0], -216.33, 0.01);
+  EXPECT_NEAR(r.MagnitudedB[n / 2], -216.33, 0.01);
+}
+
+TEST(WindowedSpectrum, UnknownWindowGivesTheFloorEverywhere) {
+  const int n = 32;
+  const auto s = sineCodes(n, 12, 3, 0.5);
+  TFFT::TWindowedDFTResults r(n);
+  kr_windowedDft(s.data(), &r, 12, 12, n);
+  EXPECT_EQ(r.Magnitude[3], 0.0);
+  EXPECT_NEAR(r.MagnitudedB[3], 20.0 * std::log10(1e-6 / n + 2.2204e-16), 1e-9);
+  EXPECT_EQ(r.WindowBinCount, 10);
+}
+
+TEST(WindowedSpectrum, BlockShorterThanTheKernelIsRefused) {
+  const int n = 20;
+  const auto s = sineCodes(n, 12, 3, 0.5);
+  TFFT::TWindowedDFTResults r(n);
+  EXPECT_THROW(kr_windowedDft(s.data(), &r, 12, fftwtCos11Term, n), FFTException);
+  EXPECT_NO_THROW(kr_windowedDft(s.data(), &r, 12, fftwtCos8Term, n));
+}
+
+TEST(WindowedSpectrum, ChangingTheWindowRebuildsIt) {
+  const int n = 256;
+  const auto s = sineCodes(n, 12, 10.5, 0.9); // between two bins: the window matters
+  TFFT::TWindowedDFTResults reused(n);
+  kr_windowedDft(s.data(), &reused, 12, fftwtHann, n);
+  kr_windowedDft(s.data(), &reused, 12, fftwtFlattop, n);
+  TFFT::TWindowedDFTResults fresh(n);
+  kr_windowedDft(s.data(), &fresh, 12, fftwtFlattop, n);
+  EXPECT_EQ(reused.Magnitude, fresh.Magnitude);
+  EXPECT_EQ(reused.NoiseBandwidthRoot, fresh.NoiseBandwidthRoot);
+}
+
+TEST(TimeDataCheck, RaisesForImplausibleBlocks) {
+  const struct {
+    std::vector<double> block;
+    const char* message;
+  } cases[] = {
+      {{0.0, 0.0, 0.0, 0.0}, "kr_analyzeTimeData: sum(data) < 1, bogus data"},
+      {{0.25, 0.25, 0.25, 0.0}, "kr_analyzeTimeData: sum(data) < 1, bogus data"},
+      {{2048.0, 4096.0, 0.0, 1.0}, "kr_analyzeTimeData: number of bits is too small"},
+      {{2048.0, 100.0, -1.0, 1.0}, "kr_analyzeTimeData: number of bits is too small"},
+      {{2048.0, 4095.0, 0.0, 1.0}, nullptr},
+  };
+  for (const auto& c : cases) {
+    if (c.message == nullptr) {
+      EXPECT_EQ(kr_analyzeTimeData(c.block.data(), 12, 4), 0);
+      continue;
+    }
+    try {
+      kr_analyzeTimeData(c.block.data(), 12, 4);
+      ADD_FAILURE() << c.message;
+    } catch (const FFTException& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+} // namespace

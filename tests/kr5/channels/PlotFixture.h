@@ -1,0 +1,89 @@
+#pragma once
+
+#include "kr5/channels/TChannelDataLink.h"
+#include "kr5/channels/TFormPlotChannel.h"
+#include "kr5/channels/TPlotEnvironment.h"
+#include "kr5/channels/TPlotInfo.h"
+#include "platform/dataflow/RealBuffer.h"
+#include "platform/dataflow/SampleStage.h"
+#include "platform/plot/PlotSurface.h"
+#include "kr5/plot/PlotWindowFactory.h"
+#include "kr5/plot/TFormPlot.h"
+#include "tests/support/RecordingUiServices.h"
+#include "tests/support/TempFolder.h"
+
+#include <QDir>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+// A data link for the plot tests: the source is a stage the test sends
+// blocks into, the widths and rate are what the test sets.
+class FakeDataLink : public TChannelDataLink {
+public:
+  int DataSource() const override { return source; }
+  int AcquiredChannels() const override { return acquired; }
+  int GetSampleWidth() const override {
+    return source == dsImported ? importWidth : source == dsHardware ? hardwareWidth : generatorWidth;
+  }
+  int GetSGSampleWidth() const override { return generatorWidth; }
+  int GetHWSampleWidth() const override { return hardwareWidth; }
+  int ImportSampleWidth() const override { return importWidth; }
+  void SetImportSampleWidth(int bits) override { importWidth = bits; }
+  double GetSamplingRate() const override { return rate; }
+  kr::SampleOutput& SourceOutput() override { return output.Output(); }
+
+  // Sends a block as a capture does: start with the rate, data, stop.
+  void Send(const std::vector<double>& samples) {
+    output.SendStartCommand(rate);
+    output.SendData(kr::RealBuffer(samples));
+    output.SendStopCommand();
+  }
+
+  int source = dsHardware;
+  int acquired = 1;
+  int generatorWidth = 12;
+  int hardwareWidth = 12;
+  int importWidth = 12;
+  double rate = 1e6;
+  kr::SampleStage output;
+};
+
+// A plot window of its own record, data link and folders.
+struct PlotFixture {
+  explicit PlotFixture(int plotType = 1, int dataType = 0, const QString& channelPath = QString()) {
+    info.DataType = dataType;
+    environment.DataLink = &link;
+    environment.ChannelPath = channelPath.isEmpty() ? QString::fromStdString(folder.path()) + "/" : channelPath;
+    environment.PlotPath = environment.ChannelPath;
+    environment.ExportPath = QString::fromStdString(folder / "export/");
+    environment.QuickAccessPath = QString::fromStdString(folder / "quick/");
+    environment.StopContinuousAcquisition = [this] { ++stops; };
+    QDir().mkpath(environment.ExportPath);
+    QDir().mkpath(environment.QuickAccessPath);
+    plot.reset(CreatePlotWindow(&info, plotType, environment));
+  }
+
+  TFormPlotChannel& channel(int number) const { return *plot->Channels.at(number - 1); }
+
+  kr::test::TempFolder folder;
+  kr::test::RecordingUiServices ui;
+  FakeDataLink link;
+  TPlotInfo info;
+  TPlotEnvironment environment;
+  int stops = 0;
+  std::unique_ptr<TFormPlot> plot;
+};
+
+// A full-scale-ish sine of the given codes around mid-scale at bin cycles of
+// n samples (a whole number of cycles: no leakage).
+inline std::vector<double> SineCodes(int n, double cycles, double amplitude, double offset) {
+  std::vector<double> samples(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i)
+    samples[static_cast<std::size_t>(i)] =
+        std::round(offset + amplitude * std::sin(2.0 * std::numbers::pi * cycles * i / n));
+  return samples;
+}

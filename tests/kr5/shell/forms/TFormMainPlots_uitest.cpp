@@ -1,0 +1,214 @@
+#include "kr5/shell/forms/TFormMain.h"
+
+#include "kr5/acquisition/TFormADCPanel.h"
+#include "kr5/acquisition/THardware.h"
+#include "kr5/shell/TSLDataLink.h"
+#include "kr5/shell/forms/TDockingSite.h"
+#include "kr5/shell/forms/TToolPanel.h"
+#include "kr5/channels/TFormPlotChannel.h"
+#include "kr5/channels/TPlotInfo.h"
+#include "platform/plot/PlotTrace.h"
+#include "kr5/plot/TFormPlot.h"
+#include "tests/support/FakeBoardSet.h"
+#include "tests/support/HardwareBench.h"
+#include "tests/support/ProgramFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// The board manager on the fake library: with board, one ADC DUT whose
+// capture fills each block with one tone of 31 periods in offset binary.
+struct FakeBoardHardware final : TMainHardware {
+  FakeBoardHardware(FakeBoardLibrary& library, bool board) : library(library), board(board) {}
+  void Scan(const THardwareHost& host) override {
+    if (board)
+      boards = std::make_unique<FakeBoardSet>(library, std::vector<FakeBoard>{adcBoard()});
+    library.On<&KrBoardApi::KrBoardReadCaptureData>(
+        [](KrHandle, KrHandle, std::uint32_t* samples, KrWord length, std::uint32_t* done) -> KrBool {
+          for (KrWord i = 0; i < length; ++i)
+            samples[i] = static_cast<std::uint32_t>(
+                std::lround(8192.0 + 6000.0 * std::sin(2.0 * std::numbers::pi * 31.0 * i / length)));
+          *done = 1;
+          return 1;
+        });
+    Data->Hardware = new THardware(library.Table(), host);
+    Data->Hardware->ReadThreadPause = std::chrono::milliseconds(1);
+  }
+  FakeBoardLibrary& library;
+  bool board;
+  std::unique_ptr<FakeBoardSet> boards;
+};
+
+class MainWindowPlots : public kr::test::ProgramFixture {
+protected:
+  void TearDown() override {
+    window.reset();
+    kr::test::ProgramFixture::TearDown();
+  }
+  TFormMain& open(bool board = true) {
+    window = std::make_unique<TFormMain>(nullptr, std::make_unique<FakeBoardHardware>(library, board));
+    return *window;
+  }
+  static bool runUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline)
+        return false;
+      QCoreApplication::processEvents();
+    }
+    return true;
+  }
+  std::unique_ptr<TFormMain> window;
+};
+
+TEST_F(MainWindowPlots, TheFirstPlotIsDockedListedAndTheDestination) {
+  TFormMain& w = open();
+  ASSERT_EQ(Data->PlotList.size(), 1u);
+  TPlotInfo* first = Data->PlotList[0];
+  ASSERT_NE(first->Plot, nullptr);
+  EXPECT_EQ(first->ChannelCount, 4);
+  QDockWidget* dock = w.DockOf(first);
+  ASSERT_NE(dock, nullptr);
+  EXPECT_EQ(dock->parent(), w.aqDockingSite);
+  EXPECT_EQ(dock->widget(), first->Plot);
+  EXPECT_EQ(dock->objectName(), first->Plot->DockingKey());
+  EXPECT_EQ(w.GetActivePlot(), first);
+  EXPECT_EQ(first->Plot->PlotType, 1);
+  // The capture panel stands in the signal source panel and has made the
+  // hardware the source, so both acquire actions are offered.
+  EXPECT_EQ(w.AdvToolPanelSignalSource->Content(), Data->ADCPanel);
+  EXPECT_EQ(Data->DataLink->DataSource, ssADC);
+  EXPECT_TRUE(w.ActionAcquire->isEnabled());
+  EXPECT_TRUE(w.ActionContinuousAcquisition->isEnabled());
+}
+
+TEST_F(MainWindowPlots, NewPlotsAppendInOrderAndTheActivePlotAloneTakesTheBlocks) {
+  TFormMain& w = open();
+  w.ActionNewTimeDomain->trigger();
+  w.ActionNewTimeDomain->trigger();
+  ASSERT_EQ(Data->PlotList.size(), 3u);
+  TPlotInfo* second = Data->PlotList[1];
+  TPlotInfo* third = Data->PlotList[2];
+  for (TPlotInfo* info : Data->PlotList)
+    EXPECT_EQ(w.DockOf(info)->parent(), w.aqDockingSite);
+  // The newest plot is the active one; activating another moves the data.
+  EXPECT_EQ(w.GetActivePlot(), third);
+  w.aqDockingManagerActiveControlChange(w.DockOf(second));
+  EXPECT_EQ(w.GetActivePlot(), second);
+  const std::vector<double> block(256, 100.0);
+  Data->DataLink->SLGenericReal.SendStartCommand(1e6);
+  Data->DataLink->SLGenericReal.SendData(kr::RealBuffer(block));
+  Data->DataLink->SLGenericReal.SendStopCommand();
+  for (TPlotInfo* info : Data->PlotList)
+    EXPECT_EQ(info->Plot->Channels[0]->RawData.Y.size(), info == second ? block.size() : 0u);
+}
+
+TEST_F(MainWindowPlots, ClosingPlotsForgetsThemAndTheLastOneTakesTheAcquireActions) {
+  TFormMain& w = open();
+  w.ActionNewTimeDomain->trigger();
+  ASSERT_EQ(Data->PlotList.size(), 2u);
+  TPlotInfo* first = Data->PlotList[0];
+  TPlotInfo* second = Data->PlotList[1];
+  // By the dock's close button and by the plot's own close action.
+  QPointer<QDockWidget> firstDock = w.DockOf(first);
+  QPointer<TFormPlot> firstPlot = first->Plot;
+  firstDock->close();
+  ASSERT_TRUE(runUntil([&] { return Data->PlotList.size() == 1; }));
+  EXPECT_EQ(Data->PlotList[0], second);
+  EXPECT_TRUE(firstDock.isNull());
+  EXPECT_TRUE(firstPlot.isNull());
+  EXPECT_EQ(w.DockOf(first), nullptr);
+  EXPECT_TRUE(w.ActionAcquire->isEnabled());
+
+  second->Plot->ActionClosePlot->trigger();
+  ASSERT_TRUE(runUntil([&] { return Data->PlotList.empty(); }));
+  EXPECT_EQ(w.GetActivePlot(), nullptr);
+  EXPECT_FALSE(w.ActionAcquire->isEnabled());
+  EXPECT_FALSE(w.ActionContinuousAcquisition->isEnabled());
+  EXPECT_FALSE(logText().contains("Couldn't find plot in PlotList"));
+
+  // A plot window freed by someone else still leaves the list.
+  w.ActionNewTimeDomain->trigger();
+  ASSERT_EQ(Data->PlotList.size(), 1u);
+  delete Data->PlotList[0]->Plot;
+  EXPECT_TRUE(Data->PlotList.empty());
+  EXPECT_FALSE(logText().contains("Couldn't find plot in PlotList"));
+}
+
+TEST_F(MainWindowPlots, AcquireSendsOneCapturedBlockIntoChannelOneOfTheFFTPlot) {
+  TFormMain& w = open();
+  TFormPlot& plot = *Data->PlotList[0]->Plot;
+  plot.ActionFFT->trigger();
+  ASSERT_EQ(plot.PlotType, 2);
+  // The capture panel chooses its channel and size a moment after the start.
+  QComboBox& sizes = *Data->ADCPanel->AdvOfficeComboBoxAcquisitionSize;
+  ASSERT_TRUE(runUntil([&] { return sizes.currentIndex() >= 0; }));
+  const int index = sizes.currentIndex();
+  const auto length = static_cast<std::size_t>(sizes.itemData(index).toLongLong());
+
+  w.ActionAcquire->trigger();
+
+  EXPECT_FALSE(w.Hardware().Capturing());
+  const TFormPlotChannel& channel = *plot.Channels[0];
+  ASSERT_EQ(channel.RawData.Y.size(), length);
+  EXPECT_EQ(channel.PlotChannel->Count(), length / 2 + 1);
+  const TFFTStatistics& stats = channel.FFTStatistics;
+  EXPECT_NEAR(stats.FundamentalFrequency, 31 * 250e6 / static_cast<double>(length), 250e6 / length);
+  EXPECT_GT(stats.SNR, 60.0);
+  EXPECT_TRUE(plot.Readouts->FFTShown);
+  for (const TFormPlotChannel* other : {plot.Channels[1], plot.Channels[2], plot.Channels[3]})
+    EXPECT_TRUE(other->RawData.Y.empty());
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(MainWindowPlots, FFTAveragingReachesEveryPlotAndTheCapturePanel) {
+  TFormMain& w = open();
+  w.ActionNewTimeDomain->trigger();
+  w.ActionFFTAverage->trigger();
+  for (TPlotInfo* info : Data->PlotList)
+    EXPECT_TRUE(info->Plot->FFTAveraging);
+  EXPECT_TRUE(Data->ADCPanel->HTMLCheckBoxFFTAveraging->isChecked());
+  w.SetFFTAveraging(false);
+  EXPECT_FALSE(w.ActionFFTAverage->isChecked());
+  EXPECT_FALSE(Data->ADCPanel->HTMLCheckBoxFFTAveraging->isChecked());
+  for (TPlotInfo* info : Data->PlotList)
+    EXPECT_FALSE(info->Plot->FFTAveraging);
+}
+
+TEST_F(MainWindowPlots, WithoutABoardThereIsAPlotButNothingToAcquire) {
+  TFormMain& w = open(false);
+  ASSERT_EQ(Data->PlotList.size(), 1u);
+  EXPECT_EQ(Data->DataLink->DataSource, ssSigGen);
+  EXPECT_FALSE(w.ActionAcquire->isEnabled());
+  EXPECT_FALSE(w.ActionContinuousAcquisition->isEnabled());
+}
+
+TEST_F(MainWindowPlots, PlainKeysAreTakenFromThePlotsButArrowsAndDigitsPass) {
+  TFormMain& w = open();
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers shift;
+    bool consumed;
+  };
+  for (const Case& c : {Case{Qt::Key_A, Qt::NoModifier, true}, Case{Qt::Key_Left, Qt::NoModifier, false},
+                        Case{Qt::Key_4, Qt::NoModifier, false}, Case{Qt::Key_5, Qt::NoModifier, true},
+                        Case{Qt::Key_A, Qt::ControlModifier, false}, Case{Qt::Key_E, Qt::AltModifier, true},
+                        Case{Qt::Key_X, Qt::AltModifier, false}}) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(w.FormKeyDown(c.key, c.shift), c.consumed);
+  }
+  EXPECT_FALSE(w.FormKeyDown(Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
+  EXPECT_TRUE(logText().contains("Test Error Message"));
+}
+
+} // namespace

@@ -1,0 +1,617 @@
+#include "kr5/shell/forms/TFormMain.h"
+
+#include "kr5/acquisition/THardware.h"
+#include "kr5/shell/TAppPersistence.h"
+#include "kr5/shell/TSLDataLink.h"
+#include "kr5/shell/TSetDockSiteState.h"
+#include "kr5/shell/forms/TFormAbout.h"
+#include "kr5/shell/forms/TFormKeystrokeHelp.h"
+#include "kr5/shell/forms/TFormMessage.h"
+#include "kr5/shell/forms/TFormSplashScreen.h"
+#include "kr5/shell/forms/TToolPanel.h"
+#include "kr5/shell/forms/TToolPanelStrip.h"
+#include "tests/support/FakeBoardSet.h"
+#include "tests/support/ProgramFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The board manager as a test sets it up; every call that changes something
+// is recorded.
+struct FakeHardware final : TMainHardware {
+  struct State {
+    int boards = 0;
+    int adcDUTs = 0;
+    const void* adc = nullptr;
+    const void* dac = nullptr;
+    bool histogram = false;
+    int adcTabs = 0;
+    int dacTabs = 0;
+    bool capturing = false;
+    TAboutHardware about;
+  };
+  FakeHardware(State& state, std::vector<std::string>& calls, std::function<void()> onScan)
+      : state(state), calls(calls), onScan(std::move(onScan)) {}
+
+  void Scan(const THardwareHost&) override {
+    calls.push_back("scan");
+    if (onScan)
+      onScan();
+  }
+  void Close() override {
+    calls.push_back("close with width " + std::to_string(Data->Persistence->MainWidth) + " stored");
+  }
+  int BoardCount() const override { return state.boards; }
+  int ADCDUTCount() const override { return state.adcDUTs; }
+  const void* CurrentADCDUTs() const override { return state.adc; }
+  const void* CurrentDACDUTs() const override { return state.dac; }
+  bool ADCHardwareHistogram() const override { return state.histogram; }
+  int ADCRegisterTabCount() const override { return state.adcTabs; }
+  int DACRegisterTabCount() const override { return state.dacTabs; }
+  bool Capturing() const override { return state.capturing; }
+  void StopCapture() override { calls.push_back("stop capture"); }
+  TAboutHardware AboutInfo() const override { return state.about; }
+  void RegisterHardwareChangedCallback(bool, const THardwareChangedCallback& callback) override {
+    callbacks.push_back(callback);
+    callback();
+  }
+  void UnRegisterHardwareChangedCallback(const THardwareChangedCallback& callback) override {
+    std::erase(callbacks, callback);
+  }
+  void Changed() {
+    for (const auto& callback : callbacks)
+      callback();
+  }
+
+  State& state;
+  std::vector<std::string>& calls;
+  std::function<void()> onScan;
+  std::vector<THardwareChangedCallback> callbacks;
+};
+
+class MainWindowTest : public kr::test::ProgramFixture {
+protected:
+  void SetUp() override {
+    kr::test::ProgramFixture::SetUp();
+    Data->Persistence->EEPROMEditor = false;
+    Data->Persistence->DEBUGEditor = false;
+    Data->ReleaseNotesFile = folder.path() + "/ReleaseNotes.rtf";
+    Data->UsersGuideFile = folder.path() + "/KR5SoftwareUsersGuide.pdf";
+  }
+  void TearDown() override {
+    window.reset();
+    kr::test::ProgramFixture::TearDown();
+  }
+  TFormMain& open() {
+    auto fake = std::make_unique<FakeHardware>(state, calls, onScan);
+    hardware = fake.get();
+    window = std::make_unique<TFormMain>(nullptr, std::move(fake));
+    return *window;
+  }
+  void closeWindow() {
+    window.reset();
+    hardware = nullptr;
+  }
+  FakeHardware::State state;
+  std::vector<std::string> calls;
+  std::function<void()> onScan;
+  FakeHardware* hardware = nullptr;
+  std::unique_ptr<TFormMain> window;
+};
+
+TEST_F(MainWindowTest, StartUpScansBehindTheSplashAndOpensTheWindowWithItsCaption) {
+  Data->SoftwareVersion = {1, 2, 3, 4};
+  Data->PatchRevText = " {r12} ";
+  bool splashDuringScan = false;
+  bool textsToSplash = false;
+  onScan = [&] {
+    splashDuringScan = Data->SplashScreen && Data->SplashScreen->isVisible() && Data->MainForm;
+    Data->MessageForm->SetMessage("Scanning for hardware...", 1000, 0);
+    textsToSplash = Data->SplashScreen->HTMLabelMessage->text().contains("Scanning for hardware...") &&
+                    !Data->MessageForm->isVisible();
+  };
+  const kr::Clock::Ticks start = clock.ticks();
+  TFormMain& w = open();
+  EXPECT_TRUE(splashDuringScan);
+  EXPECT_TRUE(textsToSplash);
+  EXPECT_EQ(Data->SplashScreen, nullptr);
+  EXPECT_EQ(w.Splash, nullptr);
+  EXPECT_GE(clock.ticks() - start, 2500ms); // the splash stays at least this long
+  EXPECT_LT(clock.ticks() - start, 2600ms);
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(w.Constructed);
+  EXPECT_EQ(Data->MainForm, &w);
+  EXPECT_EQ(w.windowTitle(), "Kestrion1.2.3.4 (P2R1 Beta) {r12} ");
+  EXPECT_EQ(w.CaptionText, w.windowTitle());
+  EXPECT_TRUE(Data->BetaVersion);
+  EXPECT_EQ(calls, std::vector<std::string>{"scan"});
+  EXPECT_TRUE(logText().contains("TFormMain constructor"));
+
+  // The layout: the DAC panel never shows, the others carry their tags.
+  const TToolPanelStrip& strip = *w.AdvToolPanelTabControls;
+  EXPECT_FALSE(strip.PanelInStrip(w.AdvToolPanelDACControlPanel));
+  EXPECT_TRUE(strip.PanelInStrip(w.AdvToolPanelSignalSource));
+  EXPECT_TRUE(strip.PanelInStrip(w.AdvToolPanelSignalControl));
+  EXPECT_EQ(w.AdvToolPanelSignalSource->Tag, 1);
+  EXPECT_EQ(w.AdvToolPanelSignalControl->Tag, 2);
+  EXPECT_EQ(w.AdvToolPanelDACControlPanel->Tag, 3);
+  EXPECT_TRUE(Data->DockPanelList->DockPanels.contains(w.AdvToolPanelTabControls));
+  Data->OnSigSrcResize(300);
+  EXPECT_EQ(w.AdvToolPanelSignalSource->OpenWidth(), 304);
+}
+
+TEST_F(MainWindowTest, PlacementIsRestoredAndStoredAtTheEnd) {
+  TAppPersistence& settings = *Data->Persistence;
+  TFormMain& w = open();
+  EXPECT_EQ(w.pos(), QPoint(40, 40)); // the defaults of a program without settings
+  EXPECT_EQ(w.size(), QSize(840, 624));
+  EXPECT_FALSE(w.isMaximized());
+  w.move(60, 70);
+  w.resize(900, 650);
+  closeWindow();
+  EXPECT_EQ(settings.MainMaximized, 0);
+  EXPECT_EQ(QRect(settings.MainLeft, settings.MainTop, settings.MainWidth, settings.MainHeight),
+            QRect(60, 70, 900, 650));
+
+  // Closed while maximised: the next start is maximised and the normal
+  // placement of the exit before stays.
+  settings.MainMaximized = 1;
+  open();
+  EXPECT_TRUE(window->isMaximized());
+  closeWindow();
+  EXPECT_EQ(settings.MainMaximized, 1);
+  EXPECT_EQ(QRect(settings.MainLeft, settings.MainTop, settings.MainWidth, settings.MainHeight),
+            QRect(60, 70, 900, 650));
+
+  // A placement on a screen that is gone comes back onto the primary one.
+  settings.MainMaximized = 0;
+  settings.MainLeft = -20000;
+  settings.MainTop = -20000;
+  open();
+  const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(window->pos(), primary.topLeft() + QPoint(40, 40));
+  EXPECT_EQ(window->size(), QSize(900, 650).boundedTo(primary.size() - QSize(40, 40)));
+}
+
+TEST_F(MainWindowTest, ActionsCarryTheirCaptionsShortcutsAndHints) {
+  const TFormMain& w = open();
+  struct Row {
+    const QAction* action;
+    const char* caption;
+    const char* shortcut;
+    const char* hint;
+  };
+  const Row rows[] = {
+      {w.ActionAskExit, "Exit", "Ctrl+Alt+X", "Exit Kestrion 5"},
+      {w.ActionExit, "Exit", "", "Exit Kestrion 5"},
+      {w.ActionNewTimeDomain, "New Time Domain", "Ctrl+Alt+P", "Create a new time domain plot"},
+      {w.ActionNewHistogram, "New HW &Histogram", "", "Create a hardware histogram plot (KR5 hardware only)"},
+      {w.ActionAbout, "About", "", "About this program"},
+      {w.ActionHelp, "Help", "F1", "Display help for this program"},
+      {w.ActionLogging, "Logging", "", ""},
+      {w.ActionWebsite, "Kestrion Website", "", "Visit the Kestrion website"},
+      {w.ActionSendReport, "Send Problem Report", "Ctrl+Shift+F1",
+       "Sent a problem report and logs to the deverlopmen team"},
+      {w.ActionViewLogFile, "&View Log File", "", "View a log file"},
+      {w.ActionConfigureLogging, "&Configure...", "", "Enable logging for selected modules"},
+      {w.ActionContactSupport, "Contact &Support", "", "Contact the support team."},
+      {w.ActionImport, "Import", "Ctrl+Alt+I", "Import Kestrion 4 data or a single/double column ASCII data file"},
+      {w.ActionInstallLogging, "&Install", "", "Install the logging module"},
+      {w.ActionUninstallLogging, "U&ninstall", "", "Remove the logging module"},
+      {w.ActionLoadPlot, "Load", "Ctrl+Alt+L", "Load an existing plot into a new window"},
+      {w.ActionAcquire, "Acquire Data", "", "Acquire data from the current signal source"},
+      {w.ActionAcquireStop, "Load", "", "Stop acquiring data"},
+      {w.ActionCheckForUpdate, "Check For Update", "Ctrl+Alt+U", ""},
+      {w.ActionContinuousAcquisition, "Continuous acquisition", "", "Acquire continuously when pressed (toggle)"},
+      {w.ActionHarmonicMap, "Harmonic Map", "Ctrl+Alt+H", "Display the harmonic map"},
+      {w.ActionHardwareAccessPanel, "Hardware Access Panel", "", "Open the Hardware Access Panel"},
+      {w.ActionEEPROMEditor, "EEPROM Editor", "", "Open the EEPROM editor"},
+      {w.ActionShowVideos, "Video Tutorials", "", "Display the Kestrion 5 video tutorials"},
+      {w.ActionShowReleaseNotes, "Release Notes/Errata", "", "View the release notes and known issues & workarounds"},
+      {w.ActionFFTAverage, "FFT Averaging", "", "Enable/disable FFT averaging"},
+      {w.ActionShowUsersGuide, "User's Guide", "Ctrl+F1", "View the User's Guide"},
+      {w.ActionKeyboardShortcuts, "Keyboard Shortcuts", "Shift+F1; ?", ""},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(r.action->text(), r.caption);
+    EXPECT_EQ(QKeySequence::listToString(r.action->shortcuts()), r.shortcut) << r.caption;
+    EXPECT_EQ(r.action->statusTip(), r.hint) << r.caption;
+  }
+  EXPECT_TRUE(w.ActionContinuousAcquisition->isCheckable());
+  EXPECT_TRUE(w.ActionFFTAverage->isCheckable());
+
+  // What start-up leaves disabled or hidden (no hardware, no documents,
+  // both editors off).
+  for (const QAction* disabled : {w.ActionAcquire, w.ActionContinuousAcquisition, w.ActionFFTAverage,
+                                  w.ActionNewHistogram, w.ActionEEPROMEditor, w.ActionHardwareAccessPanel})
+    EXPECT_FALSE(disabled->isEnabled()) << disabled->text().toStdString();
+  for (const QAction* hidden :
+       {w.ActionEEPROMEditor, w.ActionHardwareAccessPanel, w.ActionShowReleaseNotes, w.ActionShowUsersGuide})
+    EXPECT_FALSE(hidden->isVisible()) << hidden->text().toStdString();
+  EXPECT_EQ(w.ActionHelp->isVisible(), Data->HelpLoaded);
+  EXPECT_EQ(w.MainMenuHelpSepLine1->isVisible(), Data->HelpLoaded);
+}
+
+TEST_F(MainWindowTest, MenusHoldTheirItemsAndShowOnTheMenuToolBar) {
+  const auto texts = [](const QMenu* menu) {
+    QStringList list;
+    for (const QAction* action : menu->actions())
+      list << action->text();
+    return list;
+  };
+  QFile(Data->ReleaseNotesFile).open(QIODevice::WriteOnly);
+  const TFormMain& w = open();
+  EXPECT_EQ(texts(w.MainMenuFile), QStringList({"Interface Style", "", "Exit"}));
+  EXPECT_EQ(texts(w.MainMenuPlots), QStringList({"Load", "Import", "", "New Time Domain", "New HW &Histogram"}));
+  EXPECT_EQ(texts(w.MainMenuUtility), QStringList({"Logging", "Harmonic Map", "Check For Update"}));
+  EXPECT_EQ(texts(w.MainMenuHelpLogging),
+            QStringList({"Send Problem Report", "Contact &Support", "&View Log File", "", "&Configure Logging...", "",
+                         "&Install Logging Engine", "&Remove Logging Engine"}));
+  EXPECT_EQ(texts(w.MainMenuHelp),
+            QStringList({"Help", "Keyboard Shortcuts", "User's Guide", "Video Tutorials", "Release Notes/Errata",
+                         "Kestrion Website", "", "Send Problem Report", "Send Comments", "", "About"}));
+  EXPECT_EQ(w.MainMenuHelpSendComments->statusTip(), "Send comments or suggestions to the Kestrion 5 team.");
+  EXPECT_EQ(w.MainMenuHelpSendProblemReport->statusTip(), "Sent a problem report and logs to the Kestrion 5 team");
+  // The notes exist, the guide does not.
+  EXPECT_TRUE(w.ActionShowReleaseNotes->isVisible());
+  EXPECT_TRUE(w.ActionShowReleaseNotes->isEnabled());
+  EXPECT_FALSE(w.ActionShowUsersGuide->isVisible());
+  // The built-in log writer counts as installed logging tools.
+  EXPECT_TRUE(w.MainMenuHelpLoggingConfigure->isEnabled());
+  EXPECT_TRUE(w.MainMenuHelpLoggingViewLogFile->isEnabled());
+  EXPECT_FALSE(w.MainMenuHelpLoggingInstall->isEnabled());
+
+  QStringList buttons;
+  for (const QAction* place : w.AdvToolBarMenu->actions())
+    if (place->isVisible())
+      buttons << qobject_cast<QToolButton*>(w.AdvToolBarMenu->widgetForAction(const_cast<QAction*>(place)))->text();
+  EXPECT_EQ(buttons, QStringList({"File", "Plots", "Utility", "Help"})); // no Tools: both editors off, no tools
+  EXPECT_FALSE(w.MainMenuTools->menuAction()->isVisible());
+}
+
+TEST_F(MainWindowTest, AnEditorSettingOffersTheToolsMenu) {
+  struct Case {
+    bool eeprom, debug;
+  };
+  for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
+    Data->Persistence->EEPROMEditor = c.eeprom;
+    Data->Persistence->DEBUGEditor = c.debug;
+    const TFormMain& w = open();
+    EXPECT_TRUE(w.MainMenuTools->menuAction()->isVisible());
+    EXPECT_TRUE(w.MainMenuTools->menuAction()->isEnabled());
+    EXPECT_EQ(w.ActionEEPROMEditor->isVisible(), c.eeprom);
+    EXPECT_EQ(w.ActionHardwareAccessPanel->isVisible(), c.debug);
+    bool toolsButton = false;
+    for (const QAction* place : w.AdvToolBarMenu->actions())
+      toolsButton |=
+          place->isVisible() &&
+          qobject_cast<QToolButton*>(w.AdvToolBarMenu->widgetForAction(const_cast<QAction*>(place)))->text() == "Tools";
+    EXPECT_TRUE(toolsButton);
+    closeWindow();
+  }
+}
+
+TEST_F(MainWindowTest, TheStyleMenuChecksTheStoredStyleAndRestylesEveryWindow) {
+  const char* const names[] = {"&1) Office 2003 Blue",    "&2) Office 2003 Olive",   "&3) Office 2003 Silver",
+                               "&4) Office 2003 Classic", "&5) Office 2007 Luna",    "&6) Office 2007 Obsidian",
+                               "&7) Office 2007 Silver",  "&8) Windows XP",          "&9) Whidbey",
+                               "&10) Windows Vista",      "&11) Windows 7",          "&12) Terminal",
+                               "&13) Office 2010 Blue",   "&14) Office 2010 Silver", "&15) Office 2010 Black"};
+  const auto checked = [](const TFormMain& w) {
+    QStringList list;
+    for (const QAction* item : w.MainMenuFileInterfaceStyle->actions())
+      if (item->isChecked())
+        list << item->text();
+    return list;
+  };
+  Data->AppStyle = 5;
+  open();
+  QStringList captions;
+  for (const QAction* item : window->MainMenuFileInterfaceStyle->actions())
+    captions << item->text();
+  EXPECT_EQ(captions, QStringList(std::begin(names), std::end(names)));
+  EXPECT_EQ(checked(*window), QStringList({"&6) Office 2007 Obsidian"}));
+  EXPECT_EQ(qApp->styleSheet(), InterfaceStyleSheet(5));
+  closeWindow();
+
+  Data->AppStyle = 8; // the custom style, not offered
+  open();
+  EXPECT_TRUE(checked(*window).isEmpty());
+
+  QWidget other; // any open window follows
+  other.show();
+  window->StyleItems[12].MenuItem->trigger();
+  EXPECT_EQ(checked(*window), QStringList({"&13) Office 2010 Blue"}));
+  EXPECT_EQ(Data->AppStyle, 13);
+  EXPECT_EQ(qApp->styleSheet(), InterfaceStyleSheet(13));
+  EXPECT_FALSE(qApp->styleSheet().isEmpty());
+  EXPECT_EQ(other.style(), window->style());
+
+  window->StyleSelected(window->ActionAbout); // not a style item: nothing changes
+  EXPECT_EQ(Data->AppStyle, 13);
+
+  // Every style has its own complete sheet.
+  QStringList sheets;
+  for (const TStyleItem& item : InterfaceStyleTable()) {
+    const QString sheet = InterfaceStyleSheet(item.Style);
+    EXPECT_FALSE(sheet.isEmpty()) << item.Name.toStdString();
+    EXPECT_FALSE(sheet.contains('@')) << item.Name.toStdString();
+    EXPECT_FALSE(sheets.contains(sheet)) << item.Name.toStdString();
+    sheets << sheet;
+  }
+  EXPECT_TRUE(InterfaceStyleSheet(8).isEmpty());
+}
+
+TEST_F(MainWindowTest, ACloseDuringAContinuousAcquisitionStopsItWaitsAndEndsTheProgram) {
+  struct Case {
+    const char* what;
+    bool capturing; // a hardware capture, not only the generators
+    int waits;
+  };
+  for (const Case c : {Case{"hardware capture that never ends", true, 51}, Case{"generator loop", false, 0}}) {
+    state.capturing = c.capturing;
+    calls.clear();
+    TFormMain& w = open();
+    const QString logBefore = logText();
+    const auto added = [&](const char* line) {
+      return static_cast<int>(logText().count(line) - logBefore.count(line));
+    };
+    w.ActionContinuousAcquisition->setEnabled(true);
+    w.ActionContinuousAcquisition->setChecked(true);
+    w.AcquiringContinuously = true;
+    EXPECT_FALSE(w.close()) << c.what;
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.AcquiringContinuously);
+    EXPECT_FALSE(w.AdvGlowButtonAcquireContinuous->isChecked());
+    EXPECT_TRUE(w.TimerClose->isActive());
+    EXPECT_EQ(w.TimerClose->interval(), 500);
+    EXPECT_EQ(calls.back(), "stop capture");
+
+    bool hung = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+      hung = true;
+      QApplication::quit();
+    });
+    watchdog.start(10000);
+    const kr::Clock::Ticks start = clock.ticks();
+    QApplication::exec(); // the close timer ends it
+    EXPECT_FALSE(hung) << c.what;
+    EXPECT_EQ(clock.ticks() - start, std::chrono::milliseconds(100 * c.waits)) << c.what;
+    EXPECT_EQ(added("Capture in progress, starting close timer..."), 1) << c.what;
+    EXPECT_EQ(added("Waiting for capture to complete..."), c.waits) << c.what;
+    EXPECT_EQ(added("Timed out waiting for read thread to terminate."), c.capturing ? 1 : 0) << c.what;
+    closeWindow();
+  }
+}
+
+TEST_F(MainWindowTest, AnErrorLoggedDuringAContinuousCaptureReleasesItsButton) {
+  TFormMain& w = open();
+  w.ActionContinuousAcquisition->setEnabled(true);
+  w.ActionContinuousAcquisition->setChecked(true);
+  w.AcquiringContinuously = true;
+  Data->ErrorLoggedCallback(); // as the logging thread does
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(w.AdvGlowButtonAcquireContinuous->isChecked());
+  EXPECT_FALSE(w.AcquiringContinuously);
+  EXPECT_TRUE(w.close()); // nothing runs any more
+}
+
+TEST_F(MainWindowTest, AskingToExitClosesOnlyOnYes) {
+  ui.answer = UiServices::mbNo;
+  TFormMain& w = open();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTest::keyClick(&w, Qt::Key_X, Qt::ControlModifier | Qt::AltModifier);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "Exit Kestrion 5?");
+  EXPECT_EQ(ui.boxes[0].caption, "Exiting");
+  EXPECT_EQ(ui.boxes[0].kind, UiServices::mkConfirmation);
+  EXPECT_EQ(ui.boxes[0].buttons, UiServices::mbYes | UiServices::mbNo);
+  EXPECT_TRUE(w.isVisible());
+  ui.answer = UiServices::mbYes;
+  w.ActionAskExit->trigger();
+  EXPECT_FALSE(w.isVisible());
+
+  w.show();
+  w.ActionExit->trigger(); // File, Exit: at once
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(ui.boxes.size(), 2u);
+}
+
+TEST_F(MainWindowTest, WebAddressesOpenOnlyWhenHttpAndDocumentsOpenInTheirViewer) {
+  QFile(Data->ReleaseNotesFile).open(QIODevice::WriteOnly);
+  QFile(Data->UsersGuideFile).open(QIODevice::WriteOnly);
+  TFormMain& w = open();
+  struct Case {
+    const char* address;
+    bool opened;
+  };
+  const Case cases[] = {{"https://www.tarvex.example/kestrion5", true},
+                        {"http://www.tarvex.example/kestrion5", true},
+                        {"file:///etc/passwd", false},
+                        {"ftp://www.tarvex.example/kestrion5", false},
+                        {"javascript:alert(1)", false},
+                        {"www.tarvex.example", false},
+                        {"/usr/bin/xterm", false}};
+  for (const Case& c : cases) {
+    ui.urls.clear();
+    Data->KestrionURL = c.address;
+    w.ActionWebsite->trigger();
+    EXPECT_EQ(ui.urls.size(), c.opened ? 1 : 0) << c.address;
+    EXPECT_EQ(logText().contains(QString("not opened: ") + c.address), !c.opened) << c.address;
+  }
+
+  // Without the local page the videos come from the web.
+  ui.urls.clear();
+  Data->VideosFile = folder.path() + "/screencasts.htm";
+  w.ActionShowVideos->trigger();
+  EXPECT_EQ(ui.urls, QStringList({Data->VideosURL}));
+  QFile(Data->VideosFile).open(QIODevice::WriteOnly);
+  w.ActionShowVideos->trigger();
+  w.ActionShowReleaseNotes->trigger();
+  w.ActionShowUsersGuide->trigger();
+  EXPECT_EQ(ui.documents, QStringList({Data->VideosFile, Data->ReleaseNotesFile, Data->UsersGuideFile}));
+  EXPECT_TRUE(ui.starts.empty()); // nothing is started as a program
+}
+
+TEST_F(MainWindowTest, HardwareChangesSetTheHistogramActionTheSourceAndTheRegistersPanel) {
+  const int adcRecords = 0;
+  const int dacRecords = 0;
+  const int otherADCRecords = 0;
+  struct Case {
+    const char* what;
+    FakeHardware::State state;
+    bool histogram;
+    bool registers;
+  };
+  const Case cases[] = {
+      {"no hardware", {}, false, false},
+      {"an ADC DUT with histograms and tabs", {1, 1, &adcRecords, nullptr, true, 3, 0, false, {}}, true, true},
+      {"a DAC DUT with tabs", {1, 0, nullptr, &dacRecords, false, 0, 2, false, {}}, false, true},
+      {"an ADC DUT without tabs", {1, 1, &otherADCRecords, nullptr, false, 0, 0, false, {}}, false, false},
+      {"a board without DUTs", {1, 0, nullptr, nullptr, false, 0, 0, false, {}}, false, false},
+  };
+  for (const Case& c : cases) {
+    state = c.state;
+    TFormMain& w = open(); // the registration calls the callback at once
+    EXPECT_EQ(w.ActionNewHistogram->isEnabled(), c.histogram) << c.what;
+    EXPECT_EQ(w.AdvToolPanelTabControls->PanelInStrip(w.AdvToolPanelRegistersPanel), c.registers) << c.what;
+    if (c.state.adcDUTs < 1) {
+      EXPECT_EQ(Data->DataLink->DataSource, ssSigGen) << c.what;
+    }
+    closeWindow();
+  }
+
+  // A change to the same records changes nothing; the hardware going away
+  // hides the panel.
+  state = cases[1].state;
+  TFormMain& w = open();
+  w.AdvToolPanelTabControls->SetPanelInStrip(w.AdvToolPanelRegistersPanel, false);
+  Data->OnHardwareChange();
+  EXPECT_FALSE(w.AdvToolPanelTabControls->PanelInStrip(w.AdvToolPanelRegistersPanel));
+  state = {};
+  hardware->Changed();
+  EXPECT_FALSE(w.ActionNewHistogram->isEnabled());
+  EXPECT_EQ(w.LastADCDUTs, nullptr);
+}
+
+TEST_F(MainWindowTest, TheAboutBoxShowsTheHardwareAndTheKeystrokeHelpOpensFromItsAction) {
+  Data->SoftwareVersion = {5, 0, 1, 9};
+  state.about.LibraryVersion = {2, 4, 0, 17};
+  TFormMain& w = open();
+  QStringList shown;
+  QTimer::singleShot(0, [&] {
+    auto* about = qobject_cast<TFormAbout*>(QApplication::activeModalWidget());
+    if (!about)
+      return;
+    shown << about->LabelSoftwareVersion->text() << about->LabelDLLVersion->text();
+    for (const auto& half : {about->ADCLabels, about->DACLabels})
+      for (const QLabel* label : half)
+        shown << label->text();
+    about->AdvGlowButtonOK->click();
+  });
+  w.ActionAbout->trigger();
+  const QStringList half = {"Capture Board: None",    "Firmware Version: N/A", "FPGA Version: N/A",
+                            "Image Map Version: N/A", "DUT Board: None",       "DUT Version: N/A",
+                            "DUT Script File: N/A"};
+  EXPECT_EQ(shown, QStringList({"Software Version - 5.0.1.9", "DLL Version - 2.4.0.17"}) + half + half);
+
+  TFormKeystrokeHelp help;
+  FormKeystrokeHelp = &help;
+  w.ActionKeyboardShortcuts->trigger();
+  EXPECT_TRUE(help.isVisible());
+  w.DisplayKeystrokeHelp(false);
+  EXPECT_FALSE(help.isVisible());
+  FormKeystrokeHelp = nullptr;
+}
+
+TEST_F(MainWindowTest, TheEndStoresThePlacementBeforeTheHardwareClosesAndLeavesNothingBehind) {
+  open().resize(777, 600);
+  closeWindow();
+  EXPECT_EQ(calls, std::vector<std::string>({"scan", "close with width 777 stored"}));
+  EXPECT_EQ(Data->MainForm, nullptr);
+  EXPECT_EQ(Data->MessageForm, nullptr);
+  EXPECT_FALSE(Data->OnHardwareChange);
+  EXPECT_FALSE(Data->OnSigSrcResize);
+  EXPECT_TRUE(Data->DockPanelList->DockPanels.isEmpty());
+  EXPECT_TRUE(logText().contains("TFormMain destructor"));
+}
+
+TEST_F(MainWindowTest, AFailedStartShutsTheHardwareDownAndLeavesNoWindowBehind) {
+  onScan = [] { throw std::runtime_error("Only one instnace of THardware allowed!"); };
+  EXPECT_THROW(open(), std::runtime_error);
+  EXPECT_EQ(calls.back(), "close with width 840 stored");
+  EXPECT_EQ(Data->SplashScreen, nullptr);
+  EXPECT_EQ(Data->MessageForm, nullptr);
+  EXPECT_EQ(Data->MainForm, nullptr);
+  EXPECT_FALSE(Data->OnHardwareChange);
+  EXPECT_TRUE(Data->DockPanelList->DockPanels.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+using BoardManagerTest = kr::test::ProgramFixture;
+
+// The main window on the real board manager over a scripted board library:
+// the scan at start-up, the versions in the about box, the shutdown at the end.
+TEST_F(BoardManagerTest, TheScanFeedsTheAboutBoxAndTheLibraryShutsDownAfterThePlacementIsStored) {
+  FakeDUT dut;
+  dut.Name = "KT1650";
+  dut.Captures.push_back(FakeCapture{});
+  dut.Version = {1, 2, 3, 4};
+  FakeBoard board;
+  board.Name = "KR5 Capture";
+  board.DUTs.push_back(dut);
+  const FakeBoardSet boards(library, {board});
+  std::vector<std::string> shutdowns;
+  library.On<&KrBoardApi::KrShutdown>([&] {
+    shutdowns.push_back("with width " + std::to_string(Data->Persistence->MainWidth) + " stored");
+    return KrBool(1);
+  });
+
+  auto window = std::make_unique<TFormMain>();
+  ASSERT_NE(Data->Hardware, nullptr);
+  EXPECT_EQ(window->Hardware().BoardCount(), 1);
+  EXPECT_EQ(window->Hardware().ADCDUTCount(), 1);
+  QStringList shown;
+  QTimer::singleShot(0, [&] {
+    if (auto* about = qobject_cast<TFormAbout*>(QApplication::activeModalWidget())) {
+      shown << about->LabelDLLVersion->text();
+      for (const QLabel* label : about->ADCLabels)
+        shown << label->text();
+      shown << about->DACLabels[0]->text();
+      about->AdvGlowButtonOK->click();
+    }
+  });
+  window->ActionAbout->trigger();
+  EXPECT_EQ(shown.join(" | ").toStdString(),
+            "DLL Version - 5.0.0.1 | Capture Board: KR5 Capture | Firmware Version: 2.0.0.7 | FPGA Version: 3.1.0.0 | "
+            "Image Map Version: 1.0.0.0 | DUT Board: KT1650 | DUT Version: 1.2.3.4 | DUT Script Version: 1.1.0.0 | "
+            "Capture Board: None");
+
+  window->resize(777, 600);
+  window.reset();
+  EXPECT_EQ(shutdowns, std::vector<std::string>{"with width 777 stored"});
+  EXPECT_EQ(Data->Hardware, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+#include "kr5/shell/forms/WindowPlacement.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(WindowPlacement, APlacementOffEveryScreenComesBackOntoThePrimaryScreen) {
+  const QRect primary(0, 0, 1920, 1040);
+  const QRect right(1920, 0, 1280, 1024);
+  struct Case {
+    const char* what;
+    QRect stored;
+    QList<QRect> screens;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {"on the primary screen", {40, 40, 840, 624}, {primary}, {40, 40, 840, 624}},
+      {"on the second screen", {2000, 100, 840, 624}, {primary, right}, {2000, 100, 840, 624}},
+      {"partly off the screen's edge", {1800, -100, 840, 624}, {primary}, {1800, -100, 840, 624}},
+      {"on a screen that is gone", {2000, 100, 840, 624}, {primary}, {40, 40, 840, 624}},
+      {"far above every screen", {100, -5000, 840, 624}, {primary, right}, {40, 40, 840, 624}},
+      {"gone and larger than the primary screen", {-4000, 0, 2500, 1500}, {primary}, {40, 40, 1880, 1000}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PlaceOnScreens(c.stored, c.screens, primary), c.expected) << c.what;
+
+  const QRect offsetPrimary(1920, 0, 1280, 1024);
+  EXPECT_EQ(PlaceOnScreens({-3000, 0, 840, 624}, {offsetPrimary}, offsetPrimary), QRect(1960, 40, 840, 624));
+}
+
+} // namespace
