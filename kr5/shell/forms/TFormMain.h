@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+class CommandBar;
 class QAction;
 class QDockWidget;
 class QMenu;
@@ -18,6 +19,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class TData;
+struct TADCPanelHost;
 struct THardwareHost;
 struct TPlotInfo;
 class TDockingSite;
@@ -103,6 +105,10 @@ public:
   void StyleSelected(QObject* sender);
 
   TMainHardware& Hardware() const { return *hardware_; }
+  // What the capture panel needs of the windows around it.
+  TADCPanelHost ADCPanelHost();
+  // The commands built from the registry.
+  const CommandBar& Commands() const { return *commands_; }
 
   // Actions.
   QAction* ActionAskExit;
@@ -213,10 +219,8 @@ private:
   void stopContinuousCapture();
   THardwareChangedCallback hardwareChanged();
 
-  // The places where the panels of other subsystems join the window.
-  void createRegisterWindow();
-  void createSignalControlPanel();
-  void createSignalSourcePanel();
+  // The panels of other subsystems join their strips, from the registry.
+  void createPanels();
   void createFirstPlot();
   void createPlotActions();
   // At the end: every plot goes without calling back.
@@ -227,10 +231,8 @@ private:
   void signalSourceStart(bool singleShot);
   void signalSourceStop();
 
-  QAction* newAction(const char* caption, const QString& shortcut, const char* hint);
-  QAction* menuItemFor(QAction* action, const char* caption, const char* hint);
-
   std::unique_ptr<TMainHardware> hardware_;
+  std::unique_ptr<CommandBar> commands_;
   kr::Clock::Ticks splashUntil_{};
   int rememberedHeight_ = -1;
   std::map<const TPlotInfo*, QDockWidget*> docks_;
