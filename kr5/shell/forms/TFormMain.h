@@ -31,9 +31,10 @@ class TToolPanelStrip;
 
 // The program's main window and the owner of the user interface's start-up:
 // it places itself, shows the splash screen while the hardware is scanned,
-// creates the message window, the board manager and the panels, fills its
-// menus and tool bars, and hosts every plot in its docking site and the tool
-// panels in the strip on its right. It refuses to close while a continuous
+// creates the message window, the board manager and the panels of the panel
+// registry, builds its menus and tool bars from the command registry, and
+// hosts every plot in its docking site and the tool panels in the strip on
+// its right. It refuses to close while a continuous
 // acquisition runs, and its destructor takes the system down in a fixed
 // order. The data module exists before it and goes after it.
 class TFormMain : public QMainWindow {
