@@ -9,6 +9,9 @@
 #include "kr5/shell/TFormLogging.h"
 #include "kr5/shell/TSLDataLink.h"
 #include "kr5/shell/TSetDockSiteState.h"
+#include "kr5/shell/commands/CommandBar.h"
+#include "kr5/shell/commands/MainCommands.h"
+#include "kr5/shell/panels/MainPanels.h"
 #include "kr5/core/CommonUtilitySystem.h"
 #include "kr5/core/FormCodeSite.h"
 #include "kr5/core/TMethodLog.h"
@@ -42,6 +45,7 @@
 #include <QUrl>
 #include <QWidgetAction>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -111,25 +115,15 @@ void TFormMain::construct() {
 
     hide();
     const TSetCursor busy;
-    ActionAcquire->setEnabled(false);
-    ActionContinuousAcquisition->setEnabled(false);
-    ActionFFTAverage->setEnabled(false);
     AdvToolPanelTabControls->SetPanelInStrip(AdvToolPanelDACControlPanel, false);
     PruneFFTCVSLogFile(Data->QuickAccessPath + Data->FFTLogFile);
     PruneFFTCVSLogFile(Data->QuickAccessPath + Data->FFT2ToneLogFile);
     PruneFFTCVSLogFile(Data->ExportPath + Data->FFTLogFile);
     PruneFFTCVSLogFile(Data->ExportPath + Data->FFT2ToneLogFile);
 
-    createRegisterWindow();
     hardware_->Scan(hardwareHost());
     createHardwareTools();
 
-    const bool releaseNotes = QFileInfo::exists(Data->ReleaseNotesFile);
-    ActionShowReleaseNotes->setEnabled(releaseNotes);
-    ActionShowReleaseNotes->setVisible(releaseNotes);
-    const bool usersGuide = QFileInfo::exists(Data->UsersGuideFile);
-    ActionShowUsersGuide->setEnabled(usersGuide);
-    ActionShowUsersGuide->setVisible(usersGuide);
     rebuildMenuToolBar();
 
     CaptionText = BuildCaption(*Data);
@@ -143,8 +137,7 @@ void TFormMain::construct() {
     Data->OnSigSrcResize = [this](int newWidth) { SigSrcResizeCallback(newWidth); };
 
     createPlotActions();
-    createSignalControlPanel();
-    createSignalSourcePanel();
+    createPanels();
     ActionNewHistogram->setEnabled(false);
     fillStyleMenu();
     if (Data->DockPanelList)
@@ -161,9 +154,6 @@ void TFormMain::construct() {
     show();
   }
   createFirstPlot();
-  const bool help = Data->HelpLoaded;
-  ActionHelp->setVisible(help);
-  MainMenuHelpSepLine1->setVisible(help);
 }
 
 TFormMain::~TFormMain() {
@@ -229,122 +219,60 @@ THardwareChangedCallback TFormMain::hardwareChanged() {
   return THardwareChangedCallback::Bind<&TFormMain::HardwareChangeCallback>(this);
 }
 
-QAction* TFormMain::newAction(const char* caption, const QString& shortcut, const char* hint) {
-  auto* action = new QAction(QString::fromUtf8(caption), this);
-  if (!shortcut.isEmpty())
-    action->setShortcut(QKeySequence(shortcut));
-  action->setToolTip(QString::fromUtf8(hint));
-  action->setStatusTip(QString::fromUtf8(hint));
-  // Shortcuts work with the menus closed, and for the actions no menu shows.
-  addAction(action);
-  return action;
-}
-
-QAction* TFormMain::menuItemFor(QAction* action, const char* caption, const char* hint) {
-  auto* item = new QAction(QString::fromUtf8(caption), this);
-  const QString itemHint = hint ? QString::fromUtf8(hint) : action->statusTip();
-  item->setToolTip(itemHint);
-  item->setStatusTip(itemHint);
-  connect(item, &QAction::triggered, action, &QAction::trigger);
-  return item;
-}
-
+// The named actions, menus and buttons of the window are those the registry
+// built; other commands are reached by their id.
 void TFormMain::createActions() {
-  ActionAskExit = newAction("Exit", "Ctrl+Alt+X", "Exit Kestrion 5");
-  ActionExit = newAction("Exit", {}, "Exit Kestrion 5");
-  ActionNewTimeDomain = newAction("New Time Domain", "Ctrl+Alt+P", "Create a new time domain plot");
-  ActionNewHistogram = newAction("New HW &Histogram", {}, "Create a hardware histogram plot (KR5 hardware only)");
-  ActionAbout = newAction("About", {}, "About this program");
-  ActionHelp = newAction("Help", "F1", "Display help for this program");
-  ActionLogging = newAction("Logging", {}, "");
-  ActionWebsite = newAction("Kestrion Website", {}, "Visit the Kestrion website");
-  ActionSendReport =
-      newAction("Send Problem Report", "Ctrl+Shift+F1", "Sent a problem report and logs to the deverlopmen team");
-  ActionViewLogFile = newAction("&View Log File", {}, "View a log file");
-  ActionConfigureLogging = newAction("&Configure...", {}, "Enable logging for selected modules");
-  ActionContactSupport = newAction("Contact &Support", {}, "Contact the support team.");
-  ActionImport = newAction("Import", "Ctrl+Alt+I", "Import Kestrion 4 data or a single/double column ASCII data file");
-  ActionInstallLogging = newAction("&Install", {}, "Install the logging module");
-  ActionUninstallLogging = newAction("U&ninstall", {}, "Remove the logging module");
-  ActionLoadPlot = newAction("Load", "Ctrl+Alt+L", "Load an existing plot into a new window");
-  ActionAcquire = newAction("Acquire Data", {}, "Acquire data from the current signal source");
-  ActionAcquireStop = newAction("Load", {}, "Stop acquiring data");
-  ActionCheckForUpdate = newAction("Check For Update", "Ctrl+Alt+U", "");
-  ActionContinuousAcquisition = newAction("Continuous acquisition", {}, "Acquire continuously when pressed (toggle)");
-  ActionContinuousAcquisition->setCheckable(true);
-  ActionHarmonicMap = newAction("Harmonic Map", "Ctrl+Alt+H", "Display the harmonic map");
-  ActionHardwareAccessPanel = newAction("Hardware Access Panel", {}, "Open the Hardware Access Panel");
-  ActionHardwareAccessPanel->setEnabled(false);
-  ActionHardwareAccessPanel->setVisible(false);
-  ActionEEPROMEditor = newAction("EEPROM Editor", {}, "Open the EEPROM editor");
-  ActionEEPROMEditor->setEnabled(false);
-  ActionEEPROMEditor->setVisible(false);
-  ActionShowVideos = newAction("Video Tutorials", {}, "Display the Kestrion 5 video tutorials");
-  ActionShowReleaseNotes =
-      newAction("Release Notes/Errata", {}, "View the release notes and known issues & workarounds");
-  ActionFFTAverage = newAction("FFT Averaging", {}, "Enable/disable FFT averaging");
-  ActionFFTAverage->setCheckable(true);
-  ActionShowUsersGuide = newAction("User's Guide", "Ctrl+F1", "View the User's Guide");
-  ActionKeyboardShortcuts = newAction("Keyboard Shortcuts", {}, "");
-  ActionKeyboardShortcuts->setShortcuts({QKeySequence("Shift+F1"), QKeySequence("?")});
-
-  // The plot, import, acquisition and averaging actions are served by the
-  // plot and acquisition handling of this window; the report, update and
-  // harmonic-map actions by their own windows.
-  connect(ActionAskExit, &QAction::triggered, this, &TFormMain::ActionAskExitExecute);
-  connect(ActionExit, &QAction::triggered, this, &TFormMain::ActionExitExecute);
-  connect(ActionAbout, &QAction::triggered, this, &TFormMain::ActionAboutExecute);
-  connect(ActionHelp, &QAction::triggered, this, &TFormMain::ActionHelpExecute);
-  connect(ActionWebsite, &QAction::triggered, this, &TFormMain::ActionWebsiteExecute);
-  connect(ActionViewLogFile, &QAction::triggered, this, &TFormMain::ActionViewLogFileExecute);
-  connect(ActionConfigureLogging, &QAction::triggered, this, &TFormMain::ActionConfigureLoggingExecute);
-  connect(ActionInstallLogging, &QAction::triggered, this, &TFormMain::ActionInstallLoggingExecute);
-  connect(ActionUninstallLogging, &QAction::triggered, this, &TFormMain::ActionUninstallLoggingExecute);
-  connect(ActionShowVideos, &QAction::triggered, this, &TFormMain::ActionShowVideosExecute);
-  connect(ActionShowReleaseNotes, &QAction::triggered, this, &TFormMain::ActionShowReleaseNotesExecute);
-  connect(ActionShowUsersGuide, &QAction::triggered, this, &TFormMain::ActionShowUsersGuideExecute);
-  connect(ActionKeyboardShortcuts, &QAction::triggered, this, &TFormMain::ActionKeyboardShortcutsExecute);
+  commands_ = std::make_unique<CommandBar>(*this, MainCommands(), MainMenus());
+  const CommandBar& c = *commands_;
+  ActionAskExit = c.action("AskExit");
+  ActionExit = c.action("Exit");
+  ActionNewTimeDomain = c.action("NewTimeDomain");
+  ActionNewHistogram = c.action("NewHistogram");
+  ActionAbout = c.action("About");
+  ActionHelp = c.action("Help");
+  ActionLogging = c.action("Logging");
+  ActionWebsite = c.action("Website");
+  ActionSendReport = c.action("SendReport");
+  ActionViewLogFile = c.action("ViewLogFile");
+  ActionConfigureLogging = c.action("ConfigureLogging");
+  ActionContactSupport = c.action("ContactSupport");
+  ActionImport = c.action("Import");
+  ActionInstallLogging = c.action("InstallLogging");
+  ActionUninstallLogging = c.action("UninstallLogging");
+  ActionLoadPlot = c.action("LoadPlot");
+  ActionAcquire = c.action("Acquire");
+  ActionAcquireStop = c.action("AcquireStop");
+  ActionCheckForUpdate = c.action("CheckForUpdate");
+  ActionContinuousAcquisition = c.action("ContinuousAcquisition");
+  ActionHarmonicMap = c.action("HarmonicMap");
+  ActionHardwareAccessPanel = c.action("HardwareAccessPanel");
+  ActionEEPROMEditor = c.action("EEPROMEditor");
+  ActionShowVideos = c.action("ShowVideos");
+  ActionShowReleaseNotes = c.action("ShowReleaseNotes");
+  ActionFFTAverage = c.action("FFTAverage");
+  ActionShowUsersGuide = c.action("ShowUsersGuide");
+  ActionKeyboardShortcuts = c.action("KeyboardShortcuts");
 }
 
 void TFormMain::createMenus() {
-  MainMenuFile = new QMenu("File", this);
-  MainMenuFileInterfaceStyle = MainMenuFile->addMenu("Interface Style");
-  MainMenuFile->addSeparator();
-  MainMenuFile->addAction(ActionExit);
-
-  MainMenuPlots = new QMenu("Plots", this);
-  MainMenuPlots->addActions({ActionLoadPlot, ActionImport});
-  MainMenuPlots->addSeparator();
-  MainMenuPlots->addActions({ActionNewTimeDomain, ActionNewHistogram});
-
-  MainMenuUtility = new QMenu("Utility", this);
-  MainMenuHelpLogging = MainMenuUtility->addMenu(ActionLogging->text());
-  MainMenuHelpLogging->addActions({ActionSendReport, ActionContactSupport});
+  const CommandBar& c = *commands_;
+  MainMenuFile = c.menu(MenuId::File);
+  MainMenuFileInterfaceStyle = c.menu(MenuId::FileInterfaceStyle);
+  MainMenuPlots = c.menu(MenuId::Plots);
+  MainMenuUtility = c.menu(MenuId::Utility);
+  MainMenuHelpLogging = c.menu(MenuId::UtilityLogging);
+  MainMenuTools = c.menu(MenuId::Tools);
+  MainMenuHelp = c.menu(MenuId::Help);
+  MainMenuHelpLoggingConfigure = c.action("ConfigureLoggingItem");
+  MainMenuHelpLoggingInstall = c.action("InstallLoggingItem");
+  MainMenuHelpLoggingUnInstall = c.action("UninstallLoggingItem");
   MainMenuHelpLoggingViewLogFile = ActionViewLogFile;
-  MainMenuHelpLogging->addAction(MainMenuHelpLoggingViewLogFile);
-  MainMenuHelpLogging->addSeparator();
-  MainMenuHelpLoggingConfigure = menuItemFor(ActionConfigureLogging, "&Configure Logging...", nullptr);
-  MainMenuHelpLogging->addAction(MainMenuHelpLoggingConfigure);
-  MainMenuHelpLogging->addSeparator();
-  MainMenuHelpLoggingInstall = menuItemFor(ActionInstallLogging, "&Install Logging Engine", nullptr);
-  MainMenuHelpLoggingUnInstall = menuItemFor(ActionUninstallLogging, "&Remove Logging Engine", nullptr);
-  MainMenuHelpLogging->addActions({MainMenuHelpLoggingInstall, MainMenuHelpLoggingUnInstall});
-  MainMenuUtility->addActions({ActionHarmonicMap, ActionCheckForUpdate});
-
-  MainMenuTools = new QMenu("Tools", this);
-  MainMenuTools->addActions({ActionEEPROMEditor, ActionHardwareAccessPanel});
-
-  MainMenuHelp = new QMenu("Help", this);
-  MainMenuHelp->addActions({ActionHelp, ActionKeyboardShortcuts, ActionShowUsersGuide, ActionShowVideos,
-                            ActionShowReleaseNotes, ActionWebsite});
-  MainMenuHelpSepLine1 = MainMenuHelp->addSeparator();
-  MainMenuHelpSendProblemReport =
-      menuItemFor(ActionSendReport, "Send Problem Report", "Sent a problem report and logs to the Kestrion 5 team");
-  MainMenuHelpSendComments =
-      menuItemFor(ActionContactSupport, "Send Comments", "Send comments or suggestions to the Kestrion 5 team.");
-  MainMenuHelp->addActions({MainMenuHelpSendProblemReport, MainMenuHelpSendComments});
-  MainMenuHelp->addSeparator();
-  MainMenuHelp->addAction(ActionAbout);
+  MainMenuHelpSendProblemReport = c.action("HelpSendProblemReport");
+  MainMenuHelpSendComments = c.action("HelpSendComments");
+  // The separator below Help goes with it.
+  const QList<QAction*> help = MainMenuHelp->actions();
+  MainMenuHelpSepLine1 = *std::find_if(help.begin(), help.end(), [](QAction* a) { return a->isSeparator(); });
+  MainMenuHelpSepLine1->setVisible(ActionHelp->isVisible());
 }
 
 void TFormMain::createToolBars() {
@@ -361,30 +289,23 @@ void TFormMain::createToolBars() {
   AdvToolBar->setIconSize(QSize(24, 24));
   AdvToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   addToolBar(Qt::TopToolBarArea, AdvToolBar);
+  commands_->fillToolBar(*AdvToolBar);
 
-  const auto button = [this](QAction* action, QStyle::StandardPixmap icon, const char* name) {
-    action->setIcon(style()->standardIcon(icon));
-    auto* b = new QToolButton(AdvToolBar);
-    b->setObjectName(name);
-    b->setDefaultAction(action);
-    AdvToolBar->addWidget(b);
-    return b;
-  };
-  AdvGlowButtonLoad = button(ActionLoadPlot, QStyle::SP_DialogOpenButton, "AdvGlowButtonLoad");
-  AdvGlowButtonImport = button(ActionImport, QStyle::SP_ArrowDown, "AdvGlowButtonImport");
-  AdvGlowButtonNewRaw = button(ActionNewTimeDomain, QStyle::SP_FileIcon, "AdvGlowButtonNewRaw");
-  AdvGlowButtonNewFFT = button(ActionNewHistogram, QStyle::SP_FileDialogDetailedView, "AdvGlowButtonNewFFT");
-  AdvGlowButtonAcquire = button(ActionAcquire, QStyle::SP_MediaPlay, "AdvGlowButtonAcquire");
-  AdvGlowButtonAcquireContinuous =
-      button(ActionContinuousAcquisition, QStyle::SP_BrowserReload, "AdvGlowButtonAcquireContinuous");
-  AdvGlowButtonFFTAverage = button(ActionFFTAverage, QStyle::SP_FileDialogListView, "AdvGlowButtonFFTAverage");
+  const auto button = [this](const char* name) { return AdvToolBar->findChild<QToolButton*>(name); };
+  AdvGlowButtonLoad = button("AdvGlowButtonLoad");
+  AdvGlowButtonImport = button("AdvGlowButtonImport");
+  AdvGlowButtonNewRaw = button("AdvGlowButtonNewRaw");
+  AdvGlowButtonNewFFT = button("AdvGlowButtonNewFFT");
+  AdvGlowButtonAcquire = button("AdvGlowButtonAcquire");
+  AdvGlowButtonAcquireContinuous = button("AdvGlowButtonAcquireContinuous");
+  AdvGlowButtonFFTAverage = button("AdvGlowButtonFFTAverage");
 }
 
 void TFormMain::rebuildMenuToolBar() {
   const QList<QAction*> old = AdvToolBarMenu->actions();
   AdvToolBarMenu->clear();
   qDeleteAll(old);
-  for (QMenu* menu : {MainMenuFile, MainMenuPlots, MainMenuUtility, MainMenuTools, MainMenuHelp}) {
+  for (QMenu* menu : commands_->topMenus()) {
     if (!menu->menuAction()->isVisible())
       continue;
     auto* button = new QToolButton(AdvToolBarMenu);
@@ -462,39 +383,23 @@ void TFormMain::storePlacement() {
 }
 
 void TFormMain::createHardwareTools() {
-  const TAppPersistence& settings = *Data->Persistence;
-  MainMenuTools->menuAction()->setVisible(false);
-  MainMenuTools->menuAction()->setEnabled(false);
-  // The EEPROM editor and the hardware access panel join here, each made
-  // for the board manager when its setting is on; the action follows the
-  // setting.
-  const auto offer = [this](bool on, QAction* action) {
-    if (on) {
-      MainMenuTools->menuAction()->setVisible(true);
-      MainMenuTools->menuAction()->setEnabled(true);
-    }
-    action->setVisible(on);
-    action->setEnabled(on);
-  };
-  offer(settings.EEPROMEditor, ActionEEPROMEditor);
-  offer(settings.DEBUGEditor, ActionHardwareAccessPanel);
+  // The Tools menu shows when a setting offers one of its commands.
+  const QList<QAction*> tools = MainMenuTools->actions();
+  const bool offered = std::any_of(tools.begin(), tools.end(), [](const QAction* a) { return a->isVisible(); });
+  MainMenuTools->menuAction()->setVisible(offered);
+  MainMenuTools->menuAction()->setEnabled(offered);
 }
 
-void TFormMain::createRegisterWindow() {
-  // The register window joins here: made without owner, parented into
-  // AdvToolPanelRegistersPanel (SetContent), shown after the hardware scan.
+void TFormMain::createPanels() {
+  for (const Panel& entry : MainPanels()) {
+    QWidget* panel = entry.create(*this);
+    panel->setObjectName(entry.dockingId);
+    panel->setWindowTitle(entry.title);
+    AdvToolPanelTabControls->FindPanel(entry.strip)->SetContent(panel);
+  }
 }
 
-void TFormMain::createSignalControlPanel() {
-  // The signal control panel joins here: AdvToolPanelSignalControl opens to
-  // the panel's width + 4 and holds it (SetContent); the data module keeps it
-  // as SignalControlPanel.
-}
-
-void TFormMain::createSignalSourcePanel() {
-  // The signal source panel (with the capture and generator panels inside)
-  // joins here: AdvToolPanelSignalSource opens to its width + 4 and holds it.
-  // Until then the capture panel stands in the tool panel on its own.
+TADCPanelHost TFormMain::ADCPanelHost() {
   TADCPanelHost host;
   host.ContinuousMode = [this] { return ActionContinuousAcquisition->isChecked(); };
   host.MainWindowReady = [this] { return Constructed; };
@@ -520,7 +425,7 @@ void TFormMain::createSignalSourcePanel() {
       ActionContinuousAcquisition->setEnabled(true);
     }
   };
-  AdvToolPanelSignalSource->SetContent(new TFormADCPanel(Data->Hardware, host));
+  return host;
 }
 
 void TFormMain::createFirstPlot() {
@@ -589,7 +494,7 @@ void TFormMain::HardwareChangeCallback() {
   if (hardware.BoardCount() >= 1) {
     const bool adc = hardware.CurrentADCDUTs() != nullptr;
     if (adc || hardware.CurrentDACDUTs())
-      ActionHardwareAccessPanel->setEnabled(true);
+      commands_->setEnabled(ActionHardwareAccessPanel, true);
     if (adc && hardware.ADCHardwareHistogram())
       ActionNewHistogram->setEnabled(true);
   }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+class CommandBar;
 class QAction;
 class QDockWidget;
 class QMenu;
@@ -18,6 +19,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class TData;
+struct TADCPanelHost;
 struct THardwareHost;
 struct TPlotInfo;
 class TDockingSite;
@@ -29,9 +31,10 @@ class TToolPanelStrip;
 
 // The program's main window and the owner of the user interface's start-up:
 // it places itself, shows the splash screen while the hardware is scanned,
-// creates the message window, the board manager and the panels, fills its
-// menus and tool bars, and hosts every plot in its docking site and the tool
-// panels in the strip on its right. It refuses to close while a continuous
+// creates the message window, the board manager and the panels of the panel
+// registry, builds its menus and tool bars from the command registry, and
+// hosts every plot in its docking site and the tool panels in the strip on
+// its right. It refuses to close while a continuous
 // acquisition runs, and its destructor takes the system down in a fixed
 // order. The data module exists before it and goes after it.
 class TFormMain : public QMainWindow {
@@ -103,6 +106,10 @@ public:
   void StyleSelected(QObject* sender);
 
   TMainHardware& Hardware() const { return *hardware_; }
+  // What the capture panel needs of the windows around it.
+  TADCPanelHost ADCPanelHost();
+  // The commands built from the registry.
+  const CommandBar& Commands() const { return *commands_; }
 
   // Actions.
   QAction* ActionAskExit;
@@ -213,10 +220,8 @@ private:
   void stopContinuousCapture();
   THardwareChangedCallback hardwareChanged();
 
-  // The places where the panels of other subsystems join the window.
-  void createRegisterWindow();
-  void createSignalControlPanel();
-  void createSignalSourcePanel();
+  // The panels of other subsystems join their strips, from the registry.
+  void createPanels();
   void createFirstPlot();
   void createPlotActions();
   // At the end: every plot goes without calling back.
@@ -227,10 +232,8 @@ private:
   void signalSourceStart(bool singleShot);
   void signalSourceStop();
 
-  QAction* newAction(const char* caption, const QString& shortcut, const char* hint);
-  QAction* menuItemFor(QAction* action, const char* caption, const char* hint);
-
   std::unique_ptr<TMainHardware> hardware_;
+  std::unique_ptr<CommandBar> commands_;
   kr::Clock::Ticks splashUntil_{};
   int rememberedHeight_ = -1;
   std::map<const TPlotInfo*, QDockWidget*> docks_;

@@ -51,13 +51,6 @@ void TFormMain::createPlotActions() {
   TimerPlotResize = new QTimer(this);
   TimerPlotResize->setSingleShot(true);
   connect(TimerPlotResize, &QTimer::timeout, this, &TFormMain::TimerPlotResizeTimer);
-  connect(ActionNewTimeDomain, &QAction::triggered, this, [this] { ActionNewTimeDomainExecute(ActionNewTimeDomain); });
-  connect(ActionNewHistogram, &QAction::triggered, this, [this] { ActionNewHistogramExecute(ActionNewHistogram); });
-  connect(ActionAcquire, &QAction::triggered, this, [this] { ActionAcquireExecute(ActionAcquire); });
-  connect(ActionAcquireStop, &QAction::triggered, this, [this] { ActionAcquireStopExecute(ActionAcquireStop); });
-  connect(ActionContinuousAcquisition, &QAction::triggered, this,
-          [this] { ActionContinuousAcquisitionExecute(ActionContinuousAcquisition); });
-  connect(ActionFFTAverage, &QAction::triggered, this, [this] { ActionFFTAverageExecute(ActionFFTAverage); });
   // The docking site's active window follows the focus and the mouse; the
   // window previews every key press of its controls.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {

@@ -32,6 +32,13 @@ TToolPanel* TToolPanelStrip::AddPanel(const QString& caption, int openWidth) {
   return panel;
 }
 
+TToolPanel* TToolPanelStrip::FindPanel(const QString& caption) const {
+  for (TToolPanel* panel : panels_)
+    if (panel->Caption() == caption)
+      return panel;
+  return nullptr;
+}
+
 void TToolPanelStrip::SetPanelInStrip(TToolPanel* panel, bool inStrip) {
   if (PanelInStrip(panel) == inStrip)
     return;

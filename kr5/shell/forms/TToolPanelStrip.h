@@ -17,6 +17,8 @@ public:
   explicit TToolPanelStrip(QWidget* parent = nullptr);
 
   TToolPanel* AddPanel(const QString& caption, int openWidth);
+  // The panel with this caption, or null.
+  TToolPanel* FindPanel(const QString& caption) const;
   void SetPanelInStrip(TToolPanel* panel, bool inStrip);
   bool PanelInStrip(const TToolPanel* panel) const;
   void OpenPanel(TToolPanel* panel);

@@ -1,0 +1,103 @@
+#include "kr5/shell/commands/CommandBar.h"
+
+#include "kr5/shell/forms/TFormMain.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+CommandBar::CommandBar(TFormMain& window, const std::vector<Command>& commands, const std::vector<MenuEntry>& menus)
+    : window_(window), commands_(commands), menuEntries_(menus) {
+  for (const Command& command : commands_) {
+    auto* action = new QAction(QString::fromUtf8(command.caption), &window_);
+    if (*command.shortcut)
+      action->setShortcuts(QKeySequence::listFromString(QString::fromUtf8(command.shortcut)));
+    action->setToolTip(QString::fromUtf8(command.hint));
+    action->setStatusTip(QString::fromUtf8(command.hint));
+    action->setCheckable(command.checkable);
+    const bool on = !command.enabledWhen.condition || command.enabledWhen.condition();
+    action->setEnabled(on && command.run);
+    action->setVisible(on || !command.enabledWhen.hidden);
+    if (command.run)
+      QObject::connect(action, &QAction::triggered, &window_,
+                       [&window, run = command.run, action] { run(window, action); });
+    window_.addAction(action);
+    actions_.push_back(action);
+  }
+  for (const MenuEntry& entry : menuEntries_)
+    if (entry.parent == MenuId::None) {
+      auto* top = new QMenu(QString::fromUtf8(entry.title), &window_);
+      menus_[entry.id] = top;
+      fillMenu(entry.id, top);
+    }
+}
+
+void CommandBar::fillMenu(MenuId id, QMenu* menu) {
+  struct Item {
+    int group;
+    const MenuEntry* submenu;
+    QAction* action;
+  };
+  std::vector<Item> items;
+  for (const MenuEntry& entry : menuEntries_)
+    if (entry.parent == id)
+      items.push_back({entry.group, &entry, nullptr});
+  for (std::size_t i = 0; i < commands_.size(); ++i)
+    if (commands_[i].menu.menu == id)
+      items.push_back({commands_[i].menu.group, nullptr, actions_[i]});
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.group < b.group; });
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0 && items[i].group != items[i - 1].group)
+      menu->addSeparator();
+    if (items[i].submenu) {
+      QMenu* submenu = menu->addMenu(QString::fromUtf8(items[i].submenu->title));
+      menus_[items[i].submenu->id] = submenu;
+      fillMenu(items[i].submenu->id, submenu);
+    } else {
+      menu->addAction(items[i].action);
+    }
+  }
+}
+
+QAction* CommandBar::action(std::string_view id) const {
+  for (std::size_t i = 0; i < commands_.size(); ++i)
+    if (id == commands_[i].id)
+      return actions_[i];
+  return nullptr;
+}
+
+QMenu* CommandBar::menu(MenuId id) const {
+  const auto found = menus_.find(id);
+  return found == menus_.end() ? nullptr : found->second;
+}
+
+QList<QMenu*> CommandBar::topMenus() const {
+  QList<QMenu*> menus;
+  for (const MenuEntry& entry : menuEntries_)
+    if (entry.parent == MenuId::None)
+      menus << menu(entry.id);
+  return menus;
+}
+
+void CommandBar::fillToolBar(QToolBar& bar) const {
+  for (std::size_t i = 0; i < commands_.size(); ++i) {
+    const ToolPlace& place = commands_[i].tool;
+    if (!place.button)
+      continue;
+    actions_[i]->setIcon(window_.style()->standardIcon(place.icon));
+    auto* button = new QToolButton(&bar);
+    button->setObjectName(place.button);
+    button->setDefaultAction(actions_[i]);
+    bar.addWidget(button);
+  }
+}
+
+void CommandBar::setEnabled(QAction* action, bool on) const {
+  const auto found = std::find(actions_.begin(), actions_.end(), action);
+  const bool runs = found != actions_.end() && commands_[static_cast<std::size_t>(found - actions_.begin())].run;
+  action->setEnabled(on && runs);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "kr5/shell/commands/Command.h"
+
+#include <QList>
+
+#include <map>
+#include <string_view>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QToolBar;
+
+// The main window's commands built from a registry: one action each (added
+// to the window, so its shortcuts work with the menus closed), connected to
+// what it runs; the menus filled in registry order; the buttons of the
+// command tool bar. The actions and menus belong to the window.
+class CommandBar {
+public:
+  CommandBar(TFormMain& window, const std::vector<Command>& commands, const std::vector<MenuEntry>& menus);
+
+  // The action of a command, or null.
+  QAction* action(std::string_view id) const;
+  QMenu* menu(MenuId id) const;
+  // The top-level menus in registry order.
+  QList<QMenu*> topMenus() const;
+  // Adds a button for each command with a tool place.
+  void fillToolBar(QToolBar& bar) const;
+  // A command with nothing to run stays disabled whatever the window asks.
+  void setEnabled(QAction* action, bool on) const;
+
+private:
+  void fillMenu(MenuId id, QMenu* menu);
+
+  TFormMain& window_;
+  const std::vector<Command>& commands_;
+  const std::vector<MenuEntry>& menuEntries_;
+  std::vector<QAction*> actions_; // one per command, in registry order
+  std::map<MenuId, QMenu*> menus_;
+};
