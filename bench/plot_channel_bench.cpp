@@ -21,11 +21,11 @@
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/channels/TPlotInfo.h"
+#include "kr5/plot/PlotWindowFactory.h"
+#include "kr5/plot/TFormPlot.h"
 #include "platform/dataflow/RealBuffer.h"
 #include "platform/dataflow/SampleStage.h"
 #include "platform/plot/PlotSurface.h"
-#include "kr5/plot/PlotWindowFactory.h"
-#include "kr5/plot/TFormPlot.h"
 
 #include <qcustomplot.h>
 
@@ -144,7 +144,7 @@ void BM_FFTChannelStream(benchmark::State& state) {
   state.counters["chain_ms"] = 1e3 * chain / count;
   state.counters["display_ratio"] = (chain - analysis) / analysis;
   state.counters["redraw_ms"] = 1e3 * redraw / count;
-  if (channel.PlotData.Y.size() != static_cast<std::size_t>(n / 2 + 1))
+  if (channel.Model.PlotData.Y.size() != static_cast<std::size_t>(n / 2 + 1))
     state.SkipWithError("the spectrum did not reach the plot");
 }
 BENCHMARK(BM_FFTChannelStream)

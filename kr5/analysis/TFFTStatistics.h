@@ -2,17 +2,14 @@
 
 #include <array>
 
-class THarmonicMarker;
-class TIMDMarker;
-
 // One line of the FFT results: a tone, a harmonic or the SFDR spur.
 struct TFFTHarmonic {
   double Amplitude = 0.0; // dB
   double Frequency = 0.0; // Hz
   int Bin = 0;
-  // The plot marker the channel ties to this entry; the engine never writes it.
+  // The index of the mark a channel's overlay draws for this entry in its
+  // table; the engine never writes it.
   int MarkerIndex = -1;
-  THarmonicMarker* Marker = nullptr;
 };
 
 // One intermodulation product of a two-tone analysis.
@@ -20,9 +17,9 @@ struct TFFTIMDProduct {
   double Amplitude = 0.0; // dB
   double Frequency = 0.0; // Hz
   double Bin = 0.0;
-  // The plot marker the channel ties to this product; the engine never writes it.
+  // The index of the mark a channel's overlay draws for this product in its
+  // table; the engine never writes it.
   int MarkerIndex = -1;
-  TIMDMarker* Marker = nullptr;
 };
 
 // The intermodulation products of a two-tone analysis in two rows: row 0 the

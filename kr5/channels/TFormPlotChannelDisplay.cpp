@@ -1,105 +1,67 @@
 #include "kr5/analysis/FFTStatsSnapshot.h"
 #include "kr5/analysis/TFFT.h"
-#include "kr5/core/CommonUtilitySystem.h"
-#include "kr5/core/DataFileItems.h"
-#include "kr5/core/DumpNumericData.h"
-#include "kr5/core/TMethodLog.h"
-#include "kr5/core/TMyCodeSiteObject.h"
-#include "kr5/channels/CodeSufficiency.h"
-#include "kr5/channels/SpectrumAxes.h"
 #include "kr5/channels/TFFTControlSettings.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotContext.h"
 #include "kr5/channels/TPlotEnvironment.h"
+#include "kr5/channels/TPlotInfo.h"
 #include "kr5/channels/TPlotReadouts.h"
 #include "kr5/channels/TPlotWindowServices.h"
-#include "platform/dataflow/RealBuffer.h"
+#include "kr5/core/TMethodLog.h"
+#include "kr5/core/TMyCodeSiteObject.h"
 #include "platform/plot/PlotSurface.h"
 
-void TFormPlotChannel::SLGenericRealCookedProcessData(const kr::RealBuffer& in, kr::RealBuffer&, bool& sendOutput) {
-  const int n = static_cast<int>(in.Size());
-  const TMethodLog log(Logger, "SLGenericRealCookedProcessData",
-                       QString::asprintf("SLGenericRealCookedProcessData (Ch %d, %d samples)", ChannelIndex, n));
-  const std::span<const double> values = in.Values();
-  PlotData.Y.assign(values.begin(), values.end());
-  PlotData.X.resize(PlotData.Y.size());
-  if (DumpNumericData && PlotContext->Environment)
-    DumpChannelData(in,
-                    MakeTimeStampedFileName(PlotContext->Environment->DataDumpPath +
-                                                QString::asprintf("Channel_%d_Cooked_Data.txt", ChannelIndex),
-                                            QStringLiteral("_"), true, true),
-                    false);
-  auto codesAsX = [this](double first) {
-    for (std::size_t i = 0; i < PlotData.X.size(); ++i)
-      PlotData.X[i] = first + static_cast<double>(i);
-  };
+#include <algorithm>
+
+// The model has put a block through the chain: the readouts of the plot type
+// and the trace show its results, and the FFT areas show in an FFT plot.
+void TFormPlotChannel::showResults() {
   TPlotReadouts* readouts = PlotContext->Readouts;
   const int plotType = PlotContext->PlotType;
+  const bool visible = PlotChannel->Visible();
+  const TXYData& data = Model.PlotData;
+  const int rawPoints = static_cast<int>(Model.RawData.Y.size());
   if (PlotContext->DataType == 1) {
-    InsufficientCodes = HasInsufficientCodes(values);
     if (PlotContext->Window)
       PlotContext->Window->ChannelCodeSufficiency(this);
-    if (!RawData.Y.empty() && PlotChannel->Visible() && readouts)
-      readouts->UpdateHistogram(HistogramResults, static_cast<int>(RawData.Y.size()));
-    codesAsX(0.0);
-    LoadDataIntoPlot(PlotData);
+    if (rawPoints > 0 && visible && readouts)
+      readouts->UpdateHistogram(Model.HistogramResults, rawPoints);
+    LoadDataIntoPlot(Model.PlotData);
   } else {
     switch (plotType) {
     case 1:
-      codesAsX(0.0);
-      if (!PlotData.Y.empty() && PlotChannel->Visible() && readouts)
-        readouts->UpdateTimeDomain(GeneralStats, n);
-      LoadDataIntoPlot(PlotData);
+      if (!data.Y.empty() && visible && readouts)
+        readouts->UpdateTimeDomain(Model.GeneralStats, static_cast<int>(data.Y.size()));
+      LoadDataIntoPlot(Model.PlotData);
       break;
     case 2:
     case 6:
-      displayFFT(values);
+      displayFFT();
       break;
     case 3:
-      if (!RawData.Y.empty() && PlotChannel->Visible() && readouts)
-        readouts->UpdateHistogram(HistogramResults, static_cast<int>(RawData.Y.size()));
-      codesAsX(0.0);
-      LoadDataIntoPlot(PlotData);
+      if (rawPoints > 0 && visible && readouts)
+        readouts->UpdateHistogram(Model.HistogramResults, rawPoints);
+      LoadDataIntoPlot(Model.PlotData);
       break;
     case 4:
     case 5:
-      if (!PlotData.Y.empty() && PlotChannel->Visible() && readouts)
-        readouts->UpdateINLDNL(INLDNLResults, plotType);
-      codesAsX(static_cast<double>(INLDNLResults.FirstCurveCode));
-      LoadDataIntoPlot(PlotData);
+      if (!data.Y.empty() && visible && readouts)
+        readouts->UpdateINLDNL(Model.INLDNLResults, plotType);
+      LoadDataIntoPlot(Model.PlotData);
       break;
     default:
-      if (Logger)
-        Logger->Error("Unknown Plot type");
       break;
     }
   }
-  UpdateHistogramOverlay();
-  if (plotType == 2 || plotType == 6) {
-    ShowFFTExclusionAreas();
-    ShowFFTInclusionAreas();
-  } else {
-    HideFFTExclusionAreas();
-    HideFFTInclusionAreas();
-  }
-  sendOutput = false;
+  Areas.SetShown((plotType == 2 || plotType == 6) && Active);
 }
 
-void TFormPlotChannel::displayFFT(std::span<const double> spectrum) {
-  const int points = static_cast<int>(spectrum.size());
-  FFTStatistics.DCLevel = points > 0 ? spectrum[0] : 0.0;
-  // The samples behind the spectrum: the block analysed, or for a spectrum
-  // that came another way the N its N/2 + 1 points stand for.
-  const int samples = samplesAnalysed_ > 0 && samplesAnalysed_ / 2 + 1 == points ? samplesAnalysed_ : 2 * (points - 1);
-  BinWidth = SpectrumBinWidth(samplingRate(), samples);
-  FillSpectrumXAxes(points, BinWidth, FFTXBins, FFTXFrequency);
+void TFormPlotChannel::displayFFT() {
   if (TPlotReadouts* readouts = PlotContext->Readouts) {
-    readouts->ACPR.SampleData = &RawData;
-    readouts->ACPR.SpectrumData = &PlotData;
+    readouts->ACPR.SampleData = &Model.RawData;
+    readouts->ACPR.SpectrumData = &Model.PlotData;
   }
-  const bool frequency = PlotContext->FFTControls == nullptr || PlotContext->FFTControls->XAxisFrequency;
-  PlotData.X = frequency ? FFTXFrequency : FFTXBins;
-  LoadDataIntoPlot(PlotData);
+  LoadDataIntoPlot(Model.PlotData);
   UpdateFFTReadouts(false, false);
   TPlotReadouts* readouts = PlotContext->Readouts;
   const TPlotEnvironment* environment = PlotContext->Environment;
@@ -127,22 +89,63 @@ void TFormPlotChannel::UpdateFFTReadouts(bool, bool skipReadouts) {
   const int plotType = PlotContext->PlotType;
   if (readouts == nullptr || skipReadouts || !Active || (plotType != 2 && plotType != 6))
     return;
+  const TFFTStatistics& statistics = Model.FFTStatistics;
   FFTStatsSnapshot snapshot;
-  snapshot.HasPlotData = !PlotData.Y.empty();
-  snapshot.Statistics = FFTStatistics;
-  snapshot.HarmonicCount = FFTStatistics.HarmonicCount;
-  snapshot.MinCode = GeneralStats.LowestCode;
-  snapshot.MaxCode = GeneralStats.HighestCode;
-  snapshot.DCLevel = FFTStatistics.DCLevel;
+  snapshot.HasPlotData = !Model.PlotData.Y.empty();
+  snapshot.Statistics = statistics;
+  snapshot.HarmonicCount = statistics.HarmonicCount;
+  snapshot.MinCode = Model.GeneralStats.LowestCode;
+  snapshot.MaxCode = Model.GeneralStats.HighestCode;
+  snapshot.DCLevel = statistics.DCLevel;
   const TFFTControlSettings defaults;
   const TFFTControlSettings& controls = PlotContext->FFTControls ? *PlotContext->FFTControls : defaults;
   snapshot.WindowText = QString::fromStdString(TFFT::GetWindowTypeText(controls.WindowIndex));
   snapshot.DCBins = controls.DCBins;
   snapshot.FundamentalBins = controls.FundamentalBins;
   snapshot.HarmonicBins = controls.HarmonicBins;
-  snapshot.SamplingRate = samplingRate();
-  snapshot.dBUnits = PlotContext->Window ? PlotContext->Window->GetdBUnits() : dBUnits;
-  readouts->ACPR.BitsPerSample = GetSampleWidth();
+  snapshot.SamplingRate = Model.SamplingRate();
+  snapshot.dBUnits = PlotContext->Window ? PlotContext->Window->GetdBUnits() : Model.dBUnits;
+  readouts->ACPR.BitsPerSample = Model.GetSampleWidth();
   readouts->ACPR.SamplingRate = snapshot.SamplingRate;
   readouts->UpdateFFT(snapshot, plotType == 6);
+}
+
+void TFormPlotChannel::LoadDataIntoPlot(TXYData& data) {
+  const std::size_t n = std::min(data.X.size(), data.Y.size());
+  const TMethodLog log(Logger, "LoadDataIntoPlot",
+                       QString::asprintf("LoadDataIntoPlot (Ch %d, %d samples)", ChannelIndex, static_cast<int>(n)));
+  const double ySpan = YAxis->Span(), yMin = YAxis->Min();
+  const double xSpan = XAxis->Span(), xMin = XAxis->Min();
+  bool fit = false;
+  if (RescaleAxes) {
+    fit = true;
+  } else if (static_cast<int>(n) != PlotContext->PointCount) {
+    if (!PlotTypeChanged)
+      fit = true;
+    else
+      PlotTypeChanged = false;
+  }
+  if (PlotInfo)
+    PlotInfo->RescaleRequested = fit;
+  PlotContext->PointCount = static_cast<int>(n);
+  if (Logger)
+    Logger->InfoFmt("Sending %d points to plot", static_cast<int>(n));
+  // All points go to the trace in one block, so the plot redraws once.
+  Plot->BeginUpdate();
+  try {
+    PlotChannel->SetData(std::span<const double>(data.X.data(), n), std::span<const double>(data.Y.data(), n));
+  } catch (const std::exception& error) {
+    if (Logger)
+      Logger->ErrorFmt("Plot error: %s", error.what());
+  }
+  SetInterfaceState(true);
+  if (!fit) {
+    if (Logger)
+      Logger->Info("Setting axis spans and mins");
+    YAxis->SetMinSpan(yMin, ySpan);
+    XAxis->SetMinSpan(xMin, xSpan);
+  }
+  if (PlotContext->Window)
+    PlotContext->Window->ChannelDataChanged(this);
+  Plot->EndUpdate();
 }

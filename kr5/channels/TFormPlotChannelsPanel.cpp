@@ -1,11 +1,11 @@
 #include "kr5/channels/TFormPlotChannelsPanel.h"
 
-#include "kr5/core/TMethodLog.h"
 #include "kr5/channels/ModuleLogger.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotContext.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/channels/TPlotWindowServices.h"
+#include "kr5/core/TMethodLog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -115,7 +115,7 @@ void TFormPlotChannelsPanel::resizeEvent(QResizeEvent* event) {
 void TFormPlotChannelsPanel::HTMLCheckBoxAutoHideInactiveClick() {
   const TMethodLog log(Logger, "HTMLCheckBoxAutoHideInactiveClick");
   TFormPlotChannel* active = PlotContext->Window ? PlotContext->Window->GetActiveChannel() : nullptr;
-  if (active && !active->PlotData.X.empty())
+  if (active && !active->Model.PlotData.X.empty())
     active->SetChannelActive();
 }
 

@@ -1,16 +1,16 @@
 #include "kr5/plot/TFormPlot.h"
 
-#include "kr5/core/AnnotationInfo.h"
-#include "kr5/core/TMethodLog.h"
-#include "kr5/core/TMyCodeSiteObject.h"
-#include "kr5/core/UiServices.h"
-#include "kr5/core/Utility.h"
 #include "kr5/channels/ModuleLogger.h"
 #include "kr5/channels/TChannelDataLink.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TFormPlotChannelsPanel.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/channels/TPlotReadouts.h"
+#include "kr5/core/AnnotationInfo.h"
+#include "kr5/core/TMethodLog.h"
+#include "kr5/core/TMyCodeSiteObject.h"
+#include "kr5/core/UiServices.h"
+#include "kr5/core/Utility.h"
 #include "platform/plot/PlotSurface.h"
 
 #include <QAction>
@@ -97,7 +97,7 @@ TFormPlot::~TFormPlot() {
       Environment.PlotDestroyed(PlotInfo);
     }
     for (const TFormPlotChannel* channel : Channels)
-      if (channel && channel->Modified)
+      if (channel && channel->Model.Modified)
         PlotModified = true;
     if (PlotModified && LoadedFromFile &&
         UiServices::Current().MessageBox(QStringLiteral("You have not saved this plot. Would you like to?"), QString(),
@@ -237,7 +237,7 @@ void TFormPlot::SetPlotDataType() {
 void TFormPlot::SetActiveChannel(TFormPlotChannel* channel) {
   const TMethodLog log(Logger, "SetActiveChannel");
   ActiveChannel = channel;
-  setWindowTitle(channel ? QStringLiteral("%1 - %2").arg(PlotName, channel->ChannelName) : PlotName);
+  setWindowTitle(channel ? QStringLiteral("%1 - %2").arg(PlotName, channel->Model.ChannelName) : PlotName);
   const bool single = Environment.DataLink == nullptr || Environment.DataLink->AcquiredChannels() < 2;
   for (TFormPlotChannel* other : Channels)
     if (other && other != channel)
@@ -282,7 +282,8 @@ void TFormPlot::SetPlotNames() {
                                        QStringLiteral("Plot_File_"), QStringLiteral(".Plot_Data"), type, 0);
   PlotName = PlotFileName.left(PlotFileName.lastIndexOf(QLatin1Char('.')));
   if (Initialised)
-    setWindowTitle(ActiveChannel ? QStringLiteral("%1 - %2").arg(PlotName, ActiveChannel->ChannelName) : PlotName);
+    setWindowTitle(ActiveChannel ? QStringLiteral("%1 - %2").arg(PlotName, ActiveChannel->Model.ChannelName)
+                                 : PlotName);
 }
 
 void TFormPlot::SetAnnotationBackgroundStyle(int style) {
@@ -299,7 +300,7 @@ void TFormPlot::ActionSavePlotExecute() {
   const TMethodLog log(Logger, "ActionSavePlotExecute");
   for (TFormPlotChannel* channel : Channels)
     if (channel && !channel->RawData.Y.empty())
-      channel->Save(Environment.ChannelPath + channel->ChannelFileName);
+      channel->Save(Environment.ChannelPath + channel->Model.ChannelFileName);
   PlotModified = false;
 }
 
@@ -307,7 +308,7 @@ void TFormPlot::ChannelCodeSufficiency(TFormPlotChannel* channel) {
   if (channel == nullptr || channel->ChannelIndex < 1 ||
       channel->ChannelIndex > static_cast<int>(InsufficientCodes.size()))
     return;
-  InsufficientCodes[static_cast<std::size_t>(channel->ChannelIndex - 1)] = channel->InsufficientCodes;
+  InsufficientCodes[static_cast<std::size_t>(channel->ChannelIndex - 1)] = channel->Model.InsufficientCodes;
   QString list;
   for (std::size_t i = 0; i < InsufficientCodes.size(); ++i)
     if (InsufficientCodes[i])
@@ -360,7 +361,7 @@ void TFormPlot::fitAxes() {
 
 void TFormPlot::ChannelNamesChanged() {
   if (Initialised && ActiveChannel)
-    setWindowTitle(QStringLiteral("%1 - %2").arg(PlotName, ActiveChannel->ChannelName));
+    setWindowTitle(QStringLiteral("%1 - %2").arg(PlotName, ActiveChannel->Model.ChannelName));
 }
 
 void TFormPlot::SetHistogramButtonEnabled(bool enabled) {

@@ -39,36 +39,36 @@ TEST(ChannelDisplayStage, SpectrumOf1024SamplesAt1MHz) {
   f.link.rate = 1e6;
   f.link.Send(SineCodes(1024, 101, 1800.0, 2048.0));
   const TFormPlotChannel& channel = f.channel(1);
-  ASSERT_EQ(channel.PlotData.Y.size(), 513u);
+  ASSERT_EQ(channel.Model.PlotData.Y.size(), 513u);
   EXPECT_EQ(channel.PlotChannel->Count(), 513u);
-  EXPECT_DOUBLE_EQ(channel.BinWidth, 976.5625);
-  EXPECT_EQ(channel.FFTXBins.front(), 0.0);
-  EXPECT_EQ(channel.FFTXBins.back(), 512.0);
-  EXPECT_DOUBLE_EQ(channel.FFTXFrequency.back(), 500000.0);
-  EXPECT_EQ(channel.PlotData.X, channel.FFTXFrequency);
-  EXPECT_EQ(channel.FFTStatistics.DCLevel, channel.PlotData.Y[0]);
+  EXPECT_DOUBLE_EQ(channel.Model.BinWidth, 976.5625);
+  EXPECT_EQ(channel.Model.FFTXBins.front(), 0.0);
+  EXPECT_EQ(channel.Model.FFTXBins.back(), 512.0);
+  EXPECT_DOUBLE_EQ(channel.Model.FFTXFrequency.back(), 500000.0);
+  EXPECT_EQ(channel.Model.PlotData.X, channel.Model.FFTXFrequency);
+  EXPECT_EQ(channel.FFTStatistics.DCLevel, channel.Model.PlotData.Y[0]);
   // The tone sits where the X axis says: bin 101, 101 bin widths.
-  const auto peak = std::max_element(channel.PlotData.Y.begin() + 1, channel.PlotData.Y.end());
-  EXPECT_DOUBLE_EQ(channel.PlotData.X[peak - channel.PlotData.Y.begin()], 101 * 976.5625);
+  const auto peak = std::max_element(channel.Model.PlotData.Y.begin() + 1, channel.Model.PlotData.Y.end());
+  EXPECT_DOUBLE_EQ(channel.Model.PlotData.X[peak - channel.Model.PlotData.Y.begin()], 101 * 976.5625);
   EXPECT_NEAR(channel.FFTStatistics.FundamentalFrequency, 101 * 976.5625, 976.5625 / 2);
   EXPECT_TRUE(f.readouts->FFTShown);
-  EXPECT_EQ(f.readouts->ACPR.SpectrumData, &channel.PlotData);
+  EXPECT_EQ(f.readouts->ACPR.SpectrumData, &channel.Model.PlotData);
   EXPECT_EQ(f.readouts->ACPR.SampleData, &channel.RawData);
-  EXPECT_TRUE(channel.StagesRun.size() == 4 && std::string(channel.StagesRun.back()) == "Cooked");
+  EXPECT_TRUE(channel.Model.StagesRun.size() == 4 && std::string(channel.Model.StagesRun.back()) == "Cooked");
 }
 
 TEST(ChannelDisplayStage, XAxisSwitchesBetweenBinsAndFrequencyWithoutANewFFT) {
   RecordingPlot f(2);
   f.link.Send(SineCodes(1024, 101, 1800.0, 2048.0));
   TFormPlotChannel& channel = f.channel(1);
-  const std::vector<double> frequency = channel.FFTXFrequency;
-  channel.StagesRun.clear();
+  const std::vector<double> frequency = channel.Model.FFTXFrequency;
+  channel.Model.StagesRun.clear();
   f.plot->FFTControls.XAxisFrequency = false;
   channel.ChangeXAxisUnits();
-  EXPECT_EQ(channel.PlotData.X, channel.FFTXBins);
+  EXPECT_EQ(channel.Model.PlotData.X, channel.Model.FFTXBins);
   EXPECT_EQ(channel.PlotChannel->X(512), 512.0);
-  EXPECT_EQ(channel.FFTXFrequency, frequency);
-  EXPECT_TRUE(channel.StagesRun.empty());
+  EXPECT_EQ(channel.Model.FFTXFrequency, frequency);
+  EXPECT_TRUE(channel.Model.StagesRun.empty());
   f.plot->FFTControls.XAxisFrequency = true;
   channel.ChangeXAxisUnits();
   EXPECT_EQ(channel.PlotChannel->X(512), 500000.0);
@@ -76,7 +76,7 @@ TEST(ChannelDisplayStage, XAxisSwitchesBetweenBinsAndFrequencyWithoutANewFFT) {
   // A new block shown in bins keeps the bins.
   f.plot->FFTControls.XAxisFrequency = false;
   f.link.Send(SineCodes(1024, 101, 1800.0, 2048.0));
-  EXPECT_EQ(channel.PlotData.X, channel.FFTXBins);
+  EXPECT_EQ(channel.Model.PlotData.X, channel.Model.FFTXBins);
 }
 
 TEST(ChannelDisplayStage, StatisticsFilesAreWrittenInOrderForEachFFTMode) {
@@ -102,11 +102,11 @@ TEST(ChannelDisplayStage, INLCurveStartsAtItsFirstCode) {
   RecordingPlot f(4);
   f.link.Send(SineCodes(65536, 1021, 1900.0, 2048.0));
   const TFormPlotChannel& channel = f.channel(1);
-  ASSERT_FALSE(channel.PlotData.X.empty());
-  const double first = channel.INLDNLResults.FirstCurveCode;
+  ASSERT_FALSE(channel.Model.PlotData.X.empty());
+  const double first = channel.Model.INLDNLResults.FirstCurveCode;
   EXPECT_GT(first, 0.0);
-  for (std::size_t i : {std::size_t{0}, std::size_t{1}, channel.PlotData.X.size() - 1})
-    EXPECT_EQ(channel.PlotData.X[i], first + static_cast<double>(i));
+  for (std::size_t i : {std::size_t{0}, std::size_t{1}, channel.Model.PlotData.X.size() - 1})
+    EXPECT_EQ(channel.Model.PlotData.X[i], first + static_cast<double>(i));
   EXPECT_TRUE(f.readouts->INLDNLShown);
   EXPECT_EQ(f.readouts->INLDNLPlotType, 4);
 }
@@ -124,13 +124,13 @@ TEST(ChannelDisplayStage, HardwareHistogramWithThinCodesMarksTheChannel) {
     histogram[0] = histogram[1] = histogram[15] = 0.0;
     histogram[8] = c.thinHits;
     f.link.Send(histogram);
-    EXPECT_EQ(f.channel(1).InsufficientCodes, c.insufficient) << c.thinHits;
+    EXPECT_EQ(f.channel(1).Model.InsufficientCodes, c.insufficient) << c.thinHits;
     EXPECT_EQ(f.plot->InsufficientCodesAnnotation->Annotation->Visible(), c.insufficient);
     if (c.insufficient) {
       EXPECT_EQ(f.plot->InsufficientCodesAnnotation->Annotation->Text(),
                 "Adjusting FIn may provide a more accurate\rhistogram result (Ch. 1).");
     }
-    EXPECT_EQ(f.channel(1).PlotData.X.back(), 15.0);
+    EXPECT_EQ(f.channel(1).Model.PlotData.X.back(), 15.0);
   }
 }
 
@@ -140,7 +140,7 @@ TEST(ChannelDisplayStage, TimeDomainReadoutsFollowOnlyAVisibleTrace) {
   EXPECT_TRUE(f.readouts->TimeDomainShown);
   EXPECT_EQ(f.readouts->TimeDomain.HighestCode, 9.0);
   EXPECT_EQ(f.readouts->TimeDomainPoints, 3);
-  EXPECT_EQ(f.channel(1).PlotData.X, (std::vector<double>{0.0, 1.0, 2.0}));
+  EXPECT_EQ(f.channel(1).Model.PlotData.X, (std::vector<double>{0.0, 1.0, 2.0}));
 }
 
 } // namespace

@@ -51,10 +51,10 @@ TEST(PlotChannelState, RawStageMovesSignedCodesToOffsetBinaryAndKeepsTheRawBlock
     const TFormPlotChannel& channel = f.channel(1);
     EXPECT_EQ(channel.RawData.Y, block);
     EXPECT_EQ(channel.RawData.X.back(), static_cast<double>(block.size() - 1));
-    EXPECT_EQ(channel.GeneralStats.LowestCode, c.lowest);
-    EXPECT_EQ(channel.GeneralStats.HighestCode, c.highest);
-    EXPECT_EQ(channel.GeneralStats.MeanCode, c.mean);
-    EXPECT_EQ(*std::max_element(channel.PlotData.Y.begin(), channel.PlotData.Y.end()), c.highest);
+    EXPECT_EQ(channel.Model.GeneralStats.LowestCode, c.lowest);
+    EXPECT_EQ(channel.Model.GeneralStats.HighestCode, c.highest);
+    EXPECT_EQ(channel.Model.GeneralStats.MeanCode, c.mean);
+    EXPECT_EQ(*std::max_element(channel.Model.PlotData.Y.begin(), channel.Model.PlotData.Y.end()), c.highest);
     EXPECT_EQ(f.link.importWidth, c.width);
   }
 }
@@ -81,7 +81,7 @@ TEST(PlotChannelState, ChainRunsTheStagesOfThePlotType) {
       f.plot->SetPlotType(from.plotType);
       f.plot->SetPlotType(to.plotType);
       const TFormPlotChannel& channel = f.channel(1);
-      EXPECT_EQ(std::vector<std::string>(channel.StagesRun.begin(), channel.StagesRun.end()), to.stages)
+      EXPECT_EQ(std::vector<std::string>(channel.Model.StagesRun.begin(), channel.Model.StagesRun.end()), to.stages)
           << from.plotType << " -> " << to.plotType;
       EXPECT_EQ(f.plot->PlotContext.PlotType, to.plotType);
     }
@@ -98,9 +98,9 @@ TEST(PlotChannelState, ActivatingAChannelStacksLayersAndHidesTheOthers) {
     EXPECT_EQ(channel.PlotChannel->Layer(), expected[number - 1]);
     EXPECT_EQ(channel.Active, number == 3);
     EXPECT_EQ(channel.PlotChannel->Visible(), number == 3);
-    EXPECT_EQ(channel.ActionViewHide->isChecked(), number == 3);
-    EXPECT_EQ(channel.LabelName->font().underline(), number == 3);
-    EXPECT_EQ(channel.HTMLRadioButtonSelected->isChecked(), number == 3);
+    EXPECT_EQ(channel.Row->ActionViewHide->isChecked(), number == 3);
+    EXPECT_EQ(channel.Row->LabelName->font().underline(), number == 3);
+    EXPECT_EQ(channel.Row->HTMLRadioButtonSelected->isChecked(), number == 3);
   }
   EXPECT_EQ(f.plot->ActiveChannel, &f.channel(3));
   // Only the destination takes the source's blocks.
@@ -115,7 +115,7 @@ TEST(PlotChannelState, ActivatingAChannelStacksLayersAndHidesTheOthers) {
   for (int number = 1; number <= 4; ++number) {
     EXPECT_EQ(f.channel(number).PlotChannel->Layer(), after[number - 1]) << number;
     EXPECT_TRUE(f.channel(number).PlotChannel->Visible()) << number;
-    EXPECT_TRUE(f.channel(number).ActionViewHide->isChecked()) << number;
+    EXPECT_TRUE(f.channel(number).Row->ActionViewHide->isChecked()) << number;
   }
 }
 
@@ -123,7 +123,7 @@ TEST(PlotChannelState, SeveralAcquiredChannelsLeaveTheSourceLinksAlone) {
   PlotFixture f;
   f.link.acquired = 3;
   f.channel(2).Select();
-  EXPECT_FALSE(f.channel(2).Chain.Raw.Input().Linked());
+  EXPECT_FALSE(f.channel(2).Model.Chain.Raw.Input().Linked());
   EXPECT_TRUE(f.channel(2).Active);
 }
 
@@ -135,13 +135,13 @@ TEST(PlotChannelState, FlatDataInAnFFTPlotStopsAcquisitionWithItsMessage) {
   ASSERT_EQ(f.ui.boxes.size(), 1u);
   EXPECT_EQ(f.ui.boxes[0].text, "The data set describes a flat line, cannot calculate an FFT.");
   EXPECT_EQ(f.stops, 1);
-  EXPECT_FALSE(channel.ActionSave->isEnabled());
-  EXPECT_TRUE(channel.StagesRun.empty());
+  EXPECT_FALSE(channel.Row->ActionSave->isEnabled());
+  EXPECT_TRUE(channel.Model.StagesRun.empty());
 
   // A time-domain plot draws the same sample.
   f.plot->SetPlotType(1);
   EXPECT_EQ(f.ui.boxes.size(), 1u);
-  EXPECT_EQ(channel.PlotData.Y, std::vector<double>{100.0});
+  EXPECT_EQ(channel.Model.PlotData.Y, std::vector<double>{100.0});
 }
 
 TEST(PlotChannelState, MasksThatExcludeEveryBinStopTheAnalysis) {
@@ -154,19 +154,19 @@ TEST(PlotChannelState, MasksThatExcludeEveryBinStopTheAnalysis) {
   area->Limit->SetStyle(kr::PlotLimitStyle::BandX);
   area->Limit->SetLine1Position(-5.0);
   area->Limit->SetLine2Position(5000.0);
-  channel.ExclusionAreas.push_back(area);
+  channel.Areas.ExclusionAreas.push_back(area);
   f.link.Send(SineCodes(1024, 31, 1000.0, 2048.0));
   ASSERT_EQ(f.ui.boxes.size(), 1u);
   EXPECT_EQ(f.ui.boxes[0].caption, "All bins excluded");
   EXPECT_TRUE(f.ui.boxes[0].text.startsWith("FFT statistics cannot be calculated because all bins\nhave been"));
-  EXPECT_FALSE(channel.FFTResultsPresent);
+  EXPECT_FALSE(channel.Model.FFTResultsPresent);
   EXPECT_EQ(channel.FFTStatistics.SNR, 0.0);
 
   // Ignoring the exclusion areas brings the analysis back.
   f.plot->FFTControls.IgnoreExclusionMasks = true;
   f.link.Send(SineCodes(1024, 31, 1000.0, 2048.0));
   EXPECT_EQ(f.ui.boxes.size(), 1u);
-  EXPECT_TRUE(channel.FFTResultsPresent);
+  EXPECT_TRUE(channel.Model.FFTResultsPresent);
   EXPECT_GT(channel.FFTStatistics.SNR, 40.0);
 }
 
@@ -206,11 +206,11 @@ TEST(PlotChannelState, LabelShowsTheSampleCountWithThousandsSeparators) {
   PlotFixture f;
   f.plot->Connect(1);
   f.link.Send(std::vector<double>(16384, 0.0));
-  EXPECT_EQ(f.channel(1).LabelName->text(), "Channel 1 (16,384 samples)");
-  EXPECT_EQ(f.channel(1).LabelName->toolTip(), "Channel 1 (16,384 samples)");
-  EXPECT_TRUE(f.channel(1).ActionSave->isEnabled());
-  EXPECT_FALSE(f.channel(2).ActionSave->isEnabled());
-  EXPECT_TRUE(f.channel(2).ActionLoad->isEnabled());
+  EXPECT_EQ(f.channel(1).Row->LabelName->text(), "Channel 1 (16,384 samples)");
+  EXPECT_EQ(f.channel(1).Row->LabelName->toolTip(), "Channel 1 (16,384 samples)");
+  EXPECT_TRUE(f.channel(1).Row->ActionSave->isEnabled());
+  EXPECT_FALSE(f.channel(2).Row->ActionSave->isEnabled());
+  EXPECT_TRUE(f.channel(2).Row->ActionLoad->isEnabled());
   QLocale::setDefault(saved);
 }
 
@@ -224,8 +224,8 @@ TEST(PlotChannelState, SelectingTheSelectedChannelAgainChangesNothing) {
   for (int number = 1; number <= 4; ++number)
     EXPECT_EQ(f.channel(number).PlotChannel->Layer(), layers[number - 1]) << number;
   f.channel(2).Deselect(true);
-  EXPECT_FALSE(f.channel(2).Chain.Raw.Input().Linked());
-  EXPECT_FALSE(f.channel(2).HTMLRadioButtonSelected->isChecked());
+  EXPECT_FALSE(f.channel(2).Model.Chain.Raw.Input().Linked());
+  EXPECT_FALSE(f.channel(2).Row->HTMLRadioButtonSelected->isChecked());
 }
 
 TEST(PlotChannelState, RecalculateFFTWorksOnlyOnAnalysedSamples) {
@@ -236,7 +236,7 @@ TEST(PlotChannelState, RecalculateFFTWorksOnlyOnAnalysedSamples) {
   channel.RecalculateFFT(); // time domain: nothing analysed yet
   EXPECT_EQ(channel.FFTStatistics.SNR, 0.0);
   f.plot->SetPlotType(2);
-  ASSERT_TRUE(channel.FFTResultsPresent);
+  ASSERT_TRUE(channel.Model.FFTResultsPresent);
   const double snr = channel.FFTStatistics.SNR;
   channel.FFTStatistics.SNR = 0.0;
   channel.RecalculateFFT();
@@ -253,7 +253,7 @@ TEST(PlotChannelState, ClosingAPlotLoadedFromAFileWithUnsavedChannelsAsks) {
   for (const bool loaded : {true, false}) {
     auto f = std::make_unique<PlotFixture>();
     f->plot->LoadedFromFile = loaded;
-    f->channel(1).Modified = true;
+    f->channel(1).Model.Modified = true;
     f->ui.answer = UiServices::mbNo;
     f->plot.reset();
     const bool asked = std::any_of(f->ui.boxes.begin(), f->ui.boxes.end(), [](const auto& box) {

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "kr5/channels/TChannelDataLink.h"
+#include "kr5/channels/TChannelRow.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/channels/TPlotInfo.h"
+#include "kr5/plot/PlotWindowFactory.h"
+#include "kr5/plot/TFormPlot.h"
 #include "platform/dataflow/RealBuffer.h"
 #include "platform/dataflow/SampleStage.h"
 #include "platform/plot/PlotSurface.h"
-#include "kr5/plot/PlotWindowFactory.h"
-#include "kr5/plot/TFormPlot.h"
 #include "tests/support/RecordingUiServices.h"
 #include "tests/support/TempFolder.h"
 

@@ -51,12 +51,12 @@ TEST(PlotChannel, NewTimeDomainPlotHasFourChannelsWithChannelOneActive) {
     EXPECT_EQ(channel.PlotChannel->Layer(), 105 - number);
     EXPECT_EQ(channel.PlotChannel->Visible(), number == 1);
     EXPECT_EQ(channel.Active, number == 1);
-    const QFont font = channel.LabelName->font();
+    const QFont font = channel.Row->LabelName->font();
     EXPECT_TRUE(font.bold());
     EXPECT_EQ(font.italic(), number == 1);
     EXPECT_EQ(font.underline(), number == 1);
-    EXPECT_EQ(channel.LabelName->text(), QStringLiteral("Channel %1 (no samples)").arg(number));
-    EXPECT_EQ(channel.ChannelName, QStringLiteral("Channel %1").arg(number));
+    EXPECT_EQ(channel.Row->LabelName->text(), QStringLiteral("Channel %1 (no samples)").arg(number));
+    EXPECT_EQ(channel.Model.ChannelName, QStringLiteral("Channel %1").arg(number));
     EXPECT_EQ(channel.FFTStatistics.HarmonicCount, f.plot->FFTControls.HarmonicCountIndex + 1);
   }
   EXPECT_EQ(f.plot->ActiveChannel, &f.channel(1));
@@ -96,47 +96,52 @@ TEST(PlotChannel, EachChannelAddsItsMarksReadoutsBandsAndNoiseLines) {
   for (const Case& c :
        {Case{0, 0, " F "}, Case{2, 0, " F "}, Case{0, 1, " H2 "}, Case{2, 15, " H16 "}, Case{0, 16, " SFDR "},
         Case{1, 0, " F2 "}, Case{3, 1, " H2_2 "}, Case{1, 15, " H2_16 "}, Case{3, 16, " SFDR 2 "}}) {
-    const kr::PlotAnnotation* label = channel.HarmonicMarkers[c.table][c.entry].Annotation;
+    const kr::PlotAnnotation* label = channel.HarmonicMarks.Marks[c.table][c.entry].Annotation;
     EXPECT_EQ(label->Text(), QString::fromUtf8(c.text)) << c.table << "/" << c.entry;
     EXPECT_FALSE(label->Visible());
     EXPECT_EQ(label->Reference(), kr::PlotReference::XChannelYDataView);
     EXPECT_EQ(label->Y(), 98.5);
   }
-  // The engine's results name the marks: peak tone 1 is table 0, integrated tone 2 table 3.
-  EXPECT_EQ(channel.FFTStatistics.PeakHarmonics[5].Marker, &channel.HarmonicMarkers[0][5]);
-  EXPECT_EQ(channel.FFTStatistics.IntegratedHarmonics2[16].Marker, &channel.HarmonicMarkers[3][16]);
-  EXPECT_EQ(channel.FFTStatistics.IntegratedIMD.Order3[3].Marker, &channel.IMDMarkers3[1][3]);
+  // The engine's results name their marks by index in the overlays' tables:
+  // peak tone 1 is table 0, integrated tone 2 table 3.
+  const TFFTStatistics& results = channel.FFTStatistics;
+  EXPECT_EQ(results.PeakHarmonics[5].MarkerIndex, 5);
+  EXPECT_NE(channel.HarmonicMarks.Marks[0][results.PeakHarmonics[5].MarkerIndex].Limit, nullptr);
+  EXPECT_EQ(results.IntegratedHarmonics2[16].MarkerIndex, 16);
+  EXPECT_NE(channel.HarmonicMarks.Marks[3][results.IntegratedHarmonics2[16].MarkerIndex].Annotation, nullptr);
+  EXPECT_EQ(results.IntegratedIMD.Order3[3].MarkerIndex, 3);
+  EXPECT_NE(channel.IMDMarks.Marks3[1][results.IntegratedIMD.Order3[3].MarkerIndex].Limit, nullptr);
 }
 
 TEST(PlotChannel, FileNamesFollowDataTypeAndExistingChannelFiles) {
   {
     PlotFixture histogram(3, 1);
-    EXPECT_EQ(histogram.channel(1).FileSuffix, "_1.Hardware_Histogram_Data");
-    EXPECT_EQ(histogram.channel(1).ExportName, "Channel1Export.Hardware_Histogram_Exported_Data");
+    EXPECT_EQ(histogram.channel(1).Model.FileSuffix, "_1.Hardware_Histogram_Data");
+    EXPECT_EQ(histogram.channel(1).Model.ExportName, "Channel1Export.Hardware_Histogram_Exported_Data");
     EXPECT_EQ(histogram.plot->PlotType, 3);
   }
   {
     PlotFixture empty;
-    EXPECT_EQ(empty.channel(1).FileSuffix, "_1.Time_Domain_Data");
-    EXPECT_EQ(empty.channel(1).ExportName, "Channel1Export.Time_Domain_Exported_Data");
-    EXPECT_EQ(empty.channel(2).ChannelFileName, "Channel_File_1_2.Time_Domain_Data");
+    EXPECT_EQ(empty.channel(1).Model.FileSuffix, "_1.Time_Domain_Data");
+    EXPECT_EQ(empty.channel(1).Model.ExportName, "Channel1Export.Time_Domain_Exported_Data");
+    EXPECT_EQ(empty.channel(2).Model.ChannelFileName, "Channel_File_1_2.Time_Domain_Data");
   }
   kr::test::TempFolder folder;
   QFile existing(QString::fromStdString(folder / "Channel_File_3_2.Time_Domain_Data"));
   ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
   existing.close();
   PlotFixture numbered(1, 0, QString::fromStdString(folder.path()) + "/");
-  EXPECT_EQ(numbered.channel(2).ChannelFileName, "Channel_File_4_2.Time_Domain_Data");
+  EXPECT_EQ(numbered.channel(2).Model.ChannelFileName, "Channel_File_4_2.Time_Domain_Data");
   // Other channels' files do not count.
-  EXPECT_EQ(numbered.channel(1).ChannelFileName, "Channel_File_1_1.Time_Domain_Data");
+  EXPECT_EQ(numbered.channel(1).Model.ChannelFileName, "Channel_File_1_1.Time_Domain_Data");
 }
 
 TEST(PlotChannel, DestroyingAChannelRemovesOnlyItsOwnHoverReadouts) {
   PlotFixture f;
   kr::PlotSurface& plot = *f.plot->Plot;
-  const kr::PlotHandle otherHarmonic = f.channel(3).HarmonicHover->Annotation->Handle();
-  const kr::PlotHandle otherIMD = f.channel(3).IMDHover->Annotation->Handle();
-  const kr::PlotHandle ownHarmonic = f.channel(2).HarmonicHover->Annotation->Handle();
+  const kr::PlotHandle otherHarmonic = f.channel(3).HarmonicHover.Annotation()->Handle();
+  const kr::PlotHandle otherIMD = f.channel(3).IMDHover.Annotation()->Handle();
+  const kr::PlotHandle ownHarmonic = f.channel(2).HarmonicHover.Annotation()->Handle();
   const kr::PlotHandle ownTrace = f.channel(2).PlotChannel->Handle();
   const int before = plot.AnnotationCount();
   delete f.plot->Channels[1];
@@ -164,10 +169,10 @@ TEST(PlotChannel, ClosingAskesToSaveOnlyAChangedChannelThatCameFromAFile) {
     channel.RawData.X = {0.0, 1.0};
     channel.RawData.Y = {-5.0, 512.0};
     channel.SetChannelName("Loaded");
-    channel.LoadedFromFile = c.loadedFromFile;
-    channel.Modified = c.modified;
+    channel.Model.LoadedFromFile = c.loadedFromFile;
+    channel.Model.Modified = c.modified;
     f->ui.answer = c.answer;
-    const QString file = f->environment.ChannelPath + channel.ChannelFileName;
+    const QString file = f->environment.ChannelPath + channel.Model.ChannelFileName;
     f->plot.reset();
     const auto asked = std::count_if(f->ui.boxes.begin(), f->ui.boxes.end(), [](const auto& box) {
       return box.text == "You have not saved the changes you have made to\nthis channel (Loaded).\n\nWould you "
@@ -193,16 +198,16 @@ TEST(PlotChannel, SaveKeepsTheOldFileAsBackupAndReportsAFailure) {
   const QString file = f.environment.ChannelPath + "Saved.Time_Domain_Data";
   ASSERT_TRUE(channel.Save(file));
   channel.RawData = {{0.0}, {8.0}};
-  channel.Modified = true;
+  channel.Model.Modified = true;
   ASSERT_TRUE(channel.Save(file));
-  EXPECT_FALSE(channel.Modified);
+  EXPECT_FALSE(channel.Model.Modified);
   QFile backup(file + ".Backup");
   ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
   EXPECT_TRUE(backup.readAll().endsWith("0.00, 7.00\r\n"));
 
-  channel.Modified = true;
+  channel.Model.Modified = true;
   EXPECT_FALSE(channel.Save(f.environment.ChannelPath + "missing/folder/File.Time_Domain_Data"));
-  EXPECT_TRUE(channel.Modified);
+  EXPECT_TRUE(channel.Model.Modified);
   ASSERT_FALSE(f.ui.boxes.empty());
   EXPECT_TRUE(f.ui.boxes.back().text.startsWith("Can't save channel file"));
 }

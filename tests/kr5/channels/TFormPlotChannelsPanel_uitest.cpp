@@ -49,16 +49,16 @@ TEST(ChannelsPanel, AutoHideSwitchHidesOrShowsTheInactiveTracesOnlyWithDisplayed
 
   f.plot->Connect(1);
   f.link.Send(std::vector<double>{1.0, 2.0, 3.0});
-  ASSERT_FALSE(f.channel(1).PlotData.X.empty());
+  ASSERT_FALSE(f.channel(1).Model.PlotData.X.empty());
   for (int number = 2; number <= 4; ++number) {
     EXPECT_TRUE(f.channel(number).PlotChannel->Visible());
-    EXPECT_TRUE(f.channel(number).ActionViewHide->isChecked());
+    EXPECT_TRUE(f.channel(number).Row->ActionViewHide->isChecked());
   }
   panel.ToggleAutoHideState();
   EXPECT_TRUE(f.channel(1).PlotChannel->Visible());
   for (int number = 2; number <= 4; ++number) {
     EXPECT_FALSE(f.channel(number).PlotChannel->Visible());
-    EXPECT_FALSE(f.channel(number).ActionViewHide->isChecked());
+    EXPECT_FALSE(f.channel(number).Row->ActionViewHide->isChecked());
   }
 }
 

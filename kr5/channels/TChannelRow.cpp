@@ -1,0 +1,138 @@
+#include "kr5/channels/TChannelRow.h"
+
+#include "kr5/core/CommonUtility.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QAction* makeAction(QWidget* owner, const char* caption, const char* hint) {
+  auto* action = new QAction(QString::fromUtf8(caption), owner);
+  action->setToolTip(QString::fromUtf8(hint));
+  action->setStatusTip(QString::fromUtf8(hint));
+  return action;
+}
+
+} // namespace
+
+TChannelRow::TChannelRow(QWidget* owner) : QWidget(owner) {
+  setFixedSize(kWidth, kHeight);
+  QFont rowFont(QStringLiteral("Liberation Sans"));
+  rowFont.setPointSize(8);
+  setFont(rowFont);
+
+  AdvPanel = new QFrame(this);
+  AdvPanel->setFrameShape(QFrame::Box);
+  AdvPanel->setFixedSize(kWidth, kHeight);
+  auto* column = new QVBoxLayout(AdvPanel);
+  column->setContentsMargins(4, 2, 4, 2);
+
+  auto* caption = new QHBoxLayout;
+  LabelName = new QLabel(QStringLiteral("Unnamed"), AdvPanel);
+  LabelName->setToolTip(QStringLiteral("Click to make this the active channel"));
+  LabelName->setMinimumWidth(10);
+  HTMLRadioButtonSelected = new QRadioButton(AdvPanel);
+  HTMLRadioButtonSelected->setAutoExclusive(false);
+  HTMLRadioButtonSelected->setToolTip(QStringLiteral("This channel is the signal destination when selected"));
+  caption->addWidget(LabelName, 1);
+  caption->addWidget(HTMLRadioButtonSelected);
+  column->addLayout(caption);
+
+  ActionViewHide = makeAction(this, "Display Channel", "Display or hide channel");
+  ActionViewHide->setCheckable(true);
+  ActionViewHide->setChecked(true);
+  ActionLoad = makeAction(this, "Load", "Load channel data from a file");
+  ActionSave = makeAction(this, "Save", "Save the current channel to a file");
+  ActionImport = makeAction(this, "Import Data", "Import Kestrion 4 data or a single/double column ASCII data file");
+  ActionExport = makeAction(this, "Export Data", "Export plot data to an ASCII raw data file");
+  ActionEdit = makeAction(this, "Edit", "Edit information about this channel");
+  ActionClear = makeAction(this, "Clear Data", "Clear channel data");
+  ActionReset = makeAction(this, "Reset", "Reset channel color and style");
+  ActionGanged = makeAction(this, "Gang", "Gang brightness controls for all channels with this button checked");
+  ActionGanged->setCheckable(true);
+  ActionSelected = makeAction(this, "Select", "This channel is a signal destination when selected");
+
+  auto* tools = new QHBoxLayout;
+  for (QAction* action :
+       {ActionViewHide, ActionLoad, ActionSave, ActionImport, ActionExport, ActionEdit, ActionClear, ActionReset}) {
+    auto* button = new QToolButton(AdvPanel);
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    tools->addWidget(button);
+    if (action == ActionViewHide)
+      AdvGlowButtonHide = button;
+  }
+  column->addLayout(tools);
+
+  VrSliderChannel = new QSlider(Qt::Horizontal, AdvPanel);
+  VrSliderChannel->setRange(0, 255);
+  VrSliderChannel->setValue(128);
+  VrSliderChannel->setToolTip(QStringLiteral("Slide to control channel brightness"));
+  column->addWidget(VrSliderChannel);
+
+  auto* look = new QHBoxLayout;
+  AdvOfficeColorSelectorChannel = new QToolButton(AdvPanel);
+  AdvOfficeColorSelectorChannel->setToolTip(QStringLiteral("Select channel color"));
+  AdvOfficePenStyleSelectorChannel = new QComboBox(AdvPanel);
+  AdvOfficePenStyleSelectorChannel->addItems({QStringLiteral("Solid"), QStringLiteral("Square Dots"),
+                                              QStringLiteral("Dash"), QStringLiteral("Dash Dot"),
+                                              QStringLiteral("Dash Dot Dot")});
+  AdvOfficePenStyleSelectorChannel->setCurrentIndex(4);
+  AdvOfficePenStyleSelectorChannel->setToolTip(QStringLiteral("Select channel line style"));
+  look->addWidget(AdvOfficeColorSelectorChannel);
+  look->addWidget(AdvOfficePenStyleSelectorChannel, 1);
+  column->addLayout(look);
+  column->addStretch(1);
+
+  connect(HTMLRadioButtonSelected, &QRadioButton::toggled, this, [this](bool checked) {
+    if (checked)
+      emit selectRequested(HTMLRadioButtonSelected);
+  });
+  connect(ActionSelected, &QAction::triggered, this, [this] { emit selectRequested(ActionSelected); });
+}
+
+void TChannelRow::ShowState(const QString& channelName, int samples, bool hasData) {
+  for (QAction* action : {ActionGanged, ActionViewHide, ActionSave, ActionExport, ActionEdit})
+    action->setEnabled(hasData);
+  for (QWidget* widget :
+       {static_cast<QWidget*>(LabelName), static_cast<QWidget*>(VrSliderChannel),
+        static_cast<QWidget*>(AdvOfficeColorSelectorChannel), static_cast<QWidget*>(AdvOfficePenStyleSelectorChannel)})
+    widget->setEnabled(hasData);
+  const QString text = hasData
+                           ? QStringLiteral("%1 (%2 samples)")
+                                 .arg(channelName, FormatValue(QStringLiteral("%0.0n"), static_cast<double>(samples)))
+                           : QStringLiteral("%1 (no samples)").arg(channelName);
+  LabelName->setText(text);
+  LabelName->setToolTip(text);
+}
+
+void TChannelRow::ShowName(const QString& channelName) {
+  LabelName->setText(channelName);
+  LabelName->setToolTip(channelName);
+}
+
+void TChannelRow::ShowActive(bool active) {
+  QFont font = LabelName->font();
+  font.setBold(true);
+  font.setItalic(active);
+  font.setUnderline(active);
+  LabelName->setFont(font);
+}
+
+void TChannelRow::ShowDisplayed(bool displayed) {
+  const QSignalBlocker blocker(ActionViewHide);
+  ActionViewHide->setChecked(displayed);
+}
+
+void TChannelRow::ResetBrightness() {
+  const QSignalBlocker blocker(VrSliderChannel);
+  VrSliderChannel->setValue(VrSliderChannel->maximum());
+}

@@ -1,0 +1,45 @@
+#include "kr5/channels/overlays/MarkObjects.h"
+
+#include "platform/plot/PlotSurface.h"
+
+kr::PlotLimit* AddMarkLine(kr::PlotSurface& plot, int& limitIndex, int layer, const QString& name) {
+  limitIndex = plot.AddLimit();
+  kr::PlotLimit* line = plot.Limit(limitIndex);
+  line->SetStyle(kr::PlotLimitStyle::LineX);
+  line->SetXAxisName(plot.XAxis().Name());
+  line->SetUserCanMove(false);
+  line->SetLayer(layer);
+  line->SetVisible(false);
+  line->SetPopupEnabled(false);
+  line->SetEnabled(true);
+  line->SetLineWidth(1);
+  line->SetLineStyle(kr::PlotLineStyle::Dot);
+  line->SetName(name);
+  return line;
+}
+
+kr::PlotAnnotation* AddMarkLabel(kr::PlotSurface& plot, const QColor& penColor, const QString& channelName,
+                                 const QString& name) {
+  kr::PlotAnnotation* label = plot.Annotation(plot.AddAnnotation());
+  label->SetStyle(kr::PlotAnnotationStyle::TextBox);
+  label->SetReference(kr::PlotReference::XChannelYDataView);
+  label->SetBrushColor(plot.BackgroundColor());
+  label->SetBrushStyle(Qt::SolidPattern);
+  label->SetPenStyle(Qt::SolidLine);
+  label->SetPenColor(penColor);
+  label->SetOuterMargin(0.0);
+  label->SetTextMargins(1.0, 0.0);
+  label->SetUserCanMove(false);
+  label->SetUserCanSize(false);
+  label->SetPopupEnabled(false);
+  label->SetChannelName(channelName);
+  label->SetAlignment(kr::PlotHorizontalAlignment::Left, kr::PlotVerticalAlignment::Top);
+  label->SetTextLineAlignment(kr::PlotHorizontalAlignment::Left);
+  label->SetY(98.5);
+  QFont font = label->Font();
+  font.setPointSizeF(plot.XAxis().LabelsFont().pointSizeF());
+  label->SetFont(font);
+  label->SetVisible(false);
+  label->SetName(name);
+  return label;
+}
