@@ -3,12 +3,12 @@
 #include "kr5/acquisition/THardware.h"
 #include "kr5/acquisition/TReadThread.h"
 #include "kr5/acquisition/TSampleBuffer.h"
-#include "kr5/core/TMethodLog.h"
-#include "kr5/core/TMyCodeSiteObject.h"
-#include "kr5/core/UiServices.h"
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
 #include "kr5/shell/TSLDataLink.h"
+#include "kr5/core/TMethodLog.h"
+#include "kr5/core/TMyCodeSiteObject.h"
+#include "kr5/core/UiServices.h"
 #include "platform/dataflow/RealBuffer.h"
 
 #include <utility>
