@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <utility>
+
 namespace kr {
 
 namespace {
@@ -11,12 +13,18 @@ const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventT
 
 } // namespace
 
-QueueWake::QueueWake(std::function<void()> onWake) : onWake_(std::move(onWake)) {}
+QueueWake::QueueWake(std::mutex& queueMutex, std::function<void()> onWake)
+    : queueMutex_(queueMutex), onWake_(std::move(onWake)) {}
 
 void QueueWake::post() { QCoreApplication::postEvent(this, new QEvent(kWakeEvent)); }
 
 bool QueueWake::event(QEvent* event) {
-  if (event->type() != kWakeEvent)
+  bool wake = false;
+  {
+    const std::lock_guard lock(queueMutex_);
+    wake = event->type() == kWakeEvent;
+  }
+  if (!wake)
     return QObject::event(event);
   onWake_();
   return true;
