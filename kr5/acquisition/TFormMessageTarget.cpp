@@ -1,8 +1,5 @@
 #include "kr5/acquisition/TFormMessageTarget.h"
 
-#include "kr5/acquisition/TDLLErrorEvent.h"
-#include "kr5/acquisition/THardware.h"
-#include "kr5/shell/TData.h"
 #include "kr5/core/FormCodeSite.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 
@@ -25,29 +22,6 @@ TFormMessageTarget::~TFormMessageTarget() {
 }
 
 bool TFormMessageTarget::event(QEvent* event) {
-  if (event->type() == WM_USER_DATA_READY) {
-    if (Logger)
-      Logger->Info("NewFormMessageHandler: Data Ready");
-    // The statistics logs write once per captured block.
-    if (Data)
-      Data->FFTStatsLogged = false;
-    return true;
-  }
-  if (event->type() == WM_USER_DLL_ERROR) {
-    if (Logger)
-      Logger->Error("NewFormMessageHandler: DLL Error");
-    const auto* const error = static_cast<const TDLLErrorEvent*>(event);
-    if (THardware::Instance)
-      THardware::Instance->ShowDLLError(error->Board, error->Call);
-    return true;
-  }
-  if (event->type() == WM_USER_DLL_EVENT) {
-    if (Logger)
-      Logger->Info("NewFormMessageHandler: DLL Event");
-    if (THardware::Instance)
-      THardware::Instance->ProcessDLLEvent();
-    return true;
-  }
   if (event->type() == WM_USER_CONTINUOUS_CAPTURE_STOPPED) {
     emit ContinuousCaptureStopped();
     return true;

@@ -5,18 +5,14 @@
 
 class TMyCodeSiteObject;
 
-// Messages to the message target, posted (or handed over) from threads other
-// than the user-interface thread.
-// A library event was queued for the board manager.
-inline constexpr QEvent::Type WM_USER_DLL_EVENT = static_cast<QEvent::Type>(QEvent::User + 2);
-inline constexpr QEvent::Type WM_USER_DATA_READY = static_cast<QEvent::Type>(QEvent::User + 3);
-// A board-library call of another thread failed: a TDLLErrorEvent.
-inline constexpr QEvent::Type WM_USER_DLL_ERROR = static_cast<QEvent::Type>(QEvent::User + 4);
+// The message to the message target, posted from any thread when an error
+// was logged.
 inline constexpr QEvent::Type WM_USER_CONTINUOUS_CAPTURE_STOPPED = static_cast<QEvent::Type>(QEvent::User + 5);
 
-// The hidden receiver of the news that reaches KR5 off its user-interface
-// thread: another thread posts one of the messages above to it, and its
-// handler runs on the user-interface thread. The data module creates the one
+// The hidden receiver of the logged-error news: another thread posts the
+// message above to it, and its handler runs on the user-interface thread.
+// (The board manager takes the board library's events and the read
+// thread's news through queues of its own.) The data module creates the one
 // instance and keeps it in its MessageTarget.
 class TFormMessageTarget : public QObject {
   Q_OBJECT

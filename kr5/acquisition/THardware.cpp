@@ -1,7 +1,6 @@
 #include "kr5/acquisition/THardware.h"
 
-#include "kr5/acquisition/THardwareAcquisitionTarget.h"
-#include "kr5/acquisition/THardwareState.h"
+#include "kr5/acquisition/DLLEventTrampoline.h"
 #include "kr5/acquisition/TReadThread.h"
 #include "kr5/core/Exception.h"
 #include "kr5/core/FormCodeSite.h"
@@ -18,24 +17,19 @@ THardware::THardware(const KrBoardApi& api, THardwareHost host) : api_(api), hos
     Logger = FormCodeSite->GetCodeSiteObject("THardware", "Hardware Interface Module", false, 0x6D81B9);
   if (Logger)
     Logger->EnterMethod("THardware constructor");
-  {
-    TDataGuard guard(hardware_state::DataGuard(), true);
-    if (Instance) {
-      if (Logger && FormCodeSite)
-        FormCodeSite->ReleaseCodeSiteObject(Logger);
-      throw Exception("Only one instnace of THardware allowed!");
-    }
-    Instance = this;
-    hardware_state::CallbackApi().store(&api_);
-    hardware_state::DLLEventQueue().clear();
+  if (Instance) {
+    if (Logger && FormCodeSite)
+      FormCodeSite->ReleaseCodeSiteObject(Logger);
+    throw Exception("Only one instnace of THardware allowed!");
   }
+  Instance = this;
+  dll_event_trampoline::Bind(api_, dllEvents_.sender());
   if (!host_.ShowModal)
     host_.ShowModal = [](QDialog& dialog) { UiServices::Current().ShowModal(dialog); };
   try {
     OpenHardware();
   } catch (...) {
     // Not made after all: the next board manager may be.
-    const TDataGuard guard(hardware_state::DataGuard(), true);
     Instance = nullptr;
     if (Logger && FormCodeSite)
       FormCodeSite->ReleaseCodeSiteObject(Logger);
@@ -50,14 +44,11 @@ THardware::~THardware() {
     Logger->EnterMethod("THardware destructor");
   EndAcquisition();
   DeleteHardwareInfo();
-  // The library calls back no more; what it queued before is dropped.
+  // The library calls back no more; what it queued before is dropped with
+  // the queue.
   api_.KrEnableCallbacks(0);
-  {
-    TDataGuard guard(hardware_state::DataGuard(), true);
-    hardware_state::DLLEventQueue().clear();
-    hardware_state::CallbackApi().store(nullptr);
-    Instance = nullptr;
-  }
+  dll_event_trampoline::Unbind();
+  Instance = nullptr;
   if (Logger)
     Logger->Info("Before KrShutdown");
   api_.KrShutdown();

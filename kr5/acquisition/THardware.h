@@ -2,8 +2,11 @@
 
 #include "kr5/acquisition/KrBoardApi.h"
 #include "kr5/acquisition/TBoardInfo.h"
+#include "kr5/acquisition/TDLLEvent.h"
 #include "kr5/acquisition/THWChangedCallbackInfo.h"
 #include "kr5/acquisition/THardwareHost.h"
+#include "kr5/acquisition/TReadThreadNews.h"
+#include "kr5/core/CrossThreadQueue.h"
 
 #include <QString>
 
@@ -11,19 +14,20 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TMyCodeSiteObject;
 class TReadThread;
 struct TADCHardwareEntry;
-struct TDLLEvent;
 
 // The board manager of KR5: finds the boards, DUTs and channels through the
 // board library, owns their records, tells the registered panels when the
 // hardware changed, and handles the library's events and errors. One
 // instance at a time (Instance); its constructor scans the hardware, its
-// destructor shuts the library down. User-interface thread only, except
-// DLLEventCallback.
+// destructor shuts the library down. User-interface thread only: the
+// library's events (DLLEventCallback) and the read thread's news reach it
+// through its queues.
 //
 // The selection pointers point into BoardInfo and its DUT and channel
 // records; every scan and close rebuilds them all, so panels that keep
@@ -57,10 +61,6 @@ public:
   void UnRegisterHardwareChangedCallback(const THardwareChangedCallback& callback);
   void HardwareChanged();
 
-  // Handles one queued library event (the message target calls it for each
-  // WM_USER_DLL_EVENT). An event that arrives while a scan, a close or
-  // another event is being handled waits until that has ended.
-  void ProcessDLLEvent();
   // Shows text and, for a board of 0 or more, the library's last error of
   // that board in the hardware error dialog, and logs both.
   void ShowDLLError(int board, const QString& text);
@@ -75,11 +75,11 @@ public:
   void DumpCaptureInfo(const Kr_Capture_Request& request, int sampleCount);
 
   // Acquisition. StartAcquisition starts the read thread of one acquisition
-  // and returns: each block the thread reads reaches ProcessData through a
-  // posted message, and the acquisition ends on its own after a single shot
+  // and returns: each block the thread reads reaches ProcessData through the
+  // read thread's queue, and the acquisition ends on its own after a single shot
   // or a failed library call, or when StopAcquisition asked for it. The end
   // (thread joined, buffer freed, panel enabled, OnAcquisitionEnded) also
-  // arrives as a posted message; EndAcquisition ends at once instead.
+  // arrives through that queue; EndAcquisition ends at once instead.
   void StartAcquisition(bool singleShot, TADCHardwareEntry* target, Kr_Capture_Request* request);
   // Asks a running acquisition to end; returns at once.
   virtual void StopAcquisition();
@@ -116,8 +116,6 @@ public:
 
 private:
   class BusyScope;
-  class AcquisitionTarget;
-  friend KrBool DLLEventCallback(Kr_Dll_Event_Param* event);
 
   void ResetBoard(int position);
   void DeleteDUTs(std::vector<TDUTInfo>& duts);
@@ -129,24 +127,19 @@ private:
   bool scanBoard(TBoardInfo& board);
   bool scanDUT(TBoardInfo& board, TDUTInfo& dut);
   void setMessage(const QString& text, int displayTimeMs);
+  // Handles one library event. An event that arrives while a scan, a close
+  // or another event is being handled waits until that has ended.
+  void ProcessDLLEvent(TDLLEvent event);
   void handleEvent(const TDLLEvent& event);
-  void leaveBusy();
+  void handleReadThreadNews(const TReadThreadNews& news);
   void readThreadEnded(unsigned serial);
   void finishAcquisition();
 
   const KrBoardApi& api_;
   THardwareHost host_;
   TMyCodeSiteObject* Logger = nullptr;
-  int busy_ = 0;           // scans, closes and event handling running
-  int deferredEvents_ = 0; // event messages that came while busy
-  // The read thread's news arrive as messages posted to this object.
-  std::unique_ptr<AcquisitionTarget> acquisitionTarget_;
+  kr::CrossThreadQueue<TDLLEvent> dllEvents_{[this](TDLLEvent event) { ProcessDLLEvent(std::move(event)); }};
+  kr::CrossThreadQueue<TReadThreadNews> readThreadNews_{[this](TReadThreadNews news) { handleReadThreadNews(news); }};
   std::shared_ptr<TReadThread> ReadThread;
-  unsigned acquisitionSerial_ = 0; // tells late messages of an ended acquisition
+  unsigned acquisitionSerial_ = 0; // tells late news of an ended acquisition
 };
-
-// The board library's event callback, installed by the scan. Runs on the
-// library's worker thread: copies the event, queues it and posts
-// WM_USER_DLL_EVENT to the message target; never waits for the
-// user-interface thread.
-KrBool DLLEventCallback(Kr_Dll_Event_Param* event);

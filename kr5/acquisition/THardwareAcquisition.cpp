@@ -1,7 +1,6 @@
 #include "kr5/acquisition/TADCHardwareEntry.h"
 #include "kr5/acquisition/TFormADCPanel.h"
 #include "kr5/acquisition/THardware.h"
-#include "kr5/acquisition/THardwareAcquisitionTarget.h"
 #include "kr5/acquisition/TReadThread.h"
 #include "kr5/acquisition/TSampleBuffer.h"
 #include "kr5/shell/TAppPersistence.h"
@@ -12,13 +11,6 @@
 #include "kr5/core/UiServices.h"
 #include "platform/dataflow/RealBuffer.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QObject>
-
-#include <deque>
-#include <mutex>
-#include <optional>
 #include <utility>
 
 namespace {
@@ -90,19 +82,9 @@ void THardware::StartAcquisition(bool singleShot, TADCHardwareEntry* target, Kr_
     }
   }
 
-  if (!acquisitionTarget_)
-    acquisitionTarget_ = std::make_unique<AcquisitionTarget>(*this);
-  AcquisitionTarget* const news = acquisitionTarget_.get();
-  const unsigned serial = ++acquisitionSerial_;
-  TReadThreadEvents events;
-  events.DataReady = [news, serial] { news->Post({AcquisitionTarget::DataReady, serial, 0, nullptr}); };
-  events.Failed = [news, serial](int board, const char* call) {
-    news->Post({AcquisitionTarget::Failed, serial, board, call});
-  };
-  events.Ended = [news, serial] { news->Post({AcquisitionTarget::Ended, serial, 0, nullptr}); };
   ContinuousCapture = !singleShot;
-  ReadThread = std::make_shared<TReadThread>(api_, *target, *request, std::move(buffer), singleShot, std::move(events),
-                                             ReadThreadPause);
+  ReadThread = std::make_shared<TReadThread>(api_, *target, *request, std::move(buffer), singleShot,
+                                             readThreadNews_.sender(), ++acquisitionSerial_, ReadThreadPause);
 }
 
 void THardware::StopAcquisition() {
@@ -117,45 +99,21 @@ void THardware::EndAcquisition() {
     finishAcquisition();
 }
 
-THardware::AcquisitionTarget::AcquisitionTarget(THardware& hardware) : hardware_(hardware) {}
-
-void THardware::AcquisitionTarget::Post(const News& news) {
-  // A bare event, posted under the lock the handler takes first: what it is
-  // about waits in the queue, and the handler sees the event's making.
-  const std::lock_guard lock(mutex_);
-  queue_.push_back(news);
-  QCoreApplication::postEvent(this, new QEvent(NewsArrived));
-}
-
-bool THardware::AcquisitionTarget::event(QEvent* event) {
-  std::optional<News> news;
-  bool ours = false;
-  {
-    const std::lock_guard lock(mutex_);
-    ours = event->type() == NewsArrived;
-    if (ours && !queue_.empty()) {
-      news = queue_.front();
-      queue_.pop_front();
-    }
-  }
-  if (!ours)
-    return QObject::event(event);
-  if (!news)
-    return true;
-  switch (news->What) {
-  case DataReady:
-    if (news->Serial == hardware_.acquisitionSerial_)
-      hardware_.ProcessData();
+// News of an acquisition that has ended meanwhile is dropped, but a failure
+// is still shown: it did fail.
+void THardware::handleReadThreadNews(const TReadThreadNews& news) {
+  switch (news.What) {
+  case TReadThreadNews::DataReady:
+    if (news.Acquisition == acquisitionSerial_)
+      ProcessData();
     break;
-  case Failed:
-    // Shown even when the acquisition has ended meanwhile: it did fail.
-    hardware_.ShowDLLError(news->Board, QString::fromLatin1(news->Call));
+  case TReadThreadNews::Failed:
+    ShowDLLError(news.Board, QString::fromLatin1(news.Call));
     break;
-  case Ended:
-    hardware_.readThreadEnded(news->Serial);
+  case TReadThreadNews::Ended:
+    readThreadEnded(news.Acquisition);
     break;
   }
-  return true;
 }
 
 void THardware::readThreadEnded(unsigned serial) {
@@ -173,7 +131,7 @@ void THardware::finishAcquisition() {
   if (Logger)
     Logger->Info("Terminating read thread");
   const std::shared_ptr<TReadThread> thread = std::exchange(ReadThread, nullptr);
-  ++acquisitionSerial_; // what the thread still posted is ignored
+  ++acquisitionSerial_; // what the thread still queued is ignored
   thread->Terminate();
   thread->WaitFor();
   if (Logger)

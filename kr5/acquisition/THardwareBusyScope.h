@@ -3,13 +3,13 @@
 #include "kr5/acquisition/THardware.h"
 
 // Marks a scan, a close or the handling of an event as running, so that a
-// library event whose message arrives meanwhile (the message window, the
-// error dialog and message boxes all let messages run) waits until it has
+// library event that arrives meanwhile (the message window, the error dialog
+// and message boxes all let events run) waits in the queue until it has
 // ended instead of closing and rescanning the hardware underneath it.
 class THardware::BusyScope {
 public:
-  explicit BusyScope(THardware& hardware) : hardware_(hardware) { ++hardware_.busy_; }
-  ~BusyScope() { hardware_.leaveBusy(); }
+  explicit BusyScope(THardware& hardware) : hardware_(hardware) { hardware_.dllEvents_.hold(); }
+  ~BusyScope() { hardware_.dllEvents_.release(); }
   BusyScope(const BusyScope&) = delete;
   BusyScope& operator=(const BusyScope&) = delete;
 

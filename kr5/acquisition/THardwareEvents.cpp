@@ -1,51 +1,13 @@
 #include "kr5/acquisition/TFormHardwareError.h"
-#include "kr5/acquisition/TFormMessageTarget.h"
 #include "kr5/acquisition/THardware.h"
 #include "kr5/acquisition/THardwareBusyScope.h"
-#include "kr5/acquisition/THardwareState.h"
-#include "kr5/core/FormCodeSite.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
 
 #include <QTextDocument>
 
-#include <optional>
-#include <utility>
-
 namespace {
-
-QString describe(const Kr_Dll_Event_Param& event) {
-  switch (event.id) {
-  case KR_DLL_EVENT_HW_CHANGE: {
-    const Kr_Hw_Change_Param& change = event.param.hw_change;
-    QString text = QString("Hardware Change, Board: %1, DUT: %2").arg(change.board_index).arg(change.dut_index);
-    switch (change.id) {
-    case KR_HW_CHANGE_BOARD_DISCONNECT:
-      return text + ", Board Disconnect";
-    case KR_HW_CHANGE_BOARD_CONNECT:
-      return text + ", Board Connect";
-    case KR_HW_CHANGE_DUT_DISCONNECT:
-      return text + ", DUT Disconnect";
-    case KR_HW_CHANGE_DUT_CONNECT:
-      return text + ", DUT Connect";
-    case KR_HW_CHANGE_POWER_ON:
-      return text + ", Power On";
-    case KR_HW_CHANGE_POWER_OFF:
-      return text + ", Power Off";
-    }
-    return text;
-  }
-  case KR_DLL_EVENT_MESSAGE_BOX:
-    return "Message Box";
-  case KR_DLL_EVENT_DUT_EEPROM_RELOADED:
-    return "DUT EEPROM Reloaded";
-  case KR_DLL_EVENT_CYPRESS_EEPROM_RELOADED:
-    return "Cypress EEPROM Reloaded";
-  default:
-    return QString();
-  }
-}
 
 // A message box takes text that looks like markup as markup; the library's
 // text is shown as it is, so such text goes as markup that shows it.
@@ -55,63 +17,10 @@ QString asShownText(const QString& text) {
 
 } // namespace
 
-KrBool DLLEventCallback(Kr_Dll_Event_Param* event) {
-  TMyCodeSiteObject* const log = FormCodeSite ? &FormCodeSite->DefaultLogger() : nullptr;
-  if (log)
-    log->EnterMethod("DLLEventCallback");
-  const KrBoardApi* const api = hardware_state::CallbackApi().load();
-  if (api)
-    api->KrEnableCallbacks(0);
-  if (event) {
-    if (log)
-      log->InfoFmt("Param->id: %d (%s)", static_cast<int>(event->id), describe(*event));
-    // Copied before the callback returns: the library's texts end with it.
-    TDLLEvent copy(*event);
-    std::function<bool(QEvent::Type)> post;
-    {
-      TDataGuard guard(hardware_state::DataGuard(), false);
-      if (!guard.TryEnterBounded()) {
-        if (log)
-          log->Error("Timed out waiting to enter DataGuard in DLLEventCallback");
-      } else if (THardware::Instance) {
-        hardware_state::DLLEventQueue().push_back(std::move(copy));
-        post = THardware::Instance->host_.PostToMessageTarget;
-      }
-    }
-    // Posted, never sent: the user-interface thread may itself be waiting
-    // for the library's worker thread.
-    if (post)
-      post(WM_USER_DLL_EVENT);
-  }
-  if (api)
-    api->KrEnableCallbacks(1);
-  if (log)
-    log->ExitMethod("DLLEventCallback");
-  return 1;
-}
-
-void THardware::ProcessDLLEvent() {
+void THardware::ProcessDLLEvent(TDLLEvent event) {
   const TMethodLog log(Logger, "ProcessDLLEvent");
-  if (busy_ > 0) {
-    ++deferredEvents_;
-    return;
-  }
-  std::optional<TDLLEvent> event;
-  {
-    TDataGuard guard(hardware_state::DataGuard(), false);
-    if (!guard.TryEnterBounded()) {
-      if (Logger)
-        Logger->Error("Timed out waiting to enter DataGuard in ProcessDLLEvent");
-      return;
-    }
-    auto& queue = hardware_state::DLLEventQueue();
-    if (queue.empty())
-      return;
-    event.emplace(std::move(queue.front()));
-    queue.pop_front();
-  }
   const BusyScope busy(*this);
-  handleEvent(*event);
+  handleEvent(event);
 }
 
 void THardware::handleEvent(const TDLLEvent& event) {
@@ -164,15 +73,6 @@ void THardware::handleEvent(const TDLLEvent& event) {
     if (Logger)
       Logger->ErrorFmt("Unknown Parameters.id: %d", static_cast<int>(event.Param.id));
   }
-}
-
-void THardware::leaveBusy() {
-  if (--busy_ > 0 || deferredEvents_ == 0 || !host_.PostToMessageTarget)
-    return;
-  // One message per event that waited, so each is handled on its own.
-  const int deferred = std::exchange(deferredEvents_, 0);
-  for (int i = 0; i < deferred; ++i)
-    host_.PostToMessageTarget(WM_USER_DLL_EVENT);
 }
 
 void THardware::ShowDLLError(int board, const QString& text) {

@@ -1,5 +1,6 @@
 #include "kr5/acquisition/THardware.h"
 
+#include "kr5/acquisition/DLLEventTrampoline.h"
 #include "kr5/acquisition/THardwareBusyScope.h"
 
 #include "kr5/core/FormCodeSite.h"

@@ -12,11 +12,11 @@
 #include <utility>
 
 TReadThread::TReadThread(const KrBoardApi& api, const TADCHardwareEntry& target, const Kr_Capture_Request& request,
-                         TSampleBuffer buffer, bool singleShot, TReadThreadEvents events,
+                         TSampleBuffer buffer, bool singleShot, TReadThreadNews::Sender news, unsigned acquisition,
                          std::chrono::milliseconds pause)
     : api_(api), boardHandle_(static_cast<KrHandle>(target.Board->Index)),
-      dutHandle_(static_cast<KrHandle>(target.DUT->Index)), singleShot_(singleShot), events_(std::move(events)),
-      pause_(pause), request_(request), buffer_(std::move(buffer)) {
+      dutHandle_(static_cast<KrHandle>(target.DUT->Index)), singleShot_(singleShot), news_(std::move(news)),
+      acquisition_(acquisition), pause_(pause), request_(request), buffer_(std::move(buffer)) {
   if (FormCodeSite)
     Logger = FormCodeSite->GetCodeSiteObject("TReadThread", "Read Thread Module", false, 0xDCFA96);
   if (Logger)
@@ -144,8 +144,7 @@ void TReadThread::Execute() {
   }
   if (Logger)
     Logger->ExitMethod("Execute");
-  if (events_.Ended)
-    events_.Ended();
+  tell(TReadThreadNews::Ended);
 }
 
 bool TReadThread::pause() {
@@ -160,8 +159,7 @@ bool TReadThread::handOver() {
       return false;
     state_ = HandOver::Ready;
   }
-  if (events_.DataReady)
-    events_.DataReady();
+  tell(TReadThreadNews::DataReady);
   std::unique_lock lock(mutex_);
   wake_.wait(lock, [this] { return state_ == HandOver::Idle || terminated_; });
   // Taken blocks were copied already; a block still waiting is withdrawn.
@@ -192,6 +190,9 @@ void TReadThread::report(const char* call) {
     const std::lock_guard lock(mutex_);
     returnValue_ = 1;
   }
-  if (events_.Failed)
-    events_.Failed(static_cast<int>(boardHandle_), call);
+  tell(TReadThreadNews::Failed, call);
+}
+
+void TReadThread::tell(TReadThreadNews::Kind what, const char* call) const {
+  news_.push({what, acquisition_, static_cast<int>(boardHandle_), call});
 }

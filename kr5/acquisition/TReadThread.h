@@ -1,12 +1,12 @@
 #pragma once
 
 #include "kr5/acquisition/KrBoardApi.h"
+#include "kr5/acquisition/TReadThreadNews.h"
 #include "kr5/acquisition/TSampleBuffer.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -18,18 +18,6 @@ namespace kr {
 class RealBuffer;
 }
 
-// What the read thread tells its owner, called on the read thread. Each must
-// return at once (post, never wait for the user-interface thread).
-struct TReadThreadEvents {
-  // A block waits to be taken (TakeBlock).
-  std::function<void()> DataReady;
-  // A library call failed; call names it ("KrBoardWriteCaptureStart",
-  // "KrBoardReadCaptureData" or "KrBoardWriteCaptureEnd"). The thread ends.
-  std::function<void(int board, const char* call)> Failed;
-  // The thread's last act: it will call nothing more.
-  std::function<void()> Ended;
-};
-
 // The worker thread of one acquisition. Each pass starts a capture in the
 // board library, reads one block into the buffer the thread owns, ends the
 // capture and hands the block over: it announces it (DataReady) and waits
@@ -38,6 +26,9 @@ struct TReadThreadEvents {
 // A single shot makes one pass. The thread pauses between the library's
 // calls (the library needs the time); Terminate cuts a pause and a wait for
 // the hand-over short, so the thread ends within the library call it is in.
+//
+// Its news (TReadThreadNews, stamped with the acquisition it was given) go
+// through the user-interface thread's queue.
 //
 // Nothing here waits for the user-interface thread without also waking on
 // Terminate, and the user-interface thread takes the thread's locks only to
@@ -48,7 +39,7 @@ public:
 
   // Starts the thread at once. buffer must hold at least one sample.
   TReadThread(const KrBoardApi& api, const TADCHardwareEntry& target, const Kr_Capture_Request& request,
-              TSampleBuffer buffer, bool singleShot, TReadThreadEvents events,
+              TSampleBuffer buffer, bool singleShot, TReadThreadNews::Sender news, unsigned acquisition,
               std::chrono::milliseconds pause = DefaultPause);
   // Terminates and joins the thread.
   ~TReadThread();
@@ -85,12 +76,14 @@ private:
   bool handOver();
   void applyNewParameters();
   void report(const char* call);
+  void tell(TReadThreadNews::Kind what, const char* call = nullptr) const;
 
   const KrBoardApi& api_;
   const KrHandle boardHandle_;
   const KrHandle dutHandle_;
   const bool singleShot_;
-  const TReadThreadEvents events_;
+  const TReadThreadNews::Sender news_;
+  const unsigned acquisition_;
   const std::chrono::milliseconds pause_;
   TMyCodeSiteObject* Logger = nullptr;
 

@@ -37,68 +37,68 @@ public:
   Board& operator=(const Board&) = delete;
 
   // Bring-up, firmware and the capture board's EEPROM.
-  virtual bool init(const std::string& cpu_image, std::int32_t& device_release, KrVersionNumber& firmware_version,
-                    std::int32_t& first_ping);
-  virtual bool close();
-  virtual bool check_firmware_active();
+  bool init(const std::string& cpu_image, std::int32_t& device_release, KrVersionNumber& firmware_version,
+            std::int32_t& first_ping);
+  bool close();
+  bool check_firmware_active();
+  // Virtual only for the test boards that count the manager's polls.
   virtual bool poll_hook();
 
   // EEPROM and I2C devices.
-  virtual bool eeprom_read(int device_address, std::uint8_t* buffer, int length, int start_address);
-  virtual bool eeprom_write(int device_address, const std::uint8_t* data, int length, int start_address);
-  virtual bool i2c_device_read(int device_address, std::uint8_t* buffer, int length, int data_address);
-  virtual bool i2c_device_write(int device_address, const std::uint8_t* data, int length, int address_width,
-                                int data_address);
-  virtual bool read_cypress_eeprom(KrByte* buffer, KrWord length);
-  virtual bool write_cypress_eeprom(KrByte* data, KrWord length);
-  virtual bool read_i2c_device(KrWord dut, KrWord device_address, KrWord data_address, KrByte* buffer, KrWord count,
-                               KrWord data_width);
-  virtual bool write_i2c_device(KrWord dut, KrWord device_address, KrWord data_address, KrByte* data, KrWord count,
-                                KrWord address_width, KrWord data_width);
+  bool eeprom_read(int device_address, std::uint8_t* buffer, int length, int start_address);
+  bool eeprom_write(int device_address, const std::uint8_t* data, int length, int start_address);
+  bool i2c_device_read(int device_address, std::uint8_t* buffer, int length, int data_address);
+  bool i2c_device_write(int device_address, const std::uint8_t* data, int length, int address_width, int data_address);
+  bool read_cypress_eeprom(KrByte* buffer, KrWord length);
+  bool write_cypress_eeprom(KrByte* data, KrWord length);
+  bool read_i2c_device(KrWord dut, KrWord device_address, KrWord data_address, KrByte* buffer, KrWord count,
+                       KrWord data_width);
+  bool write_i2c_device(KrWord dut, KrWord device_address, KrWord data_address, KrByte* data, KrWord count,
+                        KrWord address_width, KrWord data_width);
 
   // The DUT's identity, enumeration and the FPGA.
-  virtual int dut_enum(KrWord reported_count, KrWord& count, char**& names);
+  int dut_enum(KrWord reported_count, KrWord& count, char**& names);
   // 0 ok, 1 failed, 2 DUT EEPROM image file missing.
-  virtual int read_dut_eeprom(KrWord dut, KrByte* buffer, KrWord length);
-  virtual bool write_dut_eeprom(KrWord dut, KrByte* data, KrWord length);
-  virtual bool load_dut_eeprom_image(KrWord dut, const std::string& file_name);
+  int read_dut_eeprom(KrWord dut, KrByte* buffer, KrWord length);
+  bool write_dut_eeprom(KrWord dut, KrByte* data, KrWord length);
+  bool load_dut_eeprom_image(KrWord dut, const std::string& file_name);
   // 0 ok, 1 failed, 4 no FPGA on this board.
-  virtual int load_fpga(KrWord dut, const std::string& file_name, KrVersionNumber* version);
-  virtual bool reset_fpga();
-  virtual bool fpga_exists();
-  virtual bool parse_dut_eeprom(const std::uint8_t* image);
+  int load_fpga(KrWord dut, const std::string& file_name, KrVersionNumber* version);
+  bool reset_fpga();
+  bool fpga_exists();
+  bool parse_dut_eeprom(const std::uint8_t* image);
 
   // Descriptions, the DUT load and the register-panel GUI.
-  virtual bool init_parser();
-  virtual bool load_xml(const std::string& path);
-  virtual bool load_board_script_file();
-  virtual bool load_dut_script_file(KrWord dut);
-  virtual bool load_dut(KrWord dut, bool boot);
-  virtual bool force_dut(KrWord dut, const std::string& name);
+  bool init_parser();
+  bool load_xml(const std::string& path);
+  bool load_board_script_file();
+  bool load_dut_script_file(KrWord dut);
+  bool load_dut(KrWord dut, bool boot);
+  bool force_dut(KrWord dut, const std::string& name);
   // Comma-separated lists, valid until the next call.
-  virtual bool supported_duts(char** names, char** descriptions);
-  virtual bool friendly_name(char* name, char* dut_name);
-  virtual bool gui_tab_enum(KrWord dut, char** title, KrWord* count, Kr_Gui_Tab** tabs);
-  virtual bool gui_control_enum(KrWord dut, KrWord tab, KrWord* count, KrControlDefinition** controls);
-  virtual bool gui_control_change(KrWord dut, KrWord tab, KrWord control, KrControlDefinition* definition);
-  virtual bool dac_command(KrWord dut, Kr_Dac_Cmd command, Kr_Dac_Cmd_Data* data);
+  bool supported_duts(char** names, char** descriptions);
+  bool friendly_name(char* name, char* dut_name);
+  bool gui_tab_enum(KrWord dut, char** title, KrWord* count, Kr_Gui_Tab** tabs);
+  bool gui_control_enum(KrWord dut, KrWord tab, KrWord* count, KrControlDefinition** controls);
+  bool gui_control_change(KrWord dut, KrWord tab, KrWord control, KrControlDefinition* definition);
+  bool dac_command(KrWord dut, Kr_Dac_Cmd command, Kr_Dac_Cmd_Data* data);
   bool enable_clock_check();
 
   // DUT information, capture and register access.
-  virtual int read_dut_info(KrWord dut, KrDUTInfo* info, KrVersionNumber* revision);
-  virtual bool script_versions(KrWord dut, KrVersionNumber* version);
-  virtual bool dut_eeprom_type(KrWord dut, Kr_Dut_Eeprom_Type* type);
-  virtual bool sampling_frequency(KrWord configuration_index, KrDouble* frequency);
-  virtual bool capture_start(KrWord dut, Kr_Capture_Request* request);
-  virtual int capture_read(KrWord dut, KrWord result_size, std::int32_t* samples, std::uint32_t* done);
-  virtual bool capture_end(KrWord dut);
-  virtual bool change_capture_config(KrWord dut, Kr_Capture_Request* request);
-  virtual bool get_fpga_clock_counts(KrDouble* counts);
-  virtual bool enable_triggered_capture(KrWord dut, KrWord value);
-  virtual bool debug_read(KrWord dut, Kr_Debug_Access_Method method, KrWord bus_index, KrWord device_address,
-                          KrWord address_width, KrWord address, KrWord data_width, KrWord* value);
-  virtual bool debug_write(KrWord dut, Kr_Debug_Access_Method method, KrWord bus_index, KrWord device_address,
-                           KrWord address_width, KrWord address, KrWord data_width, KrWord value);
+  int read_dut_info(KrWord dut, KrDUTInfo* info, KrVersionNumber* revision);
+  bool script_versions(KrWord dut, KrVersionNumber* version);
+  bool dut_eeprom_type(KrWord dut, Kr_Dut_Eeprom_Type* type);
+  bool sampling_frequency(KrWord configuration_index, KrDouble* frequency);
+  bool capture_start(KrWord dut, Kr_Capture_Request* request);
+  int capture_read(KrWord dut, KrWord result_size, std::int32_t* samples, std::uint32_t* done);
+  bool capture_end(KrWord dut);
+  bool change_capture_config(KrWord dut, Kr_Capture_Request* request);
+  bool get_fpga_clock_counts(KrDouble* counts);
+  bool enable_triggered_capture(KrWord dut, KrWord value);
+  bool debug_read(KrWord dut, Kr_Debug_Access_Method method, KrWord bus_index, KrWord device_address,
+                  KrWord address_width, KrWord address, KrWord data_width, KrWord* value);
+  bool debug_write(KrWord dut, Kr_Debug_Access_Method method, KrWord bus_index, KrWord device_address,
+                   KrWord address_width, KrWord address, KrWord data_width, KrWord value);
 
   // The transport of the board kind. Endpoint indexes: 1 commands, 0 replies;
   // data on 2 (in) and 3 (out) on legacy boards, else on 0 and 1. Transfers

@@ -13,6 +13,7 @@ protected:
 
 TEST_F(Acquisition, ASingleShotDeliversOneWholeBlockAndThenFreesEverything) {
   scan(1); // two channels acquired together, 125 MHz
+  data->FFTStatsLogged = true;
   hw->StartAcquisition(true, &entry, &request);
   EXPECT_TRUE(hw->CaptureInProgress);
   EXPECT_EQ(hw->BufferLength, 8192);
@@ -29,6 +30,7 @@ TEST_F(Acquisition, ASingleShotDeliversOneWholeBlockAndThenFreesEverything) {
   EXPECT_FALSE(hw->ContinuousCapture);
   EXPECT_EQ(hw->BufferLength, 0);
   EXPECT_EQ(data->DataLink->DataSource, ssADC);
+  EXPECT_FALSE(data->FFTStatsLogged); // the statistics logs write once per captured block
   EXPECT_TRUE(shown.empty());
 }
 

@@ -1,15 +1,17 @@
 #include "tests/support/HardwareBench.h"
 
-#include "kr5/acquisition/TDLLErrorEvent.h"
-#include "kr5/acquisition/THardwareState.h"
+#include "kr5/acquisition/DLLEventTrampoline.h"
 
 #include <QTextDocument>
 
+#include <chrono>
 #include <cstring>
 #include <future>
 #include <thread>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 class HardwareEvents : public HardwareBench {
 protected:
@@ -139,22 +141,34 @@ TEST_F(HardwareEvents, AChangeArrivingDuringAScanWaitsForItsEnd) {
   EXPECT_EQ(callsOf({"KrBoardClose", "KrBoardEnum"}), rescan);
 }
 
-TEST_F(HardwareEvents, TheWorkerGivesUpOnTheQueueLockInsteadOfWaitingForIt) {
+TEST_F(HardwareEvents, TheWorkerQueuesAnEventWhileAnotherIsHandledWithoutWaitingForTheUserInterface) {
+  const FakeBoardSet boards(library, {adcBoard()});
   start();
-  std::promise<void> held, release;
-  std::thread holder([&] {
-    const std::lock_guard hold(hardware_state::DataGuard());
-    held.set_value();
-    release.get_future().wait();
-  });
-  held.get_future().wait();
-  raiseFromWorker(hardwareChange()); // returns although the lock is never free
-  release.set_value();
-  holder.join();
-  EXPECT_EQ(log.count("Timed out waiting to enter DataGuard in DLLEventCallback"), 1);
+  char text[] = "Busy";
+  Kr_Dll_Event_Param box{};
+  box.id = KR_DLL_EVENT_MESSAGE_BOX;
+  box.param.message_box = {KR_MESSAGE_BOX_INFORMATION, text, text, 1};
+  raiseFromWorker(box);
+  bool returned = false;
+  std::vector<std::string> duringTheBox;
+  ui.onMessageBox = [&] {
+    // The user-interface thread does not pump while the worker raises the
+    // change: a callback that waited for it would never return.
+    auto raised = std::async(std::launch::async, [this] {
+      Kr_Dll_Event_Param change = hardwareChange();
+      return library.RaiseEvent(change);
+    });
+    returned = raised.wait_for(10s) == std::future_status::ready;
+    // The box lets events run: the change waits until the box is handled.
+    QCoreApplication::processEvents();
+    duringTheBox = callsOf({"KrBoardClose", "KrBoardEnum"});
+  };
   library.ClearCalls();
   deliver();
-  EXPECT_TRUE(callsOf({"KrBoardClose", "KrBoardEnum"}).empty()); // the event was dropped
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(returned);
+  EXPECT_TRUE(duringTheBox.empty());
+  EXPECT_EQ(callsOf({"KrBoardClose", "KrBoardEnum"}), (std::vector<std::string>{"KrBoardClose(0)", "KrBoardEnum()"}));
 }
 
 TEST_F(HardwareEvents, EventsOfOtherKindsAreLoggedAndRejected) {
@@ -185,7 +199,7 @@ TEST_F(HardwareEvents, EventsStillQueuedWhenTheBoardManagerGoesAreDropped) {
   EXPECT_TRUE(ui.boxes.empty());
 }
 
-TEST_F(HardwareEvents, AReadThreadErrorShowsTheCallAndTheLibrarysText) {
+TEST_F(HardwareEvents, ALibraryErrorShowsTheCallAndTheLibrarysText) {
   struct Case {
     const char* name;
     int board;
@@ -215,8 +229,7 @@ TEST_F(HardwareEvents, AReadThreadErrorShowsTheCallAndTheLibrarysText) {
     start();
     library.ClearCalls();
     shown.clear();
-    QCoreApplication::postEvent(&target, new TDLLErrorEvent(c.board, "KrBoardReadCaptureData"));
-    deliver();
+    hardware->ShowDLLError(c.board, "KrBoardReadCaptureData");
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].line1, "KrBoardReadCaptureData");
     EXPECT_EQ(shown[0].line2, c.line2);

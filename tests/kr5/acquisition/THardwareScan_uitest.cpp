@@ -1,5 +1,7 @@
 #include "tests/support/HardwareBench.h"
 
+#include "kr5/acquisition/DLLEventTrampoline.h"
+
 #include <functional>
 
 namespace {

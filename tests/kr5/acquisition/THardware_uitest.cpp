@@ -1,10 +1,6 @@
 #include "tests/support/HardwareBench.h"
 
-#include "kr5/acquisition/TDataGuard.h"
 #include "kr5/core/Exception.h"
-
-#include <future>
-#include <thread>
 
 namespace {
 
@@ -58,57 +54,6 @@ TEST_F(HardwareCore, OneBoardManagerAtATimeAndANewOneOnceItIsGone) {
   start();
   EXPECT_EQ(THardware::Instance, hardware.get());
   EXPECT_EQ(library.CallsOf("KrShutdown").size(), 1u);
-}
-
-// Whether another thread could take the lock now.
-bool freeForOthers(std::recursive_mutex& lock) {
-  return std::async(std::launch::async,
-                    [&] {
-                      if (!lock.try_lock())
-                        return false;
-                      lock.unlock();
-                      return true;
-                    })
-      .get();
-}
-
-TEST(TDataGuard, LeavesExactlyAsOftenAsItEntered) {
-  std::recursive_mutex lock;
-  {
-    TDataGuard idle(lock, false);
-    idle.Leave(); // holds nothing: nothing happens
-    EXPECT_EQ(idle.EnterCount(), 0);
-  }
-  EXPECT_TRUE(freeForOthers(lock));
-  {
-    TDataGuard twice(lock, true);
-    EXPECT_TRUE(twice.TryEnter());
-    EXPECT_EQ(twice.EnterCount(), 2);
-    twice.Leave();
-    EXPECT_FALSE(freeForOthers(lock));
-  }
-  EXPECT_TRUE(freeForOthers(lock));
-}
-
-TEST(TDataGuard, ABoundedTryGivesUpWhileAnotherThreadHoldsTheLock) {
-  const kr::test::ManualClock clock;
-  std::recursive_mutex lock;
-  std::promise<void> taken, release;
-  std::thread holder([&] {
-    const std::lock_guard hold(lock);
-    taken.set_value();
-    release.get_future().wait();
-  });
-  taken.get_future().wait();
-  const auto before = clock.ticks();
-  {
-    TDataGuard guard(lock, false);
-    EXPECT_FALSE(guard.TryEnterBounded());
-    EXPECT_EQ(guard.EnterCount(), 0);
-  }
-  EXPECT_EQ(clock.ticks() - before, std::chrono::milliseconds(5000));
-  release.set_value();
-  holder.join();
 }
 
 } // namespace

@@ -85,12 +85,4 @@ TEST_F(MessageTargetTest, NewsFromSeveralThreadsAtOnceAllArriveOnTheUiThread) {
   EXPECT_TRUE(stoppedOnUiThread);
 }
 
-TEST_F(MessageTargetTest, ACapturedBlockClearsTheStatisticsFlag) {
-  data->FFTStatsLogged = true;
-  QEvent ready(WM_USER_DATA_READY);
-  QCoreApplication::sendEvent(data->MessageTarget, &ready);
-  EXPECT_FALSE(data->FFTStatsLogged);
-  EXPECT_EQ(stops, 0);
-}
-
 } // namespace
