@@ -125,11 +125,21 @@ std::string mangled(const std::string& name, bool takes_object) {
 } // namespace
 
 struct Interpreter::Module {
-  explicit Module(void* h) : handle(h) {}
-  ~Module() { ::dlclose(handle); }
+  Module(void* h, Cached_Object f) : handle(h), file(std::move(f)) {}
+  ~Module() {
+    ::dlclose(handle);
+    // A module the loader keeps (one with unique symbols) keeps its file's
+    // descriptor too, or another object opened under that number would be
+    // taken for it.
+    if (void* resident = ::dlopen(file.loader_path().c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+      ::dlclose(resident);
+      file.keep_open();
+    }
+  }
   Module(const Module&) = delete;
   Module& operator=(const Module&) = delete;
   void* handle;
+  Cached_Object file;
 };
 
 Interpreter::Interpreter(Message_Callback messages) : messages_(std::move(messages)) {}
@@ -270,21 +280,22 @@ std::shared_ptr<Interpreter::Module> Interpreter::build_and_open(const std::stri
     add(Sha256::hex(read_whole(source)));
   const std::string key = hash.hex_digest();
 
-  std::optional<std::string> object = cache_->find(key);
+  std::optional<Cached_Object> object = cache_->find(key);
   if (!object)
     object = build(key, unit_text);
   if (!object)
     return nullptr;
-  void* handle = ::dlopen(object->c_str(), RTLD_NOW | (global ? RTLD_GLOBAL : RTLD_LOCAL));
+  // Loaded through the descriptor that was checked, never by its name again.
+  void* handle = ::dlopen(object->loader_path().c_str(), RTLD_NOW | (global ? RTLD_GLOBAL : RTLD_LOCAL));
   if (!handle) {
     const char* error = ::dlerror();
     report(std::string(error ? error : "cannot load script module") + "\n");
     return nullptr;
   }
-  return std::make_shared<Module>(handle);
+  return std::make_shared<Module>(handle, std::move(*object));
 }
 
-std::optional<std::string> Interpreter::build(const std::string& key, const std::string& unit_text) {
+std::optional<Cached_Object> Interpreter::build(const std::string& key, const std::string& unit_text) {
   const std::optional<std::string> work = cache_->make_work_folder();
   if (!work) {
     report("cannot create a build folder in " + cache_->folder() + "\n");
@@ -342,7 +353,7 @@ std::optional<std::string> Interpreter::build(const std::string& key, const std:
       return std::nullopt;
     }
   }
-  std::optional<std::string> installed = cache_->install(key, output.string(), headers);
+  std::optional<Cached_Object> installed = cache_->install(key, output.string(), headers);
   if (!installed)
     report("cannot move the built script into " + cache_->folder() + "\n");
   return installed;
