@@ -14,7 +14,8 @@ public:
     std::string output;   // standard output and standard error, interleaved
   };
 
-  // arguments[0] is looked up in PATH when it holds no '/'. A program still
-  // running after timeout_seconds is killed.
+  // arguments[0] is looked up in PATH when it holds no '/'. The program runs
+  // in a process group of its own; when it is still running after
+  // timeout_seconds, the whole group is killed.
   static Result run(const std::vector<std::string>& arguments, int timeout_seconds);
 };

@@ -2,6 +2,7 @@
 
 #include "krdll/api/script_def.h"
 #include "krdll/scripts/compiler/Child_Process.h"
+#include "krdll/scripts/compiler/Compiler_System_Folders.h"
 #include "krdll/scripts/compiler/Expression.h"
 #include "krdll/scripts/compiler/Sha256.h"
 
@@ -67,7 +68,22 @@ std::string compiler_identity(const std::string& compiler) {
          std::to_string(info.st_mtim.tv_nsec);
 }
 
-// The prerequisites of a make rule written by the compiler's -MMD.
+bool inside_folder(const std::string& path, const std::string& folder) {
+  return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+}
+
+// Whether the file lies in one of the compiler's own include folders, as the
+// compiler named it or with its links resolved.
+bool inside_system_folders(const std::string& file, const std::vector<std::string>& folders) {
+  const std::string named = fs::absolute(file).lexically_normal().string();
+  const std::string real = canonical_or_empty(file);
+  for (const std::string& folder : folders)
+    if (inside_folder(named, folder) || (!real.empty() && inside_folder(real, folder)))
+      return true;
+  return false;
+}
+
+// The prerequisites of a make rule written by the compiler's -MD.
 std::vector<std::string> read_dependencies(const std::string& depfile) {
   std::string text = read_whole(depfile);
   std::vector<std::string> files;
@@ -109,11 +125,21 @@ std::string mangled(const std::string& name, bool takes_object) {
 } // namespace
 
 struct Interpreter::Module {
-  explicit Module(void* h) : handle(h) {}
-  ~Module() { ::dlclose(handle); }
+  Module(void* h, Cached_Object f) : handle(h), file(std::move(f)) {}
+  ~Module() {
+    ::dlclose(handle);
+    // A module the loader keeps (one with unique symbols) keeps its file's
+    // descriptor too, or another object opened under that number would be
+    // taken for it.
+    if (void* resident = ::dlopen(file.loader_path().c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+      ::dlclose(resident);
+      file.keep_open();
+    }
+  }
   Module(const Module&) = delete;
   Module& operator=(const Module&) = delete;
   void* handle;
+  Cached_Object file;
 };
 
 Interpreter::Interpreter(Message_Callback messages) : messages_(std::move(messages)) {}
@@ -160,7 +186,7 @@ bool Interpreter::inside_roots(const std::string& path) const {
   if (canonical.empty())
     return false;
   for (const std::string& root : settings_.source_roots)
-    if (canonical.size() > root.size() && canonical.compare(0, root.size(), root) == 0 && canonical[root.size()] == '/')
+    if (inside_folder(canonical, root))
       return true;
   return false;
 }
@@ -254,21 +280,22 @@ std::shared_ptr<Interpreter::Module> Interpreter::build_and_open(const std::stri
     add(Sha256::hex(read_whole(source)));
   const std::string key = hash.hex_digest();
 
-  std::optional<std::string> object = cache_->find(key);
+  std::optional<Cached_Object> object = cache_->find(key);
   if (!object)
     object = build(key, unit_text);
   if (!object)
     return nullptr;
-  void* handle = ::dlopen(object->c_str(), RTLD_NOW | (global ? RTLD_GLOBAL : RTLD_LOCAL));
+  // Loaded through the descriptor that was checked, never by its name again.
+  void* handle = ::dlopen(object->loader_path().c_str(), RTLD_NOW | (global ? RTLD_GLOBAL : RTLD_LOCAL));
   if (!handle) {
     const char* error = ::dlerror();
     report(std::string(error ? error : "cannot load script module") + "\n");
     return nullptr;
   }
-  return std::make_shared<Module>(handle);
+  return std::make_shared<Module>(handle, std::move(*object));
 }
 
-std::optional<std::string> Interpreter::build(const std::string& key, const std::string& unit_text) {
+std::optional<Cached_Object> Interpreter::build(const std::string& key, const std::string& unit_text) {
   const std::optional<std::string> work = cache_->make_work_folder();
   if (!work) {
     report("cannot create a build folder in " + cache_->folder() + "\n");
@@ -291,7 +318,9 @@ std::optional<std::string> Interpreter::build(const std::string& key, const std:
   for (const std::string& folder : settings_.include_folders)
     arguments.push_back("-I" + folder);
   arguments.insert(arguments.end(), settings_.extra_flags.begin(), settings_.extra_flags.end());
-  arguments.insert(arguments.end(), {"-MMD", "-MF", depfile.string(), "-o", output.string(), unit.string()});
+  // -MD rather than -MMD: every header read is listed, system headers and
+  // headers marked as such by a pragma too, so that none escapes the check.
+  arguments.insert(arguments.end(), {"-MD", "-MF", depfile.string(), "-o", output.string(), unit.string()});
   if (!settings_.link_library.empty())
     arguments.push_back(settings_.link_library);
 
@@ -302,17 +331,29 @@ std::optional<std::string> Interpreter::build(const std::string& key, const std:
     report("script build failed\n");
     return std::nullopt;
   }
+  // Headers of the image directory are recorded for the cache; the
+  // compiler's own headers are only let through.
   std::vector<std::string> headers;
+  std::optional<std::vector<std::string>> system_folders;
   for (const std::string& file : read_dependencies(depfile.string())) {
     if (file == unit.string())
       continue;
-    if (!inside_roots(file)) {
+    if (inside_roots(file)) {
+      headers.push_back(canonical_or_empty(file));
+      continue;
+    }
+    if (!system_folders) {
+      system_folders =
+          compiler_system_folders(settings_.compiler, compiler_identity_, settings_.compile_timeout_seconds);
+      if (system_folders->empty())
+        report("cannot learn the include folders of " + settings_.compiler + "\n");
+    }
+    if (!inside_system_folders(file, *system_folders)) {
       report(file + ": included file lies outside the image directory; script refused\n");
       return std::nullopt;
     }
-    headers.push_back(canonical_or_empty(file));
   }
-  std::optional<std::string> installed = cache_->install(key, output.string(), headers);
+  std::optional<Cached_Object> installed = cache_->install(key, output.string(), headers);
   if (!installed)
     report("cannot move the built script into " + cache_->folder() + "\n");
   return installed;

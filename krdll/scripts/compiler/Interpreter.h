@@ -73,7 +73,7 @@ private:
   bool inside_roots(const std::string& path) const;
   std::shared_ptr<Module> build_and_open(const std::string& unit_text, const std::vector<std::string>& sources,
                                          bool global);
-  std::optional<std::string> build(const std::string& key, const std::string& unit_text);
+  std::optional<Cached_Object> build(const std::string& key, const std::string& unit_text);
   void* find_symbol(const std::string& name) const;
   void* find_function(const std::string& name, bool takes_object) const;
   void** find_element(const std::string& array, unsigned index) const;

@@ -37,6 +37,27 @@ std::string file_hash(const std::string& path) {
   return hash.hex_digest();
 }
 
+// The path made absolute, without "." or ".." and without a final '/', so
+// that the folders checked are the folders used.
+std::string normal_path(const std::string& path) {
+  fs::path normal = fs::absolute(path).lexically_normal();
+  if (normal.has_relative_path() && !normal.has_filename())
+    normal = normal.parent_path();
+  return normal.string();
+}
+
+// A folder above the cache: a real directory that only its owner (the user
+// or root) may change. A shared folder (writable by others, with the sticky
+// bit, like /tmp) may hold the chain only when the entry below it is the
+// user's own, since the sticky bit keeps others from moving that entry.
+bool closed_to_others(const struct stat& folder, const struct stat& below) {
+  if (!S_ISDIR(folder.st_mode) || (folder.st_uid != ::geteuid() && folder.st_uid != 0))
+    return false;
+  if ((folder.st_mode & 022) == 0)
+    return true;
+  return (folder.st_mode & S_ISVTX) != 0 && below.st_uid == ::geteuid();
+}
+
 std::string unique_suffix() {
   static unsigned counter = 0;
   return std::to_string(::getpid()) + "." + std::to_string(++counter);
@@ -60,7 +81,8 @@ bool write_atomically(const fs::path& target, const std::string& content) {
 } // namespace
 
 Object_Cache::Object_Cache(const std::string& folder) {
-  const std::string wanted = folder.empty() ? default_folder() : folder;
+  const std::string requested = folder.empty() ? default_folder() : folder;
+  const std::string wanted = requested.empty() ? requested : normal_path(requested);
   if (!wanted.empty() && make_folders(wanted) && is_private_folder(wanted)) {
     folder_ = wanted;
     return;
@@ -90,10 +112,25 @@ std::string Object_Cache::default_folder() {
 }
 
 bool Object_Cache::is_private_folder(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0)
+  if (path.empty())
     return false;
-  return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+  std::vector<struct stat> chain;
+  fs::path built;
+  for (const fs::path& part : fs::path(normal_path(path))) {
+    built /= part;
+    struct stat info {};
+    // lstat: a link anywhere on the way fails the S_ISDIR test.
+    if (::lstat(built.c_str(), &info) != 0)
+      return false;
+    chain.push_back(info);
+  }
+  const struct stat& own = chain.back();
+  if (!S_ISDIR(own.st_mode) || own.st_uid != ::geteuid() || (own.st_mode & 077) != 0)
+    return false;
+  for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+    if (!closed_to_others(chain[i], chain[i + 1]))
+      return false;
+  return true;
 }
 
 std::string Object_Cache::object_key(const std::string& key, const std::vector<std::string>& headers) {
@@ -106,7 +143,7 @@ std::string Object_Cache::object_key(const std::string& key, const std::vector<s
   return hash.hex_digest();
 }
 
-std::optional<std::string> Object_Cache::find(const std::string& key) const {
+std::optional<Cached_Object> Object_Cache::find(const std::string& key) const {
   if (folder_.empty())
     return std::nullopt;
   std::ifstream manifest(fs::path(folder_) / (key + ".deps"), std::ios::binary);
@@ -116,11 +153,7 @@ std::optional<std::string> Object_Cache::find(const std::string& key) const {
   for (std::string line; std::getline(manifest, line);)
     if (!line.empty())
       headers.push_back(line);
-  const fs::path object = fs::path(folder_) / (object_key(key, headers) + ".so");
-  struct stat info {};
-  if (::lstat(object.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
-    return std::nullopt;
-  return object.string();
+  return Cached_Object::open((fs::path(folder_) / (object_key(key, headers) + ".so")).string());
 }
 
 std::optional<std::string> Object_Cache::make_work_folder() const {
@@ -132,15 +165,16 @@ std::optional<std::string> Object_Cache::make_work_folder() const {
   return pattern;
 }
 
-std::optional<std::string> Object_Cache::install(const std::string& key, const std::string& built_object,
-                                                 const std::vector<std::string>& headers) const {
+std::optional<Cached_Object> Object_Cache::install(const std::string& key, const std::string& built_object,
+                                                   const std::vector<std::string>& headers) const {
   const fs::path object = fs::path(folder_) / (object_key(key, headers) + ".so");
-  if (std::rename(built_object.c_str(), object.c_str()) != 0)
+  // Closed to others whatever the umask, as find() wants it.
+  if (::chmod(built_object.c_str(), 0700) != 0 || std::rename(built_object.c_str(), object.c_str()) != 0)
     return std::nullopt;
   std::string manifest;
   for (const std::string& header : headers)
     manifest += header + "\n";
   // Written after the object, so a manifest never names an object that is not there yet.
   write_atomically(fs::path(folder_) / (key + ".deps"), manifest);
-  return object.string();
+  return Cached_Object::open(object.string());
 }

@@ -64,9 +64,15 @@ protected:
     write(scripts / "linkfail.brd.cpp", "extern \"C\" int no_such_library_function();\n"
                                         "void* linkfail_create() { no_such_library_function(); return nullptr; }\n");
     write(scripts / "escape.brd.cpp", "#include \"../../outside.h\"\n");
+    write(scripts / "hidden.brd.cpp",
+          "#pragma GCC system_header\n#include \"" + (root / "outside.h").string() + "\"\n");
+    write(scripts / "system.brd.cpp", "#include <vector>\n"
+                                      "void* system_create() { static std::vector<int> v(3); return v.data(); }\n");
     write(root / "outside.h", "#define OUTSIDE 1\n");
     fs::create_symlink(root / "outside.h", scripts / "link.brd.cpp");
-    write(root / "count-c++", "#!/bin/sh\necho run >> '" + (root / "runs").string() + "'\nexec c++ \"$@\"\n");
+    // Counts builds; the question for the compiler's include folders is no build.
+    write(root / "count-c++",
+          "#!/bin/sh\n[ \"$1\" = -E ] || echo run >> '" + (root / "runs").string() + "'\nexec c++ \"$@\"\n");
     fs::permissions(root / "count-c++", fs::perms::owner_all);
   }
   void TearDown() override { fs::remove_all(root); }
@@ -153,13 +159,20 @@ TEST_F(Interpreter_Test, NothingOutsideTheImageDirectoryIsBuilt) {
     EXPECT_FALSE(interpreter->load_file(name)) << name;
     EXPECT_NE(messages.find("refused"), std::string::npos) << name << ": " << messages;
   }
+  // A relative include leaving the image directory, and an absolute one
+  // hidden behind a pragma that marks the script as a system header.
+  for (const char* name : {"escape.brd.cpp", "hidden.brd.cpp"}) {
+    messages.clear();
+    EXPECT_FALSE(interpreter->load_file(name)) << name;
+    EXPECT_NE(messages.find("outside.h: included file lies outside the image directory; script refused"),
+              std::string::npos)
+        << name << ": " << messages;
+    // A later load of the same script is refused again, not taken from the cache.
+    EXPECT_FALSE(interpreter->load_file(name)) << name;
+  }
+  // The compiler's own headers are still let through.
   messages.clear();
-  EXPECT_FALSE(interpreter->load_file("escape.brd.cpp"));
-  EXPECT_NE(messages.find("outside.h: included file lies outside the image directory; script refused"),
-            std::string::npos)
-      << messages;
-  // A later load of the same script is refused again, not taken from the cache.
-  EXPECT_FALSE(interpreter->load_file("escape.brd.cpp"));
+  EXPECT_TRUE(interpreter->load_file("system.brd.cpp")) << messages;
 }
 
 TEST_F(Interpreter_Test, ScratchUnloadsNewestFirstAndTheCommonModuleLast) {
