@@ -29,8 +29,6 @@ struct TADCPanelHost {
   std::function<void(std::int64_t samples)> BufferSizeChanged;
   // Selects the active plot in the routing panel.
   std::function<void()> SelectActivePlot;
-  // The main window's hardware-change callback.
-  std::function<void()> HardwareChange;
   // A rescan kept the chosen channel: the Registers tab is rebuilt once.
   std::function<void()> RegistersTabRefresh;
   // Brings the signal source panel to the front of the tool panels.

@@ -3,15 +3,14 @@
 #include "kr5/acquisition/TADCHardwareEntry.h"
 #include "kr5/acquisition/TAcquisitionSizes.h"
 #include "kr5/acquisition/THardware.h"
-#include "kr5/shell/TAppPersistence.h"
-#include "kr5/shell/TData.h"
-#include "kr5/shell/TSLDataLink.h"
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/Exception.h"
 #include "kr5/core/FormCodeSite.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TFrequencyUnits.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
+#include "kr5/core/TSignalSourceState.h"
 #include "kr5/core/TSetCursor.h"
 #include "kr5/core/UiServices.h"
 
@@ -34,10 +33,6 @@ namespace {
 
 constexpr int ADCDUT = 1;
 
-TFrequencyUnits* freqUnits() { return Data ? Data->FreqUnits : nullptr; }
-
-bool hardwareIsSource() { return Data && Data->DataLink && Data->DataLink->DataSource == ssADC; }
-
 const char* dataFormatName(int format) {
   switch (format & 0xF) {
   case 0:
@@ -54,8 +49,9 @@ QString namePart(const QString& name) { return name.isEmpty() ? QString() : name
 
 } // namespace
 
-TFormADCPanel::TFormADCPanel(THardware* hardware, TADCPanelHost host, QWidget* parent)
-    : QWidget(parent), hardware_(hardware), host_(std::move(host)) {
+TFormADCPanel::TFormADCPanel(THardware* hardware, Session& session, TADCPanelData data, TADCPanelHost host,
+                             QWidget* parent)
+    : QWidget(parent), hardware_(hardware), session_(session), data_(data), host_(std::move(host)) {
   setWindowTitle("ADC Panel");
   if (FormCodeSite)
     Logger = FormCodeSite->GetCodeSiteObject("TFormADCPanel", "ADC Panel Module", false, 0xA6AC33);
@@ -63,12 +59,12 @@ TFormADCPanel::TFormADCPanel(THardware* hardware, TADCPanelHost host, QWidget* p
     Logger->Info("TFormADCPanel constructor");
   createControls();
   AdvOfficeComboBoxDataFormat->setCurrentIndex(1);
-  AdvEditFFTAverage->setValue(Data && Data->Persistence ? Data->Persistence->AverageBufferCount : 10);
+  AdvEditFFTAverage->setValue(data_.AverageBufferCount ? *data_.AverageBufferCount : 10);
   HTMLCheckBoxFFTAveraging->setChecked(false);
   ClearHardwareList();
-  if (Data)
-    Data->ADCPanel = this;
-  if (TFrequencyUnits* units = freqUnits())
+  if (hardware_)
+    hardware_->ADCPanel = this;
+  if (TFrequencyUnits* units = data_.FreqUnits)
     units->RegisterFreqUnitCallback(TFreqUnitsCallback::Bind<&TFormADCPanel::SetFreqUnits>(this));
   if (hardware_)
     hardware_->RegisterHardwareChangedCallback(
@@ -77,16 +73,16 @@ TFormADCPanel::TFormADCPanel(THardware* hardware, TADCPanelHost host, QWidget* p
 }
 
 TFormADCPanel::~TFormADCPanel() {
-  if (Data && Data->Persistence)
-    Data->Persistence->AverageBufferCount = AdvEditFFTAverage->value();
+  if (data_.AverageBufferCount)
+    *data_.AverageBufferCount = AdvEditFFTAverage->value();
   ClearHardwareList();
   if (hardware_)
     hardware_->UnRegisterHardwareChangedCallback(
         THardwareChangedCallback::Bind<&TFormADCPanel::HardwareChangedCallback>(this));
-  if (TFrequencyUnits* units = freqUnits())
+  if (TFrequencyUnits* units = data_.FreqUnits)
     units->UnRegisterFreqUnitCallback(TFreqUnitsCallback::Bind<&TFormADCPanel::SetFreqUnits>(this));
-  if (Data && Data->ADCPanel == this)
-    Data->ADCPanel = nullptr;
+  if (hardware_ && hardware_->ADCPanel == this)
+    hardware_->ADCPanel = nullptr;
   if (Logger && FormCodeSite)
     FormCodeSite->ReleaseCodeSiteObject(Logger);
 }
@@ -187,8 +183,8 @@ void TFormADCPanel::createControls() {
       host_.SetFFTAveraging(checked);
   });
   const auto unitButton = [this](QRadioButton* button, int unit) {
-    connect(button, &QRadioButton::clicked, this, [unit] {
-      if (TFrequencyUnits* units = freqUnits())
+    connect(button, &QRadioButton::clicked, this, [this, unit] {
+      if (TFrequencyUnits* units = data_.FreqUnits)
         units->SetFreqUnits(unit);
     });
   };
@@ -229,8 +225,8 @@ void TFormADCPanel::HardwareChangedCallback() {
     AdvOfficeComboBoxAcquisitionSize->setPlaceholderText("N/A");
     LabelSamplingRate->setText("N/A");
     LabelResolution->setText("N/A");
-    if (Data && Data->DataLink)
-      Data->DataLink->AcquiredChannels = 1;
+    if (data_.Source)
+      data_.Source->AcquiredChannels = 1;
     if (hardware_ && hardware_->BoardCount > 0 && !hardware_->SelectedADCBoard)
       hardware_->SelectedADCBoard = &hardware_->BoardInfo.front();
     RadioButtonSelect->setEnabled(false);
@@ -294,8 +290,7 @@ void TFormADCPanel::SetSelected(bool select) {
       if (host_.ClearAllPlots)
         host_.ClearAllPlots();
       startTimer(TimerHardwareSelectCall, 500);
-      if (Data && Data->OnSignalSourceChanged)
-        Data->OnSignalSourceChanged(ssADC);
+      emit session_.signalSourceChanged(ssADC);
       if (host_.SelectedAsSource)
         host_.SelectedAsSource();
       HTMLCheckBoxFFTAveraging->setChecked(false);
@@ -354,8 +349,8 @@ void TFormADCPanel::TimerChannelSelectTimer() {
       hardware_->SelectedADCDUT = nullptr;
       hardware_->SelectedADCChannel = nullptr;
     }
-    if (Data && Data->DataLink)
-      Data->DataLink->AcquiredChannels = 1;
+    if (data_.Source)
+      data_.Source->AcquiredChannels = 1;
     if (Logger)
       Logger->Info("Nothing selected");
   } else if (entry->DUT->Type != ADCDUT) {
@@ -375,10 +370,9 @@ void TFormADCPanel::TimerChannelSelectTimer() {
       if (host_.BufferSizeChanged)
         host_.BufferSizeChanged(AdvOfficeComboBoxAcquisitionSize->currentData().toLongLong());
     }
-    if (host_.HardwareChange)
-      host_.HardwareChange();
-    if (Data && Data->DataLink)
-      Data->DataLink->AcquiredChannels = entry->Channel->AcquiredChannels;
+    emit session_.hardwareChanged();
+    if (data_.Source)
+      data_.Source->AcquiredChannels = entry->Channel->AcquiredChannels;
     const QString text = AdvOfficeComboBoxHardwareSelect->currentText();
     if (host_.SetCaptionSuffix)
       host_.SetCaptionSuffix("  [" + text + " Selected]");
@@ -478,8 +472,8 @@ void TFormADCPanel::Stop() {
 
 void TFormADCPanel::DisplaySamplingRateValue(double rate) {
   const TMethodLog log(Logger, "DisplaySamplingRateValue");
-  TFrequencyUnits* units = freqUnits();
-  if (!hardwareIsSource() || !units) {
+  TFrequencyUnits* units = data_.FreqUnits;
+  if (!(data_.Source && data_.Source->DataSource == ssADC) || !units) {
     LabelSamplingRate->setText("N/A");
     return;
   }
@@ -491,7 +485,7 @@ void TFormADCPanel::DisplaySamplingRateValue(double rate) {
 
 void TFormADCPanel::SetFreqUnits() {
   const TMethodLog log(Logger, "SetFreqUnits");
-  if (TFrequencyUnits* units = freqUnits()) {
+  if (TFrequencyUnits* units = data_.FreqUnits) {
     RadioButtonKilohertz->setChecked(units->CurrentUnit == TFrequencyUnits::fuKilohertz);
     RadioButtonMegahertz->setChecked(units->CurrentUnit == TFrequencyUnits::fuMegahertz);
     RadioButtonGigahertz->setChecked(units->CurrentUnit == TFrequencyUnits::fuGigahertz);

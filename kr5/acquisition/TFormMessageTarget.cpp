@@ -2,11 +2,12 @@
 
 #include "kr5/acquisition/TDLLErrorEvent.h"
 #include "kr5/acquisition/THardware.h"
-#include "kr5/shell/TData.h"
 #include "kr5/core/FormCodeSite.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 
-TFormMessageTarget::TFormMessageTarget() {
+TFormMessageTarget::TFormMessageTarget(Session& session, bool& fftStatsLogged)
+    : session_(session), fftStatsLogged_(fftStatsLogged) {
   if (FormCodeSite)
     Logger = FormCodeSite->GetCodeSiteObject("TFormMessageTarget", "Message Target Form", false, 0xFAD97D);
   if (Logger) {
@@ -29,8 +30,7 @@ bool TFormMessageTarget::event(QEvent* event) {
     if (Logger)
       Logger->Info("NewFormMessageHandler: Data Ready");
     // The statistics logs write once per captured block.
-    if (Data)
-      Data->FFTStatsLogged = false;
+    fftStatsLogged_ = false;
     return true;
   }
   if (event->type() == WM_USER_DLL_ERROR) {
@@ -49,7 +49,7 @@ bool TFormMessageTarget::event(QEvent* event) {
     return true;
   }
   if (event->type() == WM_USER_CONTINUOUS_CAPTURE_STOPPED) {
-    emit ContinuousCaptureStopped();
+    emit session_.errorLogged();
     return true;
   }
   return QObject::event(event);

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QObject>
 
+class Session;
 class TMyCodeSiteObject;
 
 // Messages to the message target, posted (or handed over) from threads other
@@ -21,17 +22,17 @@ inline constexpr QEvent::Type WM_USER_CONTINUOUS_CAPTURE_STOPPED = static_cast<Q
 class TFormMessageTarget : public QObject {
   Q_OBJECT
 public:
-  TFormMessageTarget();
+  // session: where a logged error is told (errorLogged: the main window stops
+  // a running continuous capture). fftStatsLogged: the data module's flag,
+  // cleared when a block arrives. Both must outlive the target.
+  TFormMessageTarget(Session& session, bool& fftStatsLogged);
   ~TFormMessageTarget() override;
-
-signals:
-  // An error was logged: the main window stops a running continuous capture
-  // and releases its continuous-capture button.
-  void ContinuousCaptureStopped();
 
 protected:
   bool event(QEvent* event) override;
 
 private:
+  Session& session_;
+  bool& fftStatsLogged_;
   TMyCodeSiteObject* Logger = nullptr;
 };

@@ -13,7 +13,8 @@
 
 THardware* THardware::Instance = nullptr;
 
-THardware::THardware(const KrBoardApi& api, THardwareHost host) : api_(api), host_(std::move(host)) {
+THardware::THardware(const KrBoardApi& api, Session& session, THardwareHost host)
+    : api_(api), session_(session), host_(std::move(host)) {
   if (FormCodeSite)
     Logger = FormCodeSite->GetCodeSiteObject("THardware", "Hardware Interface Module", false, 0x6D81B9);
   if (Logger)

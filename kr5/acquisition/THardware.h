@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+class Session;
+class TFormADCPanel;
 class TMyCodeSiteObject;
 class TReadThread;
 struct TADCHardwareEntry;
@@ -31,8 +33,10 @@ struct TDLLEvent;
 class THardware {
 public:
   // api: the bound board library (the loader); it must outlive the board
-  // manager. Throws Exception when a board manager already exists.
-  explicit THardware(const KrBoardApi& api, THardwareHost host = {});
+  // manager, and so must session, through which the board manager tells the
+  // top what the capture does. Throws Exception when a board manager already
+  // exists.
+  THardware(const KrBoardApi& api, Session& session, THardwareHost host = {});
   virtual ~THardware();
   THardware(const THardware&) = delete;
   THardware& operator=(const THardware&) = delete;
@@ -78,8 +82,8 @@ public:
   // and returns: each block the thread reads reaches ProcessData through a
   // posted message, and the acquisition ends on its own after a single shot
   // or a failed library call, or when StopAcquisition asked for it. The end
-  // (thread joined, buffer freed, panel enabled, OnAcquisitionEnded) also
-  // arrives as a posted message; EndAcquisition ends at once instead.
+  // (thread joined, buffer freed, panel enabled, the Session's captureEnded)
+  // also arrives as a posted message; EndAcquisition ends at once instead.
   void StartAcquisition(bool singleShot, TADCHardwareEntry* target, Kr_Capture_Request* request);
   // Asks a running acquisition to end; returns at once.
   virtual void StopAcquisition();
@@ -90,7 +94,8 @@ public:
   // Hands changed capture settings to a running acquisition (the next pass
   // uses them); does nothing outside one. Never waits for the read thread.
   void CaptureParametersChanged(Kr_Capture_Request* request);
-  // Pushes the block the read thread handed over into the data link.
+  // Hands the block the read thread handed over to the Session
+  // (blockCaptured), with the captured channel's sampling rate.
   void ProcessData();
 
   int BoardCount = 0;
@@ -111,8 +116,13 @@ public:
   std::int64_t BufferLength = 0; // samples of the running acquisition's blocks
   // The read thread's pause between the library's calls.
   std::chrono::milliseconds ReadThreadPause{20};
-  // Runs when an acquisition has ended; no block follows.
-  std::function<void()> OnAcquisitionEnded;
+  // The settings' choice whether a capture first reads the channel's
+  // sampling rate from the hardware, read at each capture; null: it does.
+  // The shell points it at the setting.
+  const bool* AutoUpdateSamplingRate = nullptr;
+  // The capture panel, which disables itself while a capture runs; it sets
+  // and clears this itself.
+  TFormADCPanel* ADCPanel = nullptr;
 
 private:
   class BusyScope;
@@ -135,6 +145,7 @@ private:
   void finishAcquisition();
 
   const KrBoardApi& api_;
+  Session& session_;
   THardwareHost host_;
   TMyCodeSiteObject* Logger = nullptr;
   int busy_ = 0;           // scans, closes and event handling running

@@ -12,7 +12,7 @@
 #include "kr5/channels/THistogramResults.h"
 #include "kr5/channels/TIMDMarker.h"
 #include "kr5/channels/TPlotLimitRef.h"
-#include "kr5/channels/TXYData.h"
+#include "kr5/core/TXYData.h"
 #include "platform/plot/PlotTypes.h"
 
 #include <QColor>

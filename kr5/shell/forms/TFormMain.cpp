@@ -1,7 +1,6 @@
 #include "kr5/shell/forms/TFormMain.h"
 
 #include "kr5/acquisition/TFormADCPanel.h"
-#include "kr5/acquisition/TFormMessageTarget.h"
 #include "kr5/acquisition/THardwareHost.h"
 #include "kr5/shell/ProgramEntry.h"
 #include "kr5/shell/TAppPersistence.h"
@@ -11,6 +10,7 @@
 #include "kr5/shell/TSetDockSiteState.h"
 #include "kr5/core/CommonUtilitySystem.h"
 #include "kr5/core/FormCodeSite.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TSetCursor.h"
 #include "kr5/core/UiServices.h"
@@ -68,8 +68,7 @@ TFormMain::TFormMain(QWidget* owner, std::unique_ptr<TMainHardware> hardware)
   } catch (...) {
     // The program ends: nothing may reach the half-made window, and the
     // board library is shut down.
-    Data->OnHardwareChange = nullptr;
-    Data->OnSigSrcResize = nullptr;
+    disconnect(Data->AppSession, nullptr, this, nullptr);
     Data->MessageForm = nullptr; // deleted with this window
     Data->MainForm = nullptr;
     if (Data->DockPanelList)
@@ -115,13 +114,17 @@ void TFormMain::construct() {
     ActionContinuousAcquisition->setEnabled(false);
     ActionFFTAverage->setEnabled(false);
     AdvToolPanelTabControls->SetPanelInStrip(AdvToolPanelDACControlPanel, false);
-    PruneFFTCVSLogFile(Data->QuickAccessPath + Data->FFTLogFile);
-    PruneFFTCVSLogFile(Data->QuickAccessPath + Data->FFT2ToneLogFile);
-    PruneFFTCVSLogFile(Data->ExportPath + Data->FFTLogFile);
-    PruneFFTCVSLogFile(Data->ExportPath + Data->FFT2ToneLogFile);
+    for (const QString& folder : {Data->QuickAccessPath, Data->ExportPath})
+      for (const QString& file : {Data->FFTLogFile, Data->FFT2ToneLogFile})
+        PruneFFTCVSLogFile(folder + file, Data->Persistence->MaxFFTCVSFileDays,
+                           Data->Persistence->MaxFFTCVSFileLines);
 
     createRegisterWindow();
-    hardware_->Scan(hardwareHost());
+    // A continuous capture that ends on its own, or an error logged while one
+    // runs, releases the acquire buttons.
+    connect(Data->AppSession, &Session::continuousCaptureEnded, this, &TFormMain::stopContinuousCapture);
+    connect(Data->AppSession, &Session::errorLogged, this, &TFormMain::stopContinuousCapture);
+    hardware_->Scan(*Data->AppSession, hardwareHost());
     createHardwareTools();
 
     const bool releaseNotes = QFileInfo::exists(Data->ReleaseNotesFile);
@@ -139,8 +142,8 @@ void TFormMain::construct() {
     AdvToolPanelSignalSource->Tag = 1;
     AdvToolPanelSignalControl->Tag = 2;
     AdvToolPanelDACControlPanel->Tag = 3;
-    Data->OnHardwareChange = [this] { HardwareChangeCallback(); };
-    Data->OnSigSrcResize = [this](int newWidth) { SigSrcResizeCallback(newWidth); };
+    connect(Data->AppSession, &Session::hardwareChanged, this, &TFormMain::HardwareChangeCallback);
+    connect(Data->AppSession, &Session::signalSourcePanelResizeRequested, this, &TFormMain::SigSrcResizeCallback);
 
     createPlotActions();
     createSignalControlPanel();
@@ -151,10 +154,6 @@ void TFormMain::construct() {
       Data->DockPanelList->DockPanels.append(AdvToolPanelTabControls);
     setLoggingMenuState();
     hardware_->RegisterHardwareChangedCallback(false, hardwareChanged());
-    // An error logged while a continuous capture runs stops it.
-    if (Data->MessageTarget)
-      connect(Data->MessageTarget, &TFormMessageTarget::ContinuousCaptureStopped, this,
-              &TFormMain::stopContinuousCapture);
 
     waitForSplash();
     Splash->hide();
@@ -170,10 +169,8 @@ TFormMain::~TFormMain() {
   if (Logger)
     Logger->EnterMethod("TFormMain destructor");
   hardware_->UnRegisterHardwareChangedCallback(hardwareChanged());
-  if (Data) {
-    Data->OnHardwareChange = nullptr;
-    Data->OnSigSrcResize = nullptr;
-  }
+  if (Data)
+    disconnect(Data->AppSession, nullptr, this, nullptr);
   storePlacement();
   if (Data && TimerPlotResize)
     closePlots();
@@ -207,11 +204,9 @@ THardwareHost TFormMain::hardwareHost() {
     if (Data && Data->MessageForm)
       Data->MessageForm->SetMessage(text, displayTimeMs, 0);
   };
-  host.StopContinuousCapture = [this] { stopContinuousCapture(); };
   // Called on the board library's thread: only posts.
   host.PostToMessageTarget = [](QEvent::Type message) { return Data && Data->PostToMessageTarget(message); };
   host.DialogOwner = this;
-  host.HWSamplingRate = [] { return Data && Data->DataLink ? Data->DataLink->GetHWSamplingRate() : 0.0; };
   return host;
 }
 
@@ -498,7 +493,6 @@ void TFormMain::createSignalSourcePanel() {
   TADCPanelHost host;
   host.ContinuousMode = [this] { return ActionContinuousAcquisition->isChecked(); };
   host.MainWindowReady = [this] { return Constructed; };
-  host.HardwareChange = [this] { HardwareChangeCallback(); };
   host.ClearAllPlots = [this] { ClearAllPlots(); };
   host.SetFFTAveraging = [this](bool on) { SetFFTAveraging(on); };
   host.SelectActivePlot = [this] { MakeActivePlotRoutingTarget(true); };
@@ -520,7 +514,16 @@ void TFormMain::createSignalSourcePanel() {
       ActionContinuousAcquisition->setEnabled(true);
     }
   };
-  AdvToolPanelSignalSource->SetContent(new TFormADCPanel(Data->Hardware, host));
+  auto* const panel =
+      new TFormADCPanel(Data->Hardware, *Data->AppSession,
+                        {Data->DataLink, Data->FreqUnits, Data->Persistence ? &Data->Persistence->AverageBufferCount : nullptr},
+                        host);
+  Data->ADCPanel = panel;
+  connect(panel, &QObject::destroyed, Data->AppSession, [panel] {
+    if (Data && Data->ADCPanel == panel)
+      Data->ADCPanel = nullptr;
+  });
+  AdvToolPanelSignalSource->SetContent(panel);
 }
 
 void TFormMain::createFirstPlot() {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class Session;
 struct THardwareHost;
 
 // The main window's one door to the board manager THardware and the
@@ -17,8 +18,9 @@ public:
   virtual ~TMainHardware();
 
   // Creates the board manager on the bound board library into the data
-  // module's Hardware; its construction scans and opens the hardware.
-  virtual void Scan(const THardwareHost& host);
+  // module's Hardware, telling the top through session; its construction
+  // scans and opens the hardware.
+  virtual void Scan(Session& session, const THardwareHost& host);
   // Deletes the board manager: closes the hardware and shuts the board
   // library down.
   virtual void Close();

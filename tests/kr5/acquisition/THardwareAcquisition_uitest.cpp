@@ -28,7 +28,6 @@ TEST_F(Acquisition, ASingleShotDeliversOneWholeBlockAndThenFreesEverything) {
   EXPECT_FALSE(hw->CaptureInProgress);
   EXPECT_FALSE(hw->ContinuousCapture);
   EXPECT_EQ(hw->BufferLength, 0);
-  EXPECT_EQ(data->DataLink->DataSource, ssADC);
   EXPECT_TRUE(shown.empty());
 }
 
@@ -203,7 +202,8 @@ TEST_F(Acquisition, TheRateIsReadFromTheLibraryOnlyWhenAskedForAndItCanChange) {
     scan(1);
     entry.Channel->ClockFrequency = 99e6;
     entry.Channel->SamplingFreqChanges = c.changes;
-    data->Persistence->AutoUpdateSamplingRate = c.autoUpdate;
+    const bool autoUpdate = c.autoUpdate;
+    hw->AutoUpdateSamplingRate = &autoUpdate;
     if (!c.read)
       library.Returns<&KrBoardApi::KrGetSamplingFrequency>(0);
     library.ClearCalls();

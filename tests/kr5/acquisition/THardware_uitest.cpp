@@ -47,7 +47,7 @@ TEST_F(HardwareCore, FirstCallbacksRunBeforeTheOthersEachInRegistrationOrder) {
 TEST_F(HardwareCore, OneBoardManagerAtATimeAndANewOneOnceItIsGone) {
   start();
   try {
-    RecordingHardware second(library.Table(), host);
+    RecordingHardware second(library.Table(), session, host);
     ADD_FAILURE() << "a second board manager was made";
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "Only one instnace of THardware allowed!");

@@ -1,6 +1,7 @@
 #include "kr5/shell/forms/TFormMain.h"
 
 #include "kr5/acquisition/THardware.h"
+#include "kr5/core/Session.h"
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TSLDataLink.h"
 #include "kr5/shell/TSetDockSiteState.h"
@@ -48,7 +49,7 @@ struct FakeHardware final : TMainHardware {
   FakeHardware(State& state, std::vector<std::string>& calls, std::function<void()> onScan)
       : state(state), calls(calls), onScan(std::move(onScan)) {}
 
-  void Scan(const THardwareHost&) override {
+  void Scan(Session&, const THardwareHost&) override {
     calls.push_back("scan");
     if (onScan)
       onScan();
@@ -151,7 +152,7 @@ TEST_F(MainWindowTest, StartUpScansBehindTheSplashAndOpensTheWindowWithItsCaptio
   EXPECT_EQ(w.AdvToolPanelSignalControl->Tag, 2);
   EXPECT_EQ(w.AdvToolPanelDACControlPanel->Tag, 3);
   EXPECT_TRUE(Data->DockPanelList->DockPanels.contains(w.AdvToolPanelTabControls));
-  Data->OnSigSrcResize(300);
+  emit Data->AppSession->signalSourcePanelResizeRequested(300);
   EXPECT_EQ(w.AdvToolPanelSignalSource->OpenWidth(), 304);
 }
 
@@ -504,7 +505,7 @@ TEST_F(MainWindowTest, HardwareChangesSetTheHistogramActionTheSourceAndTheRegist
   state = cases[1].state;
   TFormMain& w = open();
   w.AdvToolPanelTabControls->SetPanelInStrip(w.AdvToolPanelRegistersPanel, false);
-  Data->OnHardwareChange();
+  emit Data->AppSession->hardwareChanged();
   EXPECT_FALSE(w.AdvToolPanelTabControls->PanelInStrip(w.AdvToolPanelRegistersPanel));
   state = {};
   hardware->Changed();
@@ -548,8 +549,11 @@ TEST_F(MainWindowTest, TheEndStoresThePlacementBeforeTheHardwareClosesAndLeavesN
   EXPECT_EQ(calls, std::vector<std::string>({"scan", "close with width 777 stored"}));
   EXPECT_EQ(Data->MainForm, nullptr);
   EXPECT_EQ(Data->MessageForm, nullptr);
-  EXPECT_FALSE(Data->OnHardwareChange);
-  EXPECT_FALSE(Data->OnSigSrcResize);
+  // Nothing the Session says reaches the window that is gone.
+  emit Data->AppSession->hardwareChanged();
+  emit Data->AppSession->signalSourcePanelResizeRequested(300);
+  emit Data->AppSession->errorLogged();
+  EXPECT_EQ(calls, std::vector<std::string>({"scan", "close with width 777 stored"}));
   EXPECT_TRUE(Data->DockPanelList->DockPanels.isEmpty());
   EXPECT_TRUE(logText().contains("TFormMain destructor"));
 }
@@ -561,7 +565,10 @@ TEST_F(MainWindowTest, AFailedStartShutsTheHardwareDownAndLeavesNoWindowBehind) 
   EXPECT_EQ(Data->SplashScreen, nullptr);
   EXPECT_EQ(Data->MessageForm, nullptr);
   EXPECT_EQ(Data->MainForm, nullptr);
-  EXPECT_FALSE(Data->OnHardwareChange);
+  const std::vector<std::string> before = calls;
+  emit Data->AppSession->hardwareChanged();
+  emit Data->AppSession->errorLogged();
+  EXPECT_EQ(calls, before);
   EXPECT_TRUE(Data->DockPanelList->DockPanels.isEmpty());
 }
 
