@@ -179,8 +179,7 @@ void TFormADCPanel::createControls() {
   connect(AdvOfficeComboBoxAcquisitionSize, &QComboBox::activated, this, [this] { AcquisitionSizeChange(); });
   connect(AdvOfficeComboBoxDataFormat, &QComboBox::activated, this, [this] { DataFormatChange(); });
   connect(HTMLCheckBoxFFTAveraging, &QCheckBox::clicked, this, [this](bool checked) {
-    if (host_.SetFFTAveraging)
-      host_.SetFFTAveraging(checked);
+    emit session_.fftAveragingRequested(checked);
   });
   const auto unitButton = [this](QRadioButton* button, int unit) {
     connect(button, &QRadioButton::clicked, this, [this, unit] {
@@ -232,8 +231,7 @@ void TFormADCPanel::HardwareChangedCallback() {
     RadioButtonSelect->setEnabled(false);
     LabelADCCaption->setEnabled(false);
     SetSelected(false);
-    if (host_.SetCaptionSuffix)
-      host_.SetCaptionSuffix("  [No Hardware Connected]");
+    emit session_.captionSuffixChanged("  [No Hardware Connected]");
     return;
   }
   const int count = hardware_->ADCDeviceCount;
@@ -266,8 +264,8 @@ void TFormADCPanel::HardwareChangedCallback() {
         if (i == 0 && (channel.DataFormat & 0xF) <= 2)
           AdvOfficeComboBoxDataFormat->setCurrentIndex(channel.DataFormat & 0xF);
         const QString text = namePart(board.Name) + namePart(dut.Name) + channel.Name;
-        if (i == 0 && host_.SetCaptionSuffix)
-          host_.SetCaptionSuffix("  [" + text + " Selected]");
+        if (i == 0)
+          emit session_.captionSuffixChanged("  [" + text + " Selected]");
         AdvOfficeComboBoxHardwareSelect->addItem(text, channel.Index);
       }
     }
@@ -287,12 +285,9 @@ void TFormADCPanel::SetSelected(bool select) {
     if (select) {
       Selected = true;
       RadioButtonSelect->setChecked(true);
-      if (host_.ClearAllPlots)
-        host_.ClearAllPlots();
+      emit session_.plotsClearRequested();
       startTimer(TimerHardwareSelectCall, 500);
       emit session_.signalSourceChanged(ssADC);
-      if (host_.SelectedAsSource)
-        host_.SelectedAsSource();
       HTMLCheckBoxFFTAveraging->setChecked(false);
     } else {
       RadioButtonSelect->setChecked(false);
@@ -333,8 +328,7 @@ void TFormADCPanel::AdvOfficeComboBoxHardwareSelectChange() {
   const TSetCursor busy;
   TimerHardwareSelectCall->stop();
   startTimer(TimerChannelSelect, 10);
-  if (host_.SelectActivePlot)
-    host_.SelectActivePlot();
+  emit session_.activePlotRoutingRequested();
 }
 
 void TFormADCPanel::TimerChannelSelectTimer() {
@@ -367,15 +361,13 @@ void TFormADCPanel::TimerChannelSelectTimer() {
     FormatAcquisitionSize(entry->Channel->MinTransferSize, entry->Channel->MaxTransferSize,
                           AdvOfficeComboBoxAcquisitionSize);
     if (AdvOfficeComboBoxAcquisitionSize->currentIndex() >= 0) {
-      if (host_.BufferSizeChanged)
-        host_.BufferSizeChanged(AdvOfficeComboBoxAcquisitionSize->currentData().toLongLong());
+      emit session_.bufferSizeChanged(AdvOfficeComboBoxAcquisitionSize->currentData().toLongLong());
     }
     emit session_.hardwareChanged();
     if (data_.Source)
       data_.Source->AcquiredChannels = entry->Channel->AcquiredChannels;
     const QString text = AdvOfficeComboBoxHardwareSelect->currentText();
-    if (host_.SetCaptionSuffix)
-      host_.SetCaptionSuffix("  [" + text + " Selected]");
+    emit session_.captionSuffixChanged("  [" + text + " Selected]");
     if (Logger)
       Logger->InfoFmt("%s selected", text);
     UpdateHardwareIfContinuousCaptureMode();
@@ -383,11 +375,9 @@ void TFormADCPanel::TimerChannelSelectTimer() {
     AdvOfficeComboBoxAcquisitionSize->setCurrentIndex(AdvOfficeComboBoxAcquisitionSize->count() > sizeIndex
                                                           ? sizeIndex
                                                           : (AdvOfficeComboBoxAcquisitionSize->count() ? 0 : -1));
-    if (host_.WriteDefaultRegisters)
-      host_.WriteDefaultRegisters(*entry->DUT);
+    emit session_.defaultRegistersRequested(entry->DUT);
   }
-  if (host_.ClearActivePlot)
-    host_.ClearActivePlot();
+  emit session_.activePlotClearRequested();
 }
 
 void TFormADCPanel::FormatAcquisitionSize(std::int64_t minimum, std::int64_t maximum, QComboBox* combo) {
@@ -421,12 +411,10 @@ void TFormADCPanel::UpdateHardwareIfContinuousCaptureMode() {
 void TFormADCPanel::AcquisitionSizeChange() {
   const TMethodLog log(Logger, "AcquisitionSizeChange");
   if (AdvOfficeComboBoxAcquisitionSize->currentIndex() >= 0) {
-    if (host_.BufferSizeChanged)
-      host_.BufferSizeChanged(AdvOfficeComboBoxAcquisitionSize->currentData().toLongLong());
+    emit session_.bufferSizeChanged(AdvOfficeComboBoxAcquisitionSize->currentData().toLongLong());
     UpdateHardwareIfContinuousCaptureMode();
   }
-  if (host_.ClearActivePlot)
-    host_.ClearActivePlot();
+  emit session_.activePlotClearRequested();
 }
 
 void TFormADCPanel::DataFormatChange() {
@@ -499,16 +487,14 @@ void TFormADCPanel::ActionScanHardwareExecute() {
     return;
   AdvGlowButtonScanHardware->setEnabled(false);
   const TSetCursor busy;
-  if (host_.ShowSignalSourcePanel)
-    host_.ShowSignalSourcePanel();
+  emit session_.signalSourcePanelShowRequested();
   const QString chosen =
       AdvOfficeComboBoxHardwareSelect->currentIndex() >= 0 ? AdvOfficeComboBoxHardwareSelect->currentText() : QString();
   hardware_->CloseHardware();
   hardware_->OpenHardware();
   if (!chosen.isEmpty()) {
     AdvOfficeComboBoxHardwareSelect->setCurrentIndex(AdvOfficeComboBoxHardwareSelect->findText(chosen));
-    if (host_.RegistersTabRefresh)
-      host_.RegistersTabRefresh();
+    emit session_.registersRefreshRequested();
   } else {
     AdvOfficeComboBoxHardwareSelect->setCurrentIndex(hardware_->ADCDeviceCount >= 1 ? 0 : -1);
   }

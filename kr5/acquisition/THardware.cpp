@@ -5,6 +5,7 @@
 #include "kr5/acquisition/TReadThread.h"
 #include "kr5/core/Exception.h"
 #include "kr5/core/FormCodeSite.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
@@ -97,6 +98,5 @@ void THardware::HardwareChanged() {
 }
 
 void THardware::setMessage(const QString& text, int displayTimeMs) {
-  if (host_.SetMessage)
-    host_.SetMessage(text, displayTimeMs);
+  emit session_.messageShown(text, displayTimeMs);
 }

@@ -10,16 +10,13 @@
 class QDialog;
 class QWidget;
 
-// The thread and window services the board manager is built with: the
-// message window, posting to the message target, modal dialogs and their
-// owner, the register window's callback. The main window fills it when it
+// The thread and window services the board manager is built with: posting
+// to the message target, modal dialogs and their owner, the register
+// window's callback. The main window fills it when it
 // creates the board manager; a member left empty does nothing, except where a
 // default is named. What the board manager tells the top goes through the
 // Session instead.
 struct THardwareHost {
-  // The message window: shows text for displayTimeMs (0: until the next
-  // text; an empty text hides the window).
-  std::function<void(const QString& text, int displayTimeMs)> SetMessage;
   // Posts a message to the message target without waiting (the data
   // module's PostToMessageTarget); called on the board library's worker
   // thread. Without it, library events are queued but never handled.

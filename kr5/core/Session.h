@@ -4,6 +4,9 @@
 
 #include <QObject>
 
+#include <cstdint>
+
+struct TDUTInfo;
 struct TPlotInfo;
 
 // The one way a subsystem reaches the top of KR5. The shell makes the one
@@ -37,6 +40,13 @@ signals:
   void hardwareChanged();
   // An error was logged (delivered on the user-interface thread).
   void errorLogged();
+  // The message window shows text for displayTimeMs (0: until the next
+  // text; an empty text hides it).
+  void messageShown(const QString& text, int displayTimeMs);
+  // The main window's caption after its base caption ("  [... Selected]").
+  void captionSuffixChanged(const QString& suffix);
+  // The signal source's buffer size changed, samples.
+  void bufferSizeChanged(std::int64_t samples);
   // Plots: made, gone, and the one that became active.
   void plotCreated(TPlotInfo* plot);
   void plotDestroyed(TPlotInfo* plot);
@@ -55,4 +65,16 @@ signals:
   void loadPlotRequested(QObject* sender);
   // The signal source panel wants this width.
   void signalSourcePanelResizeRequested(int newWidth);
+  // Brings the signal source panel to the front of the tool panels.
+  void signalSourcePanelShowRequested();
+  void plotsClearRequested();
+  void activePlotClearRequested();
+  // The active plot becomes the destination of the signal (the routing
+  // panel selects it).
+  void activePlotRoutingRequested();
+  void fftAveragingRequested(bool on);
+  // A rescan kept the chosen channel: the Registers tab is rebuilt once.
+  void registersRefreshRequested();
+  // The default register data file of a newly chosen DUT is written.
+  void defaultRegistersRequested(TDUTInfo* dut);
 };

@@ -34,8 +34,8 @@ protected:
 
 // What a test of the board manager needs around it: the log (with the board
 // manager's module switched on), recording UI services, a standing clock,
-// the fake library, the Session with a message target, and a host that
-// records the message window and the dialogs. The message window lets messages run, as the real
+// the fake library, the Session with a message target, and a host; the
+// message window's texts and the dialogs are recorded. The message window lets messages run, as the real
 // one does while it shows a timed text.
 class HardwareBench : public ::testing::Test {
 protected:
@@ -46,11 +46,11 @@ protected:
 
   HardwareBench() {
     EXPECT_TRUE(kr::test::writeFile(FormCodeSite->LogFolder() + "Logging.ini", "[Objects]\r\nTHardware=1\r\n"));
-    host.SetMessage = [this](const QString& text, int displayTimeMs) {
+    QObject::connect(&session, &Session::messageShown, [this](const QString& text, int displayTimeMs) {
       messages.emplace_back(text, displayTimeMs);
       if (displayTimeMs > 0)
         QCoreApplication::processEvents();
-    };
+    });
     QObject::connect(&session, &Session::continuousCaptureEnded, [this] { library.Mark("acquire stopped"); });
     host.PostToMessageTarget = [this](QEvent::Type message) {
       QCoreApplication::postEvent(&target, new QEvent(message));

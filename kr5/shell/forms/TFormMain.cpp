@@ -116,12 +116,15 @@ void TFormMain::construct() {
     AdvToolPanelTabControls->SetPanelInStrip(AdvToolPanelDACControlPanel, false);
     for (const QString& folder : {Data->QuickAccessPath, Data->ExportPath})
       for (const QString& file : {Data->FFTLogFile, Data->FFT2ToneLogFile})
-        PruneFFTCVSLogFile(folder + file, Data->Persistence->MaxFFTCVSFileDays,
-                           Data->Persistence->MaxFFTCVSFileLines);
+        PruneFFTCVSLogFile(folder + file, Data->Persistence->MaxFFTCVSFileDays, Data->Persistence->MaxFFTCVSFileLines);
 
     createRegisterWindow();
     // A continuous capture that ends on its own, or an error logged while one
     // runs, releases the acquire buttons.
+    connect(Data->AppSession, &Session::messageShown, this, [](const QString& text, int displayTimeMs) {
+      if (Data && Data->MessageForm)
+        Data->MessageForm->SetMessage(text, displayTimeMs, 0);
+    });
     connect(Data->AppSession, &Session::continuousCaptureEnded, this, &TFormMain::stopContinuousCapture);
     connect(Data->AppSession, &Session::errorLogged, this, &TFormMain::stopContinuousCapture);
     hardware_->Scan(*Data->AppSession, hardwareHost());
@@ -200,10 +203,6 @@ QString TFormMain::BuildCaption(const TData& data) {
 
 THardwareHost TFormMain::hardwareHost() {
   THardwareHost host;
-  host.SetMessage = [](const QString& text, int displayTimeMs) {
-    if (Data && Data->MessageForm)
-      Data->MessageForm->SetMessage(text, displayTimeMs, 0);
-  };
   // Called on the board library's thread: only posts.
   host.PostToMessageTarget = [](QEvent::Type message) { return Data && Data->PostToMessageTarget(message); };
   host.DialogOwner = this;
@@ -493,17 +492,20 @@ void TFormMain::createSignalSourcePanel() {
   TADCPanelHost host;
   host.ContinuousMode = [this] { return ActionContinuousAcquisition->isChecked(); };
   host.MainWindowReady = [this] { return Constructed; };
-  host.ClearAllPlots = [this] { ClearAllPlots(); };
-  host.SetFFTAveraging = [this](bool on) { SetFFTAveraging(on); };
-  host.SelectActivePlot = [this] { MakeActivePlotRoutingTarget(true); };
   host.FFTAveragingAllowed = [this] {
     const TPlotInfo* active = GetActivePlot();
     return active && (active->Plot->PlotType == 2 || active->Plot->PlotType == 6) && Data->DataLink &&
            Data->DataLink->DataSource == ssADC;
   };
+  const Session* session = Data->AppSession;
+  connect(session, &Session::plotsClearRequested, this, &TFormMain::ClearAllPlots);
+  connect(session, &Session::fftAveragingRequested, this, &TFormMain::SetFFTAveraging);
+  connect(session, &Session::activePlotRoutingRequested, this, [this] { MakeActivePlotRoutingTarget(true); });
   // With no signal source panel around it, the panel's selection makes the
   // hardware the source and offers the acquire actions.
-  host.SelectedAsSource = [this] {
+  connect(session, &Session::signalSourceChanged, this, [this](int source) {
+    if (source != ssADC)
+      return;
     if (Data->DataLink)
       Data->DataLink->DataSource = ssADC;
     ActionContinuousAcquisition->setChecked(false);
@@ -513,11 +515,10 @@ void TFormMain::createSignalSourcePanel() {
       ActionAcquire->setEnabled(true);
       ActionContinuousAcquisition->setEnabled(true);
     }
-  };
-  auto* const panel =
-      new TFormADCPanel(Data->Hardware, *Data->AppSession,
-                        {Data->DataLink, Data->FreqUnits, Data->Persistence ? &Data->Persistence->AverageBufferCount : nullptr},
-                        host);
+  });
+  auto* const panel = new TFormADCPanel(
+      Data->Hardware, *Data->AppSession,
+      {Data->DataLink, Data->FreqUnits, Data->Persistence ? &Data->Persistence->AverageBufferCount : nullptr}, host);
   Data->ADCPanel = panel;
   connect(panel, &QObject::destroyed, Data->AppSession, [panel] {
     if (Data && Data->ADCPanel == panel)

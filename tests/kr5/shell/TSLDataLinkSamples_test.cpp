@@ -1,5 +1,5 @@
-#include "kr5/shell/TData.h"
 #include "kr5/core/Session.h"
+#include "kr5/shell/TData.h"
 #include "kr5/shell/TSLDataLink.h"
 #include "platform/dataflow/SampleInput.h"
 #include "tests/support/ProgramFolder.h"
