@@ -10,8 +10,8 @@
 #include "kr5/core/TFrequencyUnits.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
-#include "kr5/core/TSignalSourceState.h"
 #include "kr5/core/TSetCursor.h"
+#include "kr5/core/TSignalSourceState.h"
 #include "kr5/core/UiServices.h"
 
 #include <QAction>
@@ -178,9 +178,8 @@ void TFormADCPanel::createControls() {
   connect(ActionScanHardware, &QAction::triggered, this, [this] { ActionScanHardwareExecute(); });
   connect(AdvOfficeComboBoxAcquisitionSize, &QComboBox::activated, this, [this] { AcquisitionSizeChange(); });
   connect(AdvOfficeComboBoxDataFormat, &QComboBox::activated, this, [this] { DataFormatChange(); });
-  connect(HTMLCheckBoxFFTAveraging, &QCheckBox::clicked, this, [this](bool checked) {
-    emit session_.fftAveragingRequested(checked);
-  });
+  connect(HTMLCheckBoxFFTAveraging, &QCheckBox::clicked, this,
+          [this](bool checked) { emit session_.fftAveragingRequested(checked); });
   const auto unitButton = [this](QRadioButton* button, int unit) {
     connect(button, &QRadioButton::clicked, this, [this, unit] {
       if (TFrequencyUnits* units = data_.FreqUnits)

@@ -97,6 +97,4 @@ void THardware::HardwareChanged() {
         entry.callback();
 }
 
-void THardware::setMessage(const QString& text, int displayTimeMs) {
-  emit session_.messageShown(text, displayTimeMs);
-}
+void THardware::setMessage(const QString& text, int displayTimeMs) { emit session_.messageShown(text, displayTimeMs); }
