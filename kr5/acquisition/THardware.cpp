@@ -95,6 +95,8 @@ void THardware::HardwareChanged() {
     for (const THWChangedCallbackInfo& entry : callbacks)
       if (entry.first == first)
         entry.callback();
+  // The top hears of it after every panel has rebuilt its pointers.
+  emit session_.hardwareChanged();
 }
 
 void THardware::setMessage(const QString& text, int displayTimeMs) { emit session_.messageShown(text, displayTimeMs); }

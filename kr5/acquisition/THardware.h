@@ -55,7 +55,8 @@ public:
   void DeleteHardwareInfo();
 
   // Appends a callback (a callback registered twice runs twice) and runs it
-  // once at once. Callbacks marked first run before all others.
+  // once at once. Callbacks marked first run before all others; the
+  // Session's hardwareChanged follows them all.
   void RegisterHardwareChangedCallback(bool first, const THardwareChangedCallback& callback);
   // Removes the first registration of the callback, if any.
   void UnRegisterHardwareChangedCallback(const THardwareChangedCallback& callback);

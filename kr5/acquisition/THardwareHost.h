@@ -3,7 +3,6 @@
 #include "krdll/api/krdll_defs.h"
 
 #include <QEvent>
-#include <QString>
 
 #include <functional>
 
@@ -12,10 +11,9 @@ class QWidget;
 
 // The thread and window services the board manager is built with: posting
 // to the message target, modal dialogs and their owner, the register
-// window's callback. The main window fills it when it
-// creates the board manager; a member left empty does nothing, except where a
-// default is named. What the board manager tells the top goes through the
-// Session instead.
+// window's callback. The main window fills it when it creates the board
+// manager; a member left empty does nothing, except where a default is
+// named. What the board manager tells the top goes through the Session.
 struct THardwareHost {
   // Posts a message to the message target without waiting (the data
   // module's PostToMessageTarget); called on the board library's worker

@@ -73,7 +73,6 @@ TFormMain::TFormMain(QWidget* owner, std::unique_ptr<TMainHardware> hardware)
     Data->MainForm = nullptr;
     if (Data->DockPanelList)
       Data->DockPanelList->DockPanels.removeAll(AdvToolPanelTabControls);
-    hardware_->UnRegisterHardwareChangedCallback(hardwareChanged());
     hardware_->Close();
     if (Logger)
       FormCodeSite->ReleaseCodeSiteObject(Logger);
@@ -156,7 +155,7 @@ void TFormMain::construct() {
     if (Data->DockPanelList)
       Data->DockPanelList->DockPanels.append(AdvToolPanelTabControls);
     setLoggingMenuState();
-    hardware_->RegisterHardwareChangedCallback(false, hardwareChanged());
+    HardwareChangeCallback();
 
     waitForSplash();
     Splash->hide();
@@ -171,7 +170,6 @@ void TFormMain::construct() {
 TFormMain::~TFormMain() {
   if (Logger)
     Logger->EnterMethod("TFormMain destructor");
-  hardware_->UnRegisterHardwareChangedCallback(hardwareChanged());
   if (Data)
     disconnect(Data->AppSession, nullptr, this, nullptr);
   storePlacement();
@@ -217,10 +215,6 @@ void TFormMain::stopContinuousCapture() {
   AcquiringContinuously = false;
   ActionContinuousAcquisition->setChecked(false);
   AdvGlowButtonAcquire->setDefaultAction(ActionAcquire);
-}
-
-THardwareChangedCallback TFormMain::hardwareChanged() {
-  return THardwareChangedCallback::Bind<&TFormMain::HardwareChangeCallback>(this);
 }
 
 QAction* TFormMain::newAction(const char* caption, const QString& shortcut, const char* hint) {

@@ -72,16 +72,6 @@ void TMainHardware::StopCapture() {
     board()->StopAcquisition();
 }
 
-void TMainHardware::RegisterHardwareChangedCallback(bool first, const THardwareChangedCallback& callback) {
-  if (board())
-    board()->RegisterHardwareChangedCallback(first, callback);
-}
-
-void TMainHardware::UnRegisterHardwareChangedCallback(const THardwareChangedCallback& callback) {
-  if (board())
-    board()->UnRegisterHardwareChangedCallback(callback);
-}
-
 TAboutHardware TMainHardware::AboutInfo() const {
   TAboutHardware info;
   if (const THardware* hardware = board()) {

@@ -16,8 +16,9 @@ struct Panel {
   void Other() { FakeBoardLibrary::Current()->Mark(std::string(name) + " other"); }
 };
 
-TEST_F(HardwareCore, FirstCallbacksRunBeforeTheOthersEachInRegistrationOrder) {
+TEST_F(HardwareCore, FirstCallbacksRunBeforeTheOthersEachInRegistrationOrderAndTheSessionHearsLast) {
   start();
+  QObject::connect(&session, &Session::hardwareChanged, [this] { library.Mark("session"); });
   Panel a{"A"}, b{"B"}, c{"C"}, d{"D"};
   const auto changed = [](Panel& panel) { return TMethodCallback::Bind<&Panel::Changed>(&panel); };
   library.ClearCalls();
@@ -30,7 +31,7 @@ TEST_F(HardwareCore, FirstCallbacksRunBeforeTheOthersEachInRegistrationOrder) {
 
   library.ClearCalls();
   hardware->HardwareChanged();
-  EXPECT_EQ(library.Calls(), (std::vector<std::string>{"B", "D", "A", "C"}));
+  EXPECT_EQ(library.Calls(), (std::vector<std::string>{"B", "D", "A", "C", "session"}));
 
   // Registered twice, it runs twice; unregistering removes the earlier one.
   hardware->RegisterHardwareChangedCallback(true, changed(a));
@@ -41,7 +42,7 @@ TEST_F(HardwareCore, FirstCallbacksRunBeforeTheOthersEachInRegistrationOrder) {
   hardware->UnRegisterHardwareChangedCallback(TMethodCallback::Bind<&Panel::Other>(&b));
   library.ClearCalls();
   hardware->OpenHardware();
-  EXPECT_EQ(callsOf({"A", "B", "C", "D"}), (std::vector<std::string>{"B", "D", "A", "C"}));
+  EXPECT_EQ(callsOf({"A", "B", "C", "D", "session"}), (std::vector<std::string>{"B", "D", "A", "C", "session"}));
 }
 
 TEST_F(HardwareCore, OneBoardManagerAtATimeAndANewOneOnceItIsGone) {

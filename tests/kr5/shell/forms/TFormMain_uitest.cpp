@@ -67,22 +67,10 @@ struct FakeHardware final : TMainHardware {
   bool Capturing() const override { return state.capturing; }
   void StopCapture() override { calls.push_back("stop capture"); }
   TAboutHardware AboutInfo() const override { return state.about; }
-  void RegisterHardwareChangedCallback(bool, const THardwareChangedCallback& callback) override {
-    callbacks.push_back(callback);
-    callback();
-  }
-  void UnRegisterHardwareChangedCallback(const THardwareChangedCallback& callback) override {
-    std::erase(callbacks, callback);
-  }
-  void Changed() {
-    for (const auto& callback : callbacks)
-      callback();
-  }
 
   State& state;
   std::vector<std::string>& calls;
   std::function<void()> onScan;
-  std::vector<THardwareChangedCallback> callbacks;
 };
 
 class MainWindowTest : public kr::test::ProgramFixture {
@@ -99,19 +87,13 @@ protected:
     kr::test::ProgramFixture::TearDown();
   }
   TFormMain& open() {
-    auto fake = std::make_unique<FakeHardware>(state, calls, onScan);
-    hardware = fake.get();
-    window = std::make_unique<TFormMain>(nullptr, std::move(fake));
+    window = std::make_unique<TFormMain>(nullptr, std::make_unique<FakeHardware>(state, calls, onScan));
     return *window;
   }
-  void closeWindow() {
-    window.reset();
-    hardware = nullptr;
-  }
+  void closeWindow() { window.reset(); }
   FakeHardware::State state;
   std::vector<std::string> calls;
   std::function<void()> onScan;
-  FakeHardware* hardware = nullptr;
   std::unique_ptr<TFormMain> window;
 };
 
@@ -508,7 +490,7 @@ TEST_F(MainWindowTest, HardwareChangesSetTheHistogramActionTheSourceAndTheRegist
   emit Data->AppSession->hardwareChanged();
   EXPECT_FALSE(w.AdvToolPanelTabControls->PanelInStrip(w.AdvToolPanelRegistersPanel));
   state = {};
-  hardware->Changed();
+  emit Data->AppSession->hardwareChanged();
   EXPECT_FALSE(w.ActionNewHistogram->isEnabled());
   EXPECT_EQ(w.LastADCDUTs, nullptr);
 }
