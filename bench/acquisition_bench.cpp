@@ -11,6 +11,7 @@
 #include "kr5/acquisition/TFormDLLLoad.h"
 #include "kr5/acquisition/THardware.h"
 #include "kr5/acquisition/TReadThread.h"
+#include "kr5/core/Session.h"
 #include "kr5/shell/TData.h"
 #include "kr5/shell/TSLDataLink.h"
 #include "platform/dataflow/SampleInput.h"
@@ -81,8 +82,8 @@ struct Rig {
     loader->KrDebugModuleModifyAll(0);
     THardwareHost host;
     host.ShowModal = [this](QDialog&) { failure = "a capture call failed"; };
-    hardware = std::make_unique<THardware>(*loader, host);
-    hardware->OnAcquisitionEnded = [this] { ++ended; };
+    hardware = std::make_unique<THardware>(*loader, *data->AppSession, host);
+    QObject::connect(data->AppSession, &Session::captureEnded, [this] { ++ended; });
     for (TBoardInfo& board : hardware->BoardInfo)
       for (TDUTInfo& dut : board.DUTInfo)
         for (TADCChannelInfo& channel : dut.ADCChannelInfo)

@@ -3,16 +3,15 @@
 #include "kr5/acquisition/TADCHardwareEntry.h"
 #include "kr5/acquisition/TAcquisitionSizes.h"
 #include "kr5/acquisition/THardware.h"
-#include "kr5/shell/TAppPersistence.h"
-#include "kr5/shell/TData.h"
-#include "kr5/shell/TSLDataLink.h"
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/Exception.h"
 #include "kr5/core/FormCodeSite.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TFrequencyUnits.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/TSetCursor.h"
+#include "kr5/core/TSignalSourceState.h"
 #include "kr5/core/UiServices.h"
 
 #include <QAction>
@@ -34,10 +33,6 @@ namespace {
 
 constexpr int ADCDUT = 1;
 
-TFrequencyUnits* freqUnits() { return Data ? Data->FreqUnits : nullptr; }
-
-bool hardwareIsSource() { return Data && Data->DataLink && Data->DataLink->DataSource == ssADC; }
-
 const char* dataFormatName(int format) {
   switch (format & 0xF) {
   case 0:
@@ -54,8 +49,9 @@ QString namePart(const QString& name) { return name.isEmpty() ? QString() : name
 
 } // namespace
 
-TFormADCPanel::TFormADCPanel(THardware* hardware, TADCPanelHost host, QWidget* parent)
-    : QWidget(parent), hardware_(hardware), host_(std::move(host)) {
+TFormADCPanel::TFormADCPanel(THardware* hardware, Session& session, TADCPanelData data, TADCPanelHost host,
+                             QWidget* parent)
+    : QWidget(parent), hardware_(hardware), session_(session), data_(data), host_(std::move(host)) {
   setWindowTitle("ADC Panel");
   if (FormCodeSite)
     Logger = FormCodeSite->GetCodeSiteObject("TFormADCPanel", "ADC Panel Module", false, 0xA6AC33);
@@ -63,12 +59,12 @@ TFormADCPanel::TFormADCPanel(THardware* hardware, TADCPanelHost host, QWidget* p
     Logger->Info("TFormADCPanel constructor");
   createControls();
   AdvOfficeComboBoxDataFormat->setCurrentIndex(1);
-  AdvEditFFTAverage->setValue(Data && Data->Persistence ? Data->Persistence->AverageBufferCount : 10);
+  AdvEditFFTAverage->setValue(data_.AverageBufferCount ? *data_.AverageBufferCount : 10);
   HTMLCheckBoxFFTAveraging->setChecked(false);
   ClearHardwareList();
-  if (Data)
-    Data->ADCPanel = this;
-  if (TFrequencyUnits* units = freqUnits())
+  if (hardware_)
+    hardware_->ADCPanel = this;
+  if (TFrequencyUnits* units = data_.FreqUnits)
     units->RegisterFreqUnitCallback(TFreqUnitsCallback::Bind<&TFormADCPanel::SetFreqUnits>(this));
   if (hardware_)
     hardware_->RegisterHardwareChangedCallback(
@@ -77,16 +73,16 @@ TFormADCPanel::TFormADCPanel(THardware* hardware, TADCPanelHost host, QWidget* p
 }
 
 TFormADCPanel::~TFormADCPanel() {
-  if (Data && Data->Persistence)
-    Data->Persistence->AverageBufferCount = AdvEditFFTAverage->value();
+  if (data_.AverageBufferCount)
+    *data_.AverageBufferCount = AdvEditFFTAverage->value();
   ClearHardwareList();
   if (hardware_)
     hardware_->UnRegisterHardwareChangedCallback(
         THardwareChangedCallback::Bind<&TFormADCPanel::HardwareChangedCallback>(this));
-  if (TFrequencyUnits* units = freqUnits())
+  if (TFrequencyUnits* units = data_.FreqUnits)
     units->UnRegisterFreqUnitCallback(TFreqUnitsCallback::Bind<&TFormADCPanel::SetFreqUnits>(this));
-  if (Data && Data->ADCPanel == this)
-    Data->ADCPanel = nullptr;
+  if (hardware_ && hardware_->ADCPanel == this)
+    hardware_->ADCPanel = nullptr;
   if (Logger && FormCodeSite)
     FormCodeSite->ReleaseCodeSiteObject(Logger);
 }
@@ -182,13 +178,11 @@ void TFormADCPanel::createControls() {
   connect(ActionScanHardware, &QAction::triggered, this, [this] { ActionScanHardwareExecute(); });
   connect(AdvOfficeComboBoxAcquisitionSize, &QComboBox::activated, this, [this] { AcquisitionSizeChange(); });
   connect(AdvOfficeComboBoxDataFormat, &QComboBox::activated, this, [this] { DataFormatChange(); });
-  connect(HTMLCheckBoxFFTAveraging, &QCheckBox::clicked, this, [this](bool checked) {
-    if (host_.SetFFTAveraging)
-      host_.SetFFTAveraging(checked);
-  });
+  connect(HTMLCheckBoxFFTAveraging, &QCheckBox::clicked, this,
+          [this](bool checked) { emit session_.fftAveragingRequested(checked); });
   const auto unitButton = [this](QRadioButton* button, int unit) {
-    connect(button, &QRadioButton::clicked, this, [unit] {
-      if (TFrequencyUnits* units = freqUnits())
+    connect(button, &QRadioButton::clicked, this, [this, unit] {
+      if (TFrequencyUnits* units = data_.FreqUnits)
         units->SetFreqUnits(unit);
     });
   };
@@ -229,15 +223,14 @@ void TFormADCPanel::HardwareChangedCallback() {
     AdvOfficeComboBoxAcquisitionSize->setPlaceholderText("N/A");
     LabelSamplingRate->setText("N/A");
     LabelResolution->setText("N/A");
-    if (Data && Data->DataLink)
-      Data->DataLink->AcquiredChannels = 1;
+    if (data_.Source)
+      data_.Source->AcquiredChannels = 1;
     if (hardware_ && hardware_->BoardCount > 0 && !hardware_->SelectedADCBoard)
       hardware_->SelectedADCBoard = &hardware_->BoardInfo.front();
     RadioButtonSelect->setEnabled(false);
     LabelADCCaption->setEnabled(false);
     SetSelected(false);
-    if (host_.SetCaptionSuffix)
-      host_.SetCaptionSuffix("  [No Hardware Connected]");
+    emit session_.captionSuffixChanged("  [No Hardware Connected]");
     return;
   }
   const int count = hardware_->ADCDeviceCount;
@@ -270,8 +263,8 @@ void TFormADCPanel::HardwareChangedCallback() {
         if (i == 0 && (channel.DataFormat & 0xF) <= 2)
           AdvOfficeComboBoxDataFormat->setCurrentIndex(channel.DataFormat & 0xF);
         const QString text = namePart(board.Name) + namePart(dut.Name) + channel.Name;
-        if (i == 0 && host_.SetCaptionSuffix)
-          host_.SetCaptionSuffix("  [" + text + " Selected]");
+        if (i == 0)
+          emit session_.captionSuffixChanged("  [" + text + " Selected]");
         AdvOfficeComboBoxHardwareSelect->addItem(text, channel.Index);
       }
     }
@@ -291,13 +284,9 @@ void TFormADCPanel::SetSelected(bool select) {
     if (select) {
       Selected = true;
       RadioButtonSelect->setChecked(true);
-      if (host_.ClearAllPlots)
-        host_.ClearAllPlots();
+      emit session_.plotsClearRequested();
       startTimer(TimerHardwareSelectCall, 500);
-      if (Data && Data->OnSignalSourceChanged)
-        Data->OnSignalSourceChanged(ssADC);
-      if (host_.SelectedAsSource)
-        host_.SelectedAsSource();
+      emit session_.signalSourceChanged(ssADC);
       HTMLCheckBoxFFTAveraging->setChecked(false);
     } else {
       RadioButtonSelect->setChecked(false);
@@ -338,8 +327,7 @@ void TFormADCPanel::AdvOfficeComboBoxHardwareSelectChange() {
   const TSetCursor busy;
   TimerHardwareSelectCall->stop();
   startTimer(TimerChannelSelect, 10);
-  if (host_.SelectActivePlot)
-    host_.SelectActivePlot();
+  emit session_.activePlotRoutingRequested();
 }
 
 void TFormADCPanel::TimerChannelSelectTimer() {
@@ -354,8 +342,8 @@ void TFormADCPanel::TimerChannelSelectTimer() {
       hardware_->SelectedADCDUT = nullptr;
       hardware_->SelectedADCChannel = nullptr;
     }
-    if (Data && Data->DataLink)
-      Data->DataLink->AcquiredChannels = 1;
+    if (data_.Source)
+      data_.Source->AcquiredChannels = 1;
     if (Logger)
       Logger->Info("Nothing selected");
   } else if (entry->DUT->Type != ADCDUT) {
@@ -372,16 +360,13 @@ void TFormADCPanel::TimerChannelSelectTimer() {
     FormatAcquisitionSize(entry->Channel->MinTransferSize, entry->Channel->MaxTransferSize,
                           AdvOfficeComboBoxAcquisitionSize);
     if (AdvOfficeComboBoxAcquisitionSize->currentIndex() >= 0) {
-      if (host_.BufferSizeChanged)
-        host_.BufferSizeChanged(AdvOfficeComboBoxAcquisitionSize->currentData().toLongLong());
+      emit session_.bufferSizeChanged(AdvOfficeComboBoxAcquisitionSize->currentData().toLongLong());
     }
-    if (host_.HardwareChange)
-      host_.HardwareChange();
-    if (Data && Data->DataLink)
-      Data->DataLink->AcquiredChannels = entry->Channel->AcquiredChannels;
+    emit session_.hardwareChanged();
+    if (data_.Source)
+      data_.Source->AcquiredChannels = entry->Channel->AcquiredChannels;
     const QString text = AdvOfficeComboBoxHardwareSelect->currentText();
-    if (host_.SetCaptionSuffix)
-      host_.SetCaptionSuffix("  [" + text + " Selected]");
+    emit session_.captionSuffixChanged("  [" + text + " Selected]");
     if (Logger)
       Logger->InfoFmt("%s selected", text);
     UpdateHardwareIfContinuousCaptureMode();
@@ -389,11 +374,9 @@ void TFormADCPanel::TimerChannelSelectTimer() {
     AdvOfficeComboBoxAcquisitionSize->setCurrentIndex(AdvOfficeComboBoxAcquisitionSize->count() > sizeIndex
                                                           ? sizeIndex
                                                           : (AdvOfficeComboBoxAcquisitionSize->count() ? 0 : -1));
-    if (host_.WriteDefaultRegisters)
-      host_.WriteDefaultRegisters(*entry->DUT);
+    emit session_.defaultRegistersRequested(entry->DUT);
   }
-  if (host_.ClearActivePlot)
-    host_.ClearActivePlot();
+  emit session_.activePlotClearRequested();
 }
 
 void TFormADCPanel::FormatAcquisitionSize(std::int64_t minimum, std::int64_t maximum, QComboBox* combo) {
@@ -427,12 +410,10 @@ void TFormADCPanel::UpdateHardwareIfContinuousCaptureMode() {
 void TFormADCPanel::AcquisitionSizeChange() {
   const TMethodLog log(Logger, "AcquisitionSizeChange");
   if (AdvOfficeComboBoxAcquisitionSize->currentIndex() >= 0) {
-    if (host_.BufferSizeChanged)
-      host_.BufferSizeChanged(AdvOfficeComboBoxAcquisitionSize->currentData().toLongLong());
+    emit session_.bufferSizeChanged(AdvOfficeComboBoxAcquisitionSize->currentData().toLongLong());
     UpdateHardwareIfContinuousCaptureMode();
   }
-  if (host_.ClearActivePlot)
-    host_.ClearActivePlot();
+  emit session_.activePlotClearRequested();
 }
 
 void TFormADCPanel::DataFormatChange() {
@@ -478,8 +459,8 @@ void TFormADCPanel::Stop() {
 
 void TFormADCPanel::DisplaySamplingRateValue(double rate) {
   const TMethodLog log(Logger, "DisplaySamplingRateValue");
-  TFrequencyUnits* units = freqUnits();
-  if (!hardwareIsSource() || !units) {
+  TFrequencyUnits* units = data_.FreqUnits;
+  if (!(data_.Source && data_.Source->DataSource == ssADC) || !units) {
     LabelSamplingRate->setText("N/A");
     return;
   }
@@ -491,7 +472,7 @@ void TFormADCPanel::DisplaySamplingRateValue(double rate) {
 
 void TFormADCPanel::SetFreqUnits() {
   const TMethodLog log(Logger, "SetFreqUnits");
-  if (TFrequencyUnits* units = freqUnits()) {
+  if (TFrequencyUnits* units = data_.FreqUnits) {
     RadioButtonKilohertz->setChecked(units->CurrentUnit == TFrequencyUnits::fuKilohertz);
     RadioButtonMegahertz->setChecked(units->CurrentUnit == TFrequencyUnits::fuMegahertz);
     RadioButtonGigahertz->setChecked(units->CurrentUnit == TFrequencyUnits::fuGigahertz);
@@ -505,16 +486,14 @@ void TFormADCPanel::ActionScanHardwareExecute() {
     return;
   AdvGlowButtonScanHardware->setEnabled(false);
   const TSetCursor busy;
-  if (host_.ShowSignalSourcePanel)
-    host_.ShowSignalSourcePanel();
+  emit session_.signalSourcePanelShowRequested();
   const QString chosen =
       AdvOfficeComboBoxHardwareSelect->currentIndex() >= 0 ? AdvOfficeComboBoxHardwareSelect->currentText() : QString();
   hardware_->CloseHardware();
   hardware_->OpenHardware();
   if (!chosen.isEmpty()) {
     AdvOfficeComboBoxHardwareSelect->setCurrentIndex(AdvOfficeComboBoxHardwareSelect->findText(chosen));
-    if (host_.RegistersTabRefresh)
-      host_.RegistersTabRefresh();
+    emit session_.registersRefreshRequested();
   } else {
     AdvOfficeComboBoxHardwareSelect->setCurrentIndex(hardware_->ADCDeviceCount >= 1 ? 0 : -1);
   }

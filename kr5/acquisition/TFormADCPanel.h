@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kr5/acquisition/TADCPanelData.h"
 #include "kr5/acquisition/TADCPanelHost.h"
 #include "krdll/api/krdll_defs.h"
 
@@ -17,6 +18,7 @@ class QRadioButton;
 class QSpinBox;
 class QTimer;
 class QToolButton;
+class Session;
 class THardware;
 class TMyCodeSiteObject;
 struct TADCHardwareEntry;
@@ -29,7 +31,10 @@ struct TADCHardwareEntry;
 // controls and its scan action stay disabled.
 class TFormADCPanel : public QWidget {
 public:
-  TFormADCPanel(THardware* hardware, TADCPanelHost host, QWidget* parent = nullptr);
+  // session: where the panel tells the top that the hardware changed or
+  // became the signal source; it must outlive the panel.
+  TFormADCPanel(THardware* hardware, Session& session, TADCPanelData data, TADCPanelHost host,
+                QWidget* parent = nullptr);
   ~TFormADCPanel() override;
   TFormADCPanel(const TFormADCPanel&) = delete;
   TFormADCPanel& operator=(const TFormADCPanel&) = delete;
@@ -97,6 +102,8 @@ private:
   bool ready() const;
 
   THardware* hardware_;
+  Session& session_;
+  TADCPanelData data_;
   TADCPanelHost host_;
   TMyCodeSiteObject* Logger = nullptr;
 };

@@ -1,9 +1,10 @@
 #include "kr5/acquisition/TFormMessageTarget.h"
 
 #include "kr5/core/FormCodeSite.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 
-TFormMessageTarget::TFormMessageTarget() {
+TFormMessageTarget::TFormMessageTarget(Session& session) : session_(session) {
   if (FormCodeSite)
     Logger = FormCodeSite->GetCodeSiteObject("TFormMessageTarget", "Message Target Form", false, 0xFAD97D);
   if (Logger) {
@@ -23,7 +24,7 @@ TFormMessageTarget::~TFormMessageTarget() {
 
 bool TFormMessageTarget::event(QEvent* event) {
   if (event->type() == WM_USER_CONTINUOUS_CAPTURE_STOPPED) {
-    emit ContinuousCaptureStopped();
+    emit session_.errorLogged();
     return true;
   }
   return QObject::event(event);

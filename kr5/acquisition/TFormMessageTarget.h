@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QObject>
 
+class Session;
 class TMyCodeSiteObject;
 
 // The message to the message target, posted from any thread when an error
@@ -17,17 +18,15 @@ inline constexpr QEvent::Type WM_USER_CONTINUOUS_CAPTURE_STOPPED = static_cast<Q
 class TFormMessageTarget : public QObject {
   Q_OBJECT
 public:
-  TFormMessageTarget();
+  // session: where a logged error is told (errorLogged: the main window stops
+  // a running continuous capture); it must outlive the target.
+  explicit TFormMessageTarget(Session& session);
   ~TFormMessageTarget() override;
-
-signals:
-  // An error was logged: the main window stops a running continuous capture
-  // and releases its continuous-capture button.
-  void ContinuousCaptureStopped();
 
 protected:
   bool event(QEvent* event) override;
 
 private:
+  Session& session_;
   TMyCodeSiteObject* Logger = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "kr5/acquisition/TReadThread.h"
 #include "kr5/core/Exception.h"
 #include "kr5/core/FormCodeSite.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
@@ -12,7 +13,8 @@
 
 THardware* THardware::Instance = nullptr;
 
-THardware::THardware(const KrBoardApi& api, THardwareHost host) : api_(api), host_(std::move(host)) {
+THardware::THardware(const KrBoardApi& api, Session& session, THardwareHost host)
+    : api_(api), session_(session), host_(std::move(host)) {
   if (FormCodeSite)
     Logger = FormCodeSite->GetCodeSiteObject("THardware", "Hardware Interface Module", false, 0x6D81B9);
   if (Logger)
@@ -84,9 +86,8 @@ void THardware::HardwareChanged() {
     for (const THWChangedCallbackInfo& entry : callbacks)
       if (entry.first == first)
         entry.callback();
+  // The top hears of it after every panel has rebuilt its pointers.
+  emit session_.hardwareChanged();
 }
 
-void THardware::setMessage(const QString& text, int displayTimeMs) {
-  if (host_.SetMessage)
-    host_.SetMessage(text, displayTimeMs);
-}
+void THardware::setMessage(const QString& text, int displayTimeMs) { emit session_.messageShown(text, displayTimeMs); }

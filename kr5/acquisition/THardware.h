@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+class Session;
+class TFormADCPanel;
 class TMyCodeSiteObject;
 class TReadThread;
 struct TADCHardwareEntry;
@@ -35,8 +37,10 @@ struct TADCHardwareEntry;
 class THardware {
 public:
   // api: the bound board library (the loader); it must outlive the board
-  // manager. Throws Exception when a board manager already exists.
-  explicit THardware(const KrBoardApi& api, THardwareHost host = {});
+  // manager, and so must session, through which the board manager tells the
+  // top what the capture does. Throws Exception when a board manager already
+  // exists.
+  THardware(const KrBoardApi& api, Session& session, THardwareHost host = {});
   virtual ~THardware();
   THardware(const THardware&) = delete;
   THardware& operator=(const THardware&) = delete;
@@ -55,7 +59,8 @@ public:
   void DeleteHardwareInfo();
 
   // Appends a callback (a callback registered twice runs twice) and runs it
-  // once at once. Callbacks marked first run before all others.
+  // once at once. Callbacks marked first run before all others; the
+  // Session's hardwareChanged follows them all.
   void RegisterHardwareChangedCallback(bool first, const THardwareChangedCallback& callback);
   // Removes the first registration of the callback, if any.
   void UnRegisterHardwareChangedCallback(const THardwareChangedCallback& callback);
@@ -78,8 +83,8 @@ public:
   // and returns: each block the thread reads reaches ProcessData through the
   // read thread's queue, and the acquisition ends on its own after a single shot
   // or a failed library call, or when StopAcquisition asked for it. The end
-  // (thread joined, buffer freed, panel enabled, OnAcquisitionEnded) also
-  // arrives through that queue; EndAcquisition ends at once instead.
+  // (thread joined, buffer freed, panel enabled, the Session's captureEnded)
+  // also arrives through that queue; EndAcquisition ends at once instead.
   void StartAcquisition(bool singleShot, TADCHardwareEntry* target, Kr_Capture_Request* request);
   // Asks a running acquisition to end; returns at once.
   virtual void StopAcquisition();
@@ -90,7 +95,8 @@ public:
   // Hands changed capture settings to a running acquisition (the next pass
   // uses them); does nothing outside one. Never waits for the read thread.
   void CaptureParametersChanged(Kr_Capture_Request* request);
-  // Pushes the block the read thread handed over into the data link.
+  // Hands the block the read thread handed over to the Session
+  // (blockCaptured), with the captured channel's sampling rate.
   void ProcessData();
 
   int BoardCount = 0;
@@ -111,8 +117,13 @@ public:
   std::int64_t BufferLength = 0; // samples of the running acquisition's blocks
   // The read thread's pause between the library's calls.
   std::chrono::milliseconds ReadThreadPause{20};
-  // Runs when an acquisition has ended; no block follows.
-  std::function<void()> OnAcquisitionEnded;
+  // The settings' choice whether a capture first reads the channel's
+  // sampling rate from the hardware, read at each capture; null: it does.
+  // The shell points it at the setting.
+  const bool* AutoUpdateSamplingRate = nullptr;
+  // The capture panel, which disables itself while a capture runs; it sets
+  // and clears this itself.
+  TFormADCPanel* ADCPanel = nullptr;
 
 private:
   class BusyScope;
@@ -136,6 +147,7 @@ private:
   void finishAcquisition();
 
   const KrBoardApi& api_;
+  Session& session_;
   THardwareHost host_;
   TMyCodeSiteObject* Logger = nullptr;
   kr::CrossThreadQueue<TDLLEvent> dllEvents_{[this](TDLLEvent event) { ProcessDLLEvent(std::move(event)); }};

@@ -3,23 +3,13 @@
 #include "kr5/acquisition/THardware.h"
 #include "kr5/acquisition/TReadThread.h"
 #include "kr5/acquisition/TSampleBuffer.h"
-#include "kr5/shell/TAppPersistence.h"
-#include "kr5/shell/TData.h"
-#include "kr5/shell/TSLDataLink.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
 #include "platform/dataflow/RealBuffer.h"
 
 #include <utility>
-
-namespace {
-
-TFormADCPanel* adcPanel() { return Data ? Data->ADCPanel : nullptr; }
-
-bool autoUpdateSamplingRate() { return !Data || !Data->Persistence || Data->Persistence->AutoUpdateSamplingRate; }
-
-} // namespace
 
 void THardware::StartAcquisition(bool singleShot, TADCHardwareEntry* target, Kr_Capture_Request* request) {
   const TMethodLog log(Logger, "StartAcquisition",
@@ -63,11 +53,11 @@ void THardware::StartAcquisition(bool singleShot, TADCHardwareEntry* target, Kr_
   SetCaptureInProgress(true);
   if (Logger)
     Logger->Info("Starting read thread");
-  if (TFormADCPanel* panel = adcPanel())
+  if (TFormADCPanel* panel = ADCPanel)
     panel->SetDisabled(true, true);
 
   TADCChannelInfo& channel = *target->Channel;
-  if (autoUpdateSamplingRate() && channel.SamplingFreqChanges) {
+  if ((!AutoUpdateSamplingRate || *AutoUpdateSamplingRate) && channel.SamplingFreqChanges) {
     if (Logger)
       Logger->Info("Starting to read sampling rate from HW");
     KrDouble rate = 0.0;
@@ -75,7 +65,7 @@ void THardware::StartAcquisition(bool singleShot, TADCHardwareEntry* target, Kr_
                                     static_cast<KrHandle>(target->DUT->Index), static_cast<KrWord>(channel.Index),
                                     &rate) == 1) {
       channel.ClockFrequency = rate;
-      if (TFormADCPanel* panel = adcPanel())
+      if (TFormADCPanel* panel = ADCPanel)
         panel->DisplaySamplingRateValue(rate);
     } else if (Logger) {
       Logger->ErrorFmt("KrGetSamplingFrequency(%d, %d) failed", target->Board->Index, target->DUT->Index);
@@ -85,6 +75,7 @@ void THardware::StartAcquisition(bool singleShot, TADCHardwareEntry* target, Kr_
   ContinuousCapture = !singleShot;
   ReadThread = std::make_shared<TReadThread>(api_, *target, *request, std::move(buffer), singleShot,
                                              readThreadNews_.sender(), ++acquisitionSerial_, ReadThreadPause);
+  emit session_.captureStarted(ContinuousCapture);
 }
 
 void THardware::StopAcquisition() {
@@ -121,8 +112,8 @@ void THardware::readThreadEnded(unsigned serial) {
     return;
   // A continuous acquisition whose thread gave up (a failed library call)
   // ends here too: the acquire buttons go back up.
-  if (ContinuousCapture && host_.StopContinuousCapture)
-    host_.StopContinuousCapture();
+  if (ContinuousCapture)
+    emit session_.continuousCaptureEnded();
   finishAcquisition();
 }
 
@@ -140,16 +131,15 @@ void THardware::finishAcquisition() {
   BufferLength = 0;
   CaptureTarget = nullptr;
   SetCaptureInProgress(false);
-  if (TFormADCPanel* panel = adcPanel())
+  if (TFormADCPanel* panel = ADCPanel)
     panel->SetDisabled(false, false);
-  if (OnAcquisitionEnded)
-    OnAcquisitionEnded();
+  emit session_.captureEnded();
 }
 
 void THardware::SetCaptureInProgress(bool inProgress) {
   const TMethodLog log(Logger, "SetCaptureInProgress");
   CaptureInProgress = inProgress;
-  if (TFormADCPanel* panel = adcPanel())
+  if (TFormADCPanel* panel = ADCPanel)
     panel->SetCaptureInProgress(inProgress);
 }
 
@@ -183,21 +173,11 @@ void THardware::ProcessData() {
   kr::RealBuffer block;
   if (!thread || !thread->TakeBlock(block))
     return;
-  if (Data)
-    Data->FFTStatsLogged = false;
-  const double rate =
-      host_.HWSamplingRate ? host_.HWSamplingRate() : (CaptureTarget ? CaptureTarget->Channel->ClockFrequency : 0.0);
-  if (TSLDataLink* link = Data ? Data->DataLink : nullptr) {
-    if (Logger)
-      Logger->Info("Calling SendStartCommand");
-    link->DataSource = ssADC;
-    link->SLGenericReal.SendStartCommand(rate);
-    if (Logger)
-      Logger->Info("Back from SendStartCommand, calling SendData");
-    link->SLGenericReal.SendData(block);
-    if (Logger)
-      Logger->Info("Back from SendData, calling SendStopCommand");
-    link->SLGenericReal.SendStopCommand();
-  }
+  const double rate = CaptureTarget ? CaptureTarget->Channel->ClockFrequency : 0.0;
+  if (Logger)
+    Logger->Info("Handing the captured block on");
+  emit session_.blockCaptured(block, rate);
+  if (Logger)
+    Logger->Info("Captured block handled");
   thread->BlockProcessed();
 }

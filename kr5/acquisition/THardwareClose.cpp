@@ -2,6 +2,7 @@
 
 #include "kr5/acquisition/THardwareBusyScope.h"
 
+#include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 
@@ -11,8 +12,7 @@ void THardware::CloseHardware() {
   const bool capturing = ContinuousCapture || CaptureInProgress;
   if (ContinuousCapture) {
     ContinuousCapture = false;
-    if (host_.StopContinuousCapture)
-      host_.StopContinuousCapture();
+    emit session_.continuousCaptureEnded();
   }
   // No board is closed under a running read thread.
   if (capturing) {

@@ -5,7 +5,7 @@
 #include "kr5/analysis/FFTFunctions.h"
 #include "kr5/analysis/NumericDumps.h"
 #include "kr5/analysis/TACPRData.h"
-#include "kr5/channels/TXYData.h"
+#include "kr5/core/TXYData.h"
 
 #include <QString>
 

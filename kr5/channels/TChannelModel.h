@@ -6,7 +6,7 @@
 #include "kr5/channels/TChannelProcessingChain.h"
 #include "kr5/channels/TGeneralStats.h"
 #include "kr5/channels/THistogramResults.h"
-#include "kr5/channels/TXYData.h"
+#include "kr5/core/TXYData.h"
 #include "kr5/core/CommonUtility.h"
 
 #include <QObject>

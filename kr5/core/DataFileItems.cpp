@@ -3,7 +3,7 @@
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/Utility.h"
-#include "kr5/channels/TXYData.h"
+#include "kr5/core/TXYData.h"
 #include "platform/dataflow/RealBuffer.h"
 #include "platform/sys/RegularFile.h"
 

@@ -1,6 +1,5 @@
 #include "kr5/core/TDataFileKeys.h"
 
-#include "kr5/shell/TData.h"
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
@@ -27,7 +26,7 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-TMyCodeSiteObject* logger() { return Data ? Data->Logger : nullptr; }
+TMyCodeSiteObject* logger() { return TDataFileKeys::FileTypeLogger; }
 
 template <typename... Args> void logError(const char* format, const Args&... args) {
   if (TMyCodeSiteObject* log = logger())
@@ -134,6 +133,8 @@ QString explanation(TDataFileType kind) {
 }
 
 } // namespace
+
+TMyCodeSiteObject* TDataFileKeys::FileTypeLogger = nullptr;
 
 TDataFileType TDataFileKeys::GetDataFileType(const QString& fileName, TDataFileType expected, bool showMessage) {
   const TMethodLog log(logger(), "GetDataFileType");

@@ -6,6 +6,8 @@
 
 #include <array>
 
+class TMyCodeSiteObject;
+
 // What the data files of KR5 share: the file-name extensions, the header line
 // that names each kind, the comment keys that label each field, and the key
 // list of each kind. A data file begins with "//", its header line and "//";
@@ -238,4 +240,7 @@ struct TDataFileKeys {
   // file can be opened instead. An unreadable or empty file is dftUnknown
   // without a box.
   static TDataFileType GetDataFileType(const QString& fileName, TDataFileType expected, bool showMessage);
+  // Where GetDataFileType logs: the data module's own logger while it exists
+  // (it sets and clears this), else nowhere.
+  static TMyCodeSiteObject* FileTypeLogger;
 };

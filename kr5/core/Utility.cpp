@@ -1,12 +1,10 @@
 #include "kr5/core/Utility.h"
 
-#include "kr5/shell/TAppPersistence.h"
-#include "kr5/shell/TData.h"
 #include "kr5/core/FormCodeSite.h"
 #include "kr5/core/FoundFiles.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
-#include "kr5/channels/TXYData.h"
+#include "kr5/core/TXYData.h"
 #include "platform/dataflow/RealBuffer.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/SafeFileWrite.h"
@@ -32,8 +30,6 @@ bool UtilityModuleInitialised = false;
 namespace {
 
 constexpr TColor UtilityLoggerColor = 0xEE709F;
-constexpr int DefaultMaxFFTCVSFileDays = 30;
-constexpr int DefaultMaxFFTCVSFileLines = 60000;
 
 template <typename... Args> void logError(const char* format, const Args&... args) {
   if (UtilityLogger)
@@ -252,14 +248,8 @@ QString CreateDefaultFileName(const QString& pattern, const QString& prefix, con
   return prefix + QString::number(highest + offset + 1) + type + extension;
 }
 
-void PruneFFTCVSLogFile(const QString& logFile) {
+void PruneFFTCVSLogFile(const QString& logFile, int days, int lineLimit) {
   const TMethodLog log(UtilityModuleInitialised ? UtilityLogger : nullptr, "PruneFFTCVSLogFile");
-  int days = DefaultMaxFFTCVSFileDays;
-  int lineLimit = DefaultMaxFFTCVSFileLines;
-  if (Data && Data->Persistence) {
-    days = Data->Persistence->MaxFFTCVSFileDays;
-    lineLimit = Data->Persistence->MaxFFTCVSFileLines;
-  }
   // Only a regular file is pruned: copying a FIFO would stall the program.
   if (!QFileInfo(logFile).isFile())
     return;

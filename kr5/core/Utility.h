@@ -65,10 +65,14 @@ QString FormatTimeAxisUnits(double x, double& value, double rate);
 QString CreateDefaultFileName(const QString& pattern, const QString& prefix, const QString& extension,
                               const QString& typeName, int offset);
 // Keeps an FFT statistics log (CSV, first column "mm/dd/yyyy") short: drops
-// the lines older than the settings' day limit and, of the rest, keeps the
-// newest up to the settings' line limit; lines without a date (the header)
-// stay. The old log is left beside it with the extension ".bak".
-void PruneFFTCVSLogFile(const QString& logFile);
+// the lines older than days and, of the rest, keeps the newest lineLimit
+// lines; lines without a date (the header) stay. The old log is left beside
+// it with the extension ".bak". The limits are the settings' (the defaults
+// are what the settings start with).
+inline constexpr int DefaultMaxFFTCVSFileDays = 30;
+inline constexpr int DefaultMaxFFTCVSFileLines = 60000;
+void PruneFFTCVSLogFile(const QString& logFile, int days = DefaultMaxFFTCVSFileDays,
+                        int lineLimit = DefaultMaxFFTCVSFileLines);
 // Deletes the files matching pattern (folder and name pattern; "*.*" means
 // every file) whose last write lies more than maxAgeDays back.
 void DeleteOldFiles(const QString& pattern, double maxAgeDays, bool includeSubfolders);

@@ -4,6 +4,7 @@
 #include "kr5/shell/TData.h"
 #include "kr5/shell/TDataLinkChannelSource.h"
 #include "kr5/shell/TSLDataLink.h"
+#include "kr5/core/Session.h"
 #include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/plot/PlotWindowFactory.h"
 
@@ -44,13 +45,14 @@ TPlotEnvironment PlotEnvironmentFromData() {
       return Data && Data->Persistence ? Data->Persistence->ReadChannelImportFileName(plot, channel) : QString();
     };
   }
+  // The plot window's news reaches the top through the Session.
   environment.StopContinuousAcquisition = [] {
-    if (Data && Data->OnSetContinuousDataMode)
-      Data->OnSetContinuousDataMode(false);
+    if (Data && Data->AppSession)
+      emit Data->AppSession->continuousModeRequested(false);
   };
   environment.PlotDestroyed = [](TPlotInfo* plot) {
-    if (Data && Data->OnPlotDestroyed)
-      Data->OnPlotDestroyed(plot);
+    if (Data && Data->AppSession)
+      emit Data->AppSession->plotDestroyed(plot);
   };
   return environment;
 }

@@ -10,6 +10,7 @@
 #include "kr5/core/DumpNumericData.h"
 #include "kr5/core/Exception.h"
 #include "kr5/core/FormCodeSite.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/SharedConstants.h"
 #include "kr5/core/TFrequencyUnits.h"
 #include "kr5/core/TMyCodeSiteObject.h"
@@ -157,6 +158,7 @@ TData::TData() {
 }
 
 void TData::construct() {
+  AppSession = new Session();
   GetSoftwareVersion(SoftwareVersion);
   BetaVersion = false;
   const QFileInfo program(runningProgram());
@@ -178,6 +180,7 @@ void TData::construct() {
   }
 
   Logger = FormCodeSite->GetCodeSiteObject("TData", "Data Module", false, 0xFF84E0);
+  FileTypeLogger = Logger;
   Logger->EnterMethod("TData constructor");
 
   DLLName = "libkrdll.so";
@@ -255,6 +258,14 @@ void TData::construct() {
   // Reads the settings file at once and may replace folders through the setters.
   Persistence = new TAppPersistence();
   DataLink = new TSLDataLink();
+  // A captured block enters the processing graph through the data link; the
+  // statistics logs write once per block.
+  QObject::connect(AppSession, &Session::blockCaptured, AppSession,
+                   [this](const kr::RealBuffer& block, double samplingRate) {
+                     FFTStatsLogged = false;
+                     if (DataLink)
+                       DataLink->SendCapturedBlock(block, samplingRate);
+                   });
   FreqUnits = new TFrequencyUnits(Persistence->FrequencyUnits);
 
   MainForm = nullptr;
@@ -272,7 +283,7 @@ void TData::construct() {
 
   KR5DLL = new TFormDLLLoad(DLLPath + DLLName);
   {
-    auto* const target = new TFormMessageTarget();
+    auto* const target = new TFormMessageTarget(*AppSession);
     const std::lock_guard lock(messageTargetMutex_);
     MessageTarget = target;
   }
@@ -333,6 +344,7 @@ void TData::tearDown() {
 
   if (Logger) {
     Logger->ExitMethod("TData destructor");
+    FileTypeLogger = nullptr;
     if (FormCodeSite)
       FormCodeSite->ReleaseCodeSiteObject(Logger);
     Logger = nullptr;
@@ -343,6 +355,8 @@ void TData::tearDown() {
     delete ownLoggingLayer_;
     ownLoggingLayer_ = nullptr;
   }
+  delete AppSession;
+  AppSession = nullptr;
   if (Data == this) {
     setNumericDumpFolder(nullptr);
     Data = nullptr;

@@ -8,11 +8,10 @@
 #include <QEvent>
 #include <QString>
 
-#include <functional>
 #include <mutex>
 #include <vector>
 
-class QObject;
+class Session;
 class TAppPersistence;
 class TFormADCPanel;
 class TFormCodeSite;
@@ -193,6 +192,10 @@ public:
   TMyCodeSiteObject* Logger = nullptr;
 
   // Owned.
+  // The one way the subsystems reach the top: made first, deleted last; the
+  // shell connects its signals (the data module the captured blocks, the main
+  // window the rest).
+  Session* AppSession = nullptr;
   TAppPersistence* Persistence = nullptr;
   TSLDataLink* DataLink = nullptr;
   TFrequencyUnits* FreqUnits = nullptr;
@@ -211,20 +214,6 @@ public:
   TFormSigSrcPanel* SigSrcPanel = nullptr;
   TFormADCPanel* ADCPanel = nullptr;
   TFormSplashScreen* SplashScreen = nullptr;
-
-  // The main window's methods, stored by its constructor for the panels and
-  // plot windows, and the signal source panel's source change.
-  std::function<void(bool down)> OnSetContinuousDataMode;
-  std::function<void(int newWidth)> OnSigSrcResize;
-  std::function<void(QObject* sender)> OnContinuousAcquisition;
-  std::function<void(QObject* sender)> OnNewHistogram;
-  std::function<void(QObject* sender)> OnNewTimeDomain;
-  std::function<void(QObject* sender)> OnLoadPlot;
-  std::function<void(QObject* sender)> OnAcquire;
-  std::function<void(QObject* sender)> OnAcquireStop;
-  std::function<void(TPlotInfo* plot)> OnPlotDestroyed;
-  std::function<void()> OnHardwareChange;
-  std::function<void(int source)> OnSignalSourceChanged;
 
 private:
   void construct();

@@ -126,6 +126,14 @@ double TSLDataLink::GetSGSamplingRate() const {
   return applyOverride(rate);
 }
 
+void TSLDataLink::SendCapturedBlock(const kr::RealBuffer& block, double samplingRate) {
+  const TMethodLog log(Logger, "TSLDataLink::SendCapturedBlock");
+  DataSource = ssADC;
+  SLGenericReal.SendStartCommand(applyOverride(samplingRate));
+  SLGenericReal.SendData(block);
+  SLGenericReal.SendStopCommand();
+}
+
 double TSLDataLink::applyOverride(double rate) const { return SamplingRateOverridden ? OverriddenSamplingRate : rate; }
 
 // The board, the DUT and the channel must all be selected.

@@ -2,6 +2,7 @@
 
 #include "kr5/core/TMethodCallback.h"
 #include "kr5/core/TMethodCallbackList.h"
+#include "kr5/core/TSignalSourceState.h"
 #include "platform/dataflow/SampleStage.h"
 
 class TMyCodeSiteObject;
@@ -11,15 +12,12 @@ struct TADCChannelInfo;
 // callee reads the data link's public members.
 using TSamplingRateOverrideCallback = TMethodCallback;
 
-// Where the samples being processed come from.
-enum TSignalSource { ssSigGen = 0, ssADC = 1, ssImportedData = 2 };
-
 // The one object that tells every unit of KR5 where the samples come from and
 // how to read them: the data source, the sample width and sampling rate of
 // each source, the user's sampling-rate override and the number of channels
 // the source delivers together. It reads the generator bank settings, the
 // board manager and the settings object through the data module.
-class TSLDataLink {
+class TSLDataLink : public TSignalSourceState {
 public:
   // Fall-backs when a source cannot tell its width or rate.
   static constexpr int DefaultSampleWidth = 14;
@@ -54,10 +52,11 @@ public:
   // and the generator panel send each block through it as start, data, stop.
   kr::SampleStage SLGenericReal;
 
-  // Written directly by the units that switch the source; the data link
-  // itself never changes it.
-  int DataSource = ssSigGen;
-  int AcquiredChannels = 0;
+  // A block the hardware captured at samplingRate: the hardware becomes the
+  // source and the block goes through SLGenericReal as start, data, stop, at
+  // that rate or the user's overriding one.
+  void SendCapturedBlock(const kr::RealBuffer& block, double samplingRate);
+
   int ImportSampleWidth = 0;
   double ImportSamplingRate = 0.0;
   bool SamplingRateOverridden = false;

@@ -3,6 +3,7 @@
 #include "kr5/acquisition/TFormHardwareError.h"
 #include "kr5/acquisition/TFormMessageTarget.h"
 #include "kr5/acquisition/THardware.h"
+#include "kr5/core/Session.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/FakeBoardLibrary.h"
 #include "tests/support/FakeBoardSet.h"
@@ -33,8 +34,8 @@ protected:
 
 // What a test of the board manager needs around it: the log (with the board
 // manager's module switched on), recording UI services, a standing clock,
-// the fake library, a message target, and a host that records the message
-// window and the dialogs. The message window lets messages run, as the real
+// the fake library, the Session with a message target, and a host; the
+// message window's texts and the dialogs are recorded. The message window lets messages run, as the real
 // one does while it shows a timed text.
 class HardwareBench : public ::testing::Test {
 protected:
@@ -45,12 +46,12 @@ protected:
 
   HardwareBench() {
     EXPECT_TRUE(kr::test::writeFile(FormCodeSite->LogFolder() + "Logging.ini", "[Objects]\r\nTHardware=1\r\n"));
-    host.SetMessage = [this](const QString& text, int displayTimeMs) {
+    QObject::connect(&session, &Session::messageShown, [this](const QString& text, int displayTimeMs) {
       messages.emplace_back(text, displayTimeMs);
       if (displayTimeMs > 0)
         QCoreApplication::processEvents();
-    };
-    host.StopContinuousCapture = [this] { library.Mark("acquire stopped"); };
+    });
+    QObject::connect(&session, &Session::continuousCaptureEnded, [this] { library.Mark("acquire stopped"); });
     host.PostToMessageTarget = [this](QEvent::Type message) {
       QCoreApplication::postEvent(&target, new QEvent(message));
       return true;
@@ -64,7 +65,7 @@ protected:
   }
   ~HardwareBench() override { hardware.reset(); }
 
-  void start() { hardware = std::make_unique<RecordingHardware>(library.Table(), host); }
+  void start() { hardware = std::make_unique<RecordingHardware>(library.Table(), session, host); }
 
   // Runs what was posted to the message target.
   static void deliver() { QCoreApplication::sendPostedEvents(); }
@@ -94,7 +95,8 @@ protected:
   kr::test::ManualClock clock;
   kr::test::RecordingUiServices ui;
   FakeBoardLibrary library;
-  TFormMessageTarget target;
+  Session session;
+  TFormMessageTarget target{session};
   THardwareHost host;
   std::vector<std::pair<QString, int>> messages;
   std::vector<Shown> shown;

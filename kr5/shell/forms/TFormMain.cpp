@@ -1,7 +1,6 @@
 #include "kr5/shell/forms/TFormMain.h"
 
 #include "kr5/acquisition/TFormADCPanel.h"
-#include "kr5/acquisition/TFormMessageTarget.h"
 #include "kr5/acquisition/THardwareHost.h"
 #include "kr5/shell/ProgramEntry.h"
 #include "kr5/shell/TAppPersistence.h"
@@ -14,6 +13,7 @@
 #include "kr5/shell/panels/MainPanels.h"
 #include "kr5/core/CommonUtilitySystem.h"
 #include "kr5/core/FormCodeSite.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TSetCursor.h"
 #include "kr5/core/UiServices.h"
@@ -72,13 +72,11 @@ TFormMain::TFormMain(QWidget* owner, std::unique_ptr<TMainHardware> hardware)
   } catch (...) {
     // The program ends: nothing may reach the half-made window, and the
     // board library is shut down.
-    Data->OnHardwareChange = nullptr;
-    Data->OnSigSrcResize = nullptr;
+    disconnect(Data->AppSession, nullptr, this, nullptr);
     Data->MessageForm = nullptr; // deleted with this window
     Data->MainForm = nullptr;
     if (Data->DockPanelList)
       Data->DockPanelList->DockPanels.removeAll(AdvToolPanelTabControls);
-    hardware_->UnRegisterHardwareChangedCallback(hardwareChanged());
     hardware_->Close();
     if (Logger)
       FormCodeSite->ReleaseCodeSiteObject(Logger);
@@ -116,12 +114,19 @@ void TFormMain::construct() {
     hide();
     const TSetCursor busy;
     AdvToolPanelTabControls->SetPanelInStrip(AdvToolPanelDACControlPanel, false);
-    PruneFFTCVSLogFile(Data->QuickAccessPath + Data->FFTLogFile);
-    PruneFFTCVSLogFile(Data->QuickAccessPath + Data->FFT2ToneLogFile);
-    PruneFFTCVSLogFile(Data->ExportPath + Data->FFTLogFile);
-    PruneFFTCVSLogFile(Data->ExportPath + Data->FFT2ToneLogFile);
+    for (const QString& folder : {Data->QuickAccessPath, Data->ExportPath})
+      for (const QString& file : {Data->FFTLogFile, Data->FFT2ToneLogFile})
+        PruneFFTCVSLogFile(folder + file, Data->Persistence->MaxFFTCVSFileDays, Data->Persistence->MaxFFTCVSFileLines);
 
-    hardware_->Scan(hardwareHost());
+    // A continuous capture that ends on its own, or an error logged while one
+    // runs, releases the acquire buttons.
+    connect(Data->AppSession, &Session::messageShown, this, [](const QString& text, int displayTimeMs) {
+      if (Data && Data->MessageForm)
+        Data->MessageForm->SetMessage(text, displayTimeMs, 0);
+    });
+    connect(Data->AppSession, &Session::continuousCaptureEnded, this, &TFormMain::stopContinuousCapture);
+    connect(Data->AppSession, &Session::errorLogged, this, &TFormMain::stopContinuousCapture);
+    hardware_->Scan(*Data->AppSession, hardwareHost());
     createHardwareTools();
 
     rebuildMenuToolBar();
@@ -133,8 +138,8 @@ void TFormMain::construct() {
     AdvToolPanelSignalSource->Tag = 1;
     AdvToolPanelSignalControl->Tag = 2;
     AdvToolPanelDACControlPanel->Tag = 3;
-    Data->OnHardwareChange = [this] { HardwareChangeCallback(); };
-    Data->OnSigSrcResize = [this](int newWidth) { SigSrcResizeCallback(newWidth); };
+    connect(Data->AppSession, &Session::hardwareChanged, this, &TFormMain::HardwareChangeCallback);
+    connect(Data->AppSession, &Session::signalSourcePanelResizeRequested, this, &TFormMain::SigSrcResizeCallback);
 
     createPlotActions();
     createPanels();
@@ -143,11 +148,7 @@ void TFormMain::construct() {
     if (Data->DockPanelList)
       Data->DockPanelList->DockPanels.append(AdvToolPanelTabControls);
     setLoggingMenuState();
-    hardware_->RegisterHardwareChangedCallback(false, hardwareChanged());
-    // An error logged while a continuous capture runs stops it.
-    if (Data->MessageTarget)
-      connect(Data->MessageTarget, &TFormMessageTarget::ContinuousCaptureStopped, this,
-              &TFormMain::stopContinuousCapture);
+    HardwareChangeCallback();
 
     waitForSplash();
     Splash->hide();
@@ -159,11 +160,8 @@ void TFormMain::construct() {
 TFormMain::~TFormMain() {
   if (Logger)
     Logger->EnterMethod("TFormMain destructor");
-  hardware_->UnRegisterHardwareChangedCallback(hardwareChanged());
-  if (Data) {
-    Data->OnHardwareChange = nullptr;
-    Data->OnSigSrcResize = nullptr;
-  }
+  if (Data)
+    disconnect(Data->AppSession, nullptr, this, nullptr);
   storePlacement();
   if (Data && TimerPlotResize)
     closePlots();
@@ -193,15 +191,9 @@ QString TFormMain::BuildCaption(const TData& data) {
 
 THardwareHost TFormMain::hardwareHost() {
   THardwareHost host;
-  host.SetMessage = [](const QString& text, int displayTimeMs) {
-    if (Data && Data->MessageForm)
-      Data->MessageForm->SetMessage(text, displayTimeMs, 0);
-  };
-  host.StopContinuousCapture = [this] { stopContinuousCapture(); };
   // Called on the board library's thread: only posts.
   host.PostToMessageTarget = [](QEvent::Type message) { return Data && Data->PostToMessageTarget(message); };
   host.DialogOwner = this;
-  host.HWSamplingRate = [] { return Data && Data->DataLink ? Data->DataLink->GetHWSamplingRate() : 0.0; };
   return host;
 }
 
@@ -213,10 +205,6 @@ void TFormMain::stopContinuousCapture() {
   AcquiringContinuously = false;
   ActionContinuousAcquisition->setChecked(false);
   AdvGlowButtonAcquire->setDefaultAction(ActionAcquire);
-}
-
-THardwareChangedCallback TFormMain::hardwareChanged() {
-  return THardwareChangedCallback::Bind<&TFormMain::HardwareChangeCallback>(this);
 }
 
 // The named actions, menus and buttons of the window are those the registry
@@ -403,18 +391,20 @@ TADCPanelHost TFormMain::ADCPanelHost() {
   TADCPanelHost host;
   host.ContinuousMode = [this] { return ActionContinuousAcquisition->isChecked(); };
   host.MainWindowReady = [this] { return Constructed; };
-  host.HardwareChange = [this] { HardwareChangeCallback(); };
-  host.ClearAllPlots = [this] { ClearAllPlots(); };
-  host.SetFFTAveraging = [this](bool on) { SetFFTAveraging(on); };
-  host.SelectActivePlot = [this] { MakeActivePlotRoutingTarget(true); };
   host.FFTAveragingAllowed = [this] {
     const TPlotInfo* active = GetActivePlot();
     return active && (active->Plot->PlotType == 2 || active->Plot->PlotType == 6) && Data->DataLink &&
            Data->DataLink->DataSource == ssADC;
   };
+  const Session* session = Data->AppSession;
+  connect(session, &Session::plotsClearRequested, this, &TFormMain::ClearAllPlots);
+  connect(session, &Session::fftAveragingRequested, this, &TFormMain::SetFFTAveraging);
+  connect(session, &Session::activePlotRoutingRequested, this, [this] { MakeActivePlotRoutingTarget(true); });
   // With no signal source panel around it, the panel's selection makes the
   // hardware the source and offers the acquire actions.
-  host.SelectedAsSource = [this] {
+  connect(session, &Session::signalSourceChanged, this, [this](int source) {
+    if (source != ssADC)
+      return;
     if (Data->DataLink)
       Data->DataLink->DataSource = ssADC;
     ActionContinuousAcquisition->setChecked(false);
@@ -424,7 +414,7 @@ TADCPanelHost TFormMain::ADCPanelHost() {
       ActionAcquire->setEnabled(true);
       ActionContinuousAcquisition->setEnabled(true);
     }
-  };
+  });
   return host;
 }
 

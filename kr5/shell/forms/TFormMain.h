@@ -48,7 +48,8 @@ public:
   // the patch revision.
   static QString BuildCaption(const TData& data);
 
-  // Runs once during construction and after every hardware change.
+  // Runs once during construction and after every hardware change (the
+  // Session's hardwareChanged).
   void HardwareChangeCallback();
   // Shows, sizes or hides the "Registers" tool panel.
   void UpdateRegistersTab();
@@ -218,7 +219,6 @@ private:
   // What the board manager needs of the windows around it.
   THardwareHost hardwareHost();
   void stopContinuousCapture();
-  THardwareChangedCallback hardwareChanged();
 
   // The panels of other subsystems join their strips, from the registry.
   void createPanels();

@@ -3,6 +3,7 @@
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
 #include "kr5/shell/TSLDataLink.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/TSetCursor.h"
@@ -58,13 +59,15 @@ void TFormMain::createPlotActions() {
       aqDockingManagerActiveControlChange(dock);
   });
   qApp->installEventFilter(this);
-  Data->OnSetContinuousDataMode = [this](bool down) { SetContinuousDataMode(down); };
-  Data->OnContinuousAcquisition = [this](QObject* sender) { ActionContinuousAcquisitionExecute(sender); };
-  Data->OnNewHistogram = [this](QObject* sender) { ActionNewHistogramExecute(sender); };
-  Data->OnNewTimeDomain = [this](QObject* sender) { ActionNewTimeDomainExecute(sender); };
-  Data->OnAcquire = [this](QObject* sender) { ActionAcquireExecute(sender); };
-  Data->OnAcquireStop = [this](QObject* sender) { ActionAcquireStopExecute(sender); };
-  Data->OnPlotDestroyed = [this](TPlotInfo* plot) { PlotDestroyedCallback(plot); };
+  const Session* session = Data->AppSession;
+  connect(session, &Session::continuousModeRequested, this, &TFormMain::SetContinuousDataMode);
+  connect(session, &Session::continuousAcquisitionRequested, this, &TFormMain::ActionContinuousAcquisitionExecute);
+  connect(session, &Session::newHistogramRequested, this, &TFormMain::ActionNewHistogramExecute);
+  connect(session, &Session::newTimeDomainRequested, this, &TFormMain::ActionNewTimeDomainExecute);
+  connect(session, &Session::acquireRequested, this, &TFormMain::ActionAcquireExecute);
+  connect(session, &Session::acquireStopRequested, this, &TFormMain::ActionAcquireStopExecute);
+  connect(session, &Session::plotDestroyed, this, &TFormMain::PlotDestroyedCallback);
+  connect(session, &Session::loadPlotRequested, ActionLoadPlot, &QAction::trigger);
 }
 
 QDockWidget* TFormMain::dockAround(QObject* object) const {
@@ -115,6 +118,8 @@ TPlotInfo* TFormMain::CreateNewPlot(int plotDataType) {
     MakeActivePlotRoutingTarget(true);
   }
   updateAcquireActions(true);
+  emit Data->AppSession->plotCreated(info);
+  emit Data->AppSession->activePlotChanged(info);
   return info;
 }
 
@@ -195,6 +200,7 @@ void TFormMain::MakeActivePlotRoutingTarget(bool deselectOthers) {
 void TFormMain::aqDockingManagerActiveControlChange(QDockWidget* control) {
   ActiveControl = control;
   MakeActivePlotRoutingTarget(true);
+  emit Data->AppSession->activePlotChanged(GetActivePlot());
 }
 
 void TFormMain::ClearAllPlots() {
@@ -317,11 +323,7 @@ void TFormMain::closePlots() {
   }
   docks_.clear();
   ActiveControl = nullptr;
-  for (auto* closure : {&Data->OnContinuousAcquisition, &Data->OnNewHistogram, &Data->OnNewTimeDomain, &Data->OnAcquire,
-                        &Data->OnAcquireStop})
-    *closure = nullptr;
-  Data->OnSetContinuousDataMode = nullptr;
-  Data->OnPlotDestroyed = nullptr;
+  disconnect(Data->AppSession, nullptr, this, nullptr);
 }
 
 bool TFormMain::FormKeyDown(int key, Qt::KeyboardModifiers shift) {

@@ -2,6 +2,7 @@
 
 #include "kr5/acquisition/TFormDLLLoad.h"
 #include "kr5/acquisition/THardware.h"
+#include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
 
 namespace {
@@ -28,9 +29,12 @@ void describe(TAboutHardware::Half& half, const TBoardInfo* board, const TDUTInf
 
 TMainHardware::~TMainHardware() = default;
 
-void TMainHardware::Scan(const THardwareHost& host) {
-  if (Data && !Data->Hardware && KR5DLL)
-    Data->Hardware = new THardware(*KR5DLL, host);
+void TMainHardware::Scan(Session& session, const THardwareHost& host) {
+  if (!Data || Data->Hardware || !KR5DLL)
+    return;
+  Data->Hardware = new THardware(*KR5DLL, session, host);
+  if (Data->Persistence)
+    Data->Hardware->AutoUpdateSamplingRate = &Data->Persistence->AutoUpdateSamplingRate;
 }
 
 void TMainHardware::Close() {
@@ -66,16 +70,6 @@ bool TMainHardware::Capturing() const { return board() && board()->CaptureInProg
 void TMainHardware::StopCapture() {
   if (board())
     board()->StopAcquisition();
-}
-
-void TMainHardware::RegisterHardwareChangedCallback(bool first, const THardwareChangedCallback& callback) {
-  if (board())
-    board()->RegisterHardwareChangedCallback(first, callback);
-}
-
-void TMainHardware::UnRegisterHardwareChangedCallback(const THardwareChangedCallback& callback) {
-  if (board())
-    board()->UnRegisterHardwareChangedCallback(callback);
 }
 
 TAboutHardware TMainHardware::AboutInfo() const {

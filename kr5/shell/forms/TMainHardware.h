@@ -1,24 +1,23 @@
 #pragma once
 
-#include "kr5/acquisition/THWChangedCallbackInfo.h"
 #include "kr5/shell/forms/TAboutHardware.h"
 
-#include <vector>
-
+class Session;
 struct THardwareHost;
 
 // The main window's one door to the board manager THardware and the
 // capture: creating it (which scans and opens the hardware), what the window
-// reads of the boards and DUTs it found, its hardware-changed callbacks,
-// whether a capture runs and stopping it, and closing it, which shuts the
-// board library down. Tests put a fake in its place.
+// reads of the boards and DUTs it found, whether a capture runs and stopping
+// it, and closing it, which shuts the board library down. A hardware change
+// reaches the window through the Session. Tests put a fake in its place.
 class TMainHardware {
 public:
   virtual ~TMainHardware();
 
   // Creates the board manager on the bound board library into the data
-  // module's Hardware; its construction scans and opens the hardware.
-  virtual void Scan(const THardwareHost& host);
+  // module's Hardware, telling the top through session; its construction
+  // scans and opens the hardware.
+  virtual void Scan(Session& session, const THardwareHost& host);
   // Deletes the board manager: closes the hardware and shuts the board
   // library down.
   virtual void Close();
@@ -39,11 +38,6 @@ public:
   // signal source.
   virtual bool Capturing() const;
   virtual void StopCapture();
-
-  // Appends callback and calls it once at once; called again after every
-  // hardware change.
-  virtual void RegisterHardwareChangedCallback(bool first, const THardwareChangedCallback& callback);
-  virtual void UnRegisterHardwareChangedCallback(const THardwareChangedCallback& callback);
 
   // What the about box shows: the versions of the library and the selected
   // hardware.

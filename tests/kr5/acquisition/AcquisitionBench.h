@@ -1,22 +1,18 @@
 #pragma once
 
 #include "kr5/acquisition/TADCHardwareEntry.h"
-#include "kr5/shell/TAppPersistence.h"
-#include "kr5/shell/TData.h"
-#include "kr5/shell/TSLDataLink.h"
 #include "platform/dataflow/RealBuffer.h"
 #include "platform/dataflow/SampleInput.h"
 #include "tests/support/HardwareBench.h"
-
-#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
 
-// What reaches the data link, on the user-interface thread: each start,
-// block and stop as a line, and the blocks themselves.
+// What the Session hands on, on the user-interface thread, as the data link
+// takes it: each block as start (its rate), data and stop lines, and the
+// blocks themselves.
 class LinkRecorder : public kr::SampleInput {
 public:
   void Start(double rate) override { lines.push_back("start " + std::to_string(static_cast<long long>(rate))); }
@@ -32,17 +28,22 @@ public:
   std::atomic<int> blockCount{0};
 };
 
-// A board manager on the fake library with a data module around it, whose
-// data link feeds a recorder. The fake's capture calls are scripted: each
+// A board manager on the fake library whose captured blocks the Session
+// hands to a recorder. The fake's capture calls are scripted: each
 // read fills the block with pass * 100000 + position, so a test can tell the
 // blocks apart and see their order.
 class AcquisitionBench : public HardwareBench {
 protected:
   AcquisitionBench() {
-    EXPECT_TRUE(folder.isValid());
-    qputenv("KR5_DATA_DIR", folder.path().toUtf8());
-    data = std::make_unique<TData>();
-    data->DataLink->SLGenericReal.Output().Link(recorder);
+    QObject::connect(&session, &Session::blockCaptured, [this](const kr::RealBuffer& block, double rate) {
+      recorder.Start(rate);
+      recorder.Data(block);
+      recorder.Stop();
+    });
+    QObject::connect(&session, &Session::captureEnded, [this] {
+      ++ended;
+      blocksAtEnd = recorder.blockCount;
+    });
     library.On<&KrBoardApi::KrBoardReadCaptureData>(
         [this](KrHandle, KrHandle, std::uint32_t* samples, KrWord length, std::uint32_t* done) -> KrBool {
           const int pass = reads++;
@@ -53,22 +54,14 @@ protected:
           return 1;
         });
   }
-  ~AcquisitionBench() override {
-    hw.reset();
-    data.reset();
-    qunsetenv("KR5_DATA_DIR");
-  }
+  ~AcquisitionBench() override { hw.reset(); }
 
   // Scans one board with the ADC DUT of adcBoard() and makes the entry of
   // its configuration config.
   void scan(std::size_t config = 0) {
     boards = std::make_unique<FakeBoardSet>(library, std::vector<FakeBoard>{adcBoard()});
-    hw = std::make_unique<THardware>(library.Table(), host);
+    hw = std::make_unique<THardware>(library.Table(), session, host);
     hw->ReadThreadPause = std::chrono::milliseconds(1);
-    hw->OnAcquisitionEnded = [this] {
-      ++ended;
-      blocksAtEnd = recorder.blockCount;
-    };
     TDUTInfo& dut = hw->BoardInfo[0].DUTInfo[0];
     entry = {&hw->BoardInfo[0], &dut, &dut.ADCChannelInfo[config]};
     hw->SelectedADCBoard = entry.Board;
@@ -98,8 +91,6 @@ protected:
     return static_cast<double>(pass * 100000 + static_cast<int>(position % 100000));
   }
 
-  QTemporaryDir folder;
-  std::unique_ptr<TData> data;
   std::unique_ptr<THardware> hw; // the real acquisition, not the recording one
   LinkRecorder recorder;
   std::unique_ptr<FakeBoardSet> boards;

@@ -1,4 +1,5 @@
 #include "kr5/acquisition/TFormADCPanel.h"
+#include "kr5/core/TSignalSourceState.h"
 #include "tests/kr5/acquisition/AcquisitionBench.h"
 
 #include <QAction>
@@ -18,10 +19,10 @@ protected:
   // Scans the boards, makes the panel and applies its first channel.
   void open(std::vector<FakeBoard> found) {
     boards = std::make_unique<FakeBoardSet>(library, std::move(found));
-    hw = std::make_unique<THardware>(library.Table(), host);
+    hw = std::make_unique<THardware>(library.Table(), session, host);
     hw->ReadThreadPause = std::chrono::milliseconds(1);
-    hw->OnAcquisitionEnded = [this] { ++ended; };
-    panel = std::make_unique<TFormADCPanel>(hw.get(), TADCPanelHost{});
+    panel = std::make_unique<TFormADCPanel>(hw.get(), session, TADCPanelData{&source, nullptr, &averageBufferCount},
+                                            TADCPanelHost{});
     panel->SetSelected(true);
     panel->TimerChannelSelectTimer();
   }
@@ -33,6 +34,8 @@ protected:
     return list;
   }
 
+  TSignalSourceState source;
+  int averageBufferCount = 0;
   std::unique_ptr<TFormADCPanel> panel;
 };
 
@@ -156,7 +159,7 @@ TEST_F(ADCPanel, ARescanKeepsTheChosenChannelByItsText) {
 }
 
 TEST_F(ADCPanel, TheFFTAverageTakes2To50AndIsKept) {
-  data->Persistence->AverageBufferCount = 12;
+  averageBufferCount = 12;
   open({adcBoard()});
   QSpinBox* average = panel->AdvEditFFTAverage;
   EXPECT_EQ(average->value(), 12);
@@ -170,7 +173,7 @@ TEST_F(ADCPanel, TheFFTAverageTakes2To50AndIsKept) {
   }
   average->setValue(37);
   panel.reset();
-  EXPECT_EQ(data->Persistence->AverageBufferCount, 37);
+  EXPECT_EQ(averageBufferCount, 37);
 }
 
 } // namespace

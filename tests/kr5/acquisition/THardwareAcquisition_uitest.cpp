@@ -13,7 +13,6 @@ protected:
 
 TEST_F(Acquisition, ASingleShotDeliversOneWholeBlockAndThenFreesEverything) {
   scan(1); // two channels acquired together, 125 MHz
-  data->FFTStatsLogged = true;
   hw->StartAcquisition(true, &entry, &request);
   EXPECT_TRUE(hw->CaptureInProgress);
   EXPECT_EQ(hw->BufferLength, 8192);
@@ -29,8 +28,6 @@ TEST_F(Acquisition, ASingleShotDeliversOneWholeBlockAndThenFreesEverything) {
   EXPECT_FALSE(hw->CaptureInProgress);
   EXPECT_FALSE(hw->ContinuousCapture);
   EXPECT_EQ(hw->BufferLength, 0);
-  EXPECT_EQ(data->DataLink->DataSource, ssADC);
-  EXPECT_FALSE(data->FFTStatsLogged); // the statistics logs write once per captured block
   EXPECT_TRUE(shown.empty());
 }
 
@@ -205,7 +202,8 @@ TEST_F(Acquisition, TheRateIsReadFromTheLibraryOnlyWhenAskedForAndItCanChange) {
     scan(1);
     entry.Channel->ClockFrequency = 99e6;
     entry.Channel->SamplingFreqChanges = c.changes;
-    data->Persistence->AutoUpdateSamplingRate = c.autoUpdate;
+    const bool autoUpdate = c.autoUpdate;
+    hw->AutoUpdateSamplingRate = &autoUpdate;
     if (!c.read)
       library.Returns<&KrBoardApi::KrGetSamplingFrequency>(0);
     library.ClearCalls();

@@ -2,6 +2,7 @@
 #include "kr5/acquisition/TFormHardwareError.h"
 #include "kr5/acquisition/TFormMessageTarget.h"
 #include "kr5/acquisition/THardware.h"
+#include "kr5/core/Session.h"
 #include "tests/support/ElfExports.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ProgramFolder.h"
@@ -50,7 +51,8 @@ TEST(THardwareOnTheBoardLibrary, StartsScansTheSimulatedBoardAndShutsDown) {
   // The library's single-instance lock goes into this test's own folder, so
   // tests running beside it in other processes do not wait for each other.
   qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.path()));
-  TFormMessageTarget target;
+  Session session;
+  TFormMessageTarget target(session);
   std::vector<QString> errors;
   QString refused; // an operation the library does not offer yet
   THardwareHost host;
@@ -75,7 +77,7 @@ TEST(THardwareOnTheBoardLibrary, StartsScansTheSimulatedBoardAndShutsDown) {
   ASSERT_EQ(loader.KrDebugModuleSetOutputFilename(logFile.data()), 1u);
   ASSERT_EQ(loader.KrDebugModuleModifyAll(0), 1u); // starts the library's board handling
   {
-    THardware hardware(loader, host);
+    THardware hardware(loader, session, host);
     // The board is found and opened before any refusal.
     ASSERT_EQ(hardware.BoardCount, 1);
     if (!refused.isEmpty())

@@ -2,10 +2,8 @@
 #include "kr5/acquisition/TFormDLLLoad.h"
 #include "kr5/acquisition/TFormHardwareError.h"
 #include "kr5/acquisition/THardware.h"
-#include "kr5/shell/TData.h"
-#include "kr5/shell/TSLDataLink.h"
+#include "kr5/core/Session.h"
 #include "platform/dataflow/RealBuffer.h"
-#include "platform/dataflow/SampleInput.h"
 #include "tests/support/ElfExports.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ProgramFolder.h"
@@ -55,14 +53,11 @@ KrBool watchedRead(KrHandle board, KrHandle dut, std::uint32_t* samples, KrWord 
   return result;
 }
 
-class Checksums : public kr::SampleInput {
-public:
-  void Start(double) override {}
-  void Data(const kr::RealBuffer& block) override {
+struct Checksums {
+  void Data(const kr::RealBuffer& block) {
     sizes.push_back(block.Size());
     sums.push_back(checksum(block.Data(), block.Size()));
   }
-  void Stop() override {}
   std::vector<std::size_t> sizes;
   std::vector<std::uint64_t> sums;
 };
@@ -80,7 +75,7 @@ bool runUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
 
 // Continuous acquisition from the simulated board through the board library
 // the build makes, with the library's own pauses: every block the library
-// read reaches the data link once, whole and in order. The library cannot
+// read reaches the Session once, whole and in order. The library cannot
 // be used again once shut down, so this is the one test of its program.
 TEST(AcquisitionOnTheBoardLibrary, TwoHundredSimulatedBlocksArriveWholeAndInOrder) {
   const QString library = kr::test::runningProgramFolder() + "../bin/libkrdll.so";
@@ -93,10 +88,10 @@ TEST(AcquisitionOnTheBoardLibrary, TwoHundredSimulatedBlocksArriveWholeAndInOrde
   kr::test::RecordingUiServices ui;
   QTemporaryDir folder;
   qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.path()));
-  qputenv("KR5_DATA_DIR", QFile::encodeName(folder.path()));
-  TData data;
+  Session session;
   Checksums delivered;
-  data.DataLink->SLGenericReal.Output().Link(delivered);
+  QObject::connect(&session, &Session::blockCaptured,
+                   [&delivered](const kr::RealBuffer& block, double) { delivered.Data(block); });
   std::vector<QString> errors;
   THardwareHost host;
   host.ShowModal = [&errors](QDialog& dialog) {
@@ -116,9 +111,9 @@ TEST(AcquisitionOnTheBoardLibrary, TwoHundredSimulatedBlocksArriveWholeAndInOrde
   ASSERT_EQ(api.KrDebugModuleSetOutputFilename(logFile.data()), 1u);
   ASSERT_EQ(api.KrDebugModuleModifyAll(0), 1u);
   {
-    THardware hardware(api, host);
+    THardware hardware(api, session, host);
     int ended = 0;
-    hardware.OnAcquisitionEnded = [&ended] { ++ended; };
+    QObject::connect(&session, &Session::captureEnded, [&ended] { ++ended; });
     TADCHardwareEntry entry;
     std::string offered;
     for (TBoardInfo& board : hardware.BoardInfo)

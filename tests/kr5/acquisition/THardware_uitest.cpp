@@ -12,8 +12,9 @@ struct Panel {
   void Other() { FakeBoardLibrary::Current()->Mark(std::string(name) + " other"); }
 };
 
-TEST_F(HardwareCore, FirstCallbacksRunBeforeTheOthersEachInRegistrationOrder) {
+TEST_F(HardwareCore, FirstCallbacksRunBeforeTheOthersEachInRegistrationOrderAndTheSessionHearsLast) {
   start();
+  QObject::connect(&session, &Session::hardwareChanged, [this] { library.Mark("session"); });
   Panel a{"A"}, b{"B"}, c{"C"}, d{"D"};
   const auto changed = [](Panel& panel) { return TMethodCallback::Bind<&Panel::Changed>(&panel); };
   library.ClearCalls();
@@ -26,7 +27,7 @@ TEST_F(HardwareCore, FirstCallbacksRunBeforeTheOthersEachInRegistrationOrder) {
 
   library.ClearCalls();
   hardware->HardwareChanged();
-  EXPECT_EQ(library.Calls(), (std::vector<std::string>{"B", "D", "A", "C"}));
+  EXPECT_EQ(library.Calls(), (std::vector<std::string>{"B", "D", "A", "C", "session"}));
 
   // Registered twice, it runs twice; unregistering removes the earlier one.
   hardware->RegisterHardwareChangedCallback(true, changed(a));
@@ -37,13 +38,13 @@ TEST_F(HardwareCore, FirstCallbacksRunBeforeTheOthersEachInRegistrationOrder) {
   hardware->UnRegisterHardwareChangedCallback(TMethodCallback::Bind<&Panel::Other>(&b));
   library.ClearCalls();
   hardware->OpenHardware();
-  EXPECT_EQ(callsOf({"A", "B", "C", "D"}), (std::vector<std::string>{"B", "D", "A", "C"}));
+  EXPECT_EQ(callsOf({"A", "B", "C", "D", "session"}), (std::vector<std::string>{"B", "D", "A", "C", "session"}));
 }
 
 TEST_F(HardwareCore, OneBoardManagerAtATimeAndANewOneOnceItIsGone) {
   start();
   try {
-    RecordingHardware second(library.Table(), host);
+    RecordingHardware second(library.Table(), session, host);
     ADD_FAILURE() << "a second board manager was made";
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "Only one instnace of THardware allowed!");

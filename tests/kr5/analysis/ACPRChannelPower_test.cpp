@@ -1,6 +1,6 @@
 #include "kr5/analysis/ACPRChannelPower.h"
 #include "kr5/analysis/TACPRData.h"
-#include "kr5/channels/TXYData.h"
+#include "kr5/core/TXYData.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingUiServices.h"
 

@@ -3,7 +3,7 @@
 #include "kr5/analysis/TACPRData.h"
 #include "kr5/analysis/TINLDNLStatistics.h"
 #include "kr5/core/DumpNumericData.h"
-#include "kr5/channels/TXYData.h"
+#include "kr5/core/TXYData.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>

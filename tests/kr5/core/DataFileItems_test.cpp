@@ -2,7 +2,7 @@
 
 #include "kr5/core/TDataFileKeys.h"
 #include "kr5/core/Utility.h"
-#include "kr5/channels/TXYData.h"
+#include "kr5/core/TXYData.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
 

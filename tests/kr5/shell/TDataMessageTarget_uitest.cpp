@@ -3,6 +3,7 @@
 #include "tests/support/ProgramFolder.h"
 
 #include "kr5/acquisition/TFormMessageTarget.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 
 #include <QCoreApplication>
@@ -29,7 +30,7 @@ protected:
     // Without the board library the loader logs its errors while no message
     // target exists yet.
     data = std::make_unique<TData>();
-    QObject::connect(data->MessageTarget, &TFormMessageTarget::ContinuousCaptureStopped, [this] {
+    QObject::connect(data->AppSession, &Session::errorLogged, [this] {
       ++stops;
       stoppedOnUiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
     });

@@ -1,3 +1,4 @@
+#include "kr5/core/Session.h"
 #include "kr5/shell/TData.h"
 #include "kr5/shell/TSLDataLink.h"
 #include "platform/dataflow/SampleInput.h"
@@ -50,6 +51,33 @@ TEST_F(DataLinkSamples, BlocksPassToTheLinkedChannelAndTheEndStopsIt) {
   }
   EXPECT_EQ(log, (std::vector<std::string>{"start 1000000", "data 1024", "stop", "stop"}));
   EXPECT_FALSE(channel.Linked());
+}
+
+// The data module wires the Session's captured blocks to its data link: the
+// hardware becomes the source, the statistics logs may write again, and the
+// block goes through as start, data, stop at its rate or the overriding one.
+TEST_F(DataLinkSamples, ACapturedBlockOfTheSessionEntersThroughTheDataLink) {
+  struct Case {
+    const char* name;
+    bool overridden;
+    const char* start;
+  };
+  for (const Case& c : {Case{"its own rate", false, "start 2500000"}, Case{"overridden", true, "start 1000000"}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> log;
+    Recorder channel(log);
+    auto data = std::make_unique<TData>();
+    TSLDataLink& link = *data->DataLink;
+    link.SLGenericReal.Output().Link(channel);
+    link.DataSource = ssSigGen;
+    link.OverriddenSamplingRate = 1e6;
+    link.SetSamplingRateOverridden(c.overridden);
+    data->FFTStatsLogged = true;
+    emit data->AppSession->blockCaptured(kr::RealBuffer(std::vector<double>(3, 0.5)), 2.5e6);
+    EXPECT_EQ(log, (std::vector<std::string>{c.start, "data 3", "stop"}));
+    EXPECT_EQ(link.DataSource, ssADC);
+    EXPECT_FALSE(data->FFTStatsLogged);
+  }
 }
 
 TEST_F(DataLinkSamples, AChannelGoneBeforeTheDataLinkIsNotCalled) {

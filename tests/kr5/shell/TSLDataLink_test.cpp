@@ -6,6 +6,7 @@
 #include "kr5/acquisition/THardware.h"
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TFrequencyUnits.h"
 #include "tests/support/FakeBoardLibrary.h"
 #include "tests/support/LogCapture.h"
@@ -55,7 +56,8 @@ protected:
   // A board manager whose scan found nothing; the tests select by hand.
   FakeBoardLibrary library;
   kr::test::RecordingUiServices ui;
-  THardware hardware{library.Table()};
+  Session session;
+  THardware hardware{library.Table(), session};
   TBoardInfo board;
   TDUTInfo dut;
   TADCChannelInfo channel;

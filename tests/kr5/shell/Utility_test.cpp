@@ -3,7 +3,7 @@
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
 #include "kr5/core/TMyCodeSiteObject.h"
-#include "kr5/channels/TXYData.h"
+#include "kr5/core/TXYData.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ProgramFolder.h"
@@ -218,9 +218,8 @@ TEST_F(PruneTest, DropsOldLinesKeepsHeaderAndLeavesABackup) {
 }
 
 TEST_F(PruneTest, KeepsTheNewestLinesUpToTheLimit) {
-  data->Persistence->MaxFFTCVSFileLines = 3;
   touch("2ToneFFTLog.csv", statisticsLog({5, 4, 3, 2, 1, 0}));
-  PruneFFTCVSLogFile(folder.filePath("2ToneFFTLog.csv"));
+  PruneFFTCVSLogFile(folder.filePath("2ToneFFTLog.csv"), DefaultMaxFFTCVSFileDays, 3);
   EXPECT_EQ(numbers("2ToneFFTLog.csv"), (QList<QByteArray>{"SNR", "4", "5", "6"}));
 }
 

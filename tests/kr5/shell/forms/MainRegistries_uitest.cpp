@@ -21,7 +21,7 @@ namespace {
 // No board library is scanned: every panel and command must stand without
 // hardware.
 struct NoHardware final : TMainHardware {
-  void Scan(const THardwareHost&) override {}
+  void Scan(Session&, const THardwareHost&) override {}
 };
 
 // Every command and panel of the registries, built by the window as the

@@ -30,7 +30,7 @@ namespace {
 // capture fills each block with one tone of 31 periods in offset binary.
 struct FakeBoardHardware final : TMainHardware {
   FakeBoardHardware(FakeBoardLibrary& library, bool board) : library(library), board(board) {}
-  void Scan(const THardwareHost& host) override {
+  void Scan(Session& session, const THardwareHost& host) override {
     if (board)
       boards = std::make_unique<FakeBoardSet>(library, std::vector<FakeBoard>{adcBoard()});
     library.On<&KrBoardApi::KrBoardReadCaptureData>(
@@ -41,7 +41,7 @@ struct FakeBoardHardware final : TMainHardware {
           *done = 1;
           return 1;
         });
-    Data->Hardware = new THardware(library.Table(), host);
+    Data->Hardware = new THardware(library.Table(), session, host);
     Data->Hardware->ReadThreadPause = std::chrono::milliseconds(1);
   }
   FakeBoardLibrary& library;

@@ -1,6 +1,7 @@
 #include "kr5/shell/forms/TFormMain.h"
 
 #include "kr5/acquisition/THardware.h"
+#include "kr5/core/Session.h"
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TSLDataLink.h"
 #include "kr5/shell/TSetDockSiteState.h"
@@ -48,7 +49,7 @@ struct FakeHardware final : TMainHardware {
   FakeHardware(State& state, std::vector<std::string>& calls, std::function<void()> onScan)
       : state(state), calls(calls), onScan(std::move(onScan)) {}
 
-  void Scan(const THardwareHost&) override {
+  void Scan(Session&, const THardwareHost&) override {
     calls.push_back("scan");
     if (onScan)
       onScan();
@@ -66,22 +67,10 @@ struct FakeHardware final : TMainHardware {
   bool Capturing() const override { return state.capturing; }
   void StopCapture() override { calls.push_back("stop capture"); }
   TAboutHardware AboutInfo() const override { return state.about; }
-  void RegisterHardwareChangedCallback(bool, const THardwareChangedCallback& callback) override {
-    callbacks.push_back(callback);
-    callback();
-  }
-  void UnRegisterHardwareChangedCallback(const THardwareChangedCallback& callback) override {
-    std::erase(callbacks, callback);
-  }
-  void Changed() {
-    for (const auto& callback : callbacks)
-      callback();
-  }
 
   State& state;
   std::vector<std::string>& calls;
   std::function<void()> onScan;
-  std::vector<THardwareChangedCallback> callbacks;
 };
 
 class MainWindowTest : public kr::test::ProgramFixture {
@@ -98,19 +87,13 @@ protected:
     kr::test::ProgramFixture::TearDown();
   }
   TFormMain& open() {
-    auto fake = std::make_unique<FakeHardware>(state, calls, onScan);
-    hardware = fake.get();
-    window = std::make_unique<TFormMain>(nullptr, std::move(fake));
+    window = std::make_unique<TFormMain>(nullptr, std::make_unique<FakeHardware>(state, calls, onScan));
     return *window;
   }
-  void closeWindow() {
-    window.reset();
-    hardware = nullptr;
-  }
+  void closeWindow() { window.reset(); }
   FakeHardware::State state;
   std::vector<std::string> calls;
   std::function<void()> onScan;
-  FakeHardware* hardware = nullptr;
   std::unique_ptr<TFormMain> window;
 };
 
@@ -151,7 +134,7 @@ TEST_F(MainWindowTest, StartUpScansBehindTheSplashAndOpensTheWindowWithItsCaptio
   EXPECT_EQ(w.AdvToolPanelSignalControl->Tag, 2);
   EXPECT_EQ(w.AdvToolPanelDACControlPanel->Tag, 3);
   EXPECT_TRUE(Data->DockPanelList->DockPanels.contains(w.AdvToolPanelTabControls));
-  Data->OnSigSrcResize(300);
+  emit Data->AppSession->signalSourcePanelResizeRequested(300);
   EXPECT_EQ(w.AdvToolPanelSignalSource->OpenWidth(), 304);
 }
 
@@ -504,10 +487,10 @@ TEST_F(MainWindowTest, HardwareChangesSetTheHistogramActionTheSourceAndTheRegist
   state = cases[1].state;
   TFormMain& w = open();
   w.AdvToolPanelTabControls->SetPanelInStrip(w.AdvToolPanelRegistersPanel, false);
-  Data->OnHardwareChange();
+  emit Data->AppSession->hardwareChanged();
   EXPECT_FALSE(w.AdvToolPanelTabControls->PanelInStrip(w.AdvToolPanelRegistersPanel));
   state = {};
-  hardware->Changed();
+  emit Data->AppSession->hardwareChanged();
   EXPECT_FALSE(w.ActionNewHistogram->isEnabled());
   EXPECT_EQ(w.LastADCDUTs, nullptr);
 }
@@ -548,8 +531,11 @@ TEST_F(MainWindowTest, TheEndStoresThePlacementBeforeTheHardwareClosesAndLeavesN
   EXPECT_EQ(calls, std::vector<std::string>({"scan", "close with width 777 stored"}));
   EXPECT_EQ(Data->MainForm, nullptr);
   EXPECT_EQ(Data->MessageForm, nullptr);
-  EXPECT_FALSE(Data->OnHardwareChange);
-  EXPECT_FALSE(Data->OnSigSrcResize);
+  // Nothing the Session says reaches the window that is gone.
+  emit Data->AppSession->hardwareChanged();
+  emit Data->AppSession->signalSourcePanelResizeRequested(300);
+  emit Data->AppSession->errorLogged();
+  EXPECT_EQ(calls, std::vector<std::string>({"scan", "close with width 777 stored"}));
   EXPECT_TRUE(Data->DockPanelList->DockPanels.isEmpty());
   EXPECT_TRUE(logText().contains("TFormMain destructor"));
 }
@@ -561,7 +547,10 @@ TEST_F(MainWindowTest, AFailedStartShutsTheHardwareDownAndLeavesNoWindowBehind) 
   EXPECT_EQ(Data->SplashScreen, nullptr);
   EXPECT_EQ(Data->MessageForm, nullptr);
   EXPECT_EQ(Data->MainForm, nullptr);
-  EXPECT_FALSE(Data->OnHardwareChange);
+  const std::vector<std::string> before = calls;
+  emit Data->AppSession->hardwareChanged();
+  emit Data->AppSession->errorLogged();
+  EXPECT_EQ(calls, before);
   EXPECT_TRUE(Data->DockPanelList->DockPanels.isEmpty());
 }
 

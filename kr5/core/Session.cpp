@@ -1,0 +1,1 @@
+#include "kr5/core/Session.h"
