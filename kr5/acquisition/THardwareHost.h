@@ -2,23 +2,16 @@
 
 #include "krdll/api/krdll_defs.h"
 
-#include <QEvent>
-
 #include <functional>
 
 class QDialog;
 class QWidget;
 
-// The thread and window services the board manager is built with: posting
-// to the message target, modal dialogs and their owner, the register
-// window's callback. The main window fills it when it creates the board
+// The window services the board manager is built with: modal dialogs and
+// their owner, the register window's callback. The main window fills it when it creates the board
 // manager; a member left empty does nothing, except where a default is
 // named. What the board manager tells the top goes through the Session.
 struct THardwareHost {
-  // Posts a message to the message target without waiting (the data
-  // module's PostToMessageTarget); called on the board library's worker
-  // thread. Without it, library events are queued but never handled.
-  std::function<bool(QEvent::Type message)> PostToMessageTarget;
   // Shows a dialog modally. Default: UiServices::ShowModal.
   std::function<void(QDialog& dialog)> ShowModal;
   // The owner of the hardware error dialog (the main window).

@@ -52,10 +52,6 @@ protected:
         QCoreApplication::processEvents();
     });
     QObject::connect(&session, &Session::continuousCaptureEnded, [this] { library.Mark("acquire stopped"); });
-    host.PostToMessageTarget = [this](QEvent::Type message) {
-      QCoreApplication::postEvent(&target, new QEvent(message));
-      return true;
-    };
     host.ShowModal = [this](QDialog& dialog) {
       auto& error = dynamic_cast<TFormHardwareError&>(dialog);
       shown.push_back({error.HTMLabelErrorLine1->text(), error.HTMLabelErrorLine2->text(),

@@ -191,8 +191,6 @@ QString TFormMain::BuildCaption(const TData& data) {
 
 THardwareHost TFormMain::hardwareHost() {
   THardwareHost host;
-  // Called on the board library's thread: only posts.
-  host.PostToMessageTarget = [](QEvent::Type message) { return Data && Data->PostToMessageTarget(message); };
   host.DialogOwner = this;
   return host;
 }

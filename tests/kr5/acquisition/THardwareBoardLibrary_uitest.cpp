@@ -56,10 +56,6 @@ TEST(THardwareOnTheBoardLibrary, StartsScansTheSimulatedBoardAndShutsDown) {
   std::vector<QString> errors;
   QString refused; // an operation the library does not offer yet
   THardwareHost host;
-  host.PostToMessageTarget = [&target](QEvent::Type message) {
-    QCoreApplication::postEvent(&target, new QEvent(message));
-    return true;
-  };
   host.ShowModal = [&errors, &refused](QDialog& dialog) {
     const auto& error = dynamic_cast<TFormHardwareError&>(dialog);
     const QString libraryText = error.HTMLabelErrorLine2->text();
