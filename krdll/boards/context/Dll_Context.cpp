@@ -1,11 +1,11 @@
 #include "krdll/boards/context/Dll_Context.h"
 
-#include "krdll/description/board/Dut_Unknown.h"
-#include "krdll/description/tree/Root.h"
-#include "krdll/description/board/Vid_Pid_Unknown.h"
 #include "krdll/boards/Board_Manager.h"
 #include "krdll/boards/context/Dll_Command.h"
 #include "krdll/boards/context/Dll_Shutdown.h"
+#include "krdll/description/board/Dut_Unknown.h"
+#include "krdll/description/board/Vid_Pid_Unknown.h"
+#include "krdll/description/tree/Root.h"
 #include "krdll/log/Debug_Log.h"
 #include "krdll/log/Debug_Log_Dumps.h"
 #include "krdll/log/Log_Format.h"
@@ -196,8 +196,10 @@ void Dll_Context::run_guarded(Dll_Command& command) {
   } catch (const std::exception& error) {
     log(KR_DEBUG_MODULE_CMD) << "Exception caught" << '\n';
     log(KR_DEBUG_MODULE_CMD) << error.what() << '\n';
+    command.record_exception(error.what());
   } catch (...) {
     log(KR_DEBUG_MODULE_CMD) << "Exception caught" << '\n';
+    command.record_exception("Unknown exception caught");
   }
   command.set_raw_code(DLL_COMMAND_RET_ERROR_EXCEPTION);
 }

@@ -7,11 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
+
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 using kr::test::guiChanges;
 using kr::test::Krdll_Library;
@@ -21,8 +28,8 @@ using kr::test::recordGuiChange;
 
 class Capture_Krdll : public testing::Test {
 protected:
-  // The host's scan of the one simulated board, up to its DUT information.
-  KrDUTInfo scan() {
+  // The host's scan of the one simulated board, up to its FPGA load.
+  void open() {
     folder.start(library);
     library.KrEnableCallbacks(0);
     library.KrBoardConfigureGuiChangeCallback(recordGuiChange);
@@ -38,6 +45,11 @@ protected:
     EXPECT_EQ(library.KrBoardDUTEnum(0, &duts, &dut_names), 1u) << lastError(library);
     KrVersionNumber fpga{};
     EXPECT_EQ(library.KrBoardLoadFPGA(0, 0, nullptr, &fpga), 1u) << lastError(library);
+  }
+
+  // The host's scan up to the DUT information.
+  KrDUTInfo scan() {
+    open();
     KrDUTInfo info{};
     KrVersionNumber revision{};
     EXPECT_EQ(library.KrBoardReadDUTInfo(0, 0, &info, &revision), 1u) << lastError(library);
@@ -78,6 +90,21 @@ TEST_F(Capture_Krdll, DutInformationNamesTheConfigurations) {
   KrDouble frequency = 0;
   ASSERT_EQ(library.KrGetSamplingFrequency(0, 0, 0, &frequency), 1u) << lastError(library);
   EXPECT_DOUBLE_EQ(frequency, 1000.0 * 4000) << "the simulated clock count on the simulated interface";
+}
+
+TEST_F(Capture_Krdll, ARefusedCaptureFileNameIsTheLastError) {
+  const std::string map = folder.image_directory() + "/scripts/image_map.xml";
+  std::string text = read_text(map);
+  const std::string exceptions = "<capture_exceptions>";
+  text.insert(text.find(exceptions) + exceptions.size(), R"(<exception nick="sim" override="../outside"/>)");
+  std::ofstream(map, std::ios::binary) << text;
+  open();
+  KrDUTInfo info{};
+  KrVersionNumber revision{};
+  // An older failure's text must not stand in for the refusal's.
+  EXPECT_EQ(library.KrBoardReadDUTInfo(0, 9, &info, &revision), 0u);
+  EXPECT_EQ(library.KrBoardReadDUTInfo(0, 0, &info, &revision), 0u);
+  EXPECT_EQ(lastError(library), "Capture file name is not a plain name: \"../outside\"");
 }
 
 TEST_F(Capture_Krdll, CapturesInARowDeliverWholeBlocks) {
