@@ -17,7 +17,7 @@
 #include <chrono>
 #include <cxxabi.h>
 #include <exception>
-#include <fstream>
+#include <filesystem>
 
 extern "C" void* __dso_handle;
 
@@ -256,7 +256,10 @@ Root& Dll_Context::settings() const {
 void Dll_Context::load_settings() {
   settings_ = std::make_unique<Root>();
   const std::string sim = scripts_dir() + "/__sim.xml";
-  if (std::ifstream(sim, std::ios::binary).is_open()) {
+  // Only looked for here: the load reads regular files alone, so a FIFO in
+  // the file's place fails the load instead of waiting for a writer.
+  std::error_code ignored;
+  if (std::filesystem::exists(sim, ignored)) {
     if (!settings_->load_description_file(sim))
       log(KR_DEBUG_MODULE_UTILS) << "Simulator settings error.  Continuing" << '\n';
   } else {
@@ -264,7 +267,7 @@ void Dll_Context::load_settings() {
   }
   const std::string image_map = scripts_dir() + "/image_map.xml";
   log(KR_DEBUG_MODULE_UTILS) << "Looking for image map file:" << image_map << '\n';
-  if (std::ifstream(image_map, std::ios::binary).is_open()) {
+  if (std::filesystem::exists(image_map, ignored)) {
     if (settings_->load_description_file(image_map))
       log(KR_DEBUG_MODULE_UTILS) << "Image map load complete." << '\n';
     else
