@@ -25,6 +25,7 @@
 #include "krdll/description/gui/Tab.h"
 #include "krdll/description/gui/Tabs.h"
 #include "krdll/log/Debug_Log_Dumps.h"
+#include "krdll/log/Raw_Enum.h"
 #include "platform/sys/RegularFile.h"
 
 #include <algorithm>
@@ -884,6 +885,11 @@ bool Board::gui_control_change(KrWord dut, KrWord tab, KrWord control, KrControl
   Control* target = found->control_at(static_cast<int>(control));
   if (!target)
     return set_error("Invalid control");
+  // The record's union is read as the member its kind names: a record of
+  // another kind would be read as this control's and its pointers followed.
+  const std::int32_t kind = raw_enum(definition->Type);
+  if (kind != raw_enum(target->definition().Type))
+    return set_error("Control kind %d does not match the control's", kind);
   return target->apply_definition(definition) || set_error("Failed");
 }
 
