@@ -1,13 +1,7 @@
 #include "krdll/boards/Board.h"
 
-#include "krdll/description/board/Board_Property.h"
-#include "krdll/description/board/Dut_Property.h"
-#include "krdll/description/board/Dut_Unknown.h"
-#include "krdll/description/board/Fpga_Property.h"
-#include "krdll/description/gui/Gui.h"
-#include "krdll/description/board/Ipmi_Fru_Parser.h"
-#include "krdll/description/gui/Tab.h"
-#include "krdll/description/gui/Tabs.h"
+#include "krdll/api/cmd_def.h"
+#include "krdll/api/rsp_def.h"
 #include "krdll/boards/Board_Callbacks.h"
 #include "krdll/boards/Board_Log.h"
 #include "krdll/boards/Board_Names.h"
@@ -16,22 +10,32 @@
 #include "krdll/boards/Board_Services.h"
 #include "krdll/boards/capture/Capture_Pipeline.h"
 #include "krdll/boards/capture/Clock_Measurement.h"
-#include "krdll/boards/eeprom/Cypress_Eeprom_Parser.h"
 #include "krdll/boards/capture/Debug_Access.h"
 #include "krdll/boards/context/Dll_Context.h"
+#include "krdll/boards/eeprom/Cypress_Eeprom_Parser.h"
 #include "krdll/boards/eeprom/Dut_Eeprom_File.h"
 #include "krdll/boards/eeprom/Dut_Eeprom_Parser.h"
 #include "krdll/boards/eeprom/Dut_Info_Reader.h"
-#include "krdll/api/cmd_def.h"
-#include "krdll/api/rsp_def.h"
+#include "krdll/description/board/Board_Property.h"
+#include "krdll/description/board/Dut_Property.h"
+#include "krdll/description/board/Dut_Unknown.h"
+#include "krdll/description/board/Fpga_Property.h"
+#include "krdll/description/board/Ipmi_Fru_Parser.h"
+#include "krdll/description/gui/Gui.h"
+#include "krdll/description/gui/Tab.h"
+#include "krdll/description/gui/Tabs.h"
 #include "krdll/log/Debug_Log_Dumps.h"
+#include "krdll/log/Raw_Enum.h"
+#include "platform/sys/RegularFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -41,6 +45,12 @@ constexpr int ep_reply = 0;
 
 void copy_text(char* target, std::size_t size, const std::string& text) {
   std::snprintf(target, size, "%s", text.c_str());
+}
+
+// A file refused for not being a regular one says so; a missing one keeps
+// the short text.
+std::string read_failure(const char* text, const kr::FileResult& result) {
+  return result.error == EINVAL ? std::string(text) + ": " + result.reason : std::string(text);
 }
 
 } // namespace
@@ -332,7 +342,7 @@ bool dut_image_file(Board_Services& services, const Cypress_Eeprom& board, bool 
 
 bool Board::read_default_dut_id(std::uint8_t* buffer, int length) {
   KrWord read = static_cast<KrWord>(length);
-  return read_file(services_.image_directory() + "/default_dut_id/dut_id.bin", buffer, read);
+  return read_file(services_.image_directory() + "/default_dut_id/dut_id.bin", buffer, read).ok();
 }
 
 int Board::read_dut_eeprom(KrWord, KrByte* buffer, KrWord word_length) {
@@ -344,11 +354,11 @@ int Board::read_dut_eeprom(KrWord, KrByte* buffer, KrWord word_length) {
     std::string path;
     if (!dut_image_file(services_, *cypress_eeprom_, host_eeprom_file_, path))
       return set_error("DUT EEPROM file name not allowed: %s", cypress_eeprom_->dut_eeprom_file), 2;
-    if (!read_file(path, buffer, read))
-      return set_error("Can't open DUT EEPROM file"), 2;
+    if (const kr::FileResult result = read_file(path, buffer, read); !result.ok())
+      return set_error("%s", read_failure("Can't open DUT EEPROM file", result).c_str()), 2;
     return 0;
   }
-  if (read_file(services_.image_directory() + "/override_dut_id/override_dut_id.bin", buffer, read))
+  if (read_file(services_.image_directory() + "/override_dut_id/override_dut_id.bin", buffer, read).ok())
     return 0;
   const int address = services_.board_property(*cypress_eeprom_)->dut_eeprom_dev_addr();
   if (eeprom_read(address, buffer, length, 0))
@@ -388,8 +398,8 @@ bool Board::load_dut_eeprom_image(KrWord, const std::string& name) {
     return set_error("DUT EEPROM file name not allowed: %s", name.c_str());
   std::uint8_t image[eeprom_size] = {};
   KrWord read = eeprom_size;
-  if (!read_file(path, image, read))
-    return set_error("Can't open DUT EEPROM file");
+  if (const kr::FileResult result = read_file(path, image, read); !result.ok())
+    return set_error("%s", read_failure("Can't open DUT EEPROM file", result).c_str());
   if (!parse_dut_eeprom(image))
     return set_error("Internal error.  EEPROM buffer invalid");
   copy_text(cypress_eeprom_->dut_eeprom_file, sizeof cypress_eeprom_->dut_eeprom_file, name);
@@ -517,8 +527,8 @@ bool Board::send_fpga_image(const std::string& path, int programmer) {
     return set_error("Can't allocate memory");
   }
   KrWord length = fpga_buffer_size - 1;
-  if (!read_file(path, image.data(), length))
-    return set_error("FPGA file read failed");
+  if (const kr::FileResult result = read_file(path, image.data(), length); !result.ok())
+    return set_error("%s", read_failure("FPGA file read failed", result).c_str());
   const std::size_t sent = length + 1;
   board_log(KR_DEBUG_MODULE_LOAD_FPGA) << "Set FPGA packet transfer size" << '\n';
   const auto size_packet = Board_Protocol::fpga_set_64_size(length);
@@ -653,12 +663,13 @@ void Board::new_model() {
 
 bool Board::load_xml(const std::string& path) {
   board_log(KR_DEBUG_MODULE_GEN) << "Opening XML:" << path << '\n';
-  if (std::FILE* file = std::fopen(path.c_str(), "rb"))
-    std::fclose(file);
-  else {
-    board_log(KR_DEBUG_MODULE_GEN) << "XML not found:" << path << '\n';
+  int fd = -1;
+  if (const kr::FileResult opened = kr::OpenRegularFile(path, fd); !opened.ok()) {
+    board_log(KR_DEBUG_MODULE_GEN) << "XML not found:" << path
+                                   << (opened.error == EINVAL ? " (" + opened.reason + ")" : "") << '\n';
     return false;
   }
+  ::close(fd);
   if (root_->load_description_file(path)) {
     board_log(KR_DEBUG_MODULE_GEN) << "XML successfully parsed:" << path << '\n';
     loaded_files_.push_back({path, dut_value_});
@@ -874,6 +885,11 @@ bool Board::gui_control_change(KrWord dut, KrWord tab, KrWord control, KrControl
   Control* target = found->control_at(static_cast<int>(control));
   if (!target)
     return set_error("Invalid control");
+  // The record's union is read as the member its kind names: a record of
+  // another kind would be read as this control's and its pointers followed.
+  const std::int32_t kind = raw_enum(definition->Type);
+  if (kind != raw_enum(target->definition().Type))
+    return set_error("Control kind %d does not match the control's", kind);
   return target->apply_definition(definition) || set_error("Failed");
 }
 

@@ -5,6 +5,15 @@
 
 Board& Board_Command::board() const { return Board_Manager::instance().board(board_handle_); }
 
+void Board_Command::record_exception(const char* text) {
+  try {
+    board().set_error("%s", text);
+  } catch (...) {
+    // The handle names no board (the likely cause of the exception): there
+    // is no last error to set.
+  }
+}
+
 bool Board_Command::check_dut(Board& board, KrHandle dut) {
   if (dut < MAX_DUT)
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "krdll/boards/context/Dll_Command.h"
 #include "krdll/api/krdll_defs.h"
+#include "krdll/boards/context/Dll_Command.h"
 
 #include <string>
 
@@ -11,6 +11,11 @@ class Board;
 // board manager (an unknown handle or a board not connected throws, which
 // ends the command as a failure) and checks the arguments the host passed.
 class Board_Command : public Dll_Command {
+public:
+  // The exception's text becomes the board's last error, as every other
+  // failure's reason does.
+  void record_exception(const char* text) override;
+
 protected:
   explicit Board_Command(KrHandle board) : board_handle_(board) {}
 

@@ -1,12 +1,12 @@
 #include "krdll/boards/Board_Imp.h"
 
+#include "bulkwire/USB_Device.h"
+#include "krdll/api/board_protocol.h"
+#include "krdll/api/rsp_def.h"
 #include "krdll/boards/Board_Log.h"
 #include "krdll/boards/Board_Services.h"
 #include "krdll/boards/context/Dll_Context.h"
-#include "krdll/api/board_protocol.h"
-#include "krdll/api/rsp_def.h"
 #include "platform/sys/Clock.h"
-#include "bulkwire/USB_Device.h"
 
 #include <algorithm>
 #include <chrono>
@@ -151,8 +151,8 @@ bool Board_Imp::download_cpu_image(const std::string& cpu_image) {
   const int largest = max_cpu_image();
   std::vector<KrByte> image(cpu_buffer_size + 1, 0);
   KrWord length = static_cast<KrWord>(largest + 1);
-  if (!read_file(path, image.data(), length))
-    return false;
+  if (const kr::FileResult read = read_file(path, image.data(), length); !read.ok())
+    return set_error("CPU image not read: %s", read.reason.c_str());
   if (static_cast<int>(length) > largest) {
     gen_log() << "CPU image larger than " << largest << " bytes: " << path << '\n';
     return set_error("CPU image too large");

@@ -1,6 +1,8 @@
 #include "krdll/boards/Board_Manager.h"
 
-#include "krdll/description/board/Sim_Properties.h"
+#include "bulkwire/Bulkwire.h"
+#include "krdll/api/cmd_def.h"
+#include "krdll/api/rsp_def.h"
 #include "krdll/boards/Board_Imp.h"
 #include "krdll/boards/Board_Log.h"
 #include "krdll/boards/Board_Protocol.h"
@@ -8,9 +10,7 @@
 #include "krdll/boards/Board_Services.h"
 #include "krdll/boards/Board_Sim.h"
 #include "krdll/boards/context/Library_Board_Services.h"
-#include "krdll/api/cmd_def.h"
-#include "krdll/api/rsp_def.h"
-#include "bulkwire/Bulkwire.h"
+#include "krdll/description/board/Sim_Properties.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -143,6 +143,7 @@ void Board_Manager::update_map() {
   }
   polling_log() << "Boards detected by USB library:" << device_count_ << '\n';
   update_sim_count();
+  unopened_.clear();
   for (KrWord i = 0; i < device_count_ && boards_.size() < MAX_BOARD; ++i) {
     USB_Device* device = usb_device(static_cast<int>(i));
     if (!device) {
@@ -152,13 +153,10 @@ void Board_Manager::update_map() {
     if (!device->Init_Device()) {
       device->Free_Device();
       state_log() << "HW index:" << i << " open failed.  Trying again later." << '\n';
+      unopened_.push_back(i);
       continue;
     }
-    auto entry = std::make_unique<Board_Entry>();
-    entry->user_handle = i;
-    entry->hw_index = static_cast<std::int32_t>(i);
-    entry->device_path = device->Device_Path();
-    boards_[i] = std::move(entry);
+    add_usb_entry(i, *device);
   }
   for (KrWord i = device_count_; i < device_count_ + sim_count_ && boards_.size() < MAX_BOARD; ++i) {
     auto entry = std::make_unique<Board_Entry>();
@@ -167,6 +165,36 @@ void Board_Manager::update_map() {
     entry->simulated = true;
     boards_[i] = std::move(entry);
   }
+}
+
+void Board_Manager::add_usb_entry(KrWord hw_index, USB_Device& device) {
+  auto entry = std::make_unique<Board_Entry>();
+  entry->user_handle = hw_index;
+  entry->hw_index = static_cast<std::int32_t>(hw_index);
+  entry->device_path = device.Device_Path();
+  boards_[hw_index] = std::move(entry);
+}
+
+bool Board_Manager::retry_unopened() {
+  bool opened = false;
+  for (auto index = unopened_.begin(); index != unopened_.end();) {
+    USB_Device* device = usb_device(static_cast<int>(*index));
+    if (!device || boards_.size() >= MAX_BOARD) {
+      ++index;
+      continue;
+    }
+    if (!device->Init_Device()) {
+      device->Free_Device();
+      polling_log() << "HW index:" << *index << " open failed.  Trying again later." << '\n';
+      ++index;
+      continue;
+    }
+    state_log() << "HW index:" << *index << " opened on a later poll." << '\n';
+    add_usb_entry(*index, *device);
+    index = unopened_.erase(index);
+    opened = true;
+  }
+  return opened;
 }
 
 void Board_Manager::connect(Board_Entry& entry) {
@@ -298,6 +326,13 @@ void Board_Manager::poll() {
       event.param.hw_change.id = KR_HW_CHANGE_BOARD_DISCONNECT;
       events_.push_back(event);
     }
+  } else if (retry_unopened() && enumerated_) {
+    // The boards already open stay as they are; the host enumerates again
+    // to find the new one.
+    Kr_Dll_Event_Param event{};
+    event.id = KR_DLL_EVENT_HW_CHANGE;
+    event.param.hw_change.id = KR_HW_CHANGE_BOARD_CONNECT;
+    events_.push_back(event);
   }
   deliver_events();
 }
@@ -356,7 +391,9 @@ bool Board_Manager::enum_boards(KrWord* count_out, char*** names) {
       Board_Entry& entry = *entry_pointer;
       const std::size_t i = position++;
       if (!entry.board) {
-        if (entry.state != Board_Entry::state_new && entry.state != Board_Entry::state_closed) {
+        // A board closed and opened again by the host is brought up again
+        // like a closed one; only a board whose bring-up failed is skipped.
+        if (entry.state == Board_Entry::state_failed) {
           state_log() << "Skipping error board" << '\n';
           continue;
         }
@@ -437,6 +474,7 @@ void Board_Manager::reset_board_state() {
   for (auto& [handle, entry] : boards_)
     board_close(handle);
   boards_.clear();
+  unopened_.clear();
   device_count_ = 0;
   sim_count_ = 0;
   sim_settled_ = false;

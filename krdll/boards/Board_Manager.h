@@ -1,8 +1,8 @@
 #pragma once
 
-#include "krdll/boards/Board.h"
 #include "krdll/api/krdll_defs.h"
 #include "krdll/api/script_def.h"
+#include "krdll/boards/Board.h"
 
 #include <cstdint>
 #include <functional>
@@ -92,6 +92,11 @@ public:
 
 private:
   void update_map();
+  // Adds the entry of a USB device whose open worked.
+  void add_usb_entry(KrWord hw_index, USB_Device& device);
+  // Opens the devices whose open failed when the map was built (a quick
+  // replug, a permission granted a moment late); true when one now opened.
+  bool retry_unopened();
   void update_sim_count();
   void connect(Board_Entry& entry);
   void connect_and_poll(Board_Entry& entry);
@@ -109,6 +114,8 @@ private:
   // referred to by boards of the same run.
   std::vector<std::unique_ptr<Bulkwire>> retired_usb_;
   KrWord device_count_ = 0;
+  // Hardware indices of the devices listed but not opened since the map was built.
+  std::vector<KrWord> unopened_;
   KrWord sim_count_ = 0;
   std::vector<Kr_Dll_Event_Param> events_;
   char* board_names_[MAX_BOARD] = {};

@@ -1,10 +1,13 @@
 // Exports of raw transfers: bulk reads and writes, command sequences and
 // DAC commands.
+#include "krdll/api/krdll_api.h"
 #include "krdll/boards/Board.h"
 #include "krdll/boards/Board_Command.h"
-#include "krdll/api/krdll_api.h"
 #include "krdll/log/Debug_Log.h"
 #include "krdll/log/Debug_Log_Names.h"
+#include "krdll/log/Raw_Enum.h"
+
+#include <string>
 
 namespace {
 
@@ -70,18 +73,25 @@ private:
 
 class Dll_Dac_Cmd : public Board_Command {
 public:
-  Dll_Dac_Cmd(KrHandle board, KrHandle dut, Kr_Dac_Cmd command, Kr_Dac_Cmd_Data* data)
-      : Board_Command(board), dut_(dut), command_(command), data_(data) {}
+  Dll_Dac_Cmd(KrHandle board, KrHandle dut, std::int32_t raw_command, Kr_Dac_Cmd_Data* data)
+      : Board_Command(board), dut_(dut), raw_command_(raw_command), data_(data) {}
   void execute() override {
-    cmd_log() << "Dll_Dac_Cmd:" << command_ << '\n';
+    const bool known = in_enum_range(raw_command_, KR_DAC_CMD_DOWNLOAD_DATA, KR_DAC_CMD_STOP_SOURCING);
+    if (known)
+      cmd_log() << "Dll_Dac_Cmd:" << static_cast<Kr_Dac_Cmd>(raw_command_) << '\n';
+    else
+      cmd_log() << "Dll_Dac_Cmd:" << raw_command_ << '\n';
     Board& board = this->board();
+    if (!known)
+      return refuse(&board, ("Unknown DAC command:" + std::to_string(raw_command_)).c_str());
     if (check_dut(board, dut_) && check_pointer(board, data_, "DAC command data"))
-      set_result(board.dac_command(dut_, command_, data_));
+      set_result(board.dac_command(dut_, static_cast<Kr_Dac_Cmd>(raw_command_), data_));
   }
 
 private:
   const KrHandle dut_;
-  const Kr_Dac_Cmd command_;
+  // As the host passed it; a command only once checked.
+  const std::int32_t raw_command_;
   Kr_Dac_Cmd_Data* const data_;
 };
 
@@ -101,5 +111,5 @@ KrBool KrBoardExecuteCommandSequence(KrHandle board, KrHandle dut, KrByte* tx, K
 }
 
 KrBool KrDacExecCommand(KrHandle board, KrHandle dut, Kr_Dac_Cmd command, Kr_Dac_Cmd_Data* data) {
-  return Dll_Dac_Cmd(board, dut, command, data).run();
+  return Dll_Dac_Cmd(board, dut, raw_enum(command), data).run();
 }

@@ -2,6 +2,7 @@
 
 #include "krdll/log/Debug_Log_Names.h"
 #include "krdll/log/Flags_Saver.h"
+#include "krdll/log/Raw_Enum.h"
 
 #include <iomanip>
 #include <string>
@@ -49,6 +50,18 @@ private:
   bool first_ = true;
 };
 
+// A field of an enumeration whose enumerators run from first to last, as the
+// enumeration when it holds one of them, else as one past the last, which
+// every name table writes as its fallback.
+template <typename Enum> Enum checked(const Enum& field, Enum first, Enum last) {
+  const std::int32_t raw = raw_enum(field);
+  return in_enum_range(raw, first, last) ? static_cast<Enum>(raw) : static_cast<Enum>(last + 1);
+}
+
+KrNumValueType checked(const KrNumValueType& field) { return checked(field, KrHex, KrFloat); }
+KrBitSize checked(const KrBitSize& field) { return checked(field, KR_BIT_SIZE_8, KR_BIT_SIZE_16); }
+KrDataFormat checked(const KrDataFormat& field) { return checked(field, KrBinaryFormat, KrTwosComplementFormat); }
+
 const char* truth(KrBool value) { return value ? "TRUE" : "FALSE"; }
 
 // The lines every highlightable control starts with.
@@ -65,7 +78,7 @@ void numeric_edit(Lines& lines, const KrNumericEditDefinition& d) {
       .line("Max:", d.Max)
       .line("Value:", d.Value)
       .line("Decimal places:", d.DecimalPlaces)
-      .line("Number Type:", d.Type)
+      .line("Number Type:", checked(d.Type))
       .line("Units:", text(d.Units));
 }
 
@@ -76,7 +89,7 @@ void spin_edit(Lines& lines, const KrSpinEditDefinition& d) {
       .line("Value", d.Value)
       .line("Increment:", d.Increment)
       .line("Decimal places:", d.DecimalPlaces)
-      .line("Number type:", d.Type)
+      .line("Number type:", checked(d.Type))
       .line("Units:", text(d.Units));
 }
 
@@ -95,9 +108,9 @@ void level1_register(Lines& lines, const KrLevel1RegisterDefinition& d) {
   lines.line("Hint:", text(d.Hint))
       .line("Address:", d.Address)
       .line("Value:", d.Value)
-      .line("Data width:", d.DataWidth)
-      .line("Addr width:", d.AddressWidth)
-      .line("Register type:", d.RegisterType);
+      .line("Data width:", checked(d.DataWidth))
+      .line("Addr width:", checked(d.AddressWidth))
+      .line("Register type:", checked(d.RegisterType, KR_REGISTER_TYPE_READ_ONLY, KR_REGISTER_TYPE_WRITE_ONLY));
 }
 
 } // namespace
@@ -123,7 +136,7 @@ std::ostream& operator<<(std::ostream& out, const Kr_Dac_Cmd_Data& c) {
   Lines lines(out, 0);
   lines.line("configuration:", c.configuration)
       .line("freq:", c.freq)
-      .line("data_format:", c.data_format)
+      .line("data_format:", checked(c.data_format))
       .line("transfer_size:", c.transfer_size)
       .line("num_channels:", c.num_channels);
   for (int i = 0; i < KR_MAX_NUM_SIMULTANEOUS_DAC_CHANNELS_PROGRAMMED; ++i)
@@ -135,7 +148,7 @@ std::ostream& operator<<(std::ostream& out, const Kr_Dac_Cmd_Data& c) {
 std::ostream& operator<<(std::ostream& out, const Kr_Capture_Configuration& c) {
   Lines(out)
       .line("Name:", text(c.Name))
-      .line("default_data_format:", c.default_data_format)
+      .line("default_data_format:", checked(c.default_data_format))
       .line("BitSize:", c.BitSize)
       .line("Sampling frequency changes:", truth(c.sampling_freq_changes))
       .line("TransferMinSize:", c.TransferMinSize)
@@ -166,7 +179,7 @@ std::ostream& operator<<(std::ostream& out, const Kr_Capture_Request& r) {
       .line("ChannelDataIndex:", r.ChannelDataIndex)
       .line("HistogramEnable:", r.HistogramEnable)
       .line("HistogramMaxBin:", r.HistogramMaxBin)
-      .line("DataFormat:", r.DataFormat);
+      .line("DataFormat:", checked(r.DataFormat));
   return out;
 }
 
@@ -224,8 +237,9 @@ std::ostream& operator<<(std::ostream& out, const Kr_Priv_Cap_Req& r) {
 
 std::ostream& operator<<(std::ostream& out, const KrControlDefinition& d) {
   Lines lines(out);
-  lines.line("Type:", d.Type);
-  switch (d.Type) {
+  const KrRegisterControl type = checked(d.Type, KrNumericEdit, KrLevel1Register);
+  lines.line("Type:", type);
+  switch (type) {
   case KrNumericEdit:
     numeric_edit(lines, d.NumericEdit);
     break;

@@ -58,12 +58,13 @@ void EmulatedUsbDevice::refuseOpen(UsbError error) {
 
 std::vector<EmulatedUsbDevice::ControlRecord> EmulatedUsbDevice::controlLog() const {
   std::lock_guard lock(mutex_);
-  return controlLog_;
+  return {controlLog_.begin(), controlLog_.end()};
 }
 
 std::vector<std::vector<std::uint8_t>> EmulatedUsbDevice::takeOut(std::uint8_t endpoint) {
   std::lock_guard lock(mutex_);
-  return std::exchange(received_[endpoint], {});
+  const auto taken = std::exchange(received_[endpoint], {});
+  return {taken.begin(), taken.end()};
 }
 
 bool EmulatedUsbDevice::halted(std::uint8_t endpoint) const {
@@ -149,7 +150,10 @@ std::size_t EmulatedUsbDevice::moveLocked(std::uint8_t endpoint, std::uint8_t* d
                                           bool endsTransfer, std::optional<Delivery>& delivery) {
   if ((endpoint & 0x80) == 0) {
     std::vector<std::uint8_t> bytes(data, data + length);
-    received_[endpoint].push_back(bytes);
+    auto& received = received_[endpoint];
+    received.push_back(bytes);
+    if (received.size() > kKeptRecords)
+      received.pop_front();
     auto handler = outHandlers_.find(endpoint);
     if (!endsTransfer && handler != outHandlers_.end())
       delivery = Delivery{handler->second, endpoint, std::move(bytes)};
@@ -304,6 +308,8 @@ UsbTransferResult EmulatedUsbDevice::control(std::uint64_t connection, const Usb
     if (!setup.deviceToHost() && data != nullptr)
       record.data.assign(data, data + setup.length);
     controlLog_.push_back(std::move(record));
+    if (controlLog_.size() > kKeptRecords)
+      controlLog_.pop_front();
   }
   for (;;) {
     UsbTransferResult failed;

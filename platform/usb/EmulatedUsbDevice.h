@@ -40,6 +40,11 @@ public:
     std::chrono::milliseconds timeout;
   };
 
+  // The control requests, and the writes to each OUT endpoint, kept for
+  // observation: the newest ones only, so a device that runs for hours
+  // (captures poll it without end) holds a bounded history.
+  static constexpr std::size_t kKeptRecords = 4096;
+
   explicit EmulatedUsbDevice(EmulatedUsbDescription description);
 
   const EmulatedUsbDescription& description() const { return description_; }
@@ -56,7 +61,7 @@ public:
   // Every open fails with this error until an error without code is set.
   void refuseOpen(UsbError error);
 
-  // Observation.
+  // Observation, oldest first, at most kKeptRecords of each.
   std::vector<ControlRecord> controlLog() const;
   std::vector<std::vector<std::uint8_t>> takeOut(std::uint8_t endpoint);
   bool halted(std::uint8_t endpoint) const;
@@ -115,10 +120,10 @@ private:
   std::map<std::pair<std::uint8_t, std::uint8_t>, ControlHandler> controlHandlers_;
   std::map<std::uint8_t, OutHandler> outHandlers_;
   std::map<std::uint8_t, std::deque<InItem>> inQueues_;
-  std::map<std::uint8_t, std::vector<std::vector<std::uint8_t>>> received_;
+  std::map<std::uint8_t, std::deque<std::vector<std::uint8_t>>> received_;
   std::map<std::uint8_t, std::deque<UsbFault>> faults_;
   std::set<std::uint8_t> halted_;
-  std::vector<ControlRecord> controlLog_;
+  std::deque<ControlRecord> controlLog_;
 };
 
 } // namespace kr

@@ -79,6 +79,8 @@ void Dll_Command::refuse(Board* board, const char* text) {
   set_result(false);
 }
 
+void Dll_Command::record_exception(const char*) {}
+
 void Dll_Command::log_return() {
   Debug_Log::instance().stream(KR_DEBUG_MODULE_CMD) << "return:" << dll_command_ret_name(code_) << '\n';
 }

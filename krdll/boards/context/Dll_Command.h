@@ -42,6 +42,10 @@ public:
   // The board manager's open result: 0 ok, 2 file name not supported.
   void set_open_result(std::int32_t result);
   void set_raw_code(std::int32_t code) { code_ = code; }
+  // An exception ended the command: keeps its text where the host reads a
+  // failure's reason. A command without a board has no such place; the
+  // worker has logged the text already. Never throws.
+  virtual void record_exception(const char* text);
   std::int32_t code() const { return code_; }
 
 protected:

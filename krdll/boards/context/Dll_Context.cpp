@@ -1,11 +1,11 @@
 #include "krdll/boards/context/Dll_Context.h"
 
-#include "krdll/description/board/Dut_Unknown.h"
-#include "krdll/description/tree/Root.h"
-#include "krdll/description/board/Vid_Pid_Unknown.h"
 #include "krdll/boards/Board_Manager.h"
 #include "krdll/boards/context/Dll_Command.h"
 #include "krdll/boards/context/Dll_Shutdown.h"
+#include "krdll/description/board/Dut_Unknown.h"
+#include "krdll/description/board/Vid_Pid_Unknown.h"
+#include "krdll/description/tree/Root.h"
 #include "krdll/log/Debug_Log.h"
 #include "krdll/log/Debug_Log_Dumps.h"
 #include "krdll/log/Log_Format.h"
@@ -17,7 +17,7 @@
 #include <chrono>
 #include <cxxabi.h>
 #include <exception>
-#include <fstream>
+#include <filesystem>
 
 extern "C" void* __dso_handle;
 
@@ -196,8 +196,10 @@ void Dll_Context::run_guarded(Dll_Command& command) {
   } catch (const std::exception& error) {
     log(KR_DEBUG_MODULE_CMD) << "Exception caught" << '\n';
     log(KR_DEBUG_MODULE_CMD) << error.what() << '\n';
+    command.record_exception(error.what());
   } catch (...) {
     log(KR_DEBUG_MODULE_CMD) << "Exception caught" << '\n';
+    command.record_exception("Unknown exception caught");
   }
   command.set_raw_code(DLL_COMMAND_RET_ERROR_EXCEPTION);
 }
@@ -254,7 +256,10 @@ Root& Dll_Context::settings() const {
 void Dll_Context::load_settings() {
   settings_ = std::make_unique<Root>();
   const std::string sim = scripts_dir() + "/__sim.xml";
-  if (std::ifstream(sim, std::ios::binary).is_open()) {
+  // Only looked for here: the load reads regular files alone, so a FIFO in
+  // the file's place fails the load instead of waiting for a writer.
+  std::error_code ignored;
+  if (std::filesystem::exists(sim, ignored)) {
     if (!settings_->load_description_file(sim))
       log(KR_DEBUG_MODULE_UTILS) << "Simulator settings error.  Continuing" << '\n';
   } else {
@@ -262,7 +267,7 @@ void Dll_Context::load_settings() {
   }
   const std::string image_map = scripts_dir() + "/image_map.xml";
   log(KR_DEBUG_MODULE_UTILS) << "Looking for image map file:" << image_map << '\n';
-  if (std::ifstream(image_map, std::ios::binary).is_open()) {
+  if (std::filesystem::exists(image_map, ignored)) {
     if (settings_->load_description_file(image_map))
       log(KR_DEBUG_MODULE_UTILS) << "Image map load complete." << '\n';
     else

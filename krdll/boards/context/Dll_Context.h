@@ -3,6 +3,7 @@
 #include "krdll/api/krdll_defs.h"
 #include "krdll/api/krdll_private_types.h"
 #include "platform/sys/Event.h"
+#include "platform/sys/FileResult.h"
 
 #include <atomic>
 #include <functional>
@@ -150,5 +151,8 @@ private:
 };
 
 // Reads at most `length` bytes of the file into the buffer; `length` becomes
-// the count read. False when the file cannot be opened or reading fails.
-bool read_file(const std::string& path, KrByte* buffer, KrWord& length);
+// the count read. Only a regular file is read: anything else (a FIFO that
+// would wait for a writer for good, a device) is refused with error EINVAL
+// before a byte is read. Not ok when the file cannot be opened or reading
+// fails.
+kr::FileResult read_file(const std::string& path, KrByte* buffer, KrWord& length);

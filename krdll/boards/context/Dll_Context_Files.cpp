@@ -1,22 +1,24 @@
 // The image directory half of Dll_Context: folders, name resolution through
 // the image map, file look-ups and the image-map entries.
+#include "krdll/boards/Plain_Name.h"
+#include "krdll/boards/context/Dll_Context.h"
 #include "krdll/description/board/Board_Properties.h"
 #include "krdll/description/board/Board_Property.h"
 #include "krdll/description/board/Dut_Properties.h"
 #include "krdll/description/board/Fpga_Properties.h"
-#include "krdll/description/tree/Root.h"
 #include "krdll/description/board/Sim_Properties.h"
 #include "krdll/description/board/Vid_Pid_Unknown.h"
-#include "krdll/boards/context/Dll_Context.h"
-#include "krdll/boards/Plain_Name.h"
+#include "krdll/description/tree/Root.h"
 #include "krdll/log/Debug_Log.h"
 #include "platform/sys/FileSearch.h"
+#include "platform/sys/RegularFile.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -226,15 +228,32 @@ Sim_Properties& Dll_Context::sim_properties() const { return *settings().sim_pro
 
 void Dll_Context::image_map_version(KrVersionNumber* version) const { settings().parse_version(version); }
 
-bool read_file(const std::string& path, KrByte* buffer, KrWord& length) {
+kr::FileResult read_file(const std::string& path, KrByte* buffer, KrWord& length) {
   utils_log() << "read_file:" << path << '\n';
-  std::ifstream file(path, std::ios::binary);
-  if (!file.is_open()) {
-    utils_log() << "read_file:" << path << " not found" << '\n';
-    return false;
+  int fd = -1;
+  const kr::FileResult opened = kr::OpenRegularFile(path, fd);
+  if (!opened.ok()) {
+    if (opened.error == EINVAL)
+      utils_log() << "read_file:" << path << " refused: " << opened.reason << '\n';
+    else
+      utils_log() << "read_file:" << path << " not found" << '\n';
+    return opened;
   }
-  file.read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(length));
-  const bool failed = file.bad();
-  length = static_cast<KrWord>(file.gcount());
-  return !failed;
+  kr::FileResult result;
+  std::size_t filled = 0;
+  while (filled < length) {
+    const ssize_t n = ::read(fd, buffer + filled, length - filled);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0) {
+      result = kr::FileResult::fromErrno(errno);
+      break;
+    }
+    if (n == 0)
+      break;
+    filled += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  length = static_cast<KrWord>(filled);
+  return result;
 }

@@ -1,11 +1,19 @@
 #include "krdll/boards/eeprom/Dut_Eeprom_File.h"
 
+#include "platform/sys/RegularFile.h"
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <unistd.h>
-#include <vector>
+
+namespace {
+
+// An EEPROM image is 256 bytes; a file far larger in its place is not one
+// worth keeping a copy of.
+constexpr std::size_t max_kept_size = 1024 * 1024;
+
+} // namespace
 
 std::string Dut_Eeprom_File::backup_path(const std::string& path, std::time_t now) {
   char text[32] = {};
@@ -25,12 +33,14 @@ std::string Dut_Eeprom_File::write(const std::string& path, const std::uint8_t* 
   namespace fs = std::filesystem;
   std::error_code error;
   if (fs::exists(path, error)) {
-    std::ifstream old(path, std::ios::binary);
-    if (!old)
-      return "Could not open EEPROM file.";
-    const std::vector<char> previous((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
-    if (old.bad())
+    std::string previous;
+    const kr::FileResult read = kr::ReadRegularFile(path, max_kept_size, previous);
+    if (read.error == EINVAL)
+      return "Could not open EEPROM file: " + read.reason;
+    if (read.error == EFBIG || read.error == EIO)
       return "Could not read EEPROM file.";
+    if (!read.ok())
+      return "Could not open EEPROM file.";
     const std::string backup = backup_path(path, now);
     std::FILE* file = std::fopen(backup.c_str(), "wb");
     if (!file)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 namespace kr::test {
 namespace {
 
@@ -181,6 +183,44 @@ TEST_F(Manager_Test, CloseLeavesNeverConnectedEntriesAloneAndReconnectsClosedOne
   enumerate(count);
   EXPECT_EQ(count, 1u);
   EXPECT_TRUE(manager->boards().at(0)->board);
+}
+
+TEST_F(Manager_Test, ABoardClosedAndOpenedAgainIsEnumeratedAgain) {
+  start();
+  manager->poll();
+  KrWord count = 0;
+  enumerate(count);
+  ASSERT_TRUE(manager->board_close(0));
+  std::int32_t status = 0;
+  KrVersionNumber version{};
+  EXPECT_EQ(manager->open_board(0, "", &status, &version), 0);
+  EXPECT_EQ(enumerate(count), std::vector<std::string>{"Simulated capture board"});
+  EXPECT_TRUE(manager->boards().at(0)->board);
+}
+
+// A device whose first open fails (a permission granted a moment late, a
+// quick replug) is tried again on the next polls while the count stays.
+TEST_F(Manager_Test, ADeviceWhoseOpenFailedIsTriedAgainOnLaterPolls) {
+  start();
+  auto device = plug("usb-a");
+  device->refuseOpen(UsbError::of(EACCES));
+  manager->poll();
+  EXPECT_TRUE(manager->boards().empty());
+  KrWord count = 9;
+  EXPECT_TRUE(enumerate(count).empty());
+  manager->poll();
+  EXPECT_EQ(events(), 0u) << "a device that still fails is no change";
+
+  device->refuseOpen({});
+  manager->poll();
+  ASSERT_EQ(events(), 1u);
+  EXPECT_EQ(host_record().events.back().param.hw_change.id, KR_HW_CHANGE_BOARD_CONNECT);
+  ASSERT_EQ(manager->boards().size(), 1u);
+  EXPECT_FALSE(manager->boards().at(0)->simulated);
+  enumerate(count);
+  EXPECT_EQ(count, 1u);
+  manager->poll();
+  EXPECT_EQ(events(), 1u) << "opened once, told once";
 }
 
 TEST_F(Manager_Test, ScriptRequestsReachTheBoard) {

@@ -1,12 +1,13 @@
 #include "Board_Test_Support.h"
 
+#include "krdll/api/cmd_def.h"
 #include "krdll/boards/eeprom/Dut_Eeprom_File.h"
 #include "krdll/boards/eeprom/Sim_Eeprom_Images.h"
-#include "krdll/api/cmd_def.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 
 namespace kr::test {
 namespace {
@@ -270,6 +271,18 @@ TEST_F(Board_Test, DutEnumerationByWhatTheEepromGives) {
   }
 }
 
+TEST_F(Board_Test, AnOverrideImageThatIsAFifoIsPassedOver) {
+  images.write("override_dut_id/keep", std::string());
+  ASSERT_EQ(::mkfifo(images.file("override_dut_id/override_dut_id.bin").c_str(), 0600), 0);
+  auto b = board();
+  ASSERT_TRUE(init(*b)) << b->last_error();
+  queue_eeprom(*b, dut_image("simadc16 from the EEPROM"));
+  KrWord count = 0;
+  char** names = nullptr;
+  EXPECT_EQ(b->dut_enum(1, count, names), 0);
+  EXPECT_STREQ(names[0], "simadc16");
+}
+
 TEST_F(Board_Test, FailedFruParseLeavesTheNextParseWorking) {
   images.write("scripts/fmc.brd.xml", std::string("<kr5/>"));
   auto b = board(0x1234, 0x0001);
@@ -354,6 +367,7 @@ TEST_F(Board_Test, NamesFromTheEepromMustBePlain) {
 TEST_F(Board_Test, DutEepromImageLoadedByTheHost) {
   images.write("eeprom_images/host.bin", dut_image("simadc16 from the host"));
   images.write("elsewhere/abs.bin", dut_image("simadc16 absolute"));
+  ASSERT_EQ(::mkfifo(images.file("eeprom_images/fifo.bin").c_str(), 0600), 0);
   auto b = board();
   ASSERT_TRUE(init(*b));
   EXPECT_FALSE(b->load_dut_eeprom_image(0, "host.bin"));
@@ -372,6 +386,7 @@ TEST_F(Board_Test, DutEepromImageLoadedByTheHost) {
       {std::string(130, 'a'), "Filename too long", nullptr},
       {"sub/../host.bin", "DUT EEPROM file name not allowed: sub/../host.bin", nullptr},
       {"missing.bin", "Can't open DUT EEPROM file", nullptr},
+      {"fifo.bin", "Can't open DUT EEPROM file: not a regular file", nullptr},
       {"host.bin", nullptr, "simadc16 from the host"},
       {images.file("elsewhere/abs.bin"), nullptr, "simadc16 absolute"},
   };

@@ -7,11 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
+
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 using kr::test::guiChanges;
 using kr::test::Krdll_Library;
@@ -21,8 +30,8 @@ using kr::test::recordGuiChange;
 
 class Capture_Krdll : public testing::Test {
 protected:
-  // The host's scan of the one simulated board, up to its DUT information.
-  KrDUTInfo scan() {
+  // The host's scan of the one simulated board, up to its FPGA load.
+  void open() {
     folder.start(library);
     library.KrEnableCallbacks(0);
     library.KrBoardConfigureGuiChangeCallback(recordGuiChange);
@@ -38,6 +47,11 @@ protected:
     EXPECT_EQ(library.KrBoardDUTEnum(0, &duts, &dut_names), 1u) << lastError(library);
     KrVersionNumber fpga{};
     EXPECT_EQ(library.KrBoardLoadFPGA(0, 0, nullptr, &fpga), 1u) << lastError(library);
+  }
+
+  // The host's scan up to the DUT information.
+  KrDUTInfo scan() {
+    open();
     KrDUTInfo info{};
     KrVersionNumber revision{};
     EXPECT_EQ(library.KrBoardReadDUTInfo(0, 0, &info, &revision), 1u) << lastError(library);
@@ -78,6 +92,66 @@ TEST_F(Capture_Krdll, DutInformationNamesTheConfigurations) {
   KrDouble frequency = 0;
   ASSERT_EQ(library.KrGetSamplingFrequency(0, 0, 0, &frequency), 1u) << lastError(library);
   EXPECT_DOUBLE_EQ(frequency, 1000.0 * 4000) << "the simulated clock count on the simulated interface";
+}
+
+TEST_F(Capture_Krdll, ARefusedCaptureFileNameIsTheLastError) {
+  const std::string map = folder.image_directory() + "/scripts/image_map.xml";
+  std::string text = read_text(map);
+  const std::string exceptions = "<capture_exceptions>";
+  text.insert(text.find(exceptions) + exceptions.size(), R"(<exception nick="sim" override="../outside"/>)");
+  std::ofstream(map, std::ios::binary) << text;
+  open();
+  KrDUTInfo info{};
+  KrVersionNumber revision{};
+  // An older failure's text must not stand in for the refusal's.
+  EXPECT_EQ(library.KrBoardReadDUTInfo(0, 9, &info, &revision), 0u);
+  EXPECT_EQ(library.KrBoardReadDUTInfo(0, 0, &info, &revision), 0u);
+  EXPECT_EQ(lastError(library), "Capture file name is not a plain name: \"../outside\"");
+}
+
+// Values the host passes where an enumeration is expected are checked as the
+// integers they are, and a control-change record must be of its control's kind.
+TEST_F(Capture_Krdll, KindsAndEnumerationValuesOutOfRangeAreRefused) {
+  scan();
+  KrWord controls = 0;
+  KrControlDefinition* definitions = nullptr;
+  ASSERT_EQ(library.KrBoardRegisterControlEnum(0, 0, 0, &controls, &definitions), 1u);
+  KrWord combo = 0;
+  while (combo < controls && definitions[combo].Type != KrComboBox)
+    ++combo;
+  ASSERT_LT(combo, controls) << "the simulated panel has a combo box";
+  // Read as a combo box, the slider's numbers would be an item count and a
+  // pointer to the item texts.
+  KrControlDefinition slider{};
+  slider.Type = KrSlider;
+  slider.Slider = {3, 0x1000, 0x1000, 0x1000, nullptr, nullptr, nullptr, 1};
+  KrControlDefinition unknown{};
+  const std::int32_t beyond = 0x7FFFFFF0;
+  std::memcpy(&unknown.Type, &beyond, sizeof beyond);
+  Kr_Dac_Cmd_Data dac{};
+  KrWord value = 0;
+  const struct {
+    const char* name;
+    std::function<KrBool()> call;
+    std::string error;
+  } cases[] = {
+      {"record of another kind", [&] { return library.KrBoardRegisterControlChange(0, 0, 0, combo, &slider); },
+       "Control kind 16777223 does not match the control's"},
+      {"record of no kind", [&] { return library.KrBoardRegisterControlChange(0, 0, 0, combo, &unknown); },
+       "Control kind 2147483632 does not match the control's"},
+      {"access method",
+       [&] {
+         return library.KrNewestHardwareRead(0, 0, static_cast<Kr_Debug_Access_Method>(beyond), 0, 0, 16, 3, 16,
+                                             &value);
+       },
+       "Unknown access method:2147483632\n"},
+      {"DAC command", [&] { return library.KrDacExecCommand(0, 0, static_cast<Kr_Dac_Cmd>(beyond), &dac); },
+       "Unknown DAC command:2147483632"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.call(), 0u) << c.name;
+    EXPECT_EQ(lastError(library), c.error) << c.name;
+  }
 }
 
 TEST_F(Capture_Krdll, CapturesInARowDeliverWholeBlocks) {

@@ -1,15 +1,17 @@
+#include "krdll/boards/Plain_Name.h"
+#include "krdll/boards/context/Dll_Context.h"
 #include "krdll/description/board/Board_Property.h"
 #include "krdll/description/board/Vid_Pid_Unknown.h"
-#include "krdll/boards/context/Dll_Context.h"
-#include "krdll/boards/Plain_Name.h"
 #include "tests/support/DebugLogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -200,16 +202,47 @@ TEST_F(Dll_Context_Files, ReadFileReadsWhatIsThereAndLogsWhatIsMissing) {
   write("eeprom_images/short.bin", "abc");
   KrByte buffer[16] = {};
   KrWord length = sizeof buffer;
-  EXPECT_TRUE(read_file(context().eeprom_image_path("short.bin"), buffer, length));
+  EXPECT_TRUE(read_file(context().eeprom_image_path("short.bin"), buffer, length).ok());
   EXPECT_EQ(length, 3u);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 3), "abc");
 
   DebugLogCapture capture(KR_DEBUG_MODULE_UTILS);
   length = 16;
   const std::string missing = context().eeprom_image_path("missing.bin");
-  EXPECT_FALSE(read_file(missing, buffer, length));
+  EXPECT_EQ(read_file(missing, buffer, length).error, ENOENT);
   EXPECT_EQ(length, 16u);
   EXPECT_NE(capture.text().find(":UTILS:read_file:" + missing + " not found\n"), std::string::npos);
+}
+
+// A FIFO where a file is expected would hold the worker, and every later
+// call behind it, until some writer opened it: it is refused instead.
+TEST_F(Dll_Context_Files, FifosWhereFilesAreExpectedAreRefusedNotWaitedFor) {
+  const std::string fifo = directory() + "/eeprom_images/fifo.bin";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  DebugLogCapture capture(KR_DEBUG_MODULE_UTILS);
+  KrByte buffer[16] = {};
+  KrWord length = sizeof buffer;
+  const kr::FileResult read = read_file(fifo, buffer, length);
+  EXPECT_EQ(read.error, EINVAL);
+  EXPECT_EQ(read.reason, "not a regular file");
+  EXPECT_NE(capture.text().find(":UTILS:read_file:" + fifo + " refused: not a regular file\n"), std::string::npos);
+
+  for (const char* name : {"scripts/image_map.xml", "scripts/__sim.xml"}) {
+    const std::string path = directory() + "/" + name;
+    fs::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << name;
+  }
+  Debug_Log::instance().set_module(KR_DEBUG_MODULE_XML_LIB, true);
+  context().load_settings();
+  EXPECT_THROW(context().board_property(board(0x2222)), Vid_Pid_Unknown);
+  EXPECT_NE(capture.text().find(":UTILS:Simulator settings error.  Continuing\n"), std::string::npos);
+  EXPECT_NE(capture.text().find(":UTILS:Image map file error:" + directory() + "/scripts/image_map.xml\n"),
+            std::string::npos);
+  const std::string log = capture.text();
+  EXPECT_NE(log.find("Could not open file:" + directory() + "/scripts/__sim.xml (not a regular file)"),
+            std::string::npos);
+  EXPECT_NE(log.find("Could not open file:" + directory() + "/scripts/image_map.xml (not a regular file)"),
+            std::string::npos);
 }
 
 } // namespace
