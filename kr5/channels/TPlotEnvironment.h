@@ -1,10 +1,15 @@
 #pragma once
 
+#include "kr5/core/CommonUtility.h"
+#include "kr5/core/TMethodCallback.h"
+
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class TChannelDataLink;
+class TFormPlotChannel;
 struct TPlotInfo;
 
 // What the plot windows and their channels take from the program around
@@ -35,6 +40,21 @@ struct TPlotEnvironment {
   // The main window's end of a plot window it no longer has to free: the
   // window tells it from its destructor with its record.
   std::function<void(TPlotInfo* plot)> PlotDestroyed;
+  // The board manager's hardware-changed registry (a callback registered
+  // runs once at once) and the number of DAC DUTs its last scan found.
+  std::function<void(const TMethodCallback&)> RegisterHardwareChangedCallback;
+  std::function<void(const TMethodCallback&)> UnRegisterHardwareChangedCallback;
+  std::function<int()> DACDeviceCount;
+  // Work of the channel that lies outside the plot window: importing an
+  // ASCII data file again into a channel, and sending a channel's samples
+  // to the DAC. While one is missing, its commands stay disabled.
+  std::function<void(TFormPlotChannel& channel, const QString& fileName)> ImportChannelFile;
+  std::function<void(TFormPlotChannel& channel)> SendChannelToDAC;
+  // The colours a printed plot takes (0x00BBGGRR), as the settings' print
+  // section holds them when the window is made.
+  TColor PrintBackgroundColor = 0xFFFFFF;
+  TColor PrintGridColor = 0x808080;
+  std::array<TColor, 4> PrintChannelColors{0x0000FF, 0x800000, 0x008000, 0x800080};
   // The capture panel's number of buffers to average for FFT displays.
   std::function<int()> FFTAverageCount;
   // The main window's FFT averaging switch (button and check box).

@@ -13,11 +13,18 @@
 #include "kr5/core/Utility.h"
 #include "platform/plot/PlotSurface.h"
 
+#include "kr5/plot/TPlotGridsPanel.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSlider>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -49,7 +56,14 @@ TFormPlot::TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment
   if (!Readouts)
     Readouts =
         std::make_unique<TPlotReadouts>(Environment.FFTStatsLogged ? Environment.FFTStatsLogged : &fftStatsLogged_);
+  UpdateZoomTables();
   buildForm();
+  readAppearance();
+  PrintBackgroundColor = Environment.PrintBackgroundColor;
+  PrintGridColor = Environment.PrintGridColor;
+  const std::size_t channelCount = static_cast<std::size_t>(std::clamp(PlotInfo->ChannelCount, 0, 4));
+  PrintChannelColors.assign(Environment.PrintChannelColors.begin(),
+                            Environment.PrintChannelColors.begin() + static_cast<std::ptrdiff_t>(channelCount));
   InsufficientCodes.assign(static_cast<std::size_t>(std::max(PlotInfo->ChannelCount, 0)), false);
 
   PlotContext.Readouts = Readouts.get();
@@ -64,7 +78,9 @@ TFormPlot::TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment
 
   ChannelsPanel = new TFormPlotChannelsPanel(nullptr, &PlotContext, PlotInfo);
   AdvToolPanelTabControls->addTab(ChannelsPanel, QStringLiteral("Channels"));
+  AdvToolPanelTabControls->addTab(Grids, QStringLiteral("Grids"));
   ActiveChannel = Channels.empty() ? nullptr : Channels.front();
+  buildReimportEntries();
 
   SetPlotNames();
   SetPlotDataType();
@@ -74,6 +90,18 @@ TFormPlot::TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment
   InsufficientCodesAnnotation = addReadoutAnnotation("InsufficientCodesAnnotation", 115, 2, true);
   InsufficientCodesAnnotation->Annotation->SetPosition(3.0, 97.0);
   SetAnnotationBackgroundStyle(AnnotationBackgroundStyle);
+  Plot->OnXAxisMinChange = [this](double xMin) { PlotXAxisMinChange(xMin); };
+  Plot->OnXAxisSpanChange = [this](double span) { PlotXAxisSpanChange(span); };
+  Plot->OnYAxisSpanChange = [this](double span) { PlotYAxisSpanChange(span); };
+  Plot->OnXAxisCustomizeLabel = [this](int index, double value, QString& label) {
+    PlotXAxisCustomizeLabel(index, value, label);
+  };
+  Plot->OnBeforePrint = [this] { PlotBeforePrint(); };
+  Plot->OnAfterPrint = [this] { PlotAfterPrint(); };
+  Plot->OnPopupMenuDataView = [this](QPoint at) { AdvPopupMenuPlot->popup(at); };
+  if (Environment.RegisterHardwareChangedCallback)
+    Environment.RegisterHardwareChangedCallback(
+        TMethodCallback::Bind<&TFormPlot::HardwareChangedCallback>(this));
   ChannelDataChanged(nullptr);
 
   for (std::size_t type = 0; type < AxisSettings.size(); ++type) {
@@ -90,6 +118,14 @@ TFormPlot::TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment
 TFormPlot::~TFormPlot() {
   {
     const TMethodLog log(Logger, "TFormPlot destructor");
+    if (Environment.UnRegisterHardwareChangedCallback)
+      Environment.UnRegisterHardwareChangedCallback(
+          TMethodCallback::Bind<&TFormPlot::HardwareChangedCallback>(this));
+    // Handlers that reach the channels go before the channels do.
+    Plot->OnXAxisMinChange = nullptr;
+    Plot->OnXAxisSpanChange = nullptr;
+    Plot->OnYAxisSpanChange = nullptr;
+    Plot->OnXAxisCustomizeLabel = nullptr;
     if (NotifyPlotDestroyed && Environment.PlotDestroyed) {
       // The main window frees the window's dock in its handler: the window,
       // already on its way out, leaves the dock first so it is not freed twice.
@@ -136,8 +172,41 @@ void TFormPlot::buildForm() {
   Plot = new kr::PlotSurface(this);
   Plot->setMinimumHeight(175);
   right->addWidget(Plot, 1);
+  buildZoomBar(this);
+  right->addWidget(AdvPanelControl);
   layout->addLayout(right, 1);
 
+  auto makeAction = [this](const char* caption, const char* shortcut) {
+    auto* action = new QAction(QString::fromUtf8(caption), this);
+    if (shortcut)
+      action->setShortcut(QKeySequence(QString::fromUtf8(shortcut)));
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(action);
+    return action;
+  };
+  ActionResetZoom = makeAction("Reset Zoom", "Ctrl+Z");
+  connect(ActionResetZoom, &QAction::triggered, this, [this] { ActionResetZoomExecute(); });
+  ActionYFullScale = makeAction("Zoom Y Full Scale", "Ctrl+Y");
+  connect(ActionYFullScale, &QAction::triggered, this, [this] { ActionYFullScaleExecute(); });
+  ActionPrintPlot = makeAction("Print", "Ctrl+P");
+  connect(ActionPrintPlot, &QAction::triggered, this, [this] { ActionPrintPlotExecute(); });
+  ActionCopyToClipboard = makeAction("Copy To Clipboard", "Ctrl+E");
+  connect(ActionCopyToClipboard, &QAction::triggered, this, [this] { ActionCopyToClipboardExecute(); });
+  ActionClearChannels = makeAction("Clear", nullptr);
+  connect(ActionClearChannels, &QAction::triggered, this, [this] { ActionClearChannelsExecute(); });
+  ActionClosePlot = makeAction("Close Plot", nullptr);
+  ActionSendToDAC = makeAction("Send To DAC", "Ctrl+D");
+  ActionSendToDAC->setToolTip(QStringLiteral("Send the active channel to the DAC"));
+  connect(ActionSendToDAC, &QAction::triggered, this, [this] { ActionSendToDACExecute(); });
+  ActionPlotReadouts = makeAction("Plot Readouts", nullptr);
+  ActionCursorReadout = makeAction("Cursor Readout", nullptr);
+
+  ToolBar->addAction(ActionResetZoom);
+  ToolBar->addAction(ActionClearChannels);
+  ToolBar->addAction(ActionPrintPlot);
+  ToolBar->addSeparator();
+  ToolBar->addAction(ActionSendToDAC);
+  ToolBar->addSeparator();
   auto makeMode = [this](const char* caption, int plotType, const QKeySequence& shortcut) {
     auto* action = new QAction(QString::fromUtf8(caption), this);
     action->setCheckable(true);
@@ -154,12 +223,106 @@ void TFormPlot::buildForm() {
   ActionINL = modes->addAction(makeMode("INL", 4, QKeySequence()));
   ActionDNL = modes->addAction(makeMode("DNL", 5, QKeySequence()));
   ActionTimeDomain->setChecked(true);
-  ActionPlotReadouts = new QAction(QStringLiteral("Plot Readouts"), this);
-  ActionCursorReadout = new QAction(QStringLiteral("Cursor Readout"), this);
-  ActionClearChannels = new QAction(QStringLiteral("Clear"), this);
-  connect(ActionClearChannels, &QAction::triggered, this, [this] { ClearPlot(); });
-  ToolBar->addAction(ActionClearChannels);
-  ActionClosePlot = new QAction(QStringLiteral("Close Plot"), this);
+  ToolBar->addSeparator();
+  ToolBar->addAction(ActionClosePlot);
+  buildGridsPanel();
+  buildPopupMenu();
+}
+
+void TFormPlot::buildZoomBar(QWidget* parent) {
+  AdvPanelControl = new QWidget(parent);
+  AdvPanelControl->setObjectName(QStringLiteral("AdvPanelControl"));
+  auto* bar = new QHBoxLayout(AdvPanelControl);
+  bar->setContentsMargins(4, 2, 10, 2);
+  auto makeSlider = [this](const char* name, const char* hint) {
+    auto* slider = new QSlider(Qt::Horizontal, AdvPanelControl);
+    slider->setObjectName(QString::fromUtf8(name));
+    slider->setRange(0, 100);
+    slider->setValue(1);
+    slider->setSingleStep(0);
+    slider->setPageStep(0);
+    slider->setEnabled(false);
+    slider->setToolTip(QString::fromUtf8(hint));
+    slider->setAccessibleName(slider->toolTip());
+    slider->setMinimumWidth(80);
+    return slider;
+  };
+  auto makeButton = [this](const char* caption, const char* hint, QAction*& action) {
+    action = new QAction(QString::fromUtf8(caption), this);
+    action->setToolTip(QString::fromUtf8(hint));
+    action->setEnabled(false);
+    auto* button = new QToolButton(AdvPanelControl);
+    button->setDefaultAction(action);
+    button->setAccessibleName(action->toolTip());
+    return button;
+  };
+  bar->addWidget(new QLabel(QStringLiteral("Y:"), AdvPanelControl));
+  VrSliderZoomYAxis = makeSlider("VrSliderZoomYAxis", "Zoom Y axis");
+  bar->addWidget(VrSliderZoomYAxis, 1);
+  bar->addWidget(makeButton("R", "Reset Y axis zoom", ActionResetYAxisZoom));
+  bar->addWidget(makeButton("F", "Fit Y axis to the data", ActionYAxisZoomToFit));
+  bar->addWidget(new QLabel(QStringLiteral("X:"), AdvPanelControl));
+  VrSliderZoomXAxis = makeSlider("VrSliderZoomXAxis", "Zoom X axis");
+  bar->addWidget(VrSliderZoomXAxis, 1);
+  bar->addWidget(makeButton("R", "Reset X axis zoom", ActionResetXAxisZoom));
+  bar->addWidget(makeButton("F", "Fit X axis to the data", ActionXAxisZoomToFit));
+  ScrollBarXAxis = new QScrollBar(Qt::Horizontal, AdvPanelControl);
+  ScrollBarXAxis->setObjectName(QStringLiteral("ScrollBarXAxis"));
+  ScrollBarXAxis->setAccessibleName(QStringLiteral("Scroll X axis"));
+  ScrollBarXAxis->setToolTip(ScrollBarXAxis->accessibleName());
+  ScrollBarXAxis->setEnabled(false);
+  bar->addWidget(ScrollBarXAxis, 3);
+  connect(VrSliderZoomXAxis, &QSlider::valueChanged, this, [this] { VrSliderZoomXAxisChange(); });
+  connect(VrSliderZoomYAxis, &QSlider::valueChanged, this, [this] { VrSliderZoomYAxisChange(); });
+  connect(ActionResetYAxisZoom, &QAction::triggered, this, [this] { ActionResetYAxisZoomExecute(); });
+  connect(ActionYAxisZoomToFit, &QAction::triggered, this, [this] { ActionYAxisZoomToFitExecute(); });
+  connect(ActionResetXAxisZoom, &QAction::triggered, this, [this] { ActionResetXAxisZoomExecute(); });
+  connect(ActionXAxisZoomToFit, &QAction::triggered, this, [this] { ActionXAxisZoomToFitExecute(); });
+  connect(ScrollBarXAxis, &QScrollBar::valueChanged, this, [this](int position) { ScrollBarXAxisScroll(position); });
+}
+
+void TFormPlot::buildPopupMenu() {
+  AdvPopupMenuPlot = new QMenu(this);
+  AdvPopupMenuPlot->addAction(ActionResetZoom);
+  AdvPopupMenuPlot->addAction(ActionYFullScale);
+  AdvPopupMenuPlot->addSeparator();
+  AdvPopupMenuPlot->addAction(ActionPrintPlot);
+  ActionPrintPlot->setText(QStringLiteral("Print..."));
+  QAction* copy = AdvPopupMenuPlot->addAction(QStringLiteral("Copy To Clipboard (EMF)"));
+  copy->setShortcut(ActionCopyToClipboard->shortcut());
+  connect(copy, &QAction::triggered, ActionCopyToClipboard, &QAction::trigger);
+  connect(ActionCopyToClipboard, &QAction::changed, copy,
+          [this, copy] { copy->setEnabled(ActionCopyToClipboard->isEnabled()); });
+  AdvPopupMenuPlot->addSeparator();
+  AdvPopupMenuPlot->addAction(ActionPlotReadouts);
+  AdvPopupMenuPlot->addAction(ActionCursorReadout);
+  AdvPopupMenuPlot->addSeparator();
+  PopupMenuReloadImported = AdvPopupMenuPlot->addMenu(QStringLiteral("Reload ASCII Data File"));
+  AdvPopupMenuPlot->addSeparator();
+  AdvPopupMenuPlot->addAction(ActionClosePlot);
+}
+
+void TFormPlot::buildReimportEntries() {
+  for (int i = 0; i <= PlotInfo->ChannelCount; ++i) {
+    auto* action = new QAction(this);
+    if (i == 0) {
+      action->setText(QStringLiteral("Active Channel"));
+      action->setObjectName(QStringLiteral("ActionReloadActiveChannelImportedData"));
+      action->setToolTip(QStringLiteral("Reload active channel imported data"));
+    } else {
+      action->setText(QStringLiteral("Channel %1").arg(i));
+      action->setObjectName(QStringLiteral("ActionReloadChannel%1ImportedData").arg(i));
+      action->setToolTip(QStringLiteral("Reload channel %1 imported data").arg(i));
+      if (i <= 9)
+        action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + i)));
+      action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+      addAction(action);
+    }
+    action->setData(i);
+    connect(action, &QAction::triggered, this, [this, action] { ActionReimportChannelDataExecute(action); });
+    PopupMenuReloadImported->addAction(action);
+    ReimportActions.push_back(action);
+  }
 }
 
 AnnotationInfo* TFormPlot::addReadoutAnnotation(const char* name, int layer, int penWidth, bool movable) {
@@ -237,7 +400,7 @@ void TFormPlot::SetPlotDataType() {
 void TFormPlot::SetActiveChannel(TFormPlotChannel* channel) {
   const TMethodLog log(Logger, "SetActiveChannel");
   ActiveChannel = channel;
-  setWindowTitle(channel ? QStringLiteral("%1 - %2").arg(PlotName, channel->Model.ChannelName) : PlotName);
+  updateCaption();
   const bool single = Environment.DataLink == nullptr || Environment.DataLink->AcquiredChannels() < 2;
   for (TFormPlotChannel* other : Channels)
     if (other && other != channel)
@@ -267,23 +430,13 @@ void TFormPlot::SetFFTAveraging(bool on) {
   }
 }
 
-void TFormPlot::ClearPlot() {
-  const TMethodLog log(Logger, "ClearPlot");
-  for (TFormPlotChannel* channel : Channels)
-    if (channel)
-      channel->Clear();
-  ActionTimeDomainExecute();
-  SetPlotNames();
-}
-
 void TFormPlot::SetPlotNames() {
   const QString type = PlotInfo->DataType == 1 ? QStringLiteral("Histogram") : QStringLiteral("TimeDomain");
   PlotFileName = CreateDefaultFileName(Environment.PlotPath + QStringLiteral("Plot_File_*.Plot_Data"),
                                        QStringLiteral("Plot_File_"), QStringLiteral(".Plot_Data"), type, 0);
   PlotName = PlotFileName.left(PlotFileName.lastIndexOf(QLatin1Char('.')));
   if (Initialised)
-    setWindowTitle(ActiveChannel ? QStringLiteral("%1 - %2").arg(PlotName, ActiveChannel->Model.ChannelName)
-                                 : PlotName);
+    updateCaption();
 }
 
 void TFormPlot::SetAnnotationBackgroundStyle(int style) {
@@ -324,45 +477,7 @@ void TFormPlot::ChannelCodeSufficiency(TFormPlotChannel* channel) {
   hint.SetVisible(true);
 }
 
-void TFormPlot::ChannelDataChanged(TFormPlotChannel* channel) {
-  PlotPointCount = 0;
-  for (const TFormPlotChannel* each : Channels)
-    if (each)
-      PlotPointCount = std::max(PlotPointCount, static_cast<int>(each->PlotChannel->Count()));
-  const bool hasPoints = PlotPointCount > 0;
-  ActionPlotReadouts->setEnabled(hasPoints);
-  ActionCursorReadout->setEnabled(hasPoints);
-  ActionClearChannels->setEnabled(hasPoints);
-  const bool rescale = (channel && channel->RescaleAxes) || PlotInfo->RescaleRequested;
-  if (rescale && hasPoints)
-    fitAxes();
-  if (channel)
-    channel->RescaleAxes = false;
-}
-
-void TFormPlot::fitAxes() {
-  double xMin = std::numeric_limits<double>::infinity(), xMax = -xMin, yMin = xMin, yMax = -xMin;
-  for (const TFormPlotChannel* channel : Channels) {
-    if (channel == nullptr || channel->PlotChannel->Count() == 0 || !channel->PlotChannel->Visible())
-      continue;
-    const kr::PlotTrace& trace = *channel->PlotChannel;
-    if (std::isnan(trace.DataMinX()))
-      continue;
-    xMin = std::min(xMin, trace.DataMinX());
-    xMax = std::max(xMax, trace.DataMaxX());
-    yMin = std::min(yMin, trace.DataMinY());
-    yMax = std::max(yMax, trace.DataMaxY());
-  }
-  if (!std::isfinite(xMin) || !std::isfinite(yMin))
-    return;
-  Plot->XAxis().SetMinSpan(xMin, xMax > xMin ? xMax - xMin : 1.0);
-  Plot->YAxis().SetMinSpan(yMin, yMax > yMin ? yMax - yMin : 1.0);
-}
-
-void TFormPlot::ChannelNamesChanged() {
-  if (Initialised && ActiveChannel)
-    setWindowTitle(QStringLiteral("%1 - %2").arg(PlotName, ActiveChannel->Model.ChannelName));
-}
+void TFormPlot::ChannelNamesChanged() { ChannelFileChanged(); }
 
 void TFormPlot::SetHistogramButtonEnabled(bool enabled) {
   if (ActionHistogram && PlotInfo->DataType != 1)

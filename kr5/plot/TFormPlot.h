@@ -5,8 +5,12 @@
 #include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/channels/TPlotReadouts.h"
 #include "kr5/channels/TPlotWindowServices.h"
+#include "kr5/core/CommonUtility.h"
+#include "platform/plot/PlotTypes.h"
 #include "kr5/plot/TPlotAxisSettings.h"
+#include "kr5/plot/XScrollRange.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -16,8 +20,13 @@
 #include <vector>
 
 class QAction;
+class QComboBox;
+class QMenu;
+class QScrollBar;
+class QSlider;
 class QTabWidget;
 class QToolBar;
+class TPlotGridsPanel;
 class TFormPlotChannel;
 class TFormPlotChannelsPanel;
 class TMyCodeSiteObject;
@@ -58,10 +67,73 @@ public:
   void Disconnect();
   void SetFFTAveraging(bool on);
   void ClearPlot();
+  void ClearChannelData();
   void SetPlotNames();
   void SetAnnotationBackgroundStyle(int style);
   // Saves every channel that holds samples to its channel file.
   void ActionSavePlotExecute();
+
+  // Zoom and data extent.
+  void GetRunningChannelValues();
+  void UpdateZoomTables();
+  void SetXAxisZoomSliderPosition(double factor);
+  void SetYAxisZoomSliderPosition(double factor);
+  void SetZoomSliderPosition(QSlider* slider, int position);
+  void YAxisZoomToFit();
+  void SetXAxisPrecision(double span);
+  void SetYAxisPrecision(double span);
+  void SetScrollBarParameters();
+  void SetScrollBarXAxis(double xMin);
+  void ActionXAxisZoomToFitExecute();
+  void ActionYAxisZoomToFitExecute();
+  void ActionResetYAxisZoomExecute();
+  void ActionResetXAxisZoomExecute();
+  void ActionResetZoomExecute();
+  void VrSliderZoomXAxisChange();
+  void VrSliderZoomYAxisChange();
+  void PlotXAxisSpanChange(double span);
+  void PlotYAxisSpanChange(double span);
+
+  // Channel commands and X scrolling.
+  void ActionReimportChannelDataExecute(QAction* sender);
+  void ActionSendToDACExecute();
+  void ActionCopyToClipboardExecute();
+  void ActionClearChannelsExecute();
+  void ActionYFullScaleExecute();
+  void ChannelFileChanged();
+  void SetdBUnits(int dbfs);
+  void ScrollBarXAxisScroll(int position);
+  void PlotXAxisMinChange(double xMin);
+  void AdvEditXAxisSpanExit();
+  void HardwareChangedCallback();
+
+  // Appearance (the "Grids" panel); printing calls the colour handlers.
+  void AdvOfficeColorSelectorMajorGridSelectColor(TColor color);
+  void AdvOfficeColorSelectorMinorGridSelectColor(TColor color);
+  void AdvOfficeColorSelectorAxisSelectColor(TColor color);
+  void AdvOfficeColorSelectorBackgroundStartSelectColor(TColor color);
+  void AdvOfficeColorSelectorBackgroundStopSelectColor(TColor color);
+  void VrSliderMajorGridChange();
+  void VrSliderMinorGridChange();
+  void VrSliderAxisChange();
+  void VrSliderBackgroundChange();
+  void HTMLCheckBoxDisplayAxisClick();
+  void HTMLCheckBoxShowBackgroundGradientClick();
+  void AdvOfficePenStyleSelectorMajorGridSelect(int index);
+  void AdvOfficePenStyleSelectorMinorGridSelect(int index);
+  void AdvOfficeComboBoxGradientsChange();
+  void AdvGlowButtonAxisResetClick();
+  void AdvGlowButtonMajorGridResetClick();
+  void AdvGlowButtonMinorGridResetClick();
+  void AdvGlowButtonBackgroundResetClick();
+  void SetStyleButtonStyle(QComboBox* selector, kr::PlotLineStyle style);
+
+  // Printing, axis labels and full-scale zoom.
+  void ActionPrintPlotExecute();
+  void PlotBeforePrint();
+  void PlotAfterPrint();
+  void PlotXAxisCustomizeLabel(int index, double value, QString& label);
+  void ZoomYAxisToFullScale();
 
   // TPlotWindowServices.
   TFormPlotChannel* GetActiveChannel() const override { return ActiveChannel; }
@@ -99,6 +171,38 @@ public:
   int PlotPointCount = 0;
   double DefaultXAxisSpan = 200.0;
   double DefaultYAxisSpan = 5000.0;
+  double XIncrement = 1.0;
+  double YZoomFactor = 1.0;
+  double ActiveChannelMeanY = 0.0;
+  int XZoomSteps = 101;
+  int YZoomSteps = 101;
+  int XSliderCentre = 50;
+  int YSliderCentre = 50;
+  std::vector<double> XZoomTable;
+  std::vector<double> YZoomTable;
+  double RunningXMin = 0.0;
+  double RunningXMax = 100.0;
+  double RunningYMin = 0.0;
+  double RunningYMax = 100.0;
+  XScrollRange ScrollRange;
+  TColor AxisColor = 0;
+  TColor BackgroundStartColor = 0;
+  TColor BackgroundStopColor = 0;
+  TColor MajorGridColor = 0;
+  TColor MinorGridColor = 0;
+  TColor AxisResetColor = 0;
+  TColor BackgroundStartResetColor = 0;
+  TColor BackgroundStopResetColor = 0;
+  TColor MajorGridResetColor = 0;
+  TColor MinorGridResetColor = 0;
+  kr::PlotLineStyle MajorGridResetStyle = kr::PlotLineStyle::Solid;
+  kr::PlotLineStyle MinorGridResetStyle = kr::PlotLineStyle::Dot;
+  int XAxisMajorLength = 7;
+  int XAxisMinorLength = 3;
+  TColor PrintBackgroundColor = 0xFFFFFF;
+  TColor PrintGridColor = 0x808080;
+  std::vector<TColor> PrintChannelColors;
+  std::vector<TColor> SavedChannelColors;
   int AnnotationBackgroundStyle = 1;
   int dBUnits = 1;
   bool FFTAveraging = false;
@@ -116,15 +220,54 @@ public:
   QAction* ActionCursorReadout = nullptr;
   QAction* ActionClearChannels = nullptr;
   QAction* ActionClosePlot = nullptr;
+  QAction* ActionResetZoom = nullptr;
+  QAction* ActionYFullScale = nullptr;
+  QAction* ActionPrintPlot = nullptr;
+  QAction* ActionCopyToClipboard = nullptr;
+  QAction* ActionSendToDAC = nullptr;
+  QAction* ActionResetYAxisZoom = nullptr;
+  QAction* ActionResetXAxisZoom = nullptr;
+  QAction* ActionYAxisZoomToFit = nullptr;
+  QAction* ActionXAxisZoomToFit = nullptr;
+  std::vector<QAction*> ReimportActions;
+  QMenu* PopupMenuReloadImported = nullptr;
+  QMenu* AdvPopupMenuPlot = nullptr;
+  QWidget* AdvPanelControl = nullptr;
+  QSlider* VrSliderZoomYAxis = nullptr;
+  QSlider* VrSliderZoomXAxis = nullptr;
+  QScrollBar* ScrollBarXAxis = nullptr;
+  TPlotGridsPanel* Grids = nullptr;
 
 private:
   void buildForm();
+  void buildZoomBar(QWidget* parent);
+  void buildPopupMenu();
+  void buildReimportEntries();
+  void buildGridsPanel();
+  void readAppearance();
+  void setDataActionsEnabled(bool hasPoints);
+  void rescaleFor(TFormPlotChannel& channel);
+  void updateCaption();
+  void setPlotXMinSpan(double xMin, double xSpan);
+  TFormPlotChannel* channelNumbered(int number) const;
+  // The plot's annotations follow a colour change (their pens, fonts or
+  // backgrounds).
+  void UpdatePlotAnnotationColor(TColor color);
+  void UpdateAnnotationFontColor(TColor color);
+  void UpdatePlotAnnotationBackGroundColor();
+  void applyGridColor(bool major, TColor color);
+  void applyAxisColor(TColor color);
+  void applyBackground(TColor start, TColor stop);
+  void applyGridStyle(bool major, kr::PlotLineStyle style);
   AnnotationInfo* addReadoutAnnotation(const char* name, int layer, int penWidth, bool movable);
-  void fitAxes();
   void checkPlotTypeAction();
 
   TMyCodeSiteObject* Logger = nullptr;
   int PlotNumber_ = 0;
+  // The screen colours a print replaces: background start and stop, major
+  // grid, minor grid, axis; and the channels' traces as shown.
+  std::array<TColor, 5> saved_{};
+  std::vector<QColor> savedTraceColors_;
   // The statistics logs' flag when the program gives none.
   bool fftStatsLogged_ = false;
 };

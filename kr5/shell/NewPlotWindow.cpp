@@ -5,6 +5,7 @@
 #include "kr5/shell/TDataLinkChannelSource.h"
 #include "kr5/shell/TSLDataLink.h"
 #include "kr5/core/Session.h"
+#include "kr5/acquisition/THardware.h"
 #include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/plot/PlotWindowFactory.h"
 
@@ -44,6 +45,22 @@ TPlotEnvironment PlotEnvironmentFromData() {
     environment.ReadChannelImportFileName = [](int plot, int channel) {
       return Data && Data->Persistence ? Data->Persistence->ReadChannelImportFileName(plot, channel) : QString();
     };
+    const TAppPersistence& settings = *Data->Persistence;
+    environment.PrintBackgroundColor = settings.PlotPrintBackgroundColor;
+    environment.PrintGridColor = settings.PlotPrintGridColor;
+    environment.PrintChannelColors = {settings.PlotPrintChannel1Color, settings.PlotPrintChannel2Color,
+                                      settings.PlotPrintChannel3Color, settings.PlotPrintChannel4Color};
+  }
+  if (Data->Hardware) {
+    environment.RegisterHardwareChangedCallback = [](const TMethodCallback& callback) {
+      if (Data && Data->Hardware)
+        Data->Hardware->RegisterHardwareChangedCallback(false, callback);
+    };
+    environment.UnRegisterHardwareChangedCallback = [](const TMethodCallback& callback) {
+      if (Data && Data->Hardware)
+        Data->Hardware->UnRegisterHardwareChangedCallback(callback);
+    };
+    environment.DACDeviceCount = [] { return Data && Data->Hardware ? Data->Hardware->DACDeviceCount : 0; };
   }
   // The plot window's news reaches the top through the Session.
   environment.StopContinuousAcquisition = [] {

@@ -1,0 +1,127 @@
+#include "tests/kr5/channels/PlotFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PlotCommands, ReimportEntriesFollowTheirChannelsImportFiles) {
+  PlotFixture fixture(1);
+  TFormPlot& plot = *fixture.plot;
+  ASSERT_EQ(plot.ReimportActions.size(), 5u);
+  EXPECT_EQ(plot.ReimportActions[0]->text(), QStringLiteral("Active Channel"));
+  EXPECT_EQ(plot.ReimportActions[2]->text(), QStringLiteral("Channel 2"));
+  EXPECT_EQ(plot.PopupMenuReloadImported->actions().size(), 5);
+
+  const QString present = QString::fromStdString(fixture.folder / "present.txt");
+  QFile file(present);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  std::vector<std::pair<int, QString>> imported;
+  plot.Environment.ImportChannelFile = [&](TFormPlotChannel& channel, const QString& name) {
+    imported.emplace_back(channel.ChannelIndex, name);
+  };
+  fixture.channel(1).Model.ImportFileName = present;
+  fixture.channel(2).Model.ImportFileName = QString::fromStdString(fixture.folder / "gone.txt");
+  plot.ChannelDataChanged(nullptr);
+  EXPECT_TRUE(plot.ReimportActions[0]->isEnabled());
+  EXPECT_TRUE(plot.ReimportActions[1]->isEnabled());
+  EXPECT_FALSE(plot.ReimportActions[2]->isEnabled());
+  EXPECT_FALSE(plot.ReimportActions[3]->isEnabled());
+  EXPECT_TRUE(plot.PopupMenuReloadImported->isEnabled());
+
+  // Channel 1's entry reloads channel 1 whichever channel is active; the
+  // active entry the active channel; a vanished file is reported.
+  plot.SetActiveChannel(&fixture.channel(2));
+  plot.ActionReimportChannelDataExecute(plot.ReimportActions[1]);
+  ASSERT_EQ(imported.size(), 1u);
+  EXPECT_EQ(imported[0], std::make_pair(1, present));
+  plot.ActionReimportChannelDataExecute(plot.ReimportActions[0]);
+  EXPECT_EQ(imported.size(), 1u);
+  ASSERT_EQ(fixture.ui.boxes.size(), 1u);
+  EXPECT_EQ(fixture.ui.boxes[0].text, "Cannot find the ASCII data file " + fixture.channel(2).Model.ImportFileName);
+  // No file at all: a beep and nothing else.
+  plot.ActionReimportChannelDataExecute(plot.ReimportActions[3]);
+  EXPECT_EQ(fixture.ui.boxes.size(), 1u);
+  EXPECT_EQ(imported.size(), 1u);
+}
+
+TEST(PlotCommands, CaptionNamesTheActiveChannel) {
+  PlotFixture fixture(1);
+  TFormPlot& plot = *fixture.plot;
+  EXPECT_EQ(plot.windowTitle(), plot.PlotName + ",  Active Channel: Channel 1");
+  fixture.channel(2).Model.ChannelName = QStringLiteral("Clock input");
+  plot.SetActiveChannel(&fixture.channel(2));
+  EXPECT_EQ(plot.windowTitle(), plot.PlotName + ",  Active Channel: Clock input (Channel 2)");
+  fixture.channel(2).Model.ChannelName = QStringLiteral("Ref sine");
+  plot.ChannelFileChanged();
+  EXPECT_EQ(plot.windowTitle(), plot.PlotName + ",  Active Channel: Ref sine");
+}
+
+TEST(PlotCommands, ClearAsksFirst) {
+  PlotFixture fixture(1);
+  TFormPlot& plot = *fixture.plot;
+  fixture.link.Send(SineCodes(1024, 11, 1000.0, 2048.0));
+  for (const auto& [answer, cleared] : {std::pair{int(UiServices::mbNo), false}, std::pair{int(UiServices::mbYes), true}}) {
+    fixture.ui.answer = answer;
+    plot.ActionClearChannels->trigger();
+    EXPECT_EQ(fixture.ui.boxes.back().text, QStringLiteral("Clear data on all channels?"));
+    EXPECT_EQ(plot.PlotPointCount == 0, cleared);
+  }
+}
+
+TEST(PlotCommands, CopyPutsThePlotOnTheClipboardAsMetafileAndBitmap) {
+  PlotFixture fixture(1);
+  TFormPlot& plot = *fixture.plot;
+  plot.resize(600, 400);
+  fixture.link.Send(SineCodes(1024, 11, 1000.0, 2048.0));
+  ASSERT_TRUE(plot.ActionCopyToClipboard->isEnabled());
+  QApplication::clipboard()->clear();
+  plot.ActionCopyToClipboard->trigger();
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_FALSE(data->data(QStringLiteral("image/x-emf")).isEmpty());
+  EXPECT_TRUE(data->hasImage());
+}
+
+TEST(PlotCommands, HardwareWithADACEnablesSendingOnceTheDACCanBeReached) {
+  TPlotInfo info;
+  FakeDataLink link;
+  TPlotEnvironment environment;
+  environment.DataLink = &link;
+  int dacs = 0;
+  std::vector<TMethodCallback> registered;
+  environment.DACDeviceCount = [&] { return dacs; };
+  environment.RegisterHardwareChangedCallback = [&](const TMethodCallback& callback) {
+    registered.push_back(callback);
+    callback();
+  };
+  environment.UnRegisterHardwareChangedCallback = [&](const TMethodCallback& callback) {
+    std::erase(registered, callback);
+  };
+  int sent = 0;
+  environment.SendChannelToDAC = [&](TFormPlotChannel&) { ++sent; };
+  kr::test::RecordingUiServices ui;
+  {
+    std::unique_ptr<TFormPlot> plot(CreatePlotWindow(&info, 1, environment));
+    ASSERT_EQ(registered.size(), 1u);
+    EXPECT_FALSE(plot->ActionSendToDAC->isEnabled());
+    dacs = 1;
+    registered[0]();
+    EXPECT_TRUE(plot->ActionSendToDAC->isEnabled());
+    dacs = 0;
+    registered[0]();
+    EXPECT_TRUE(plot->ActionSendToDAC->isEnabled());
+    plot->ActionSendToDAC->trigger();
+    EXPECT_EQ(sent, 1);
+  }
+  EXPECT_TRUE(registered.empty());
+}
+
+} // namespace

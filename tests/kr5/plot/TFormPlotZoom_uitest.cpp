@@ -1,0 +1,141 @@
+#include "tests/kr5/channels/PlotFixture.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSlider>
+
+#include <numeric>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<double> Ramp(int n) {
+  std::vector<double> samples(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i)
+    samples[static_cast<std::size_t>(i)] = i % 4096;
+  return samples;
+}
+
+TEST(PlotZoom, FirstTimeDomainBlockShowsATenthOfItAtTheStart) {
+  PlotFixture fixture(1);
+  TFormPlot& plot = *fixture.plot;
+  fixture.link.Send(Ramp(65536));
+
+  EXPECT_EQ(plot.PlotPointCount, 65536);
+  EXPECT_DOUBLE_EQ(plot.Plot->XAxis().Min(), 0.0);
+  EXPECT_NEAR(plot.Plot->XAxis().Span(), 6553.6, 1e-9);
+  EXPECT_NEAR(plot.DefaultXAxisSpan, 6553.6, 1e-9);
+  EXPECT_EQ(plot.VrSliderZoomXAxis->value(), 50);
+  EXPECT_EQ(plot.ScrollRange.PageSize, 65);
+  EXPECT_EQ(plot.ScrollRange.Maximum, 655);
+  for (QWidget* control : std::initializer_list<QWidget*>{plot.VrSliderZoomXAxis, plot.VrSliderZoomYAxis,
+                                                          plot.ScrollBarXAxis})
+    EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+  EXPECT_TRUE(plot.ActionYFullScale->isEnabled());
+
+  // The slider zooms about the middle; the bar scrolls to the data's end.
+  plot.VrSliderZoomXAxis->setValue(0);
+  EXPECT_DOUBLE_EQ(plot.Plot->XAxis().Span(), plot.RunningXMax);
+  plot.VrSliderZoomXAxis->setValue(50);
+  plot.ScrollBarXAxis->setValue(plot.ScrollBarXAxis->maximum());
+  EXPECT_NEAR(plot.Plot->XAxis().Min(), plot.RunningXMax - plot.Plot->XAxis().Span(), 1e-6);
+  // A move of the plot's own minimum brings the thumb along.
+  plot.Plot->XAxis().SetMin(10000.0);
+  EXPECT_EQ(plot.ScrollBarXAxis->value(), 100);
+}
+
+TEST(PlotZoom, FirstSpectrumShowsTheWholeRange) {
+  PlotFixture fixture(2);
+  TFormPlot& plot = *fixture.plot;
+  fixture.link.Send(SineCodes(4096, 401, 1800.0, 2048.0));
+  const kr::PlotTrace& trace = *fixture.channel(1).PlotChannel;
+  EXPECT_DOUBLE_EQ(plot.Plot->XAxis().Min(), trace.DataMinX());
+  EXPECT_NEAR(plot.Plot->XAxis().Span(), trace.DataMaxX() - trace.DataMinX(), 1e-6);
+  EXPECT_EQ(plot.VrSliderZoomXAxis->value(), 0);
+  EXPECT_FALSE(plot.ActionYFullScale->isEnabled());
+}
+
+TEST(PlotZoom, ClearPlotDisablesEveryDataCommandAndReturnsToTimeDomain) {
+  PlotFixture fixture(2);
+  TFormPlot& plot = *fixture.plot;
+  fixture.link.Send(SineCodes(4096, 401, 1800.0, 2048.0));
+  ASSERT_TRUE(plot.ActionResetZoom->isEnabled());
+  plot.ClearPlot();
+  EXPECT_EQ(plot.PlotPointCount, 0);
+  EXPECT_EQ(plot.PlotType, 1);
+  EXPECT_TRUE(plot.ActionTimeDomain->isChecked());
+  for (QAction* action :
+       {plot.ActionResetZoom, plot.ActionYFullScale, plot.ActionPrintPlot, plot.ActionCopyToClipboard,
+        plot.ActionClearChannels, plot.ActionSendToDAC, plot.ActionResetXAxisZoom, plot.ActionResetYAxisZoom,
+        plot.ActionXAxisZoomToFit, plot.ActionYAxisZoomToFit, plot.ActionFFT, plot.ActionPlotReadouts})
+    EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+  for (QWidget* control : std::initializer_list<QWidget*>{plot.VrSliderZoomXAxis, plot.VrSliderZoomYAxis,
+                                                          plot.ScrollBarXAxis})
+    EXPECT_FALSE(control->isEnabled());
+  EXPECT_TRUE(plot.ActionClosePlot->isEnabled());
+}
+
+TEST(PlotZoom, YSpanChangesMoveTheYSlider) {
+  PlotFixture fixture(1);
+  TFormPlot& plot = *fixture.plot;
+  fixture.link.Send(Ramp(8192));
+  for (const auto& [span, position] : {std::pair{1.0, 61}, std::pair{3.0, 61}, std::pair{0.5, 81}}) {
+    plot.Plot->YAxis().SetSpan(span * plot.DefaultYAxisSpan);
+    EXPECT_EQ(plot.VrSliderZoomYAxis->value(), position) << span;
+  }
+  // The Y slider zooms the reference span about the middle.
+  const double middle = plot.Plot->YAxis().Min() + plot.Plot->YAxis().Span() / 2;
+  plot.VrSliderZoomYAxis->setValue(0);
+  EXPECT_DOUBLE_EQ(plot.Plot->YAxis().Span(), 2.5 * plot.DefaultYAxisSpan);
+  EXPECT_DOUBLE_EQ(plot.Plot->YAxis().Min() + plot.Plot->YAxis().Span() / 2, middle);
+}
+
+TEST(PlotZoom, ResettingTheYZoomFramesTheDataAndKeepsTheAxisOverFlatData) {
+  PlotFixture fixture(1);
+  TFormPlot& plot = *fixture.plot;
+  fixture.link.Send(Ramp(4096));
+  plot.ActionResetYAxisZoom->trigger();
+  EXPECT_NEAR(plot.Plot->YAxis().Min(), -409.5, 1e-9);
+  EXPECT_NEAR(plot.Plot->YAxis().Span(), 4095 * 1.2, 1e-9);
+
+  fixture.link.Send(std::vector<double>(4096, 100.0));
+  const double min = plot.Plot->YAxis().Min(), span = plot.Plot->YAxis().Span();
+  plot.ActionResetYAxisZoom->trigger();
+  EXPECT_DOUBLE_EQ(plot.Plot->YAxis().Min(), min);
+  EXPECT_DOUBLE_EQ(plot.Plot->YAxis().Span(), span);
+  EXPECT_TRUE(std::isfinite(plot.YZoomFactor));
+}
+
+TEST(PlotZoom, FullScaleShowsEveryCodeOfTheSampleWidthInTimeDomainOnly) {
+  PlotFixture fixture(1);
+  TFormPlot& plot = *fixture.plot;
+  fixture.link.Send(Ramp(4096));
+  plot.ActionYFullScale->trigger();
+  EXPECT_DOUBLE_EQ(plot.Plot->YAxis().Min(), 0.0);
+  EXPECT_DOUBLE_EQ(plot.Plot->YAxis().Span(), 4096.0);
+  EXPECT_EQ(plot.VrSliderZoomYAxis->value(), 27);
+
+  plot.SetPlotType(2);
+  const double min = plot.Plot->YAxis().Min(), span = plot.Plot->YAxis().Span();
+  plot.ZoomYAxisToFullScale();
+  EXPECT_DOUBLE_EQ(plot.Plot->YAxis().Min(), min);
+  EXPECT_DOUBLE_EQ(plot.Plot->YAxis().Span(), span);
+}
+
+TEST(PlotZoom, TypedSpanCountsSamplesWithinLimits) {
+  PlotFixture fixture(1);
+  TFormPlot& plot = *fixture.plot;
+  fixture.link.Send(Ramp(65536));
+  QLineEdit& edit = *plot.findChild<QLineEdit*>(QStringLiteral("AdvEditXAxisSpan"));
+  for (const auto& [typed, span] : {std::pair{"5", 20.0}, std::pair{"1000", 1000.0}, std::pair{"900000", 0.0}}) {
+    const double limit = plot.Plot->XAxis().Max();
+    edit.setText(QString::fromUtf8(typed));
+    plot.AdvEditXAxisSpanExit();
+    EXPECT_DOUBLE_EQ(plot.Plot->XAxis().Span(), span > 0.0 ? span : limit) << typed;
+    EXPECT_DOUBLE_EQ(plot.DefaultXAxisSpan, plot.Plot->XAxis().Span());
+  }
+}
+
+} // namespace
