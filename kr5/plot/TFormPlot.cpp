@@ -113,6 +113,7 @@ TFormPlot::TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment
     settings.RescaleOnEntry = type != 1;
   }
   Initialised = true;
+  updateCaption();
 }
 
 TFormPlot::~TFormPlot() {

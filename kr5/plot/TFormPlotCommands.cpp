@@ -136,7 +136,9 @@ void TFormPlot::AdvEditXAxisSpanExit() {
     return;
   const bool spectrum = PlotType == 2 || PlotType == 6;
   double span = std::max(value, spectrum ? 1.0 : 20.0);
-  span = std::min(span, Plot->XAxis().Max());
+  // At most the end of the data: the end of the view alone would never let
+  // a view that starts at 0 grow.
+  span = std::min(span, std::max(Plot->XAxis().Max(), RunningXMax));
   double increment = 0.0;
   for (const TFormPlotChannel* channel : Channels)
     if (channel && channel->PlotChannel->Count() > 1)

@@ -17,6 +17,7 @@ QColor majorGrid(const TFormPlot& plot) { return plot.Plot->Grid(kr::PlotGridKin
 TEST(PlotAppearance, GridBrightnessBlendsTowardTheBackground) {
   PlotFixture fixture(1);
   TFormPlot& plot = *fixture.plot;
+  plot.Connect(1);
   TPlotGridsPanel& grids = *plot.Grids;
   plot.AdvOfficeColorSelectorBackgroundStopSelectColor(0x102030);
   plot.AdvOfficeColorSelectorMajorGridSelectColor(0x00FF00);
@@ -30,6 +31,7 @@ TEST(PlotAppearance, GridBrightnessBlendsTowardTheBackground) {
 TEST(PlotAppearance, ResetRestoresTheColourShownBeforeTheChoice) {
   PlotFixture fixture(1);
   TFormPlot& plot = *fixture.plot;
+  plot.Connect(1);
   TPlotGridsPanel& grids = *plot.Grids;
   grids.VrSliderMajorGrid->setValue(100); // a dimmed grid
   const QColor shown = majorGrid(plot);
@@ -44,6 +46,7 @@ TEST(PlotAppearance, ResetRestoresTheColourShownBeforeTheChoice) {
 TEST(PlotAppearance, BackgroundStopRecoloursThePlotAndEveryAnnotation) {
   PlotFixture fixture(1);
   TFormPlot& plot = *fixture.plot;
+  plot.Connect(1);
   plot.AdvOfficeColorSelectorBackgroundStopSelectColor(0x400000);
   EXPECT_EQ(plot.Plot->BackgroundColor(), QColor(0, 0, 0x40));
   EXPECT_EQ(plot.Plot->BackgroundStopColor(), QColor(0, 0, 0x40));
@@ -62,6 +65,7 @@ TEST(PlotAppearance, BackgroundStopRecoloursThePlotAndEveryAnnotation) {
 TEST(PlotAppearance, HidingAnAxisTakesItsTicksAwayAndShowingItBringsThemBack) {
   PlotFixture fixture(1);
   TFormPlot& plot = *fixture.plot;
+  plot.Connect(1);
   QCheckBox& y = *plot.Grids->HTMLCheckBoxDisplayYAxis;
   y.setChecked(false);
   EXPECT_FALSE(plot.Plot->YAxis().Visible());
@@ -77,6 +81,7 @@ TEST(PlotAppearance, HidingAnAxisTakesItsTicksAwayAndShowingItBringsThemBack) {
 TEST(PlotAppearance, GradientSwitchAndAllTwelvePatterns) {
   PlotFixture fixture(1);
   TFormPlot& plot = *fixture.plot;
+  plot.Connect(1);
   TPlotGridsPanel& grids = *plot.Grids;
   EXPECT_FALSE(grids.AdvOfficeComboBoxGradients->isEnabled());
   grids.HTMLCheckBoxShowBackgroundGradient->setChecked(true);
@@ -94,6 +99,7 @@ TEST(PlotAppearance, GradientSwitchAndAllTwelvePatterns) {
 TEST(PlotAppearance, LineStylesByTheItemsNames) {
   PlotFixture fixture(1);
   TFormPlot& plot = *fixture.plot;
+  plot.Connect(1);
   QComboBox& selector = *plot.Grids->AdvOfficePenStyleSelectorMinorGrid;
   ASSERT_EQ(selector.count(), 3);
   for (const auto& [index, style] : {std::pair{0, kr::PlotLineStyle::Solid}, std::pair{1, kr::PlotLineStyle::Dot},

@@ -14,6 +14,7 @@ namespace {
 TEST(PlotCommands, ReimportEntriesFollowTheirChannelsImportFiles) {
   PlotFixture fixture(1);
   TFormPlot& plot = *fixture.plot;
+  plot.Connect(1);
   ASSERT_EQ(plot.ReimportActions.size(), 5u);
   EXPECT_EQ(plot.ReimportActions[0]->text(), QStringLiteral("Active Channel"));
   EXPECT_EQ(plot.ReimportActions[2]->text(), QStringLiteral("Channel 2"));
@@ -55,6 +56,7 @@ TEST(PlotCommands, ReimportEntriesFollowTheirChannelsImportFiles) {
 TEST(PlotCommands, CaptionNamesTheActiveChannel) {
   PlotFixture fixture(1);
   TFormPlot& plot = *fixture.plot;
+  plot.Connect(1);
   EXPECT_EQ(plot.windowTitle(), plot.PlotName + ",  Active Channel: Channel 1");
   fixture.channel(2).Model.ChannelName = QStringLiteral("Clock input");
   plot.SetActiveChannel(&fixture.channel(2));
@@ -67,6 +69,7 @@ TEST(PlotCommands, CaptionNamesTheActiveChannel) {
 TEST(PlotCommands, ClearAsksFirst) {
   PlotFixture fixture(1);
   TFormPlot& plot = *fixture.plot;
+  plot.Connect(1);
   fixture.link.Send(SineCodes(1024, 11, 1000.0, 2048.0));
   for (const auto& [answer, cleared] : {std::pair{int(UiServices::mbNo), false}, std::pair{int(UiServices::mbYes), true}}) {
     fixture.ui.answer = answer;
@@ -79,6 +82,7 @@ TEST(PlotCommands, ClearAsksFirst) {
 TEST(PlotCommands, CopyPutsThePlotOnTheClipboardAsMetafileAndBitmap) {
   PlotFixture fixture(1);
   TFormPlot& plot = *fixture.plot;
+  plot.Connect(1);
   plot.resize(600, 400);
   fixture.link.Send(SineCodes(1024, 11, 1000.0, 2048.0));
   ASSERT_TRUE(plot.ActionCopyToClipboard->isEnabled());

@@ -27,6 +27,7 @@ TEST(PlotPrint, PrintsInPrintColoursAndGivesTheScreenColoursBack) {
   PrintToPdf ui;
   ui.pdf = QString::fromStdString(fixture.folder / "plot.pdf");
   TFormPlot& plot = *fixture.plot;
+  plot.Connect(1);
   plot.resize(600, 400);
   fixture.link.Send(SineCodes(1024, 11, 1000.0, 2048.0));
   const QColor background = plot.Plot->BackgroundColor();
@@ -56,6 +57,7 @@ TEST(PlotPrint, PrintsInPrintColoursAndGivesTheScreenColoursBack) {
 
 TEST(PlotPrint, ACancelledDialogPrintsNothing) {
   PlotFixture fixture(1);
+  fixture.plot->Connect(1);
   fixture.link.Send(SineCodes(1024, 11, 1000.0, 2048.0));
   int prints = 0;
   fixture.plot->Plot->OnBeforePrint = [&] { ++prints; };
@@ -66,6 +68,7 @@ TEST(PlotPrint, ACancelledDialogPrintsNothing) {
 TEST(PlotLabels, SpectrumInFrequencyCarriesUnitsAndOtherViewsKeepTheirLabels) {
   PlotFixture fixture(2);
   TFormPlot& plot = *fixture.plot;
+  plot.Connect(1);
   plot.Plot->XAxis().SetMinSpan(0.0, 50e6);
   QString label = QStringLiteral("12.5M");
   plot.PlotXAxisCustomizeLabel(0, 12.5e6, label);

@@ -21,6 +21,7 @@ std::vector<double> Ramp(int n) {
 TEST(PlotZoom, FirstTimeDomainBlockShowsATenthOfItAtTheStart) {
   PlotFixture fixture(1);
   TFormPlot& plot = *fixture.plot;
+  plot.Connect(1);
   fixture.link.Send(Ramp(65536));
 
   EXPECT_EQ(plot.PlotPointCount, 65536);
@@ -49,6 +50,7 @@ TEST(PlotZoom, FirstTimeDomainBlockShowsATenthOfItAtTheStart) {
 TEST(PlotZoom, FirstSpectrumShowsTheWholeRange) {
   PlotFixture fixture(2);
   TFormPlot& plot = *fixture.plot;
+  plot.Connect(1);
   fixture.link.Send(SineCodes(4096, 401, 1800.0, 2048.0));
   const kr::PlotTrace& trace = *fixture.channel(1).PlotChannel;
   EXPECT_DOUBLE_EQ(plot.Plot->XAxis().Min(), trace.DataMinX());
@@ -60,6 +62,7 @@ TEST(PlotZoom, FirstSpectrumShowsTheWholeRange) {
 TEST(PlotZoom, ClearPlotDisablesEveryDataCommandAndReturnsToTimeDomain) {
   PlotFixture fixture(2);
   TFormPlot& plot = *fixture.plot;
+  plot.Connect(1);
   fixture.link.Send(SineCodes(4096, 401, 1800.0, 2048.0));
   ASSERT_TRUE(plot.ActionResetZoom->isEnabled());
   plot.ClearPlot();
@@ -80,8 +83,9 @@ TEST(PlotZoom, ClearPlotDisablesEveryDataCommandAndReturnsToTimeDomain) {
 TEST(PlotZoom, YSpanChangesMoveTheYSlider) {
   PlotFixture fixture(1);
   TFormPlot& plot = *fixture.plot;
+  plot.Connect(1);
   fixture.link.Send(Ramp(8192));
-  for (const auto& [span, position] : {std::pair{1.0, 61}, std::pair{3.0, 61}, std::pair{0.5, 81}}) {
+  for (const auto& [span, position] : {std::pair{0.5, 81}, std::pair{1.0, 61}, std::pair{3.0, 61}}) {
     plot.Plot->YAxis().SetSpan(span * plot.DefaultYAxisSpan);
     EXPECT_EQ(plot.VrSliderZoomYAxis->value(), position) << span;
   }
@@ -95,6 +99,7 @@ TEST(PlotZoom, YSpanChangesMoveTheYSlider) {
 TEST(PlotZoom, ResettingTheYZoomFramesTheDataAndKeepsTheAxisOverFlatData) {
   PlotFixture fixture(1);
   TFormPlot& plot = *fixture.plot;
+  plot.Connect(1);
   fixture.link.Send(Ramp(4096));
   plot.ActionResetYAxisZoom->trigger();
   EXPECT_NEAR(plot.Plot->YAxis().Min(), -409.5, 1e-9);
@@ -111,6 +116,7 @@ TEST(PlotZoom, ResettingTheYZoomFramesTheDataAndKeepsTheAxisOverFlatData) {
 TEST(PlotZoom, FullScaleShowsEveryCodeOfTheSampleWidthInTimeDomainOnly) {
   PlotFixture fixture(1);
   TFormPlot& plot = *fixture.plot;
+  plot.Connect(1);
   fixture.link.Send(Ramp(4096));
   plot.ActionYFullScale->trigger();
   EXPECT_DOUBLE_EQ(plot.Plot->YAxis().Min(), 0.0);
@@ -124,13 +130,16 @@ TEST(PlotZoom, FullScaleShowsEveryCodeOfTheSampleWidthInTimeDomainOnly) {
   EXPECT_DOUBLE_EQ(plot.Plot->YAxis().Span(), span);
 }
 
+// A typed span reaches at most the end of the data, also from a view
+// narrower than the span typed.
 TEST(PlotZoom, TypedSpanCountsSamplesWithinLimits) {
   PlotFixture fixture(1);
   TFormPlot& plot = *fixture.plot;
+  plot.Connect(1);
   fixture.link.Send(Ramp(65536));
   QLineEdit& edit = *plot.findChild<QLineEdit*>(QStringLiteral("AdvEditXAxisSpan"));
   for (const auto& [typed, span] : {std::pair{"5", 20.0}, std::pair{"1000", 1000.0}, std::pair{"900000", 0.0}}) {
-    const double limit = plot.Plot->XAxis().Max();
+    const double limit = std::max(plot.Plot->XAxis().Max(), plot.RunningXMax);
     edit.setText(QString::fromUtf8(typed));
     plot.AdvEditXAxisSpanExit();
     EXPECT_DOUBLE_EQ(plot.Plot->XAxis().Span(), span > 0.0 ? span : limit) << typed;
