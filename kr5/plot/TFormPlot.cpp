@@ -100,8 +100,7 @@ TFormPlot::TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment
   Plot->OnAfterPrint = [this] { PlotAfterPrint(); };
   Plot->OnPopupMenuDataView = [this](QPoint at) { AdvPopupMenuPlot->popup(at); };
   if (Environment.RegisterHardwareChangedCallback)
-    Environment.RegisterHardwareChangedCallback(
-        TMethodCallback::Bind<&TFormPlot::HardwareChangedCallback>(this));
+    Environment.RegisterHardwareChangedCallback(TMethodCallback::Bind<&TFormPlot::HardwareChangedCallback>(this));
   ChannelDataChanged(nullptr);
 
   for (std::size_t type = 0; type < AxisSettings.size(); ++type) {
@@ -120,8 +119,7 @@ TFormPlot::~TFormPlot() {
   {
     const TMethodLog log(Logger, "TFormPlot destructor");
     if (Environment.UnRegisterHardwareChangedCallback)
-      Environment.UnRegisterHardwareChangedCallback(
-          TMethodCallback::Bind<&TFormPlot::HardwareChangedCallback>(this));
+      Environment.UnRegisterHardwareChangedCallback(TMethodCallback::Bind<&TFormPlot::HardwareChangedCallback>(this));
     // Handlers that reach the channels go before the channels do.
     Plot->OnXAxisMinChange = nullptr;
     Plot->OnXAxisSpanChange = nullptr;

@@ -6,9 +6,9 @@
 #include "kr5/channels/TPlotReadouts.h"
 #include "kr5/channels/TPlotWindowServices.h"
 #include "kr5/core/CommonUtility.h"
-#include "platform/plot/PlotTypes.h"
 #include "kr5/plot/TPlotAxisSettings.h"
 #include "kr5/plot/XScrollRange.h"
+#include "platform/plot/PlotTypes.h"
 
 #include <QColor>
 #include <QString>

@@ -88,8 +88,7 @@ void TFormPlot::buildGridsPanel() {
   connect(g.AdvGlowButtonAxisReset, &QPushButton::clicked, this, [this] { AdvGlowButtonAxisResetClick(); });
   connect(g.AdvGlowButtonMajorGridReset, &QPushButton::clicked, this, [this] { AdvGlowButtonMajorGridResetClick(); });
   connect(g.AdvGlowButtonMinorGridReset, &QPushButton::clicked, this, [this] { AdvGlowButtonMinorGridResetClick(); });
-  connect(g.AdvGlowButtonBackgroundReset, &QPushButton::clicked, this,
-          [this] { AdvGlowButtonBackgroundResetClick(); });
+  connect(g.AdvGlowButtonBackgroundReset, &QPushButton::clicked, this, [this] { AdvGlowButtonBackgroundResetClick(); });
   connect(g.AdvEditXAxisSpan, &QLineEdit::editingFinished, this, [this] { AdvEditXAxisSpanExit(); });
 }
 

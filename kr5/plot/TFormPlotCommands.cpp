@@ -84,9 +84,9 @@ void TFormPlot::ActionYFullScaleExecute() {
 }
 
 void TFormPlot::updateCaption() {
-  setWindowTitle(ActiveChannel ? PlotName + ActiveChannelCaption(ActiveChannel->Model.ChannelName,
-                                                                 ActiveChannel->ChannelIndex)
-                               : PlotName);
+  setWindowTitle(ActiveChannel
+                     ? PlotName + ActiveChannelCaption(ActiveChannel->Model.ChannelName, ActiveChannel->ChannelIndex)
+                     : PlotName);
 }
 
 void TFormPlot::ChannelFileChanged() {

@@ -73,14 +73,15 @@ void TFormPlot::GetRunningChannelValues() {
   }
 }
 
+// The plot types stay to be chosen without data, so that a capture can go
+// straight into the view asked for.
 void TFormPlot::setDataActionsEnabled(bool hasPoints) {
   for (QAction* action :
        {ActionClearChannels, ActionCopyToClipboard, ActionCursorReadout, ActionPlotReadouts, ActionPrintPlot,
-        ActionResetXAxisZoom, ActionResetYAxisZoom, ActionResetZoom, ActionXAxisZoomToFit, ActionYAxisZoomToFit,
-        ActionTimeDomain, ActionFFT, Action2ToneFFT, ActionHistogram, ActionINL, ActionDNL})
+        ActionResetXAxisZoom, ActionResetYAxisZoom, ActionResetZoom, ActionXAxisZoomToFit, ActionYAxisZoomToFit})
     action->setEnabled(hasPoints);
-  for (QWidget* control : std::initializer_list<QWidget*>{Grids->AdvEditXAxisSpan, ScrollBarXAxis, VrSliderZoomXAxis,
-                                                          VrSliderZoomYAxis})
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{Grids->AdvEditXAxisSpan, ScrollBarXAxis, VrSliderZoomXAxis, VrSliderZoomYAxis})
     control->setEnabled(hasPoints);
   if (!hasPoints) {
     ActionSendToDAC->setEnabled(false);
@@ -90,10 +91,6 @@ void TFormPlot::setDataActionsEnabled(bool hasPoints) {
   }
   ActionSendToDAC->setEnabled(Environment.SendChannelToDAC && Environment.DACDeviceCount &&
                               Environment.DACDeviceCount() > 0);
-  // A plot of hardware histograms has no time or spectrum views.
-  if (PlotInfo->DataType == 1)
-    for (QAction* action : {ActionTimeDomain, ActionFFT, Action2ToneFFT})
-      action->setEnabled(false);
   // Full scale is a view of codes: time domain only.
   ActionYFullScale->setEnabled(PlotType == 1);
 }
@@ -319,7 +316,8 @@ void TFormPlot::SetScrollBarParameters() {
   ScrollRange = XScrollRange::For(PlotPointCount > 0, RunningXMin, RunningXMax, Plot->XAxis().Span(), ScrollRange);
   const QSignalBlocker hold(ScrollBarXAxis);
   // The bar's positions run to the start of its last page.
-  ScrollBarXAxis->setRange(ScrollRange.Minimum, std::max(ScrollRange.Minimum, ScrollRange.Maximum - ScrollRange.PageSize));
+  ScrollBarXAxis->setRange(ScrollRange.Minimum,
+                           std::max(ScrollRange.Minimum, ScrollRange.Maximum - ScrollRange.PageSize));
   ScrollBarXAxis->setPageStep(std::max(ScrollRange.PageSize, 1));
   ScrollBarXAxis->setSingleStep(ScrollRange.PageStep);
 }

@@ -13,10 +13,18 @@
 #include <QVBoxLayout>
 
 const char* const TPlotGridsPanel::kPenStyles[3] = {"Solid", "Square Dots", "Dash"};
-const char* const TPlotGridsPanel::kGradients[12] = {
-    "Bottom Left To Top Right", "Bottom Right To Top Left", "Bottom To Top",  "Circle In",
-    "Circle Out",               "Left To Right",            "Rectangle In",   "Rectangle Out",
-    "Right To Left",            "Top To Bottom",            "Top Left To Bottom Right", "Top Right To Bottom Left"};
+const char* const TPlotGridsPanel::kGradients[12] = {"Bottom Left To Top Right",
+                                                     "Bottom Right To Top Left",
+                                                     "Bottom To Top",
+                                                     "Circle In",
+                                                     "Circle Out",
+                                                     "Left To Right",
+                                                     "Rectangle In",
+                                                     "Rectangle Out",
+                                                     "Right To Left",
+                                                     "Top To Bottom",
+                                                     "Top Left To Bottom Right",
+                                                     "Top Right To Bottom Left"};
 
 namespace {
 
@@ -115,9 +123,8 @@ TPlotGridsPanel::TPlotGridsPanel(QWidget* parent) : QScrollArea(parent) {
   VrSliderAxis = brightnessSlider("VrSliderAxis", "Slide to control axis brightness", AdvPanelScroll);
   column->addWidget(VrSliderAxis);
   auto* axisRow = new QHBoxLayout;
-  AdvOfficeColorSelectorAxis =
-      new ColorSelectorButton(QStringLiteral("AdvOfficeColorSelectorAxis"), QStringLiteral("Select axis color"),
-                              AdvPanelScroll);
+  AdvOfficeColorSelectorAxis = new ColorSelectorButton(QStringLiteral("AdvOfficeColorSelectorAxis"),
+                                                       QStringLiteral("Select axis color"), AdvPanelScroll);
   AdvGlowButtonAxisReset = resetButton("AdvGlowButtonAxisReset", "Reset axis color and style", AdvPanelScroll);
   axisRow->addWidget(AdvOfficeColorSelectorAxis);
   axisRow->addStretch(1);
@@ -141,8 +148,7 @@ TPlotGridsPanel::TPlotGridsPanel(QWidget* parent) : QScrollArea(parent) {
   column->addLayout(spanRow);
 
   column->addWidget(sectionTitle("Background", AdvPanelScroll));
-  VrSliderBackground =
-      brightnessSlider("VrSliderBackground", "Slide to control background brightness", AdvPanelScroll);
+  VrSliderBackground = brightnessSlider("VrSliderBackground", "Slide to control background brightness", AdvPanelScroll);
   column->addWidget(VrSliderBackground);
   auto* backgroundRow = new QHBoxLayout;
   AdvOfficeColorSelectorBackgroundStart =

@@ -184,15 +184,15 @@ TEST(PlotChannelState, LoadDataIntoPlotKeepsTheUsersZoomUnlessAFitIsDue) {
   f.plot->Connect(1);
   f.link.Send(Ramp(0, 99));
   kr::PlotAxis& x = f.plot->Plot->XAxis();
-  EXPECT_EQ(x.Min(), 0.0); // a new point count fits the axes
-  EXPECT_EQ(x.Span(), 99.0);
+  EXPECT_EQ(x.Min(), 0.0); // a new point count fits the axes: a tenth of the block
+  EXPECT_DOUBLE_EQ(x.Span(), 10.0);
   x.SetMinSpan(10.0, 20.0);
   f.link.Send(Ramp(1, 100));
   EXPECT_EQ(x.Min(), 10.0);
   EXPECT_EQ(x.Span(), 20.0);
   channel.RescaleAxes = true;
   f.link.Send(Ramp(1, 100));
-  EXPECT_EQ(x.Span(), 99.0);
+  EXPECT_DOUBLE_EQ(x.Span(), 10.0);
   EXPECT_FALSE(channel.RescaleAxes);
 }
 

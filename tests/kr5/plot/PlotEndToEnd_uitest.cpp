@@ -1,13 +1,13 @@
-#include "kr5/shell/TDataLinkChannelSource.h"
-#include "kr5/shell/TSLDataLink.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/channels/TPlotReadouts.h"
-#include "platform/dataflow/RealBuffer.h"
-#include "platform/plot/PlotSurface.h"
 #include "kr5/plot/PlotWindowFactory.h"
 #include "kr5/plot/TFormPlot.h"
+#include "kr5/shell/TDataLinkChannelSource.h"
+#include "kr5/shell/TSLDataLink.h"
+#include "platform/dataflow/RealBuffer.h"
+#include "platform/plot/PlotSurface.h"
 #include "tests/kr5/channels/PlotFixture.h"
 
 #include <QDir>

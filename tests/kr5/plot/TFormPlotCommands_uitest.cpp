@@ -71,7 +71,8 @@ TEST(PlotCommands, ClearAsksFirst) {
   TFormPlot& plot = *fixture.plot;
   plot.Connect(1);
   fixture.link.Send(SineCodes(1024, 11, 1000.0, 2048.0));
-  for (const auto& [answer, cleared] : {std::pair{int(UiServices::mbNo), false}, std::pair{int(UiServices::mbYes), true}}) {
+  for (const auto& [answer, cleared] :
+       {std::pair{int(UiServices::mbNo), false}, std::pair{int(UiServices::mbYes), true}}) {
     fixture.ui.answer = answer;
     plot.ActionClearChannels->trigger();
     EXPECT_EQ(fixture.ui.boxes.back().text, QStringLiteral("Clear data on all channels?"));

@@ -31,8 +31,8 @@ TEST(PlotZoom, FirstTimeDomainBlockShowsATenthOfItAtTheStart) {
   EXPECT_EQ(plot.VrSliderZoomXAxis->value(), 50);
   EXPECT_EQ(plot.ScrollRange.PageSize, 65);
   EXPECT_EQ(plot.ScrollRange.Maximum, 655);
-  for (QWidget* control : std::initializer_list<QWidget*>{plot.VrSliderZoomXAxis, plot.VrSliderZoomYAxis,
-                                                          plot.ScrollBarXAxis})
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{plot.VrSliderZoomXAxis, plot.VrSliderZoomYAxis, plot.ScrollBarXAxis})
     EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
   EXPECT_TRUE(plot.ActionYFullScale->isEnabled());
 
@@ -72,10 +72,10 @@ TEST(PlotZoom, ClearPlotDisablesEveryDataCommandAndReturnsToTimeDomain) {
   for (QAction* action :
        {plot.ActionResetZoom, plot.ActionYFullScale, plot.ActionPrintPlot, plot.ActionCopyToClipboard,
         plot.ActionClearChannels, plot.ActionSendToDAC, plot.ActionResetXAxisZoom, plot.ActionResetYAxisZoom,
-        plot.ActionXAxisZoomToFit, plot.ActionYAxisZoomToFit, plot.ActionFFT, plot.ActionPlotReadouts})
+        plot.ActionXAxisZoomToFit, plot.ActionYAxisZoomToFit, plot.ActionPlotReadouts})
     EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
-  for (QWidget* control : std::initializer_list<QWidget*>{plot.VrSliderZoomXAxis, plot.VrSliderZoomYAxis,
-                                                          plot.ScrollBarXAxis})
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{plot.VrSliderZoomXAxis, plot.VrSliderZoomYAxis, plot.ScrollBarXAxis})
     EXPECT_FALSE(control->isEnabled());
   EXPECT_TRUE(plot.ActionClosePlot->isEnabled());
 }

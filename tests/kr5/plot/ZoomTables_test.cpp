@@ -24,10 +24,10 @@ TEST(ZoomTables, SliderPositionIsTheNarrowestViewThatStillShowsTheFactor) {
     int position;
   };
   const Case cases[] = {
-      {&y, 1.0, 61},  // a full-scale Y span
-      {&y, 0.5, 81},  //
-      {&x, 1.0, 0},   // the whole X range
-      {&x, 1.5, 0},   // wider than the widest view
+      {&y, 1.0, 61},    // a full-scale Y span
+      {&y, 0.5, 81},    //
+      {&x, 1.0, 0},     // the whole X range
+      {&x, 1.5, 0},     // wider than the widest view
       {&x, 0.001, 100}, // narrower than the narrowest
   };
   for (const Case& c : cases)
