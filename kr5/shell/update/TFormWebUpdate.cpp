@@ -216,6 +216,8 @@ void TFormWebUpdate::checkDone(const Result& r) {
   }
   setButtons("Download Update", "Don't Download Update", "Don't download the update");
   AdvGlowButtonDo->setToolTip("Download the update");
+  AdvGlowButtonDo->setEnabled(true);
+  AdvGlowButtonDont->setEnabled(true);
 }
 
 void TFormWebUpdate::fail(const QString& reason) {

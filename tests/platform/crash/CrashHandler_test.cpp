@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -29,7 +30,10 @@ struct CrashCase {
 
 class CrashHandlerTest : public ::testing::TestWithParam<CrashCase> {};
 
-[[noreturn]] void throwOutOfNoexcept() noexcept { throw std::runtime_error("the range is empty"); }
+// An exception that leaves a thread's function ends the program through std::terminate.
+void throwOutOfThread() {
+  std::thread([] { throw std::runtime_error("the range is empty"); }).join();
+}
 
 TEST_P(CrashHandlerTest, AChildThatDiesLeavesAReportWithBacktraceAndLastLogLines) {
   const kr::test::TempFolder folder;
@@ -70,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     Causes, CrashHandlerTest,
     ::testing::Values(CrashCase{"Segfault", [] { ::raise(SIGSEGV); }, SIGSEGV, "SIGSEGV"},
                       CrashCase{"Abort", [] { std::abort(); }, SIGABRT, "SIGABRT"},
-                      CrashCase{"Terminate", [] { throwOutOfNoexcept(); }, SIGABRT,
+                      CrashCase{"Terminate", [] { throwOutOfThread(); }, SIGABRT,
                                 "std::terminate: the range is empty"}),
     [](const auto& info) { return std::string(info.param.name); });
 
