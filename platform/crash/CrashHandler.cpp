@@ -125,7 +125,7 @@ void CrashHandler::install(const std::string& reportFile, const std::string& tit
   // inside a signal handler.
   void* frame[1];
   ::backtrace(frame, 1);
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESETHAND;

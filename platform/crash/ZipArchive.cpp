@@ -64,7 +64,7 @@ bool writeZipArchive(const std::string& archivePath, const std::vector<ZipEntry>
                    static_cast<std::uint32_t>(packed.size()), static_cast<std::uint32_t>(content.size()),
                    static_cast<std::uint32_t>(archive.size())};
     put32(archive, 0x04034b50);
-    put16(archive, 20); // version needed: deflate
+    put16(archive, 20);     // version needed: deflate
     put16(archive, 0x0800); // names in UTF-8
     put16(archive, 8);
     put32(archive, 0); // time and date: not kept

@@ -35,9 +35,8 @@ void writeReportText(const QString& file) {
   if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
     return;
   const KrVersionNumber& v = Data->SoftwareVersion;
-  QTextStream(&out) << "Kestrion 5 problem report\r\n\r\nVersion: " << v.Major << "." << v.Minor << "."
-                    << v.Release << "." << v.Build << "\r\nDate: "
-                    << QDateTime::currentDateTime().toString(Qt::ISODate) << "\r\n";
+  QTextStream(&out) << "Kestrion 5 problem report\r\n\r\nVersion: " << v.Major << "." << v.Minor << "." << v.Release
+                    << "." << v.Build << "\r\nDate: " << QDateTime::currentDateTime().toString(Qt::ISODate) << "\r\n";
 }
 
 void attachScreenshot() {
@@ -113,8 +112,8 @@ void OfferPendingCrashReport(TData& data) {
   UiServices& ui = UiServices::Current();
   if (ui.MessageBox("Kestrion 5 stopped unexpectedly the last time it ran and wrote a crash report.\n\n"
                     "Would you like to send the crash report to the Kestrion 5 team?",
-                    "Crash Report", UiServices::mkConfirmation, UiServices::mbYes | UiServices::mbNo) !=
-      UiServices::mbYes)
+                    "Crash Report", UiServices::mkConfirmation,
+                    UiServices::mbYes | UiServices::mbNo) != UiServices::mbYes)
     return;
   data.ReportKind = 0;
   bool handled = true;

@@ -20,9 +20,8 @@ bool TData::PrepareProblemReport(kr::CrashReport* report, bool& /*handled*/) {
   bool accepted = false;
   {
     TFormReportEdit editor(MainForm, ConfigPath + "ReportSender.ini");
-    const char* templateText = ReportKind == 0
-                                   ? "From: %s (%s)\n\nPlease enter a description of the error:\n\n"
-                                   : "From: %s (%s)\n\nPlease enter your comments or suggestion:\n\n";
+    const char* templateText = ReportKind == 0 ? "From: %s (%s)\n\nPlease enter a description of the error:\n\n"
+                                               : "From: %s (%s)\n\nPlease enter your comments or suggestion:\n\n";
     editor.RichEdit->setPlainText(QString::asprintf(templateText, qUtf8Printable(editor.AdvEditName->text()),
                                                     qUtf8Printable(editor.AdvEditEmailAddress->text())));
     editor.RichEdit->document()->setModified(false);

@@ -103,8 +103,7 @@ TFormReportEdit::~TFormReportEdit() {
     FormCodeSite->ReleaseCodeSiteObject(Logger);
 }
 
-QAction* TFormReportEdit::addAction(const QString& text, const QString& hint, const QString& shortcut,
-                                    bool checkable) {
+QAction* TFormReportEdit::addAction(const QString& text, const QString& hint, const QString& shortcut, bool checkable) {
   auto* action = new QAction(text, this);
   action->setToolTip(hint);
   action->setShortcut(QKeySequence(shortcut));
@@ -136,8 +135,9 @@ void TFormReportEdit::buildToolBar() {
   AdvToolBar->addWidget(AdvOfficeColorSelector);
   connect(AdvOfficeFontSelector, &QFontComboBox::currentFontChanged, this,
           [this](const QFont& font) { AdvOfficeFontSelectorSelectFontName(font.family()); });
-  connect(AdvOfficeFontSizeSelector, &QComboBox::activated, this,
-          [this](int index) { AdvOfficeFontSizeSelectorSelectFontSize(AdvOfficeFontSizeSelector->itemData(index).toInt()); });
+  connect(AdvOfficeFontSizeSelector, &QComboBox::activated, this, [this](int index) {
+    AdvOfficeFontSizeSelectorSelectFontSize(AdvOfficeFontSizeSelector->itemData(index).toInt());
+  });
   connect(AdvOfficeColorSelector, &QToolButton::clicked, this, [this] {
     const QColor color = QColorDialog::getColor(LastColor, this, "Text colour");
     if (color.isValid())
@@ -170,9 +170,9 @@ void TFormReportEdit::buildToolBar() {
           format([](QTextCharFormat& f, bool on) { f.setFontUnderline(on); }));
   connect(addAction("S", "Strike out", "", true), &QAction::toggled, this,
           format([](QTextCharFormat& f, bool on) { f.setFontStrikeOut(on); }));
-  for (const auto& [text, hint, align] : {std::tuple{"Left", "Align left", Qt::AlignLeft},
-                                          std::tuple{"Centre", "Centre", Qt::AlignHCenter},
-                                          std::tuple{"Right", "Align right", Qt::AlignRight}})
+  for (const auto& [text, hint, align] :
+       {std::tuple{"Left", "Align left", Qt::AlignLeft}, std::tuple{"Centre", "Centre", Qt::AlignHCenter},
+        std::tuple{"Right", "Align right", Qt::AlignRight}})
     connect(addAction(text, hint, "", false), &QAction::triggered, this,
             [this, a = align] { RichEdit->setAlignment(a); });
   connect(addAction("Bullets", "Bullets", "", true), &QAction::toggled, this, [this](bool on) {

@@ -152,7 +152,8 @@ void TFormWebUpdate::runOffThread(std::function<void(Result&, const std::atomic<
     work(*result, *cancel);
     // The window may be gone by now: the answer then goes nowhere.
     QMetaObject::invokeMethod(
-        qApp, [self, result, done] {
+        qApp,
+        [self, result, done] {
           if (self)
             (self.data()->*done)(*result);
         },
@@ -210,8 +211,7 @@ void TFormWebUpdate::checkDone(const Result& r) {
   if (r.whatsNew.isEmpty()) {
     showText(fill(WebUpdateTexts::UpdateNoInfo, OfferedVersion));
   } else {
-    Memo->setPlainText(fill(WebUpdateTexts::VersionAvailable, OfferedVersion) + "\n\n" +
-                       QString::fromUtf8(r.whatsNew));
+    Memo->setPlainText(fill(WebUpdateTexts::VersionAvailable, OfferedVersion) + "\n\n" + QString::fromUtf8(r.whatsNew));
     HTMLabelUpdate->hide();
   }
   setButtons("Download Update", "Don't Download Update", "Don't download the update");
@@ -264,7 +264,8 @@ void TFormWebUpdate::downloadDone(const Result& r) {
     return fail(r.error);
   const QByteArray sum = QCryptographicHash::hash(r.setup, QCryptographicHash::Sha256).toHex();
   if (sum != expectedSha256_)
-    return fail("The downloaded " + SetupFileName + " does not match the checksum of the update control file; it was "
+    return fail("The downloaded " + SetupFileName +
+                " does not match the checksum of the update control file; it was "
                 "not kept.");
   const QString target = DesktopFolder + SetupFileName;
   QFile out(target);

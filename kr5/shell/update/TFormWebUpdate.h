@@ -70,7 +70,8 @@ signals:
 
 private:
   struct Result;
-  void runOffThread(std::function<void(Result&, const std::atomic<bool>&)> work, void (TFormWebUpdate::*done)(const Result&));
+  void runOffThread(std::function<void(Result&, const std::atomic<bool>&)> work,
+                    void (TFormWebUpdate::*done)(const Result&));
   void checkDone(const Result& result);
   void downloadDone(const Result& result);
   void showText(const QString& html);

@@ -18,7 +18,8 @@
 
 double DayValue(const QDateTime& when) {
   const QDateTime local = when.toLocalTime();
-  return static_cast<double>(QDate(1899, 12, 30).daysTo(local.date())) + local.time().msecsSinceStartOfDay() / 86400000.0;
+  return static_cast<double>(QDate(1899, 12, 30).daysTo(local.date())) +
+         local.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
 int DayNumber(const QDateTime& when) { return static_cast<int>(std::trunc(DayValue(when))); }

@@ -24,8 +24,8 @@ std::string readAll(const std::string& path) {
 struct CrashCase {
   const char* name;
   std::function<void()> crash;
-  int signal;         // the signal that ends the child
-  const char* cause;  // as the report names it
+  int signal;        // the signal that ends the child
+  const char* cause; // as the report names it
 };
 
 class CrashHandlerTest : public ::testing::TestWithParam<CrashCase> {};
@@ -70,12 +70,11 @@ TEST_P(CrashHandlerTest, AChildThatDiesLeavesAReportWithBacktraceAndLastLogLines
   EXPECT_EQ(text.find("line 0\n", logLines), std::string::npos) << "only the end of a long log";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Causes, CrashHandlerTest,
-    ::testing::Values(CrashCase{"Segfault", [] { ::raise(SIGSEGV); }, SIGSEGV, "SIGSEGV"},
-                      CrashCase{"Abort", [] { std::abort(); }, SIGABRT, "SIGABRT"},
-                      CrashCase{"Terminate", [] { throwOutOfThread(); }, SIGABRT,
-                                "std::terminate: the range is empty"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Causes, CrashHandlerTest,
+                         ::testing::Values(CrashCase{"Segfault", [] { ::raise(SIGSEGV); }, SIGSEGV, "SIGSEGV"},
+                                           CrashCase{"Abort", [] { std::abort(); }, SIGABRT, "SIGABRT"},
+                                           CrashCase{"Terminate", [] { throwOutOfThread(); }, SIGABRT,
+                                                     "std::terminate: the range is empty"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -69,8 +69,8 @@ TEST(CrashReportSettings, EachArchiveHoldsItsAttachmentsUnderTheirNames) {
             (std::vector<std::string>{f + "LogFile_2026_12_07.zip", f + "Report.zip"}));
   EXPECT_EQ(unzip(f + "LogFile_2026_12_07.zip"),
             (std::map<std::string, std::string>{{"LogFile_2026_12_07.csl", "a log line\r\n"}}));
-  EXPECT_EQ(unzip(f + "Report.zip"), (std::map<std::string, std::string>{
-                                         {"LogFiles_Report.rtf", "copy"}, {"Report.rtf", std::string(5000, 'x')}}));
+  EXPECT_EQ(unzip(f + "Report.zip"), (std::map<std::string, std::string>{{"LogFiles_Report.rtf", "copy"},
+                                                                         {"Report.rtf", std::string(5000, 'x')}}));
 }
 
 TEST(CrashReportSettings, TheMailGoesToTheMailboxWithBodyAndArchives) {
