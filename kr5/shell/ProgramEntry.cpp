@@ -8,6 +8,11 @@
 #include "kr5/core/UiServices.h"
 #include "kr5/shell/forms/TFormKeystrokeHelp.h"
 #include "kr5/shell/forms/TFormMain.h"
+#include "kr5/shell/report/ProblemReportActions.h"
+#include "kr5/core/FormCodeSite.h"
+#include "platform/crash/CrashHandler.h"
+
+#include <QFile>
 
 #include <exception>
 #include <memory>
@@ -39,6 +44,12 @@ int RunKR5(const std::function<void()>& messageLoop) {
     // The loader has logged why; nothing may run on without the library.
     if (!KR5DLL || !KR5DLL->Bound())
       throw Exception(KR5DLL ? KR5DLL->FailureText() : QString());
+    // A report the last run left is offered before the main window clears it.
+    OfferPendingCrashReport(*data);
+    kr::CrashHandler::install(QFile::encodeName(data->LogPath + "BugReport.txt").toStdString(),
+                              "Kestrion 5 crash report");
+    if (FormCodeSite)
+      kr::CrashHandler::setLogFile(QFile::encodeName(FormCodeSite->LogFileName()).toStdString());
     mainWindow = std::make_unique<TFormMain>();
     keystrokeHelp = std::make_unique<TFormKeystrokeHelp>();
     FormKeystrokeHelp = keystrokeHelp.get();

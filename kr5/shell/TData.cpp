@@ -5,6 +5,7 @@
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TSLDataLink.h"
 #include "kr5/shell/TSetDockSiteState.h"
+#include "kr5/shell/report/ProblemReportActions.h"
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/CommonUtilitySystem.h"
 #include "kr5/core/DumpNumericData.h"
@@ -257,6 +258,7 @@ void TData::construct() {
 
   // Reads the settings file at once and may replace folders through the setters.
   Persistence = new TAppPersistence();
+  RegisterProblemReportHandler(*this);
   DataLink = new TSLDataLink();
   // A captured block enters the processing graph through the data link; the
   // statistics logs write once per block.

@@ -11,6 +11,9 @@
 #include <mutex>
 #include <vector>
 
+namespace kr {
+struct CrashReport;
+}
 class Session;
 class TAppPersistence;
 class TFormADCPanel;
@@ -117,6 +120,11 @@ public:
   // other than the user-interface thread address the target only this way,
   // so that none posts to a target that is being deleted.
   bool PostToMessageTarget(QEvent::Type message);
+  // Lets the user describe a problem (or, with ReportKind 1, comment) and
+  // prepares what the crash reporter sends: body, sender and attachments.
+  // With a crash report, its sender fields are filled too. Returns whether
+  // the user closed the editor with OK; resets ReportKind to 0.
+  bool PrepareProblemReport(kr::CrashReport* report, bool& handled);
 
   // Folders, each ending with '/' except EEPROMPath.
   QString ProgramPath;

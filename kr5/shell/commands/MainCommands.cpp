@@ -3,6 +3,8 @@
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
 #include "kr5/shell/forms/TFormMain.h"
+#include "kr5/shell/report/ProblemReportActions.h"
+#include "kr5/shell/update/WebUpdateSchedule.h"
 
 #include <QFileInfo>
 
@@ -69,9 +71,11 @@ const std::vector<Command>& MainCommands() {
 
       {.id = "Logging", .caption = "Logging", .shortcut = "", .hint = ""},
       {.id = "SendReport", .caption = "Send Problem Report", .shortcut = "Ctrl+Shift+F1",
-       .hint = "Sent a problem report and logs to the deverlopmen team", .menu = {MenuId::UtilityLogging, 0}},
+       .hint = "Sent a problem report and logs to the deverlopmen team", .menu = {MenuId::UtilityLogging, 0},
+       .run = [](Window& w, QObject* sender) { ActionSendReportExecute(sender, w.ActionSendReport); }},
       {.id = "ContactSupport", .caption = "Contact &Support", .shortcut = "", .hint = "Contact the support team.",
-       .menu = {MenuId::UtilityLogging, 0}},
+       .menu = {MenuId::UtilityLogging, 0},
+       .run = [](Window& w, QObject* sender) { ActionContactSupportExecute(sender, w.ActionSendReport); }},
       {.id = "ViewLogFile", .caption = "&View Log File", .shortcut = "", .hint = "View a log file",
        .menu = {MenuId::UtilityLogging, 0}, .run = [](Window& w, QObject*) { w.ActionViewLogFileExecute(); }},
       {.id = "ConfigureLogging", .caption = "&Configure...", .shortcut = "",
@@ -93,7 +97,7 @@ const std::vector<Command>& MainCommands() {
       {.id = "HarmonicMap", .caption = "Harmonic Map", .shortcut = "Ctrl+Alt+H", .hint = "Display the harmonic map",
        .menu = {MenuId::Utility, 0}},
       {.id = "CheckForUpdate", .caption = "Check For Update", .shortcut = "Ctrl+Alt+U", .hint = "",
-       .menu = {MenuId::Utility, 0}},
+       .menu = {MenuId::Utility, 0}, .run = [](Window&, QObject*) { CheckForWebUpdates(); }},
 
       {.id = "EEPROMEditor", .caption = "EEPROM Editor", .shortcut = "", .hint = "Open the EEPROM editor",
        .menu = {MenuId::Tools, 0}, .enabledWhen = kEEPROMEditor},
@@ -115,9 +119,11 @@ const std::vector<Command>& MainCommands() {
       {.id = "Website", .caption = "Kestrion Website", .shortcut = "", .hint = "Visit the Kestrion website",
        .menu = {MenuId::Help, 0}, .run = [](Window& w, QObject*) { w.ActionWebsiteExecute(); }},
       {.id = "HelpSendProblemReport", .caption = "Send Problem Report", .shortcut = "",
-       .hint = "Sent a problem report and logs to the Kestrion 5 team", .menu = {MenuId::Help, 1}},
+       .hint = "Sent a problem report and logs to the Kestrion 5 team", .menu = {MenuId::Help, 1},
+       .run = [](Window& w, QObject*) { ActionSendReportExecute(w.ActionSendReport, w.ActionSendReport); }},
       {.id = "HelpSendComments", .caption = "Send Comments", .shortcut = "",
-       .hint = "Send comments or suggestions to the Kestrion 5 team.", .menu = {MenuId::Help, 1}},
+       .hint = "Send comments or suggestions to the Kestrion 5 team.", .menu = {MenuId::Help, 1},
+       .run = [](Window& w, QObject*) { ActionContactSupportExecute(w.ActionContactSupport, w.ActionSendReport); }},
       {.id = "About", .caption = "About", .shortcut = "", .hint = "About this program", .menu = {MenuId::Help, 2},
        .run = [](Window& w, QObject*) { w.ActionAboutExecute(); }},
   };

@@ -1,0 +1,123 @@
+#include "kr5/shell/report/ProblemReportActions.h"
+
+#include "kr5/core/TSetCursor.h"
+#include "kr5/core/UiServices.h"
+#include "kr5/shell/TAppPersistence.h"
+#include "kr5/shell/TData.h"
+#include "platform/crash/CrashReportSettings.h"
+#include "platform/sys/Clock.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QStringList>
+#include <QTextStream>
+
+#include <chrono>
+
+namespace {
+
+constexpr auto kSettle = std::chrono::milliseconds(50);
+const char kCrashReportName[] = "BugReport.txt";
+
+QString crashReportFile() { return Data->LogPath + kCrashReportName; }
+
+void attachToReport(const QString& file) {
+  kr::CrashReportSettings::module().attachments.push_back({file.toStdString(), "", "Report.zip", ""});
+}
+
+// The report that goes with a report the user starts: the program and the moment.
+void writeReportText(const QString& file) {
+  QFile out(file);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return;
+  const KrVersionNumber& v = Data->SoftwareVersion;
+  QTextStream(&out) << "Kestrion 5 problem report\r\n\r\nVersion: " << v.Major << "." << v.Minor << "." << v.Release
+                    << "." << v.Build << "\r\nDate: " << QDateTime::currentDateTime().toString(Qt::ISODate) << "\r\n";
+}
+
+void attachScreenshot() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen)
+    return;
+  const QPixmap shot = screen->grabWindow(0);
+  const QString file = Data->LogPath + "Screenshot.png";
+  if (!shot.isNull() && shot.save(file, "PNG"))
+    attachToReport(file);
+}
+
+void mailReport(const QString& subject) {
+  kr::CrashReportSettings& settings = kr::CrashReportSettings::module();
+  QStringList archives;
+  for (const std::string& archive : settings.buildArchives(Data->LogPath.toStdString()))
+    archives << QString::fromStdString(archive);
+  QStringList arguments;
+  std::vector<std::string> files;
+  for (const QString& a : archives)
+    files.push_back(a.toStdString());
+  for (const std::string& argument : settings.mailArguments(subject.toStdString(), files))
+    arguments << QString::fromStdString(argument);
+  if (!UiServices::Current().StartProgram("xdg-email", arguments, Data->LogPath, nullptr))
+    UiServices::Current().MessageBox(
+        QString("No mail program could be started. The report was saved as:\n\n%1\n\nPlease send it to %2.")
+            .arg(archives.join("\n"), QString::fromStdString(settings.MailAddr)),
+        "Send Problem Report", UiServices::mkInformation, UiServices::mbOK);
+}
+
+} // namespace
+
+void ActionSendReportExecute(QObject* sender, const QAction* actionSendReport) {
+  if (!qobject_cast<QAction*>(sender))
+    return;
+  const TSetCursor busy;
+  UiServices& ui = UiServices::Current();
+  kr::Clock::current().sleepFor(kSettle);
+  ui.ProcessEvents();
+  Data->ReportKind = sender == actionSendReport ? 0 : 1;
+  const bool comments = Data->ReportKind == 1;
+  bool handled = true;
+  const bool accepted = Data->PrepareProblemReport(nullptr, handled);
+  ui.ProcessEvents();
+  kr::Clock::current().sleepFor(kSettle);
+  ui.ProcessEvents();
+  if (!accepted)
+    return;
+  writeReportText(crashReportFile());
+  attachToReport(crashReportFile());
+  attachScreenshot();
+  mailReport(comments ? "Kestrion 5 comments" : "Kestrion 5 problem report");
+}
+
+void ActionContactSupportExecute(QObject* sender, const QAction* actionSendReport) {
+  if (QFile::exists(Data->ReportZipFile))
+    QFile::remove(Data->ReportZipFile);
+  ActionSendReportExecute(sender, actionSendReport);
+}
+
+void RegisterProblemReportHandler(TData& data) {
+  kr::CrashReportSettings& settings = kr::CrashReportSettings::module();
+  settings.handler = [&data](kr::CrashReport* report, bool& handled) { data.PrepareProblemReport(report, handled); };
+  settings.MailAddr = data.Persistence->DirectReportEmailAddress.toStdString();
+}
+
+void OfferPendingCrashReport(TData& data) {
+  QFile file(data.LogPath + kCrashReportName);
+  if (!file.open(QIODevice::ReadOnly))
+    return;
+  kr::CrashReport report{file.readAll().toStdString(), {}};
+  file.close();
+  UiServices& ui = UiServices::Current();
+  if (ui.MessageBox("Kestrion 5 stopped unexpectedly the last time it ran and wrote a crash report.\n\n"
+                    "Would you like to send the crash report to the Kestrion 5 team?",
+                    "Crash Report", UiServices::mkConfirmation,
+                    UiServices::mbYes | UiServices::mbNo) != UiServices::mbYes)
+    return;
+  data.ReportKind = 0;
+  bool handled = true;
+  if (!data.PrepareProblemReport(&report, handled))
+    return;
+  mailReport("Kestrion 5 crash report");
+}

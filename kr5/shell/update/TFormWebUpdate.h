@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QWidget;
+class TMyCodeSiteObject;
+
+// The window through which one update check runs: it fetches the control
+// file and the what's-new text off the user-interface thread, offers a newer
+// version, downloads the setup program to the desktop, accepts it only when
+// its SHA-256 matches the control file's, and offers to start it. Failures
+// (no answer, a malformed control file, a wrong checksum) are shown in the
+// window with their reason.
+class TFormWebUpdate : public QDialog {
+  Q_OBJECT
+public:
+  enum Phase { Checking, Offered, NoUpdate, Failed, Downloading, InstallOffer, Done };
+
+  TFormWebUpdate(QWidget* owner, const QString& caption);
+  ~TFormWebUpdate() override;
+
+  // Starts the check and returns at once; finished() tells when it is over.
+  void StartCheck();
+  // Runs one check; returns when it and the user's choices are over, the
+  // program's other windows staying live meanwhile.
+  void CheckForUpdate();
+  void SetUpdateInterval(int days);
+  Phase CurrentPhase() const { return phase_; }
+
+  QSpinBox* AdvSpinEditInterval;
+  QPlainTextEdit* Memo;
+  QLabel* HTMLabelUpdate;
+  QPushButton* AdvGlowButtonDo;
+  QProgressBar* AdvCircularProgress;
+  QPushButton* AdvGlowButtonDont;
+
+  bool Cancelled = false;
+  bool UpdateAvailable = false;
+  QString OfferedVersion;
+  QString FTPDirectory;
+  QString Host; // the server folder's URL
+  QString UserID;
+  QString Password;
+  QString URL;
+  int IntervalDays = 0;
+  QString SetupFileName;
+  QString DesktopFolder;
+  QString LogFolder;
+  QString SetupLogFileName;
+  QString SetupOptionsLogFileName;
+  QString InstallHelpFileName;
+  QString WhatsNewFileName;
+  QString CurrentVersion;
+  QString ProgramFolder;
+  int StallSeconds = 30;
+
+signals:
+  void finished();
+
+private:
+  struct Result;
+  void runOffThread(std::function<void(Result&, const std::atomic<bool>&)> work,
+                    void (TFormWebUpdate::*done)(const Result&));
+  void checkDone(const Result& result);
+  void downloadDone(const Result& result);
+  void showText(const QString& html);
+  void fail(const QString& reason);
+  void setButtons(const QString& doText, const QString& dontText, const QString& dontHint);
+  void finish();
+  QString fileUrl(const QString& name) const;
+
+  void AdvGlowButtonDoDownloadClick();
+  void AdvGlowButtonDontDownloadClick();
+  void AdvGlowButtonCancelDownloadClick();
+  void AdvGlowButtonInstallNowClick();
+  void AdvGlowButtonDontInstallNowClick();
+  void AdvGlowButtonClose();
+
+  Phase phase_ = Checking;
+  QByteArray expectedSha256_;
+  std::shared_ptr<std::atomic<bool>> cancel_;
+  TMyCodeSiteObject* Logger = nullptr;
+};
