@@ -512,8 +512,7 @@ void TFormBitEditor::AdvGlowButtonReadClick() {
 
 void TFormBitEditor::AdvGlowButtonWriteClick() {
   const TMethodLog log(Logger, "AdvGlowButtonWriteClick");
-  if (OnWriteRequest)
-    OnWriteRequest(this);
+  if (!OnWriteRequest || !OnWriteRequest(this))
+    return;
   SetOriginalValue(value_);
-  SetHighlights();
 }

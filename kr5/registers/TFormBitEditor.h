@@ -70,9 +70,12 @@ public:
   int Height = 0;
   QObject* Tag = nullptr;
 
-  // The Read and Write buttons' requests, with the editor as sender.
+  // The Read and Write buttons' requests, with the editor as sender. The
+  // write request answers whether the value reached the register: only then
+  // does it become the original value, so a failed write keeps its bits
+  // highlighted as not written.
   std::function<void(QObject* sender)> OnReadRequest;
-  std::function<void(QObject* sender)> OnWriteRequest;
+  std::function<bool(QObject* sender)> OnWriteRequest;
   // The sound of a value cut to its width's maximum.
   std::function<void()> Beep;
 

@@ -114,13 +114,15 @@ TEST(TFormBitEditor, LeavingAValueEditRebuildsTheBitsFromTheTypedValue) {
   EXPECT_EQ(e.editor.AdvEditDecimalValue->text(), "165");
 }
 
-TEST(TFormBitEditor, WriteClearsTheHighlightsWhateverTheOwnersWriteAchieved) {
+TEST(TFormBitEditor, OnlyAWriteThatReachedTheRegisterClearsTheHighlights) {
   Editor e;
+  bool written = false;
   int writes = 0;
   int reads = 0;
   e.editor.OnWriteRequest = [&](QObject* sender) {
     EXPECT_EQ(sender, &e.editor);
     ++writes;
+    return written;
   };
   e.editor.OnReadRequest = [&](QObject*) {
     ++reads;
@@ -129,6 +131,11 @@ TEST(TFormBitEditor, WriteClearsTheHighlightsWhateverTheOwnersWriteAchieved) {
   QTest::mouseClick(e.cell(15), Qt::LeftButton);
   e.editor.AdvGlowButtonWrite->click();
   EXPECT_EQ(writes, 1);
+  EXPECT_EQ(e.editor.OriginalValue(), 0);
+  EXPECT_EQ(e.redCells(), 1);
+
+  written = true;
+  e.editor.AdvGlowButtonWrite->click();
   EXPECT_EQ(e.editor.OriginalValue(), 0x8000);
   EXPECT_EQ(e.redCells(), 0);
 
