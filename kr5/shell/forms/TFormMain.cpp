@@ -1,7 +1,18 @@
 #include "kr5/shell/forms/TFormMain.h"
 
 #include "kr5/acquisition/TFormADCPanel.h"
+#include "kr5/acquisition/TFormDLLLoad.h"
 #include "kr5/acquisition/THardwareHost.h"
+#include "kr5/acquisition/tools/TFormHardwareAccessPanel.h"
+#include "kr5/channels/TPlotInfo.h"
+#include "kr5/core/CommonUtilitySystem.h"
+#include "kr5/core/FormCodeSite.h"
+#include "kr5/core/Session.h"
+#include "kr5/core/TMethodLog.h"
+#include "kr5/core/TSetCursor.h"
+#include "kr5/core/UiServices.h"
+#include "kr5/core/Utility.h"
+#include "kr5/plot/TFormPlot.h"
 #include "kr5/shell/ProgramEntry.h"
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
@@ -10,14 +21,6 @@
 #include "kr5/shell/TSetDockSiteState.h"
 #include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/commands/MainCommands.h"
-#include "kr5/shell/panels/MainPanels.h"
-#include "kr5/core/CommonUtilitySystem.h"
-#include "kr5/core/FormCodeSite.h"
-#include "kr5/core/Session.h"
-#include "kr5/core/TMethodLog.h"
-#include "kr5/core/TSetCursor.h"
-#include "kr5/core/UiServices.h"
-#include "kr5/core/Utility.h"
 #include "kr5/shell/forms/TDockingSite.h"
 #include "kr5/shell/forms/TFormAbout.h"
 #include "kr5/shell/forms/TFormKeystrokeHelp.h"
@@ -27,8 +30,7 @@
 #include "kr5/shell/forms/TToolPanel.h"
 #include "kr5/shell/forms/TToolPanelStrip.h"
 #include "kr5/shell/forms/WindowPlacement.h"
-#include "kr5/channels/TPlotInfo.h"
-#include "kr5/plot/TFormPlot.h"
+#include "kr5/shell/panels/MainPanels.h"
 
 #include <QAction>
 #include <QApplication>
@@ -168,6 +170,8 @@ TFormMain::~TFormMain() {
   // The capture panel leaves the board manager before it goes.
   if (Data)
     delete Data->ADCPanel;
+  delete HardwareAccessPanel;
+  HardwareAccessPanel = nullptr;
   hardware_->Close();
   if (Data) {
     delete Data->MessageForm;
@@ -369,6 +373,23 @@ void TFormMain::storePlacement() {
 }
 
 void TFormMain::createHardwareTools() {
+  if (Data->Persistence && Data->Persistence->DEBUGEditor && Data->Hardware && KR5DLL) {
+    TAppPersistence& p = *Data->Persistence;
+    THardwareAccessHost host;
+    host.ShowMessage = [](const QString& text) {
+      if (Data && Data->MessageForm)
+        Data->MessageForm->SetMessage(text);
+    };
+    host.ShowAlert = [this](const QString& text) {
+      if (Data && Data->MessageForm)
+        Data->MessageForm->ShowAlert(text, this);
+    };
+    HardwareAccessPanel =
+        new TFormHardwareAccessPanel(this, *Data->Hardware, *KR5DLL,
+                                     {p.DEBUGAddress, p.DEBUGAddressWidth, p.DEBUGDataWidth, p.DEBUGAddressType,
+                                      p.DEBUGSPIDeviceID, p.DEBUGI2CDeviceID, p.FPGAImagePath},
+                                     std::move(host));
+  }
   // The Tools menu shows when a setting offers one of its commands.
   const QList<QAction*> tools = MainMenuTools->actions();
   const bool offered = std::any_of(tools.begin(), tools.end(), [](const QAction* a) { return a->isVisible(); });
@@ -473,6 +494,11 @@ void TFormMain::waitForSplash() {
     clock.sleepFor(std::chrono::milliseconds(10));
     UiServices::Current().ProcessEvents();
   }
+}
+
+void TFormMain::ActionHardwareAccessPanelExecute() {
+  if (HardwareAccessPanel)
+    UiServices::Current().ShowModal(*HardwareAccessPanel);
 }
 
 void TFormMain::HardwareChangeCallback() {
