@@ -70,7 +70,8 @@ protected:
     request.DataFormat = KrOffsetBinaryFormat;
     KrDUTInfo info{};
     KrVersionNumber revision{};
-    if (library.KrBoardReadDUTInfo(0, 0, &info, &revision) != 1 || library.KrBoardWriteCaptureStart(0, 0, &request) != 1)
+    if (library.KrBoardReadDUTInfo(0, 0, &info, &revision) != 1 ||
+        library.KrBoardWriteCaptureStart(0, 0, &request) != 1)
       return 0;
     std::uint32_t done = 0;
     const KrBool read = library.KrBoardReadCaptureData(0, 0, samples.data(), request.TransferSize, &done);
