@@ -2,6 +2,8 @@
 # lower layer, so dependencies point down and no two libraries link each
 # other. A new library gets its line here; one without a line stops the
 # configuration.
+# The hardware tools edit registers with the bit editor, so kr_acquisition_tools
+# lies above kr_registers.
 # The plot window creates its channels panel and channels, so kr_plot lies
 # above kr_channels; a channel reaches its window only through the interface
 # the window implements (kr5/channels/TPlotWindowServices.h).
@@ -17,7 +19,7 @@ set(KR_LAYERS
   kr_krdll_emulated=7
   kr_krdll_exports=8
   kr_core=10 kr_core_plot=11
-  kr_analysis=12 kr_siggen=13 kr_channels=14 kr_plot=15 kr_acquisition=16 kr_registers=17
+  kr_analysis=12 kr_siggen=13 kr_channels=14 kr_plot=15 kr_acquisition=16 kr_registers=17 kr_acquisition_tools=18
   kr_shell=20)
 
 # Libraries that must build without Qt Widgets, with everything they link:

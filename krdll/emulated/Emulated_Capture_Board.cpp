@@ -442,7 +442,9 @@ void Emulated_Capture_Board::data_out(const Bytes& data, std::vector<Reply>& rep
 // A sequence runs item by item. The register window: with the SPI slave
 // select low, the first SPI write is the register address, a second write
 // its new value, and an SPI read returns the value. Memory-mapped items reach
-// a second window; I2C reads return zeros.
+// a second window. An I2C device keeps what was written after each leading
+// run of bytes (the register address, of whatever width), and a read answers
+// what was written after the bytes the sequence wrote just before it.
 void Emulated_Capture_Board::sequence(const Bytes& packet, std::vector<Reply>& replies) {
   if (packet.size() > command_buffer || packet.size() < 6)
     return status(replies, RSP_FAILURE);
@@ -483,6 +485,22 @@ void Emulated_Capture_Board::sequence(const Bytes& packet, std::vector<Reply>& r
       const std::uint32_t value = memory_window_[le(bytes + ITEM_INDEX_MM_ADDR_07_00, 4)];
       for (int i = 0; i < 4; ++i)
         reply.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+      break;
+    }
+    case ITEM_ID_I2C_WR: {
+      const Bytes written(bytes + ITEM_INDEX_I2C_WR_DATA, bytes + size.tx);
+      auto& device = i2c_[bytes[ITEM_INDEX_I2C_ADDR]];
+      for (std::size_t split = 1; split < written.size(); ++split)
+        device[Bytes(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(split))] =
+            Bytes(written.begin() + static_cast<std::ptrdiff_t>(split), written.end());
+      i2c_pointer_[bytes[ITEM_INDEX_I2C_ADDR]] = written;
+      break;
+    }
+    case ITEM_ID_I2C_RD: {
+      const auto& device = i2c_[bytes[ITEM_INDEX_I2C_ADDR]];
+      const auto found = device.find(i2c_pointer_[bytes[ITEM_INDEX_I2C_ADDR]]);
+      for (unsigned i = 0; i < size.rx; ++i)
+        reply.push_back(found != device.end() && i < found->second.size() ? found->second[i] : 0);
       break;
     }
     default:

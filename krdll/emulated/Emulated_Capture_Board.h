@@ -143,6 +143,10 @@ private:
   std::uint8_t interface_id_ = 0;
   std::map<std::uint32_t, std::uint32_t> memory_window_;
   std::map<std::uint32_t, std::uint32_t> registers_;
+  // Per I2C device: the bytes written after each leading run of bytes, and
+  // the bytes of the last write, which the next read continues from.
+  std::map<std::uint8_t, std::map<Bytes, Bytes>> i2c_;
+  std::map<std::uint8_t, Bytes> i2c_pointer_;
   bool spi_selected_ = false;
   std::vector<std::uint32_t> spi_words_;
   std::size_t capture_bytes_ = 0;

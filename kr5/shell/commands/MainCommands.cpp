@@ -102,7 +102,8 @@ const std::vector<Command>& MainCommands() {
       {.id = "EEPROMEditor", .caption = "EEPROM Editor", .shortcut = "", .hint = "Open the EEPROM editor",
        .menu = {MenuId::Tools, 0}, .enabledWhen = kEEPROMEditor},
       {.id = "HardwareAccessPanel", .caption = "Hardware Access Panel", .shortcut = "",
-       .hint = "Open the Hardware Access Panel", .menu = {MenuId::Tools, 0}, .enabledWhen = kDEBUGEditor},
+       .hint = "Open the Hardware Access Panel", .menu = {MenuId::Tools, 0}, .enabledWhen = kDEBUGEditor,
+       .run = [](Window& w, QObject*) { w.ActionHardwareAccessPanelExecute(); }},
 
       {.id = "Help", .caption = "Help", .shortcut = "F1", .hint = "Display help for this program",
        .menu = {MenuId::Help, 0}, .enabledWhen = kHelpLoaded, .run = [](Window& w, QObject*) { w.ActionHelpExecute(); }},

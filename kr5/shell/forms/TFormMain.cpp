@@ -1,7 +1,9 @@
 #include "kr5/shell/forms/TFormMain.h"
 
 #include "kr5/acquisition/TFormADCPanel.h"
+#include "kr5/acquisition/TFormDLLLoad.h"
 #include "kr5/acquisition/THardwareHost.h"
+#include "kr5/acquisition/tools/TFormHardwareAccessPanel.h"
 #include "kr5/shell/ProgramEntry.h"
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
@@ -168,6 +170,8 @@ TFormMain::~TFormMain() {
   // The capture panel leaves the board manager before it goes.
   if (Data)
     delete Data->ADCPanel;
+  delete HardwareAccessPanel;
+  HardwareAccessPanel = nullptr;
   hardware_->Close();
   if (Data) {
     delete Data->MessageForm;
@@ -369,6 +373,23 @@ void TFormMain::storePlacement() {
 }
 
 void TFormMain::createHardwareTools() {
+  if (Data->Persistence && Data->Persistence->DEBUGEditor && Data->Hardware && KR5DLL) {
+    TAppPersistence& p = *Data->Persistence;
+    THardwareAccessHost host;
+    host.ShowMessage = [](const QString& text) {
+      if (Data && Data->MessageForm)
+        Data->MessageForm->SetMessage(text);
+    };
+    host.ShowAlert = [this](const QString& text) {
+      if (Data && Data->MessageForm)
+        Data->MessageForm->ShowAlert(text, this);
+    };
+    HardwareAccessPanel =
+        new TFormHardwareAccessPanel(this, *Data->Hardware, *KR5DLL,
+                                     {p.DEBUGAddress, p.DEBUGAddressWidth, p.DEBUGDataWidth, p.DEBUGAddressType,
+                                      p.DEBUGSPIDeviceID, p.DEBUGI2CDeviceID, p.FPGAImagePath},
+                                     std::move(host));
+  }
   // The Tools menu shows when a setting offers one of its commands.
   const QList<QAction*> tools = MainMenuTools->actions();
   const bool offered = std::any_of(tools.begin(), tools.end(), [](const QAction* a) { return a->isVisible(); });
@@ -473,6 +494,11 @@ void TFormMain::waitForSplash() {
     clock.sleepFor(std::chrono::milliseconds(10));
     UiServices::Current().ProcessEvents();
   }
+}
+
+void TFormMain::ActionHardwareAccessPanelExecute() {
+  if (HardwareAccessPanel)
+    UiServices::Current().ShowModal(*HardwareAccessPanel);
 }
 
 void TFormMain::HardwareChangeCallback() {

@@ -24,6 +24,7 @@ struct THardwareHost;
 struct TPlotInfo;
 class TDockingSite;
 class TFormPlot;
+class TFormHardwareAccessPanel;
 class TFormSplashScreen;
 class TMyCodeSiteObject;
 class TToolPanel;
@@ -74,6 +75,9 @@ public:
   void ActionShowReleaseNotesExecute();
   void ActionShowUsersGuideExecute();
   void ActionKeyboardShortcutsExecute();
+  // Shows the hardware access panel modally (it exists while "DEBUG Editor"
+  // is on).
+  void ActionHardwareAccessPanelExecute();
 
   // Plots. CreateNewPlot makes a plot window of the plot data type (0 time
   // domain, 1 hardware histogram), docks it and keeps its record in the data
@@ -135,6 +139,7 @@ public:
   QAction* ActionContinuousAcquisition;
   QAction* ActionHarmonicMap;
   QAction* ActionHardwareAccessPanel;
+  TFormHardwareAccessPanel* HardwareAccessPanel = nullptr;
   QAction* ActionEEPROMEditor;
   QAction* ActionShowVideos;
   QAction* ActionShowReleaseNotes;

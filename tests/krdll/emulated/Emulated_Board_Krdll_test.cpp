@@ -70,7 +70,8 @@ protected:
     request.DataFormat = KrOffsetBinaryFormat;
     KrDUTInfo info{};
     KrVersionNumber revision{};
-    if (library.KrBoardReadDUTInfo(0, 0, &info, &revision) != 1 || library.KrBoardWriteCaptureStart(0, 0, &request) != 1)
+    if (library.KrBoardReadDUTInfo(0, 0, &info, &revision) != 1 ||
+        library.KrBoardWriteCaptureStart(0, 0, &request) != 1)
       return 0;
     std::uint32_t done = 0;
     const KrBool read = library.KrBoardReadCaptureData(0, 0, samples.data(), request.TransferSize, &done);
@@ -107,15 +108,21 @@ TEST_F(Emulated_Board_Krdll, BareBoardToCaptureAndBack) {
 
   struct Access {
     Kr_Debug_Access_Method method;
+    KrWord device;
     KrWord address;
+    KrWord width;
     KrWord value;
-  } accesses[] = {{KR_DEBUG_ACCESS_SPI, 0x0012, 0xBEEF}, {KR_DEBUG_ACCESS_MEMORY_MAPPED, 0x4400, 0x12345678}};
+  } accesses[] = {{KR_DEBUG_ACCESS_SPI, 0, 0x0012, 16, 0xBEEF},
+                  {KR_DEBUG_ACCESS_MEMORY_MAPPED, 0, 0x4400, 32, 0x12345678},
+                  {KR_DEBUG_ACCESS_I2C, 80, 0x0020, 8, 0xA5},
+                  {KR_DEBUG_ACCESS_I2C, 81, 0x0020, 16, 0x1234}};
   for (const Access& a : accesses) {
     SCOPED_TRACE(a.method);
-    const KrWord width = a.method == KR_DEBUG_ACCESS_SPI ? 16 : 32;
-    ASSERT_EQ(library.KrNewestHardwareWrite(0, 0, a.method, 0, 0, 16, a.address, width, a.value), 1u) << last_error();
+    ASSERT_EQ(library.KrNewestHardwareWrite(0, 0, a.method, 0, a.device, 16, a.address, a.width, a.value), 1u)
+        << last_error();
     KrWord read = 0;
-    ASSERT_EQ(library.KrNewestHardwareRead(0, 0, a.method, 0, 0, 16, a.address, width, &read), 1u) << last_error();
+    ASSERT_EQ(library.KrNewestHardwareRead(0, 0, a.method, 0, a.device, 16, a.address, a.width, &read), 1u)
+        << last_error();
     EXPECT_EQ(read, a.value);
   }
 
