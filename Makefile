@@ -4,7 +4,9 @@ JOBS  ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
-# The programs that drive threads against each other, run under ThreadSanitizer.
+# The programs that drive threads against each other, run under ThreadSanitizer:
+# the acquisition's read thread, the worker queue and event, the board
+# library's worker and lock and its thread-safe debug log.
 TSAN_TESTS := kr5_acquisition_THardwareAcquisition_uitest kr5_acquisition_THardwareAcquisitionStop_uitest \
               platform_sys_WorkerQueue_test platform_sys_Event_test krdll_log_Debug_Log_test \
               krdll_boards_Dll_Context_test krdll_boards_Krdll_Lifecycle_test
