@@ -4,8 +4,14 @@ JOBS  ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
-# The programs that drive threads against each other, run under ThreadSanitizer.
-TSAN_TESTS := kr5_acquisition_THardwareAcquisition_uitest kr5_acquisition_THardwareAcquisitionStop_uitest
+# The programs that drive threads against each other, run under ThreadSanitizer:
+# the acquisition's read thread, the worker queue and event, the board
+# library's worker with the exports posting to it, and its debug log. The
+# library's lifecycle test forks a process that already runs threads, which
+# ThreadSanitizer cannot follow, so it runs in the other builds only.
+TSAN_TESTS := kr5_acquisition_THardwareAcquisition_uitest kr5_acquisition_THardwareAcquisitionStop_uitest \
+              platform_sys_WorkerQueue_test platform_sys_Event_test krdll_log_Debug_Log_test \
+              krdll_boards_Dll_Context_test krdll_boards_Krdll_Api_test
 
 PACKAGES := g++ cmake make ninja-build pkg-config qt6-base-dev qt6-svg-dev libqcustomplot-dev libqcustomplot2.1-qt6 \
             libfftw3-dev libusb-1.0-0-dev libmuparser-dev libexpat1-dev zlib1g-dev libjpeg-dev \

@@ -1,7 +1,7 @@
 # The layers of the folder libraries. A library may link only libraries of a
-# lower layer, so dependencies point down and no two libraries link each
-# other. A new library gets its line here; one without a line stops the
-# configuration.
+# lower layer, so dependencies point down and the graph of libraries has no
+# cycle; cmake/KrIncludes.cmake holds includes to the same layers. A new
+# library gets its line here; one without a line stops the configuration.
 # The hardware tools edit registers with the bit editor, so kr_acquisition_tools
 # lies above kr_registers.
 # The plot window creates its channels panel and channels, so kr_plot lies

@@ -31,6 +31,17 @@ function(kr_add_library name)
   endif()
 endfunction()
 
+# kr_test_optimisation(<target>)
+#   In optimised builds test sources compile at -Og: about a third quicker to
+#   build than -O2 and fit to debug. Debug builds keep -O0, which builds
+#   quicker still (under the sanitizers too). Optimisation that is measured
+#   belongs to bench/, which keeps the build's.
+function(kr_test_optimisation target)
+  if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
+    target_compile_options(${target} PRIVATE -Og)
+  endif()
+endfunction()
+
 # kr_add_tests([LIBS <lib>...])
 #   Every *_test.cpp of the calling folder becomes one test program with
 #   GoogleTest's main; every *_uitest.cpp one with a QApplication main on the
@@ -48,6 +59,7 @@ function(kr_add_tests)
     set_target_properties(${target} PROPERTIES
       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
       AUTOMOC ON)
+    kr_test_optimisation(${target})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} kr_testsupport GTest::gtest GTest::gmock)
     if(src IN_LIST ui)
       target_link_libraries(${target} PRIVATE kr_qt_test_main Qt6::Widgets Qt6::Test)
@@ -75,6 +87,7 @@ function(kr_add_fuzz name)
   if(KR_FUZZ)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   else()
+    kr_test_optimisation(${target})
     target_link_libraries(${target} PRIVATE kr_fuzz_replay_main)
     add_test(NAME ${target}_corpus
              COMMAND ${target} ${CMAKE_CURRENT_SOURCE_DIR}/corpus)

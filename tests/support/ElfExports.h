@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,8 +15,13 @@ namespace kr::test {
 // protected visibility, read from the file without loading it. Empty when
 // the file cannot be read or is no such library.
 inline std::set<std::string> ElfExportedFunctions(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // One sized read: the library is tens of megabytes in a sanitizer build.
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = file ? std::streamoff(file.tellg()) : 0;
+  std::vector<char> bytes(std::size_t(size > 0 ? size : 0));
+  file.seekg(0);
+  if (!file.read(bytes.data(), std::streamsize(bytes.size())))
+    bytes.clear();
   std::set<std::string> names;
   const auto fits = [&](std::size_t offset, std::size_t size) {
     return offset <= bytes.size() && size <= bytes.size() - offset;

@@ -10,7 +10,9 @@ namespace kr::test {
 
 // A fresh folder in the temp folder, removed with everything in it at the end
 // of the test. open() makes it writable by everyone (with the sticky bit, as
-// the shared temp folder is), for checks that run as another user.
+// the shared temp folder is), for checks that run as another user. Only the
+// process that made it removes it: a forked child that exits leaves it to
+// its parent.
 class TempFolder {
 public:
   TempFolder() {
@@ -20,7 +22,7 @@ public:
   }
   ~TempFolder() {
     std::error_code ec;
-    if (!path_.empty())
+    if (!path_.empty() && ::getpid() == owner_)
       std::filesystem::remove_all(path_, ec);
   }
   TempFolder(const TempFolder&) = delete;
@@ -36,6 +38,7 @@ public:
 
 private:
   std::string path_;
+  pid_t owner_ = ::getpid();
 };
 
 } // namespace kr::test

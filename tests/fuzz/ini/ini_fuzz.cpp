@@ -2,19 +2,14 @@
 // then checks that writing the file and reading it again keeps every
 // section, key and value.
 #include "platform/ui/IniFile.h"
+#include "tests/support/TempFile.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-std::string scratch(const char* suffix) {
-  return (std::filesystem::temp_directory_path() / ("kr_ini_fuzz_" + std::to_string(::getpid()) + suffix)).string();
-}
 
 void writeBytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -28,8 +23,11 @@ void writeBytes(const std::string& path, const std::uint8_t* data, std::size_t s
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string input = scratch(".in");
-  static const std::string output = scratch(".out");
+  // Scratch files in the temp folder, removed when the process ends.
+  static const kr::test::TempFile inputFile("", ".in");
+  static const kr::test::TempFile outputFile("", ".out");
+  const std::string& input = inputFile.path();
+  const std::string& output = outputFile.path();
   writeBytes(input, data, size);
 
   kr::IniFile ini(input);

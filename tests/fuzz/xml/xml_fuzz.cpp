@@ -3,6 +3,7 @@
 #include "krdll/description/board/Dut_Unknown.h"
 #include "krdll/description/tree/Root.h"
 #include "krdll/description/board/Vid_Pid_Unknown.h"
+#include "tests/support/TempFile.h"
 
 #include <muParser.h>
 
@@ -11,13 +12,13 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
+// One file per process in the temp folder, removed when the process ends.
 const std::string& document_path() {
-  static const std::string path = "/tmp/kr_fuzz_xml_" + std::to_string(::getpid()) + ".xml";
-  return path;
+  static const kr::test::TempFile document;
+  return document.path();
 }
 
 bool write_document(const std::uint8_t* data, std::size_t size) {

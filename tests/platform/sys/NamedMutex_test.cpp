@@ -1,4 +1,5 @@
 #include "platform/sys/NamedMutex.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,13 @@
 #include <unistd.h>
 
 namespace {
+
+// The lock files go to a folder of this test program's own, removed when it
+// ends, rather than pile up in the user's shared lock folder.
+struct PrivateLockFolder {
+  kr::test::TempFolder folder;
+  PrivateLockFolder() { ::setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1); }
+} const privateLockFolder;
 
 // Named after the test process; children inherit the name, not their own pid.
 const std::string& uniqueName() {
