@@ -14,6 +14,7 @@
 #include "tests/support/FakeBoardSet.h"
 #include "tests/support/ProgramFixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -396,6 +397,72 @@ TEST_F(MainWindowTest, AnErrorLoggedDuringAContinuousCaptureReleasesItsButton) {
   EXPECT_TRUE(w.close()); // nothing runs any more
 }
 
+TEST_F(MainWindowTest, TheToolBarKeepsItsIconButtonsWhileAContinuousAcquisitionRuns) {
+  TFormMain& w = open();
+  w.ActionAcquire->setEnabled(true);
+  w.ActionContinuousAcquisition->setEnabled(true);
+  const QToolButton* const buttons[] = {w.AdvGlowButtonLoad,      w.AdvGlowButtonImport,
+                                        w.AdvGlowButtonNewRaw,    w.AdvGlowButtonNewFFT,
+                                        w.AdvGlowButtonAcquire,   w.AdvGlowButtonAcquireContinuous,
+                                        w.AdvGlowButtonFFTAverage};
+  // Icons only, and no drop-down: a button holding more than its one action
+  // offers the others in a menu.
+  const auto expectIconButtons = [&](const char* when) {
+    for (const QToolButton* button : buttons) {
+      EXPECT_FALSE(button->icon().isNull()) << button->objectName().toStdString() << " " << when;
+      EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << button->objectName().toStdString();
+      EXPECT_EQ(button->actions().size(), 1) << button->objectName().toStdString() << " " << when;
+    }
+  };
+  w.AdvGlowButtonAcquireContinuous->click();
+  EXPECT_EQ(w.AdvGlowButtonAcquire->defaultAction(), w.ActionAcquireStop);
+  expectIconButtons("while continuous");
+  w.AdvGlowButtonAcquireContinuous->click();
+  EXPECT_EQ(w.AdvGlowButtonAcquire->defaultAction(), w.ActionAcquire);
+  expectIconButtons("after continuous");
+}
+
+TEST_F(MainWindowTest, ToggledThroughTheAccessibilityInterfaceContinuousRuns) {
+  TFormMain& w = open();
+  w.ActionContinuousAcquisition->setEnabled(true);
+  QAccessibleInterface* button = QAccessible::queryAccessibleInterface(w.AdvGlowButtonAcquireContinuous);
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(button->actionInterface(), nullptr);
+  button->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_TRUE(w.ActionContinuousAcquisition->isChecked());
+  EXPECT_EQ(w.AdvGlowButtonAcquire->defaultAction(), w.ActionAcquireStop);
+  button->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_FALSE(w.ActionContinuousAcquisition->isChecked());
+  EXPECT_EQ(w.AdvGlowButtonAcquire->defaultAction(), w.ActionAcquire);
+}
+
+TEST_F(MainWindowTest, AnAddressOrPageThatCannotBeShownIsReportedInTheProgram) {
+  TFormMain& w = open();
+  struct Case {
+    const char* what;
+    bool browser;
+    bool localVideos;
+  };
+  for (const Case c : {Case{"browser", true, false}, Case{"no browser", false, false}, Case{"viewer", true, true},
+                       Case{"no viewer", false, true}}) {
+    ui.boxes.clear();
+    ui.urlsOpen = c.browser;
+    ui.documentsOpen = c.browser;
+    Data->VideosFile = folder.path() + (c.localVideos ? "/KR5Videos.htm" : "/missing.htm");
+    if (c.localVideos)
+      QFile(Data->VideosFile).open(QIODevice::WriteOnly);
+    w.ActionShowVideos->trigger();
+    if (!c.localVideos)
+      w.ActionWebsite->trigger();
+    const std::size_t reports = c.browser ? 0 : c.localVideos ? 1 : 2;
+    ASSERT_EQ(ui.boxes.size(), reports) << c.what;
+    for (const auto& box : ui.boxes) {
+      EXPECT_EQ(box.kind, UiServices::mkError) << c.what;
+      EXPECT_TRUE(box.text.contains(c.localVideos ? Data->VideosFile : "http")) << c.what;
+    }
+  }
+}
+
 TEST_F(MainWindowTest, AskingToExitClosesOnlyOnYes) {
   ui.answer = UiServices::mbNo;
   TFormMain& w = open();
@@ -522,6 +589,34 @@ TEST_F(MainWindowTest, TheAboutBoxShowsTheHardwareAndTheKeystrokeHelpOpensFromIt
   EXPECT_TRUE(help.isVisible());
   w.DisplayKeystrokeHelp(false);
   EXPECT_FALSE(help.isVisible());
+  FormKeystrokeHelp = nullptr;
+}
+
+TEST_F(MainWindowTest, WindowsOpenFromTheTopOfTheScreenOpenInsideIt) {
+  TFormMain& w = open();
+  const QRect area = w.screen()->availableGeometry();
+  w.move(area.topLeft());
+  w.resize(840, 624);
+  // Inside, or with its top left corner inside when it is larger.
+  const auto inside = [&](const QRect& window) {
+    return window.left() >= area.left() && window.top() >= area.top() &&
+           (window.right() <= area.right() || window.width() > area.width()) &&
+           (window.bottom() <= area.bottom() || window.height() > area.height());
+  };
+  QRect about;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      about = box->geometry();
+      box->close();
+    }
+  });
+  w.ActionAbout->trigger();
+  EXPECT_TRUE(inside(about)) << about.top();
+
+  TFormKeystrokeHelp help;
+  FormKeystrokeHelp = &help;
+  w.ActionKeyboardShortcuts->trigger();
+  EXPECT_TRUE(inside(help.geometry())) << help.geometry().top();
   FormKeystrokeHelp = nullptr;
 }
 
