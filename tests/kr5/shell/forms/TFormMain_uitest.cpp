@@ -5,6 +5,7 @@
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TSLDataLink.h"
 #include "kr5/shell/TSetDockSiteState.h"
+#include "kr5/shell/forms/InterfaceStyles.h"
 #include "kr5/shell/forms/TFormAbout.h"
 #include "kr5/shell/forms/TFormKeystrokeHelp.h"
 #include "kr5/shell/forms/TFormMessage.h"
@@ -17,6 +18,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -26,6 +28,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -339,6 +344,65 @@ TEST_F(MainWindowTest, TheStyleMenuChecksTheStoredStyleAndRestylesEveryWindow) {
     sheets << sheet;
   }
   EXPECT_TRUE(InterfaceStyleSheet(8).isEmpty());
+}
+
+// The contrast ratio of two colours as screens show them (1 for equal
+// colours, 21 for black on white).
+double contrast(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour that covers most of an image: the background behind a text.
+QColor mostCommonColour(const QImage& image) {
+  std::map<QRgb, int> counts;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      ++counts[image.pixel(x, y)];
+  return QColor::fromRgb(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                           return a.second < b.second;
+                         })->first);
+}
+
+// What a widget shows as text, when it shows any.
+QString shownText(const QWidget* widget) {
+  if (const auto* label = qobject_cast<const QLabel*>(widget))
+    return label->wordWrap() || !label->pixmap().isNull() ? QString() : label->text();
+  if (const auto* tool = qobject_cast<const QToolButton*>(widget))
+    return tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull() ? QString() : tool->text();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+    return button->text();
+  return {};
+}
+
+TEST_F(MainWindowTest, AtTheFirstStartSizeEveryTextFitsAndStandsOutInEveryStyle) {
+  TFormMain& w = open();
+  w.resize(840, 624);
+  w.AdvToolPanelTabControls->OpenPanel(w.AdvToolPanelSignalSource);
+  for (const TStyleItem& style : w.StyleItems) {
+    style.MenuItem->trigger();
+    QApplication::processEvents();
+    const QImage screen = w.grab().toImage();
+    for (const QWidget* widget : w.findChildren<QWidget*>()) {
+      const QString text = shownText(widget);
+      if (text.isEmpty() || !widget->isVisibleTo(&w))
+        continue;
+      const std::string where =
+          style.Name.toStdString() + ": " + widget->metaObject()->className() + " \"" + text.toStdString() + "\"";
+      // The size hint is what the text needs in the widget's font and style.
+      EXPECT_GE(widget->width(), widget->sizeHint().width()) << where;
+      if (qobject_cast<const QLabel*>(widget)) {
+        const QRect area(widget->mapTo(&w, QPoint(0, 0)), widget->size());
+        const QColor background = mostCommonColour(screen.copy(area));
+        EXPECT_GE(contrast(widget->palette().color(widget->foregroundRole()), background), 3.0) << where;
+      }
+    }
+  }
 }
 
 TEST_F(MainWindowTest, ACloseDuringAContinuousAcquisitionStopsItWaitsAndEndsTheProgram) {
