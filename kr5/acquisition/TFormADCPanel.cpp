@@ -144,11 +144,11 @@ void TFormADCPanel::createControls() {
   auto* caption = new QHBoxLayout;
   caption->addWidget(RadioButtonSelect);
   caption->addWidget(LabelADCCaption, 1);
+  // The scan button beside the caption leaves the hardware names the whole
+  // width.
+  caption->addWidget(AdvGlowButtonScanHardware);
   layout->addLayout(caption);
-  auto* hardwareRow = new QHBoxLayout;
-  hardwareRow->addWidget(AdvOfficeComboBoxHardwareSelect, 1);
-  hardwareRow->addWidget(AdvGlowButtonScanHardware);
-  layout->addLayout(hardwareRow);
+  layout->addWidget(AdvOfficeComboBoxHardwareSelect);
   auto* grid = new QGridLayout;
   grid->addWidget(LabelSamplingRateLabel, 0, 0);
   grid->addWidget(LabelSamplingRate, 0, 1);
