@@ -98,6 +98,7 @@ void TFormADCPanel::createControls() {
   AdvOfficeComboBoxHardwareSelect = new QComboBox(this);
   AdvOfficeComboBoxHardwareSelect->setPlaceholderText("No hardware attached");
   AdvOfficeComboBoxHardwareSelect->setToolTip("Select the signal source hardware");
+  AdvOfficeComboBoxHardwareSelect->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   ActionScanHardware = new QAction("HW", this);
   ActionScanHardware->setToolTip("Click to scan attached hardware");
   AdvGlowButtonScanHardware = new QToolButton(this);
@@ -143,11 +144,11 @@ void TFormADCPanel::createControls() {
   auto* caption = new QHBoxLayout;
   caption->addWidget(RadioButtonSelect);
   caption->addWidget(LabelADCCaption, 1);
+  // The scan button beside the caption leaves the hardware names the whole
+  // width.
+  caption->addWidget(AdvGlowButtonScanHardware);
   layout->addLayout(caption);
-  auto* hardwareRow = new QHBoxLayout;
-  hardwareRow->addWidget(AdvOfficeComboBoxHardwareSelect, 1);
-  hardwareRow->addWidget(AdvGlowButtonScanHardware);
-  layout->addLayout(hardwareRow);
+  layout->addWidget(AdvOfficeComboBoxHardwareSelect);
   auto* grid = new QGridLayout;
   grid->addWidget(LabelSamplingRateLabel, 0, 0);
   grid->addWidget(LabelSamplingRate, 0, 1);
@@ -159,15 +160,21 @@ void TFormADCPanel::createControls() {
   grid->addWidget(AdvOfficeComboBoxAcquisitionSize, 2, 1, 1, 2);
   grid->addWidget(LabelDataFormat, 3, 0);
   grid->addWidget(AdvOfficeComboBoxDataFormat, 3, 1, 1, 2);
-  grid->addWidget(LabelFFTAverage, 4, 0);
-  grid->addWidget(AdvEditFFTAverage, 4, 1);
-  grid->addWidget(HTMLCheckBoxFFTAveraging, 4, 2);
   layout->addLayout(grid);
+  // A row of its own: in the grid the combo boxes' column left the caption
+  // too little room.
+  auto* averaging = new QHBoxLayout;
+  averaging->addWidget(LabelFFTAverage);
+  averaging->addWidget(AdvEditFFTAverage);
+  averaging->addWidget(HTMLCheckBoxFFTAveraging);
+  averaging->addStretch(1);
+  layout->addLayout(averaging);
   auto* units = new QHBoxLayout;
   units->addWidget(RadioButtonKilohertz);
   units->addWidget(RadioButtonMegahertz);
   units->addWidget(RadioButtonGigahertz);
   layout->addLayout(units);
+  layout->addStretch(1);
 
   connect(RadioButtonSelect, &QRadioButton::clicked, this, [this] {
     RadioButtonSelect->setChecked(Selected);
@@ -191,6 +198,16 @@ void TFormADCPanel::createControls() {
   unitButton(RadioButtonGigahertz, TFrequencyUnits::fuGigahertz);
   connect(TimerHardwareSelectCall, &QTimer::timeout, this, [this] { AdvOfficeComboBoxHardwareSelectChange(); });
   connect(TimerChannelSelect, &QTimer::timeout, this, [this] { TimerChannelSelectTimer(); });
+}
+
+// Board, DUT and channel names are long and captions grow with the style:
+// when the panel shows and whenever its content changes, the tool panel
+// opens as wide as it needs.
+bool TFormADCPanel::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+    emit session_.signalSourcePanelResizeRequested(sizeHint().width());
+  return handled;
 }
 
 bool TFormADCPanel::eventFilter(QObject* watched, QEvent* event) {

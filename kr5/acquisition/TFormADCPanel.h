@@ -89,6 +89,7 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
 
 private:
   void createControls();

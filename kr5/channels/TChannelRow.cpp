@@ -9,15 +9,21 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-QAction* makeAction(QWidget* owner, const char* caption, const char* hint) {
+// A row's buttons are too narrow for captions: each shows its icon, and its
+// caption and hint show in the tool tip and to screen readers.
+QAction* makeAction(QWidget* owner, const char* caption, const char* hint,
+                    QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
   auto* action = new QAction(QString::fromUtf8(caption), owner);
   action->setToolTip(QString::fromUtf8(hint));
   action->setStatusTip(QString::fromUtf8(hint));
+  if (icon != QStyle::SP_CustomBase)
+    action->setIcon(owner->style()->standardIcon(icon));
   return action;
 }
 
@@ -46,16 +52,17 @@ TChannelRow::TChannelRow(QWidget* owner) : QWidget(owner) {
   caption->addWidget(HTMLRadioButtonSelected);
   column->addLayout(caption);
 
-  ActionViewHide = makeAction(this, "Display Channel", "Display or hide channel");
+  ActionViewHide = makeAction(this, "Display Channel", "Display or hide channel", QStyle::SP_FileDialogContentsView);
   ActionViewHide->setCheckable(true);
   ActionViewHide->setChecked(true);
-  ActionLoad = makeAction(this, "Load", "Load channel data from a file");
-  ActionSave = makeAction(this, "Save", "Save the current channel to a file");
-  ActionImport = makeAction(this, "Import Data", "Import Kestrion 4 data or a single/double column ASCII data file");
-  ActionExport = makeAction(this, "Export Data", "Export plot data to an ASCII raw data file");
-  ActionEdit = makeAction(this, "Edit", "Edit information about this channel");
-  ActionClear = makeAction(this, "Clear Data", "Clear channel data");
-  ActionReset = makeAction(this, "Reset", "Reset channel color and style");
+  ActionLoad = makeAction(this, "Load", "Load channel data from a file", QStyle::SP_DialogOpenButton);
+  ActionSave = makeAction(this, "Save", "Save the current channel to a file", QStyle::SP_DialogSaveButton);
+  ActionImport = makeAction(this, "Import Data", "Import Kestrion 4 data or a single/double column ASCII data file",
+                            QStyle::SP_ArrowDown);
+  ActionExport = makeAction(this, "Export Data", "Export plot data to an ASCII raw data file", QStyle::SP_ArrowUp);
+  ActionEdit = makeAction(this, "Edit", "Edit information about this channel", QStyle::SP_FileDialogInfoView);
+  ActionClear = makeAction(this, "Clear Data", "Clear channel data", QStyle::SP_TrashIcon);
+  ActionReset = makeAction(this, "Reset", "Reset channel color and style", QStyle::SP_BrowserReload);
   ActionGanged = makeAction(this, "Gang", "Gang brightness controls for all channels with this button checked");
   ActionGanged->setCheckable(true);
   ActionSelected = makeAction(this, "Select", "This channel is a signal destination when selected");

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -31,7 +32,11 @@ TFormPlotChannelsPanel::TFormPlotChannelsPanel(QWidget* owner, TPlotContext* plo
   AdvPanelTop = new QFrame(this);
   AdvPanelTop->setFixedHeight(kTopPanelHeight);
   HTMLCheckBoxAutoHideInactive = new QCheckBox(QStringLiteral("Automatically hide inactive channels"), AdvPanelTop);
-  HTMLCheckBoxAutoHideInactive->setGeometry(7, 5, 209, 20);
+  // In a layout, so that the box takes the width its caption needs in the
+  // window's font.
+  auto* top = new QHBoxLayout(AdvPanelTop);
+  top->setContentsMargins(7, 0, 0, 0);
+  top->addWidget(HTMLCheckBoxAutoHideInactive);
   HTMLCheckBoxAutoHideInactive->setToolTip(
       QStringLiteral("Automatically hide inactive channels when activating a new channel"));
   HTMLCheckBoxAutoHideInactive->setChecked(true);

@@ -210,7 +210,11 @@ void TFormPlot::buildForm() {
     auto* action = new QAction(QString::fromUtf8(caption), this);
     action->setCheckable(true);
     action->setShortcut(shortcut);
-    connect(action, &QAction::triggered, this, [this, plotType] { SetPlotType(plotType); });
+    // On the toggle, not the click: a screen reader toggles without clicking.
+    connect(action, &QAction::toggled, this, [this, plotType](bool checked) {
+      if (checked)
+        SetPlotType(plotType);
+    });
     ToolBar->addAction(action);
     return action;
   };
@@ -357,6 +361,12 @@ void TFormPlot::SetPlotType(int plotType) {
   old.XSpan = Plot->XAxis().Span();
   old.YMin = Plot->YAxis().Min();
   old.YSpan = Plot->YAxis().Span();
+  // The ranges kept for a type that showed no data fit no data: the type is
+  // fitted again when it is next entered.
+  const bool hasData = std::any_of(Channels.begin(), Channels.end(), [](const TFormPlotChannel* channel) {
+    return channel && !channel->RawData.Y.empty();
+  });
+  old.RescaleOnEntry = isHistogramType(PlotType) || !hasData;
   PlotType = plotType;
   TPlotAxisSettings& entered = AxisSettings[static_cast<std::size_t>(plotType)];
   Plot->BeginUpdate();
@@ -365,10 +375,8 @@ void TFormPlot::SetPlotType(int plotType) {
   for (TFormPlotChannel* channel : Channels) {
     if (channel == nullptr)
       continue;
-    if (entered.RescaleOnEntry) {
-      entered.RescaleOnEntry = isHistogramType(plotType);
+    if (entered.RescaleOnEntry)
       channel->RescaleAxes = true;
-    }
     channel->SetPlotType(plotType);
   }
   PlotContext.PlotType = plotType;
@@ -431,8 +439,11 @@ void TFormPlot::SetFFTAveraging(bool on) {
 
 void TFormPlot::SetPlotNames() {
   const QString type = PlotInfo->DataType == 1 ? QStringLiteral("Histogram") : QStringLiteral("TimeDomain");
-  PlotFileName = CreateDefaultFileName(Environment.PlotPath + QStringLiteral("Plot_File_*.Plot_Data"),
-                                       QStringLiteral("Plot_File_"), QStringLiteral(".Plot_Data"), type, 0);
+  // The windows of this run count in: plots not saved yet have no file that
+  // would move the number on.
+  PlotFileName =
+      CreateDefaultFileName(Environment.PlotPath + QStringLiteral("Plot_File_*.Plot_Data"),
+                            QStringLiteral("Plot_File_"), QStringLiteral(".Plot_Data"), type, PlotWindowCount);
   PlotName = PlotFileName.left(PlotFileName.lastIndexOf(QLatin1Char('.')));
   if (Initialised)
     updateCaption();

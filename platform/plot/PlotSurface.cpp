@@ -106,6 +106,17 @@ PlotSurface::PlotSurface(QWidget* parent) : QWidget(parent), canvas_(new PlotCan
     axis->grid()->setZeroLinePen(Qt::NoPen);
   xAxis_ = std::make_unique<PlotAxis>(*this, canvas_->xAxis, QStringLiteral("X-Axis 1"));
   yAxis_ = std::make_unique<PlotAxis>(*this, canvas_->yAxis, QStringLiteral("Y-Axis 1"));
+  // The axes are drawn on the dark background: white scale lines, titles and
+  // tick labels, so that every value on them can be read.
+  QFont labelsFont(QStringLiteral("Liberation Sans"));
+  labelsFont.setPointSize(8);
+  QFont titleFont = labelsFont;
+  titleFont.setBold(true);
+  for (PlotAxis* axis : {xAxis_.get(), yAxis_.get()}) {
+    axis->SetScaleLinesColor(Qt::white);
+    axis->SetLabelsFont(labelsFont, Qt::white);
+    axis->SetTitleFont(titleFont, Qt::white);
+  }
   QObject::connect(canvas_->xAxis, qOverload<const QCPRange&, const QCPRange&>(&QCPAxis::rangeChanged), canvas_,
                    [this](const QCPRange& now, const QCPRange& before) {
                      axisRangeChanged(true, before.lower, before.size(), now.lower, now.size());

@@ -50,7 +50,7 @@ public:
   }
   bool OpenUrl(const QUrl& url) override {
     urls << url.toString();
-    return false;
+    return urlsOpen;
   }
   bool StartProgram(const QString& program, const QStringList& arguments, const QString& folder, qint64*) override {
     starts.push_back({program, arguments, folder, -1});
@@ -85,6 +85,7 @@ public:
   // What the test answers.
   int answer = mbOK;
   bool documentsOpen = false;
+  bool urlsOpen = false;
   bool startable = false;
   ProgramRun run = prNotStarted;
   QString pick; // empty: the file dialog is cancelled

@@ -26,7 +26,8 @@ struct MenuPlace {
 };
 
 // Its button on the command tool bar (object name and icon), in registry
-// order; without a name, no button.
+// order; without a name, no button of its own, but the icon still marks the
+// action where a button is switched to it.
 struct ToolPlace {
   const char* button = nullptr;
   QStyle::StandardPixmap icon = QStyle::SP_CustomBase;

@@ -19,11 +19,16 @@ CommandBar::CommandBar(TFormMain& window, const std::vector<Command>& commands, 
     action->setToolTip(QString::fromUtf8(command.hint));
     action->setStatusTip(QString::fromUtf8(command.hint));
     action->setCheckable(command.checkable);
+    if (command.tool.icon != QStyle::SP_CustomBase)
+      action->setIcon(window_.style()->standardIcon(command.tool.icon));
     const bool on = !command.enabledWhen.condition || command.enabledWhen.condition();
     action->setEnabled(on && command.run);
     action->setVisible(on || !command.enabledWhen.hidden);
+    // A check command runs on its toggle: a click toggles and triggers, a
+    // screen reader only toggles. The window's own state changes go through
+    // setCheckedQuietly.
     if (command.run)
-      QObject::connect(action, &QAction::triggered, &window_,
+      QObject::connect(action, command.checkable ? &QAction::toggled : &QAction::triggered, &window_,
                        [&window, run = command.run, action] { run(window, action); });
     window_.addAction(action);
     actions_.push_back(action);
@@ -88,7 +93,6 @@ void CommandBar::fillToolBar(QToolBar& bar) const {
     const ToolPlace& place = commands_[i].tool;
     if (!place.button)
       continue;
-    actions_[i]->setIcon(window_.style()->standardIcon(place.icon));
     auto* button = new QToolButton(&bar);
     button->setObjectName(place.button);
     button->setDefaultAction(actions_[i]);
@@ -100,4 +104,17 @@ void CommandBar::setEnabled(QAction* action, bool on) const {
   const auto found = std::find(actions_.begin(), actions_.end(), action);
   const bool runs = found != actions_.end() && commands_[static_cast<std::size_t>(found - actions_.begin())].run;
   action->setEnabled(on && runs);
+}
+
+void CommandBar::putOnButton(QToolButton& button, QAction* action) {
+  // A button keeps every action it was given and offers the others in a
+  // drop-down: it holds only the one it shows.
+  for (QAction* old : button.actions())
+    button.removeAction(old);
+  button.setDefaultAction(action);
+}
+
+void CommandBar::setCheckedQuietly(QAction& action, bool checked) {
+  const QSignalBlocker blocker(action);
+  action.setChecked(checked);
 }

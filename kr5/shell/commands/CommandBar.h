@@ -11,6 +11,7 @@
 class QAction;
 class QMenu;
 class QToolBar;
+class QToolButton;
 
 // The main window's commands built from a registry: one action each (added
 // to the window, so its shortcuts work with the menus closed), connected to
@@ -29,6 +30,10 @@ public:
   void fillToolBar(QToolBar& bar) const;
   // A command with nothing to run stays disabled whatever the window asks.
   void setEnabled(QAction* action, bool on) const;
+  // Makes action the one the button shows and runs.
+  static void putOnButton(QToolButton& button, QAction* action);
+  // Checks or unchecks a check command (and its button) without running it.
+  static void setCheckedQuietly(QAction& action, bool checked);
 
 private:
   void fillMenu(MenuId id, QMenu* menu);

@@ -60,7 +60,7 @@ const std::vector<Command>& MainCommands() {
        .tool = {"AdvGlowButtonAcquire", QStyle::SP_MediaPlay}, .enabledWhen = kLater,
        .run = [](Window& w, QObject* sender) { w.ActionAcquireExecute(sender); }},
       {.id = "AcquireStop", .caption = "Load", .shortcut = "", .hint = "Stop acquiring data",
-       .run = [](Window& w, QObject* sender) { w.ActionAcquireStopExecute(sender); }},
+       .tool = {nullptr, QStyle::SP_MediaStop}, .run = [](Window& w, QObject* sender) { w.ActionAcquireStopExecute(sender); }},
       {.id = "ContinuousAcquisition", .caption = "Continuous acquisition", .shortcut = "",
        .hint = "Acquire continuously when pressed (toggle)",
        .tool = {"AdvGlowButtonAcquireContinuous", QStyle::SP_BrowserReload}, .enabledWhen = kLater, .checkable = true,

@@ -2,11 +2,13 @@
 
 #include "kr5/shell/TData.h"
 #include "kr5/shell/forms/TFormMain.h"
+#include "kr5/shell/forms/WindowPlacement.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 
 TFormKeystrokeHelp* FormKeystrokeHelp = nullptr;
@@ -123,7 +125,9 @@ void TFormKeystrokeHelp::FormKeyDown(int key) {
 void TFormKeystrokeHelp::keyPressEvent(QKeyEvent* event) { FormKeyDown(event->key()); }
 
 void TFormKeystrokeHelp::showEvent(QShowEvent* event) {
-  if (Data && Data->MainForm)
-    move(Data->MainForm->frameGeometry().center() - rect().center());
+  if (Data && Data->MainForm) {
+    const QRect centred(Data->MainForm->frameGeometry().center() - rect().center(), size());
+    move(KeepInside(centred, Data->MainForm->screen()->availableGeometry()).topLeft());
+  }
   QWidget::showEvent(event);
 }

@@ -205,8 +205,8 @@ THardwareHost TFormMain::hardwareHost() {
 void TFormMain::stopContinuousCapture() {
   hardware_->StopCapture();
   AcquiringContinuously = false;
-  ActionContinuousAcquisition->setChecked(false);
-  AdvGlowButtonAcquire->setDefaultAction(ActionAcquire);
+  CommandBar::setCheckedQuietly(*ActionContinuousAcquisition, false);
+  CommandBar::putOnButton(*AdvGlowButtonAcquire, ActionAcquire);
 }
 
 // The named actions, menus and buttons of the window are those the registry
@@ -426,7 +426,7 @@ TADCPanelHost TFormMain::ADCPanelHost() {
       return;
     if (Data->DataLink)
       Data->DataLink->DataSource = ssADC;
-    ActionContinuousAcquisition->setChecked(false);
+    CommandBar::setCheckedQuietly(*ActionContinuousAcquisition, false);
     ActionFFTAverage->setEnabled(true);
     SetFFTAveraging(false);
     if (!Data->PlotList.empty()) {
@@ -556,7 +556,7 @@ bool TFormMain::FormCloseQuery() {
     Logger->Info("Capture in progress, starting close timer...");
   AcquiringContinuously = false;
   hardware_->StopCapture();
-  ActionContinuousAcquisition->setChecked(false);
+  CommandBar::setCheckedQuietly(*ActionContinuousAcquisition, false);
   TimerClose->start(CloseDelay);
   return false;
 }
@@ -623,7 +623,8 @@ void TFormMain::ActionExitExecute() {
 void TFormMain::ActionAboutExecute() {
   const TMethodLog log(Logger, "ActionAboutExecute");
   TFormAbout about(Data->SoftwareVersion, hardware_->AboutInfo());
-  about.move(frameGeometry().center() - about.rect().center());
+  const QRect centred(frameGeometry().center() - about.rect().center(), about.size());
+  about.move(KeepInside(centred, screen()->availableGeometry()).topLeft());
   about.exec();
 }
 
@@ -636,11 +637,20 @@ void TFormMain::openWebAddress(const QString& address) {
   const QUrl url(address, QUrl::StrictMode);
   const QString scheme = url.scheme().toLower();
   if (url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty()) {
-    UiServices::Current().OpenUrl(url);
+    if (!UiServices::Current().OpenUrl(url))
+      showNotOpened(QStringLiteral("No web browser could be started to show\n%1").arg(address));
     return;
   }
   if (Logger)
     Logger->ErrorFmt("Not an http or https address, not opened: %s", address);
+}
+
+// The desktop reports a missing browser or viewer only on standard error:
+// the user hears of it here.
+void TFormMain::showNotOpened(const QString& text) {
+  if (Logger)
+    Logger->ErrorFmt("%s", text);
+  UiServices::Current().MessageBox(text, ApplicationTitle, UiServices::mkError, UiServices::mbOK);
 }
 
 void TFormMain::ActionWebsiteExecute() {
@@ -696,10 +706,12 @@ void TFormMain::ActionUninstallLoggingExecute() {
 
 void TFormMain::ActionShowVideosExecute() {
   const TMethodLog log(Logger, "ActionShowVideosExecute");
-  if (QFileInfo(Data->VideosFile).isFile())
-    UiServices::Current().OpenDocument(Data->VideosFile);
-  else
+  if (QFileInfo(Data->VideosFile).isFile()) {
+    if (!UiServices::Current().OpenDocument(Data->VideosFile))
+      showNotOpened(QStringLiteral("No viewer could be started to show\n%1").arg(Data->VideosFile));
+  } else {
     openWebAddress(Data->VideosURL);
+  }
 }
 
 // The documents beside the program open in the desktop's viewer; they are

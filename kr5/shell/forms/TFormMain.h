@@ -221,6 +221,7 @@ private:
   void rebuildMenuToolBar();
   void waitForSplash();
   void openWebAddress(const QString& address);
+  void showNotOpened(const QString& text);
   // What the board manager needs of the windows around it.
   THardwareHost hardwareHost();
   void stopContinuousCapture();

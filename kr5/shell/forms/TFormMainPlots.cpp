@@ -8,6 +8,7 @@
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/TSetCursor.h"
 #include "kr5/core/UiServices.h"
+#include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/forms/TDockingSite.h"
 #include "kr5/shell/forms/TFormMain.h"
 #include "kr5/channels/TFormPlotChannel.h"
@@ -244,13 +245,12 @@ void TFormMain::TimerPlotResizeTimer() {
 void TFormMain::SetFFTAveraging(bool on) {
   for (TPlotInfo* info : Data->PlotList)
     info->Plot->SetFFTAveraging(on);
-  if (ActionFFTAverage->isChecked() != on)
-    ActionFFTAverage->setChecked(on);
+  CommandBar::setCheckedQuietly(*ActionFFTAverage, on);
   if (Data->ADCPanel && Data->ADCPanel->HTMLCheckBoxFFTAveraging->isChecked() != on)
     Data->ADCPanel->HTMLCheckBoxFFTAveraging->setChecked(on);
 }
 
-void TFormMain::SetContinuousDataMode(bool down) { ActionContinuousAcquisition->setChecked(down); }
+void TFormMain::SetContinuousDataMode(bool down) { CommandBar::setCheckedQuietly(*ActionContinuousAcquisition, down); }
 
 void TFormMain::ActionNewTimeDomainExecute(QObject*) { CreateNewPlot(0); }
 
@@ -271,7 +271,7 @@ void TFormMain::signalSourceStop() {
 void TFormMain::ActionAcquireExecute(QObject*) {
   const TMethodLog log(Logger, "ActionAcquireExecute");
   if (AdvGlowButtonAcquireContinuous->isChecked()) {
-    AdvGlowButtonAcquire->setDefaultAction(ActionAcquireStop);
+    CommandBar::putOnButton(*AdvGlowButtonAcquire, ActionAcquireStop);
     pumpOnce();
     if (dataSource() == ssSigGen) {
       // Blocks of the generators, one after another, until the stop.
@@ -299,7 +299,7 @@ void TFormMain::ActionAcquireStopExecute(QObject*) {
   const TMethodLog log(Logger, "ActionAcquireStopExecute");
   AcquiringContinuously = false;
   signalSourceStop();
-  AdvGlowButtonAcquire->setDefaultAction(ActionAcquire);
+  CommandBar::putOnButton(*AdvGlowButtonAcquire, ActionAcquire);
   ActionContinuousAcquisition->setEnabled(true);
 }
 

@@ -8,3 +8,8 @@
 // left corner and no larger than that screen, so that a placement saved on a
 // screen that is gone never opens out of reach.
 QRect PlaceOnScreens(const QRect& stored, const QList<QRect>& screens, const QRect& primary);
+
+// Where a window meant for wanted opens inside the available area of its
+// screen: moved in as little as it takes; a window larger than the area
+// keeps its top left corner (title and first rows) inside.
+QRect KeepInside(const QRect& wanted, const QRect& area);

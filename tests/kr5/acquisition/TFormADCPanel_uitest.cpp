@@ -3,11 +3,14 @@
 #include "tests/kr5/acquisition/AcquisitionBench.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 namespace {
@@ -156,6 +159,26 @@ TEST_F(ADCPanel, ARescanKeepsTheChosenChannelByItsText) {
   EXPECT_EQ(panel->AdvOfficeComboBoxHardwareSelect->currentText(), "Kestrion5, KR9680, Channel A");
   panel->TimerChannelSelectTimer();
   EXPECT_EQ(hw->SelectedADCDUT, &hw->BoardInfo[0].DUTInfo[1]);
+}
+
+TEST_F(ADCPanel, ThePanelAsksForTheWidthThatShowsTheLongestNamesWhole) {
+  int asked = 0;
+  QObject::connect(&session, &Session::signalSourcePanelResizeRequested, [&](int width) { asked = width; });
+  open({adcBoard("Simulated capture board with a long name", "KR9250 evaluation DUT")});
+  panel->show();
+  QApplication::processEvents();
+  ASSERT_GT(asked, 0);
+  panel->resize(asked, panel->height());
+  QApplication::processEvents();
+  QComboBox* hardware = panel->AdvOfficeComboBoxHardwareSelect;
+  QStyleOptionComboBox option;
+  option.initFrom(hardware);
+  const QRect field =
+      hardware->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, hardware);
+  EXPECT_LE(hardware->fontMetrics().horizontalAdvance(hardware->currentText()), field.width())
+      << hardware->currentText().toStdString();
+  for (const QLabel* label : panel->findChildren<QLabel*>())
+    EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
 }
 
 TEST_F(ADCPanel, TheFFTAverageTakes2To50AndIsKept) {

@@ -5,6 +5,7 @@
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TSLDataLink.h"
 #include "kr5/shell/TSetDockSiteState.h"
+#include "kr5/shell/forms/InterfaceStyles.h"
 #include "kr5/shell/forms/TFormAbout.h"
 #include "kr5/shell/forms/TFormKeystrokeHelp.h"
 #include "kr5/shell/forms/TFormMessage.h"
@@ -14,8 +15,10 @@
 #include "tests/support/FakeBoardSet.h"
 #include "tests/support/ProgramFixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -25,6 +28,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -340,6 +346,65 @@ TEST_F(MainWindowTest, TheStyleMenuChecksTheStoredStyleAndRestylesEveryWindow) {
   EXPECT_TRUE(InterfaceStyleSheet(8).isEmpty());
 }
 
+// The contrast ratio of two colours as screens show them (1 for equal
+// colours, 21 for black on white).
+double contrast(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour that covers most of an image: the background behind a text.
+QColor mostCommonColour(const QImage& image) {
+  std::map<QRgb, int> counts;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      ++counts[image.pixel(x, y)];
+  return QColor::fromRgb(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                           return a.second < b.second;
+                         })->first);
+}
+
+// What a widget shows as text, when it shows any.
+QString shownText(const QWidget* widget) {
+  if (const auto* label = qobject_cast<const QLabel*>(widget))
+    return label->wordWrap() || !label->pixmap().isNull() ? QString() : label->text();
+  if (const auto* tool = qobject_cast<const QToolButton*>(widget))
+    return tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull() ? QString() : tool->text();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+    return button->text();
+  return {};
+}
+
+TEST_F(MainWindowTest, AtTheFirstStartSizeEveryTextFitsAndStandsOutInEveryStyle) {
+  TFormMain& w = open();
+  w.resize(840, 624);
+  w.AdvToolPanelTabControls->OpenPanel(w.AdvToolPanelSignalSource);
+  for (const TStyleItem& style : w.StyleItems) {
+    style.MenuItem->trigger();
+    QApplication::processEvents();
+    const QImage screen = w.grab().toImage();
+    for (const QWidget* widget : w.findChildren<QWidget*>()) {
+      const QString text = shownText(widget);
+      if (text.isEmpty() || !widget->isVisibleTo(&w))
+        continue;
+      const std::string where =
+          style.Name.toStdString() + ": " + widget->metaObject()->className() + " \"" + text.toStdString() + "\"";
+      // The size hint is what the text needs in the widget's font and style.
+      EXPECT_GE(widget->width(), widget->sizeHint().width()) << where;
+      if (qobject_cast<const QLabel*>(widget)) {
+        const QRect area(widget->mapTo(&w, QPoint(0, 0)), widget->size());
+        const QColor background = mostCommonColour(screen.copy(area));
+        EXPECT_GE(contrast(widget->palette().color(widget->foregroundRole()), background), 3.0) << where;
+      }
+    }
+  }
+}
+
 TEST_F(MainWindowTest, ACloseDuringAContinuousAcquisitionStopsItWaitsAndEndsTheProgram) {
   struct Case {
     const char* what;
@@ -394,6 +459,72 @@ TEST_F(MainWindowTest, AnErrorLoggedDuringAContinuousCaptureReleasesItsButton) {
   EXPECT_FALSE(w.AdvGlowButtonAcquireContinuous->isChecked());
   EXPECT_FALSE(w.AcquiringContinuously);
   EXPECT_TRUE(w.close()); // nothing runs any more
+}
+
+TEST_F(MainWindowTest, TheToolBarKeepsItsIconButtonsWhileAContinuousAcquisitionRuns) {
+  TFormMain& w = open();
+  w.ActionAcquire->setEnabled(true);
+  w.ActionContinuousAcquisition->setEnabled(true);
+  const QToolButton* const buttons[] = {w.AdvGlowButtonLoad,      w.AdvGlowButtonImport,
+                                        w.AdvGlowButtonNewRaw,    w.AdvGlowButtonNewFFT,
+                                        w.AdvGlowButtonAcquire,   w.AdvGlowButtonAcquireContinuous,
+                                        w.AdvGlowButtonFFTAverage};
+  // Icons only, and no drop-down: a button holding more than its one action
+  // offers the others in a menu.
+  const auto expectIconButtons = [&](const char* when) {
+    for (const QToolButton* button : buttons) {
+      EXPECT_FALSE(button->icon().isNull()) << button->objectName().toStdString() << " " << when;
+      EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << button->objectName().toStdString();
+      EXPECT_EQ(button->actions().size(), 1) << button->objectName().toStdString() << " " << when;
+    }
+  };
+  w.AdvGlowButtonAcquireContinuous->click();
+  EXPECT_EQ(w.AdvGlowButtonAcquire->defaultAction(), w.ActionAcquireStop);
+  expectIconButtons("while continuous");
+  w.AdvGlowButtonAcquireContinuous->click();
+  EXPECT_EQ(w.AdvGlowButtonAcquire->defaultAction(), w.ActionAcquire);
+  expectIconButtons("after continuous");
+}
+
+TEST_F(MainWindowTest, ToggledThroughTheAccessibilityInterfaceContinuousRuns) {
+  TFormMain& w = open();
+  w.ActionContinuousAcquisition->setEnabled(true);
+  QAccessibleInterface* button = QAccessible::queryAccessibleInterface(w.AdvGlowButtonAcquireContinuous);
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(button->actionInterface(), nullptr);
+  button->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_TRUE(w.ActionContinuousAcquisition->isChecked());
+  EXPECT_EQ(w.AdvGlowButtonAcquire->defaultAction(), w.ActionAcquireStop);
+  button->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_FALSE(w.ActionContinuousAcquisition->isChecked());
+  EXPECT_EQ(w.AdvGlowButtonAcquire->defaultAction(), w.ActionAcquire);
+}
+
+TEST_F(MainWindowTest, AnAddressOrPageThatCannotBeShownIsReportedInTheProgram) {
+  TFormMain& w = open();
+  struct Case {
+    const char* what;
+    bool browser;
+    bool localVideos;
+  };
+  for (const Case c : {Case{"browser", true, false}, Case{"no browser", false, false}, Case{"viewer", true, true},
+                       Case{"no viewer", false, true}}) {
+    ui.boxes.clear();
+    ui.urlsOpen = c.browser;
+    ui.documentsOpen = c.browser;
+    Data->VideosFile = folder.path() + (c.localVideos ? "/KR5Videos.htm" : "/missing.htm");
+    if (c.localVideos)
+      QFile(Data->VideosFile).open(QIODevice::WriteOnly);
+    w.ActionShowVideos->trigger();
+    if (!c.localVideos)
+      w.ActionWebsite->trigger();
+    const std::size_t reports = c.browser ? 0 : c.localVideos ? 1 : 2;
+    ASSERT_EQ(ui.boxes.size(), reports) << c.what;
+    for (const auto& box : ui.boxes) {
+      EXPECT_EQ(box.kind, UiServices::mkError) << c.what;
+      EXPECT_TRUE(box.text.contains(c.localVideos ? Data->VideosFile : "http")) << c.what;
+    }
+  }
 }
 
 TEST_F(MainWindowTest, AskingToExitClosesOnlyOnYes) {
@@ -522,6 +653,34 @@ TEST_F(MainWindowTest, TheAboutBoxShowsTheHardwareAndTheKeystrokeHelpOpensFromIt
   EXPECT_TRUE(help.isVisible());
   w.DisplayKeystrokeHelp(false);
   EXPECT_FALSE(help.isVisible());
+  FormKeystrokeHelp = nullptr;
+}
+
+TEST_F(MainWindowTest, WindowsOpenFromTheTopOfTheScreenOpenInsideIt) {
+  TFormMain& w = open();
+  const QRect area = w.screen()->availableGeometry();
+  w.move(area.topLeft());
+  w.resize(840, 624);
+  // Inside, or with its top left corner inside when it is larger.
+  const auto inside = [&](const QRect& window) {
+    return window.left() >= area.left() && window.top() >= area.top() &&
+           (window.right() <= area.right() || window.width() > area.width()) &&
+           (window.bottom() <= area.bottom() || window.height() > area.height());
+  };
+  QRect about;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      about = box->geometry();
+      box->close();
+    }
+  });
+  w.ActionAbout->trigger();
+  EXPECT_TRUE(inside(about)) << about.top();
+
+  TFormKeystrokeHelp help;
+  FormKeystrokeHelp = &help;
+  w.ActionKeyboardShortcuts->trigger();
+  EXPECT_TRUE(inside(help.geometry())) << help.geometry().top();
   FormKeystrokeHelp = nullptr;
 }
 

@@ -28,4 +28,23 @@ TEST(WindowPlacement, APlacementOffEveryScreenComesBackOntoThePrimaryScreen) {
   EXPECT_EQ(PlaceOnScreens({-3000, 0, 840, 624}, {offsetPrimary}, offsetPrimary), QRect(1960, 40, 840, 624));
 }
 
+TEST(WindowPlacement, AWindowOpensInsideTheAvailableArea) {
+  const QRect area(0, 30, 1280, 994); // below a top panel
+  struct Case {
+    const char* what;
+    QRect wanted;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {"inside", {100, 100, 400, 300}, {100, 100, 400, 300}},
+      {"above the area", {300, -20, 400, 743}, {300, 30, 400, 743}},
+      {"left of it", {-50, 200, 400, 300}, {0, 200, 400, 300}},
+      {"past its right and bottom edges", {1100, 900, 400, 300}, {880, 724, 400, 300}},
+      {"taller than the area", {300, -100, 400, 1200}, {300, 30, 400, 1200}},
+      {"wider and taller than the area", {-100, -100, 1500, 1200}, {0, 30, 1500, 1200}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(KeepInside(c.wanted, area), c.expected) << c.what;
+}
+
 } // namespace
