@@ -76,6 +76,10 @@ TEST(TFormPlot, BothAxesShowTheirValuesAfterACapture) {
   }
 }
 
+// The share of a block's points the view shows once the plot has rescaled:
+// a time-domain plot opens a block on its first tenth, the others show all.
+double viewedShare(int plotType) { return plotType == 1 ? 0.09 : 0.9; }
+
 TEST(TFormPlot, EveryChangeOfPlotTypeAfterACaptureShowsTheTrace) {
   for (int from = 1; from <= 6; ++from) {
     for (int to = 1; to <= 6; ++to) {
@@ -84,14 +88,14 @@ TEST(TFormPlot, EveryChangeOfPlotTypeAfterACaptureShowsTheTrace) {
       ShownPlot shown;
       shown.typeAction(from)->trigger();
       shown.capture();
-      EXPECT_GT(shown.shownShare(), 0.9) << from << " captured";
+      EXPECT_GT(shown.shownShare(), viewedShare(from)) << from << " captured";
       shown.typeAction(to)->trigger();
       ASSERT_EQ(shown.plot->PlotType, to);
-      EXPECT_GT(shown.shownShare(), 0.9) << from << " then " << to;
+      EXPECT_GT(shown.shownShare(), viewedShare(to)) << from << " then " << to;
       shown.capture();
-      EXPECT_GT(shown.shownShare(), 0.9) << from << " then " << to << " captured";
+      EXPECT_GT(shown.shownShare(), viewedShare(to)) << from << " then " << to << " captured";
       shown.typeAction(from)->trigger();
-      EXPECT_GT(shown.shownShare(), 0.9) << from << " then " << to << " and back";
+      EXPECT_GT(shown.shownShare(), viewedShare(from)) << from << " then " << to << " and back";
     }
   }
 }
