@@ -86,7 +86,8 @@ void TFormPlot::setDataActionsEnabled(bool hasPoints) {
   if (!hasPoints) {
     ActionSendToDAC->setEnabled(false);
     ActionYFullScale->setEnabled(false);
-    ActionTimeDomain->setChecked(true);
+    // The type buttons act on their toggle: only show the type the plot has.
+    checkPlotTypeAction();
     return;
   }
   ActionSendToDAC->setEnabled(Environment.SendChannelToDAC && Environment.DACDeviceCount &&
