@@ -5,6 +5,7 @@
 #include <functional>
 
 class TChannelDataLink;
+class TReadoutServices;
 struct TPlotInfo;
 
 // What the plot windows and their channels take from the program around
@@ -13,6 +14,8 @@ struct TPlotInfo;
 // every member may stay empty in a test.
 struct TPlotEnvironment {
   TChannelDataLink* DataLink = nullptr;
+  // The FFT controls' and readout panels' view of the program.
+  TReadoutServices* ReadoutServices = nullptr;
 
   // Folders, each ending with '/'.
   QString ChannelPath;

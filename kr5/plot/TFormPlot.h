@@ -16,6 +16,7 @@
 #include <vector>
 
 class QAction;
+class QStackedWidget;
 class QTabWidget;
 class QToolBar;
 class TFormPlotChannel;
@@ -71,6 +72,8 @@ public:
   void ChannelNamesChanged() override;
   void SetHistogramButtonEnabled(bool enabled) override;
   int GetdBUnits() const override { return dBUnits; }
+  void SetdBUnits(int units) override;
+  void FitXAxisToData() override;
   int PlotNumber() const override { return PlotNumber_; }
 
   TPlotInfo* PlotInfo;
@@ -87,7 +90,6 @@ public:
   QStringList Comment;
   TFormPlotChannelsPanel* ChannelsPanel = nullptr;
   std::unique_ptr<TPlotReadouts> Readouts;
-  TFFTControlSettings FFTControls;
   QString PlotFileName;
   QString PlotName;
   QString PlotImageName;
@@ -106,6 +108,8 @@ public:
   kr::PlotSurface* Plot = nullptr;
   QToolBar* ToolBar = nullptr;
   QTabWidget* AdvToolPanelTabControls = nullptr;
+  // The "Readouts" tab: the FFT panel, or the two-tone panel in a two-tone plot.
+  QStackedWidget* AdvToolPanelReadouts = nullptr;
   QAction* ActionTimeDomain = nullptr;
   QAction* ActionFFT = nullptr;
   QAction* Action2ToneFFT = nullptr;
@@ -122,9 +126,12 @@ private:
   AnnotationInfo* addReadoutAnnotation(const char* name, int layer, int penWidth, bool movable);
   void fitAxes();
   void checkPlotTypeAction();
+  void addReadoutForms();
 
   TMyCodeSiteObject* Logger = nullptr;
   int PlotNumber_ = 0;
+  // The FFT settings of a window given a plain readout set, without forms.
+  TFFTControlSettings plainFFTControls_;
   // The statistics logs' flag when the program gives none.
   bool fftStatsLogged_ = false;
 };

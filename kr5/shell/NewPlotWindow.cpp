@@ -3,6 +3,7 @@
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
 #include "kr5/shell/TDataLinkChannelSource.h"
+#include "kr5/shell/TDataReadoutServices.h"
 #include "kr5/shell/TSLDataLink.h"
 #include "kr5/core/Session.h"
 #include "kr5/channels/TPlotEnvironment.h"
@@ -33,6 +34,7 @@ TPlotEnvironment PlotEnvironmentFromData() {
   if (Data == nullptr)
     return environment;
   environment.DataLink = channelSource();
+  environment.ReadoutServices = TDataReadoutServices::Of(Data);
   environment.ChannelPath = Data->ChannelPath;
   environment.PlotPath = Data->PlotPath;
   environment.ExportPath = Data->ExportPath;
