@@ -14,13 +14,13 @@
 #include "kr5/channels/TPlotWindowServices.h"
 #include "kr5/channels/TReadoutServices.h"
 #include "kr5/core/TMethodLog.h"
+#include "kr5/core/UiServices.h"
 #include "platform/plot/PlotSurface.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -388,7 +388,7 @@ void TFormFFTControls::AdvOfficeComboBoxFFTWindowChange() {
   if (!forms_.Services.StartUpComplete())
     return;
   if (!TimerFFTWindow->isActive())
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    UiServices::Current().SetOverrideCursor(Qt::WaitCursor);
   TimerFFTWindow->start();
 }
 
@@ -409,7 +409,7 @@ void TFormFFTControls::TimerFFTWindowTimer() {
     SetHarmBinsToOmit(Settings.HarmonicBins);
     SetDCBinsToOmit(Settings.DCBins);
   }
-  QGuiApplication::restoreOverrideCursor();
+  UiServices::Current().RestoreOverrideCursor();
 }
 
 void TFormFFTControls::SetIgnoreExclusionMasks(bool on) {
