@@ -69,7 +69,9 @@ TFormPlot::TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment
   PlotContext.Readouts = Readouts.get();
 
   ChannelsPanel = new TFormPlotChannelsPanel(nullptr, &PlotContext, PlotInfo);
-  AdvToolPanelTabControls->addTab(ChannelsPanel, QStringLiteral("Channels"));
+  // The channels stay the first tab, in front, as before the FFT panels came.
+  AdvToolPanelTabControls->insertTab(0, ChannelsPanel, QStringLiteral("Channels"));
+  AdvToolPanelTabControls->setCurrentIndex(0);
   ActiveChannel = Channels.empty() ? nullptr : Channels.front();
 
   SetPlotNames();
@@ -171,9 +173,9 @@ void TFormPlot::buildForm() {
 // The FFT panels go into the window's tool tabs, each scrolling when the
 // window is short.
 void TFormPlot::addReadoutForms() {
-  auto forms = std::make_unique<TPlotReadoutForms>(PlotContext, Environment.ReadoutServices,
-                                                   Environment.FFTStatsLogged ? Environment.FFTStatsLogged
-                                                                              : &fftStatsLogged_);
+  auto forms =
+      std::make_unique<TPlotReadoutForms>(PlotContext, Environment.ReadoutServices,
+                                          Environment.FFTStatsLogged ? Environment.FFTStatsLogged : &fftStatsLogged_);
   PlotContext.FFTControls = &forms->FFTControls->Settings;
   auto scrolling = [](QWidget* form) {
     auto* area = new QScrollArea;

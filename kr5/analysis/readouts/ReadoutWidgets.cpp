@@ -16,8 +16,7 @@
 
 namespace {
 
-template <class Control>
-Control* named(Control* control, const char* name, const QString& hint) {
+template <class Control> Control* named(Control* control, const char* name, const QString& hint) {
   control->setObjectName(QString::fromUtf8(name));
   if (!hint.isEmpty()) {
     control->setToolTip(hint);

@@ -24,12 +24,11 @@ QHBoxLayout* row(QGridLayout* grid, int line, const QString& caption) {
 } // namespace
 
 const QStringList& TFFTViewControls::WindowNames() {
-  static const QStringList names{QStringLiteral("Rectangular"),   QStringLiteral("Blackman Harris"),
-                                 QStringLiteral("Hann"),          QStringLiteral("Hamming"),
-                                 QStringLiteral("Flattop"),       QStringLiteral("Cosine 2 Term"),
-                                 QStringLiteral("Cosine 3 Term"), QStringLiteral("Cosine 4 Term"),
-                                 QStringLiteral("Cosine 5 Term"), QStringLiteral("Cosine 6 Term"),
-                                 QStringLiteral("Cosine 8 Term"), QStringLiteral("Cosine 11 Term")};
+  static const QStringList names{
+      QStringLiteral("Rectangular"),   QStringLiteral("Blackman Harris"), QStringLiteral("Hann"),
+      QStringLiteral("Hamming"),       QStringLiteral("Flattop"),         QStringLiteral("Cosine 2 Term"),
+      QStringLiteral("Cosine 3 Term"), QStringLiteral("Cosine 4 Term"),   QStringLiteral("Cosine 5 Term"),
+      QStringLiteral("Cosine 6 Term"), QStringLiteral("Cosine 8 Term"),   QStringLiteral("Cosine 11 Term")};
   return names;
 }
 

@@ -46,9 +46,9 @@ TFormACPRReadouts::TFormACPRReadouts(TPlotReadoutForms& forms) : ACPR(forms.ACPR
   auto* layout = new QVBoxLayout(this);
   auto* results = new QGridLayout;
   layout->addLayout(results);
-  static const char* const captions[] = {"Vpp Amplitude:", "Peak Bin:",   "Channel Power:", "ACPR Upper:",
-                                         "ACPR Lower:",    "Alt Upper:",  "Alt Lower:"};
-  static const char* const names[] = {"LabelVppAmplitude", "LabelPeakBin", "LabelChannelPower", "LabelACPRUpper",
+  static const char* const captions[] = {
+      "Vpp Amplitude:", "Peak Bin:", "Channel Power:", "ACPR Upper:", "ACPR Lower:", "Alt Upper:", "Alt Lower:"};
+  static const char* const names[] = {"LabelVppAmplitude", "LabelPeakBin",  "LabelChannelPower", "LabelACPRUpper",
                                       "LabelACPRLower",    "LabelAltUpper", "LabelAltLower"};
   for (int i = 0; i < 7; ++i) {
     const QString caption = QString::fromUtf8(captions[i]);
@@ -59,7 +59,8 @@ TFormACPRReadouts::TFormACPRReadouts(TPlotReadoutForms& forms) : ACPR(forms.ACPR
   }
   results->setColumnStretch(1, 1);
 
-  LabelMeasurementSetupLabel = MakeLabel(this, "LabelMeasurementSetupLabel", QStringLiteral("ACPR Measurement Channel Setup"));
+  LabelMeasurementSetupLabel =
+      MakeLabel(this, "LabelMeasurementSetupLabel", QStringLiteral("ACPR Measurement Channel Setup"));
   layout->addWidget(LabelMeasurementSetupLabel);
   auto* setup = new QGridLayout;
   layout->addLayout(setup);
@@ -76,21 +77,21 @@ TFormACPRReadouts::TFormACPRReadouts(TPlotReadoutForms& forms) : ACPR(forms.ACPR
     setup->addWidget(*reset, line, 3);
     return edit;
   };
-  AdvEditChannelCenter = addSetup(0, QStringLiteral("Center:"), "AdvEditChannelCenter",
-                                  QStringLiteral("Enter the channel center frequency"), "LabelChannelCenterUnits",
-                                  "AdvGlowButtonResetChannelCenter",
-                                  QStringLiteral("Reset channel center frequency to the default value"),
-                                  &LabelChannelCenterUnits, &AdvGlowButtonResetChannelCenter);
-  AdvEditChannelBandwidth = addSetup(1, QStringLiteral("Bandwidth:"), "AdvEditChannelBandwidth",
-                                     QStringLiteral("Enter the channel bandwidth"), "LabelChannelBandwidthUnits",
-                                     "AdvGlowButtonResetChannelBandwidth",
-                                     QStringLiteral("Reset channel bandwidth to the default value"),
-                                     &LabelChannelBandwidthUnits, &AdvGlowButtonResetChannelBandwidth);
-  AdvEditChannelSpacing = addSetup(2, QStringLiteral("Spacing:"), "AdvEditChannelSpacing",
-                                   QStringLiteral("Enter the channel spacing"), "LabelChannelSpacingUnits",
-                                   "AdvGlowButtonResetChannelSpacing",
-                                   QStringLiteral("Reset channel spacing to the default value"),
-                                   &LabelChannelSpacingUnits, &AdvGlowButtonResetChannelSpacing);
+  AdvEditChannelCenter =
+      addSetup(0, QStringLiteral("Center:"), "AdvEditChannelCenter",
+               QStringLiteral("Enter the channel center frequency"), "LabelChannelCenterUnits",
+               "AdvGlowButtonResetChannelCenter", QStringLiteral("Reset channel center frequency to the default value"),
+               &LabelChannelCenterUnits, &AdvGlowButtonResetChannelCenter);
+  AdvEditChannelBandwidth =
+      addSetup(1, QStringLiteral("Bandwidth:"), "AdvEditChannelBandwidth",
+               QStringLiteral("Enter the channel bandwidth"), "LabelChannelBandwidthUnits",
+               "AdvGlowButtonResetChannelBandwidth", QStringLiteral("Reset channel bandwidth to the default value"),
+               &LabelChannelBandwidthUnits, &AdvGlowButtonResetChannelBandwidth);
+  AdvEditChannelSpacing =
+      addSetup(2, QStringLiteral("Spacing:"), "AdvEditChannelSpacing", QStringLiteral("Enter the channel spacing"),
+               "LabelChannelSpacingUnits", "AdvGlowButtonResetChannelSpacing",
+               QStringLiteral("Reset channel spacing to the default value"), &LabelChannelSpacingUnits,
+               &AdvGlowButtonResetChannelSpacing);
   setup->setColumnStretch(1, 1);
 
   View = new TFFTViewControls({QStringLiteral("Display Y Axis in dBFS"), QStringLiteral("Display Y Axis in dBc")},
@@ -101,8 +102,7 @@ TFormACPRReadouts::TFormACPRReadouts(TPlotReadoutForms& forms) : ACPR(forms.ACPR
   layout->addStretch(1);
   Controls = new TReadoutPanelControls(forms_, *View, TReadoutPanelControls::Kind::ACPRReadouts, this);
   connect(AdvEditChannelCenter, &QLineEdit::editingFinished, this, &TFormACPRReadouts::AdvEditChannelCenterExit);
-  connect(AdvEditChannelBandwidth, &QLineEdit::editingFinished, this,
-          &TFormACPRReadouts::AdvEditChannelBandwidthExit);
+  connect(AdvEditChannelBandwidth, &QLineEdit::editingFinished, this, &TFormACPRReadouts::AdvEditChannelBandwidthExit);
   connect(AdvEditChannelSpacing, &QLineEdit::editingFinished, this, &TFormACPRReadouts::AdvEditChannelSpacingExit);
   connect(AdvGlowButtonResetChannelCenter, &QPushButton::clicked, this,
           &TFormACPRReadouts::AdvGlowButtonResetChannelCenterClick);
@@ -167,7 +167,7 @@ void TFormACPRReadouts::UpdateDisplay() {
     palette.setColor(QPalette::WindowText, RangeError ? QColor(Qt::red) : setupColor_);
     LabelMeasurementSetupLabel->setPalette(palette);
   }
-  const double values[] = {ACPR.VppAmplitude, ACPR.PeakBin,    ACPR.ChannelPower, ACPR.UpperPower,
+  const double values[] = {ACPR.VppAmplitude, ACPR.PeakBin,       ACPR.ChannelPower, ACPR.UpperPower,
                            ACPR.LowerPower,   ACPR.AltUpperPower, ACPR.AltLowerPower};
   for (std::size_t i = 0; i < ValueLabels.size(); ++i)
     ValueLabels[i]->setText(FormatPadded(QStringLiteral("%0.3n"), 8, values[i]));
@@ -199,8 +199,7 @@ void TFormACPRReadouts::setupExit(const SetupField& setup) {
     UpdateDisplay();
     return;
   }
-  UiServices::Current().MessageBox(QString::fromUtf8(setup.message), QString(), UiServices::mkError,
-                                   UiServices::mbOK);
+  UiServices::Current().MessageBox(QString::fromUtf8(setup.message), QString(), UiServices::mkError, UiServices::mbOK);
   showField(setup);
 }
 
@@ -230,9 +229,9 @@ void TFormACPRReadouts::AdvGlowButtonResetChannelSpacingClick() {
 
 void TFormACPRReadouts::SetFreqUnits() {
   const QString unit = forms_.Services.FrequencyUnits().UnitAbbreviation;
-  for (const auto& [setup, label] : {std::pair{center(), LabelChannelCenterUnits},
-                                     std::pair{bandwidth(), LabelChannelBandwidthUnits},
-                                     std::pair{spacing(), LabelChannelSpacingUnits}}) {
+  for (const auto& [setup, label] :
+       {std::pair{center(), LabelChannelCenterUnits}, std::pair{bandwidth(), LabelChannelBandwidthUnits},
+        std::pair{spacing(), LabelChannelSpacingUnits}}) {
     showField(setup);
     label->setText(unit);
   }

@@ -127,7 +127,8 @@ void TFormFFTControls::buildForm() {
                                            QStringLiteral("Reset number of harmonics to default value"));
   grid->addWidget(AdvGlowButtonResetHarmonics, 0, 2);
 
-  const QString fundHint = QStringLiteral("Reset number of bins to omit to value suggested for selected FFT window type");
+  const QString fundHint =
+      QStringLiteral("Reset number of bins to omit to value suggested for selected FFT window type");
   auto addBins = [&](int line, const QString& caption, const char* spinName, const QString& hint,
                      const char* buttonName, const QString& buttonHint, QPushButton** button) {
     grid->addWidget(new QLabel(caption, this), line, 0);
@@ -146,10 +147,10 @@ void TFormFFTControls::buildForm() {
       addBins(1, QStringLiteral("Bins to omit at DC:"), "AdvSpinEditDCBins",
               QStringLiteral("Enter the number of bins to omit from calculations at DC"), "AdvGlowButtonResetDCBins",
               QStringLiteral("Reset number of bins to omit to default value"), &AdvGlowButtonResetDCBins);
-  AdvSpinEditFundamentalBins = addBins(
-      2, QStringLiteral("Bins to omit at fundamental:"), "AdvSpinEditFundamentalBins",
-      QStringLiteral("Enter the number of bins to omit from calculations on each side of the fundamental"),
-      "AdvGlowButtonResetFundBins", fundHint, &AdvGlowButtonResetFundBins);
+  AdvSpinEditFundamentalBins =
+      addBins(2, QStringLiteral("Bins to omit at fundamental:"), "AdvSpinEditFundamentalBins",
+              QStringLiteral("Enter the number of bins to omit from calculations on each side of the fundamental"),
+              "AdvGlowButtonResetFundBins", fundHint, &AdvGlowButtonResetFundBins);
   AdvSpinEditHarmonicBins =
       addBins(3, QStringLiteral("Bins to omit at harmonics:"), "AdvSpinEditHarmonicBins",
               QStringLiteral("Enter the number of bins to omit from calculations on each side of the harmonics"),
@@ -163,8 +164,8 @@ void TFormFFTControls::buildForm() {
   grid->addWidget(new QLabel(QStringLiteral("HD/IMD Calc. Method:"), this), 5, 0);
   HTMLRadioButtonIntegrated = MakeRadioButton(this, "HTMLRadioButtonIntegrated", QStringLiteral("Integrated"),
                                               QStringLiteral("Selected integrated calculation method"));
-  HTMLRadioButtonPeak =
-      MakeRadioButton(this, "HTMLRadioButtonPeak", QStringLiteral("Peak"), QStringLiteral("Select peak calculation method"));
+  HTMLRadioButtonPeak = MakeRadioButton(this, "HTMLRadioButtonPeak", QStringLiteral("Peak"),
+                                        QStringLiteral("Select peak calculation method"));
   auto* method = new QButtonGroup(this);
   method->addButton(HTMLRadioButtonIntegrated);
   method->addButton(HTMLRadioButtonPeak);
@@ -172,8 +173,7 @@ void TFormFFTControls::buildForm() {
   grid->addWidget(HTMLRadioButtonIntegrated, 5, 1);
   grid->addWidget(HTMLRadioButtonPeak, 5, 2);
 
-  OverrideGroup =
-      new TSamplingRateOverrideGroup(forms_.Services, QStringLiteral("Override sampling rate"), true, this);
+  OverrideGroup = new TSamplingRateOverrideGroup(forms_.Services, QStringLiteral("Override sampling rate"), true, this);
   layout->addWidget(OverrideGroup);
   layout->addStretch(1);
 
@@ -203,12 +203,9 @@ void TFormFFTControls::buildForm() {
           &TFormFFTControls::AdvSpinEditFundamentalBinsChange);
   connect(AdvSpinEditHarmonicBins, &QSpinBox::valueChanged, this, &TFormFFTControls::AdvSpinEditHarmonicBinsChange);
   connect(AdvGlowButtonResetDCBins, &QPushButton::clicked, this, &TFormFFTControls::AdvGlowButtonResetDCBinsClick);
-  connect(AdvGlowButtonResetFundBins, &QPushButton::clicked, this,
-          &TFormFFTControls::AdvGlowButtonResetFundBinsClick);
-  connect(AdvGlowButtonResetHarmBins, &QPushButton::clicked, this,
-          &TFormFFTControls::AdvGlowButtonResetHarmBinsClick);
-  connect(HTMLCheckBoxAutoOmittedBins, &QCheckBox::clicked, this,
-          &TFormFFTControls::HTMLCheckBoxAutoOmittedBinsClick);
+  connect(AdvGlowButtonResetFundBins, &QPushButton::clicked, this, &TFormFFTControls::AdvGlowButtonResetFundBinsClick);
+  connect(AdvGlowButtonResetHarmBins, &QPushButton::clicked, this, &TFormFFTControls::AdvGlowButtonResetHarmBinsClick);
+  connect(HTMLCheckBoxAutoOmittedBins, &QCheckBox::clicked, this, &TFormFFTControls::HTMLCheckBoxAutoOmittedBinsClick);
   connect(HTMLRadioButtonIntegrated, &QRadioButton::clicked, this,
           &TFormFFTControls::HTMLRadioButtonPeakIntegratedClick);
   connect(HTMLRadioButtonPeak, &QRadioButton::clicked, this, &TFormFFTControls::HTMLRadioButtonPeakIntegratedClick);

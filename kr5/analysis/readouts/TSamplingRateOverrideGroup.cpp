@@ -71,8 +71,7 @@ TSamplingRateOverrideGroup::TSamplingRateOverrideGroup(TReadoutServices& service
   }
   connect(HTMLCheckBoxOverrideSamplingRate, &QCheckBox::clicked, this,
           &TSamplingRateOverrideGroup::HTMLCheckBoxOverrideSamplingRateClick);
-  connect(AdvEditSamplingRate, &QLineEdit::editingFinished, this,
-          &TSamplingRateOverrideGroup::AdvEditSamplingRateExit);
+  connect(AdvEditSamplingRate, &QLineEdit::editingFinished, this, &TSamplingRateOverrideGroup::AdvEditSamplingRateExit);
   connect(AdvGlowButtonReadSamplingRateFromHardware, &QPushButton::clicked, this,
           &TSamplingRateOverrideGroup::AdvGlowButtonReadSamplingRateFromHardwareClick);
   connect(AdvGlowButtonReadSamplingRateFromSigGen, &QPushButton::clicked, this,

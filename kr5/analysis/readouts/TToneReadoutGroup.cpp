@@ -49,11 +49,11 @@ TToneReadoutGroup::TToneReadoutGroup(const QString& tonePart, QWidget* parent) :
     return value;
   };
   const QString dBFS = QStringLiteral("dBFS");
-  LabelFundamentalAmplitude = addRow(QStringLiteral("Fund Amplitude:"), QStringLiteral("FundamentalAmplitude"), dBFS,
-                                     nullptr);
-  LabelFundamentalFreq = addRow(QStringLiteral("Fund Frequency:"), QStringLiteral("FundamentalFreq"),
-                                QStringLiteral("Hz"), &LabelFundamentalFreqUnits, &LabelFundamentalFreqLabel,
-                                QStringLiteral("FundamentalFreqLabel"));
+  LabelFundamentalAmplitude =
+      addRow(QStringLiteral("Fund Amplitude:"), QStringLiteral("FundamentalAmplitude"), dBFS, nullptr);
+  LabelFundamentalFreq =
+      addRow(QStringLiteral("Fund Frequency:"), QStringLiteral("FundamentalFreq"), QStringLiteral("Hz"),
+             &LabelFundamentalFreqUnits, &LabelFundamentalFreqLabel, QStringLiteral("FundamentalFreqLabel"));
   LabelFundamentalBin = addRow(QStringLiteral("Fund Bin:"), QStringLiteral("FundamentalBin"), QString(), nullptr);
   LabelSNR = addRow(QStringLiteral("SNR:"), QStringLiteral("SNR"), dBFS, &LabelSNRUnits);
   LabelSFDR = addRow(QStringLiteral("SFDR:"), QStringLiteral("SFDR"), dBFS, &LabelSFDRUnits);
@@ -61,8 +61,8 @@ TToneReadoutGroup::TToneReadoutGroup(const QString& tonePart, QWidget* parent) :
   LabelSINAD = addRow(QStringLiteral("SINAD:"), QStringLiteral("SINAD"), dBFS, &LabelSINADUnits);
   LabelENOB = addRow(QStringLiteral("ENOB:"), QStringLiteral("ENOB"), QStringLiteral("Bits FS"), &LabelENOBUnits);
   LabelIntegratedNoise = addRow(QStringLiteral("Integrated Noise:"), QStringLiteral("IntegratedNoise"), dBFS, nullptr);
-  LabelAvgNoise = addRow(QStringLiteral("Average Noise:"), QStringLiteral("AvgNoise"), QStringLiteral("dBFS / Bin"),
-                         nullptr);
+  LabelAvgNoise =
+      addRow(QStringLiteral("Average Noise:"), QStringLiteral("AvgNoise"), QStringLiteral("dBFS / Bin"), nullptr);
   LabelDCLevel = addRow(QStringLiteral("DC Level:"), QStringLiteral("DCLevel"), dBFS, nullptr);
   for (int i = 0; i < kHarmonicRows; ++i) {
     const QString part = QStringLiteral("Harmonic%1").arg(i + 2);
