@@ -18,6 +18,7 @@
 #include "kr5/analysis/TFFT.h"
 #include "kr5/analysis/TFFTStatistics.h"
 #include "kr5/channels/TChannelDataLink.h"
+#include "kr5/channels/TFFTControlSettings.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/channels/TPlotInfo.h"
@@ -119,7 +120,7 @@ void BM_FFTChannelStream(benchmark::State& state) {
   bare.SamplingRate = 125e6;
   bare.SetBitsPerSample(12);
   bare.SetHarmonicCount(channel.FFTStatistics.HarmonicCount);
-  bare.SetWindowType(bench.plot->FFTControls.WindowIndex);
+  bare.SetWindowType(bench.plot->PlotContext.FFTControls->WindowIndex);
   const std::vector<std::uint8_t> exclusion(static_cast<std::size_t>(n / 2), 0);
   const std::vector<std::uint8_t> inclusion(static_cast<std::size_t>(n / 2), 1);
 

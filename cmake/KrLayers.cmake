@@ -6,7 +6,9 @@
 # lies above kr_registers.
 # The plot window creates its channels panel and channels, so kr_plot lies
 # above kr_channels; a channel reaches its window only through the interface
-# the window implements (kr5/channels/TPlotWindowServices.h).
+# the window implements (kr5/channels/TPlotWindowServices.h). The readout
+# forms call the channels and are made by the plot window, so they lie
+# between; the channels reach them only through TPlotReadouts.
 set(KR_LAYERS
   kr_platform_sys=0 kr_krdll_api=0
   kr_platform_log=1 kr_platform_ui=1 kr_platform_dsp=1 kr_platform_usb=1 kr_platform_dataflow=1
@@ -19,7 +21,8 @@ set(KR_LAYERS
   kr_krdll_emulated=7
   kr_krdll_exports=8
   kr_core=10 kr_core_plot=11
-  kr_analysis=12 kr_siggen=13 kr_channels=14 kr_plot=15 kr_acquisition=16 kr_registers=17 kr_acquisition_tools=18
+  kr_analysis=12 kr_siggen=13 kr_channels=14 kr_analysis_readouts=15 kr_plot=16 kr_acquisition=17 kr_registers=18
+  kr_acquisition_tools=19
   kr_shell=20)
 
 # Libraries that must build without Qt Widgets, with everything they link:

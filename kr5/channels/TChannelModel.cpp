@@ -203,11 +203,14 @@ bool TChannelModel::RecalculateFFT() {
 void TChannelModel::ReconfigureFFTWindowType() {
   const TMethodLog log(logger_, "ReconfigureFFTWindowType",
                        channelText("ReconfigureFFTWindowType (Ch %d)", ChannelIndex));
-  if (TFFTControlSettings* controls = context_.FFTControls) {
+  // The user's own bins stay while the automatic update is off.
+  TFFTControlSettings* controls = context_.FFTControls;
+  if (controls && controls->AutoOmittedBins) {
     const int window = controls->WindowIndex;
-    controls->FundamentalBins = FFT->GetSuggestedFundExclBinCount(window);
-    controls->HarmonicBins = FFT->GetSuggestedHarmExclBinCount(window);
-    controls->DCBins = FFT->GetSuggestedDCExclBinCount(window);
+    const auto clamp = [](int n) { return std::clamp(n, 0, TFFTControlSettings::kMaxBins); };
+    controls->FundamentalBins = clamp(FFT->GetSuggestedFundExclBinCount(window));
+    controls->HarmonicBins = clamp(FFT->GetSuggestedHarmExclBinCount(window));
+    controls->DCBins = clamp(FFT->GetSuggestedDCExclBinCount(window));
   }
   ProcessData();
 }

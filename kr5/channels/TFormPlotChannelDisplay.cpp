@@ -84,10 +84,17 @@ void TFormPlotChannel::displayFFT() {
     readouts->DumpFFTStats(exported + report, twoTone);
 }
 
-void TFormPlotChannel::UpdateFFTReadouts(bool, bool skipReadouts) {
+void TFormPlotChannel::UpdateFFTReadouts(bool reload, bool acprOnly) {
   TPlotReadouts* readouts = PlotContext->Readouts;
   const int plotType = PlotContext->PlotType;
-  if (readouts == nullptr || skipReadouts || !Active || (plotType != 2 && plotType != 6))
+  if (readouts == nullptr || (plotType != 2 && plotType != 6) || Model.RawData.Y.empty() || !PlotChannel->Visible())
+    return;
+  if (reload)
+    LoadDataIntoPlot(Model.PlotData);
+  readouts->ACPR.BitsPerSample = Model.GetSampleWidth();
+  readouts->ACPR.SamplingRate = Model.SamplingRate();
+  readouts->MeasureACPR();
+  if (acprOnly || !Active)
     return;
   const TFFTStatistics& statistics = Model.FFTStatistics;
   FFTStatsSnapshot snapshot;
@@ -105,8 +112,6 @@ void TFormPlotChannel::UpdateFFTReadouts(bool, bool skipReadouts) {
   snapshot.HarmonicBins = controls.HarmonicBins;
   snapshot.SamplingRate = Model.SamplingRate();
   snapshot.dBUnits = PlotContext->Window ? PlotContext->Window->GetdBUnits() : Model.dBUnits;
-  readouts->ACPR.BitsPerSample = Model.GetSampleWidth();
-  readouts->ACPR.SamplingRate = snapshot.SamplingRate;
   readouts->UpdateFFT(snapshot, plotType == 6);
 }
 

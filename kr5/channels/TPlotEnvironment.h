@@ -10,6 +10,7 @@
 
 class TChannelDataLink;
 class TFormPlotChannel;
+class TReadoutServices;
 struct TPlotInfo;
 
 // What the plot windows and their channels take from the program around
@@ -18,6 +19,8 @@ struct TPlotInfo;
 // every member may stay empty in a test.
 struct TPlotEnvironment {
   TChannelDataLink* DataLink = nullptr;
+  // The FFT controls' and readout panels' view of the program.
+  TReadoutServices* ReadoutServices = nullptr;
 
   // Folders, each ending with '/'.
   QString ChannelPath;

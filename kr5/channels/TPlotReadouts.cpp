@@ -1,5 +1,6 @@
 #include "kr5/channels/TPlotReadouts.h"
 
+#include "kr5/analysis/ACPRChannelPower.h"
 #include "kr5/analysis/FFTStatisticsLog.h"
 #include "kr5/analysis/FFTStatisticsReport.h"
 #include "kr5/analysis/TwoToneFFTStatisticsLog.h"
@@ -46,6 +47,8 @@ void TPlotReadouts::ResetDisplay() {
   FFT = {};
   TwoTone = {};
 }
+
+int TPlotReadouts::MeasureACPR() { return CalculateACPR(ACPR); }
 
 void TPlotReadouts::LogFFTStats(const QString& path, bool twoTone) {
   if (twoTone)

@@ -24,9 +24,12 @@ public:
   void UpdateHistogram(const THistogramResults& results, int dataPoints);
   void UpdateINLDNL(const TINLDNLStatistics& results, int plotType);
   // The FFT (one-tone) or two-tone figures of the active channel.
-  void UpdateFFT(const FFTStatsSnapshot& snapshot, bool twoTone);
+  virtual void UpdateFFT(const FFTStatsSnapshot& snapshot, bool twoTone);
   // Blanks every readout set.
-  void ResetDisplay();
+  virtual void ResetDisplay();
+  // Measures the ACPR record of a channel's spectrum; the result is a
+  // TACPRResult.
+  virtual int MeasureACPR();
 
   // Appends the line of the figures shown last to the CSV log, or rewrites
   // the text report, of the one-tone or two-tone set.

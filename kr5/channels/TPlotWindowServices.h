@@ -23,6 +23,11 @@ public:
   virtual void SetHistogramButtonEnabled(bool enabled) = 0;
   // The window's dB units: 1 dBFS, 0 dBc.
   virtual int GetdBUnits() const = 0;
+  // New dB units: an FFT plot passes them to every channel; equal units do
+  // nothing.
+  virtual void SetdBUnits(int units) = 0;
+  // Fits the X axis to the channels' data.
+  virtual void FitXAxisToData() = 0;
   // The number of this plot window among those made in this run, from 1.
   virtual int PlotNumber() const = 0;
 };

@@ -1,5 +1,10 @@
 #include "kr5/plot/TFormPlot.h"
 
+#include "kr5/analysis/readouts/TFormACPRReadouts.h"
+#include "kr5/analysis/readouts/TFormFFT2ToneReadouts.h"
+#include "kr5/analysis/readouts/TFormFFTControls.h"
+#include "kr5/analysis/readouts/TFormFFTReadouts.h"
+#include "kr5/analysis/readouts/TPlotReadoutForms.h"
 #include "kr5/channels/ModuleLogger.h"
 #include "kr5/channels/TChannelDataLink.h"
 #include "kr5/channels/TFormPlotChannel.h"
@@ -20,8 +25,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -53,9 +60,6 @@ TFormPlot::TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment
   const TMethodLog log(Logger, "TFormPlot constructor");
   PlotNumber_ = ++PlotWindowCount;
   PlotInfo->Plot = this;
-  if (!Readouts)
-    Readouts =
-        std::make_unique<TPlotReadouts>(Environment.FFTStatsLogged ? Environment.FFTStatsLogged : &fftStatsLogged_);
   UpdateZoomTables();
   buildForm();
   readAppearance();
@@ -66,8 +70,6 @@ TFormPlot::TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment
                             Environment.PrintChannelColors.begin() + static_cast<std::ptrdiff_t>(channelCount));
   InsufficientCodes.assign(static_cast<std::size_t>(std::max(PlotInfo->ChannelCount, 0)), false);
 
-  PlotContext.Readouts = Readouts.get();
-  PlotContext.FFTControls = &FFTControls;
   PlotContext.Plot = Plot;
   PlotContext.Annotations = &Annotations;
   PlotContext.Channels = &Channels;
@@ -75,9 +77,15 @@ TFormPlot::TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment
   PlotContext.Environment = &Environment;
   PlotContext.DataType = PlotInfo->DataType;
   PlotContext.PlotType = PlotType;
+  PlotContext.FFTControls = &plainFFTControls_;
+  if (!Readouts)
+    addReadoutForms();
+  PlotContext.Readouts = Readouts.get();
 
   ChannelsPanel = new TFormPlotChannelsPanel(nullptr, &PlotContext, PlotInfo);
-  AdvToolPanelTabControls->addTab(ChannelsPanel, QStringLiteral("Channels"));
+  // The channels stay the first tab, in front, as before the FFT panels came.
+  AdvToolPanelTabControls->insertTab(0, ChannelsPanel, QStringLiteral("Channels"));
+  AdvToolPanelTabControls->setCurrentIndex(0);
   AdvToolPanelTabControls->addTab(Grids, QStringLiteral("Grids"));
   ActiveChannel = Channels.empty() ? nullptr : Channels.front();
   buildReimportEntries();
@@ -328,6 +336,29 @@ void TFormPlot::buildReimportEntries() {
   }
 }
 
+// The FFT panels go into the window's tool tabs, each scrolling when the
+// window is short.
+void TFormPlot::addReadoutForms() {
+  auto forms =
+      std::make_unique<TPlotReadoutForms>(PlotContext, Environment.ReadoutServices,
+                                          Environment.FFTStatsLogged ? Environment.FFTStatsLogged : &fftStatsLogged_);
+  PlotContext.FFTControls = &forms->FFTControls->Settings;
+  auto scrolling = [](QWidget* form) {
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setWidget(form);
+    return area;
+  };
+  AdvToolPanelReadouts = new QStackedWidget;
+  AdvToolPanelReadouts->setObjectName(QStringLiteral("AdvToolPanelReadouts"));
+  AdvToolPanelReadouts->addWidget(scrolling(forms->FFTReadouts));
+  AdvToolPanelReadouts->addWidget(scrolling(forms->FFT2ToneReadouts));
+  AdvToolPanelTabControls->addTab(AdvToolPanelReadouts, QStringLiteral("Readouts"));
+  AdvToolPanelTabControls->addTab(scrolling(forms->FFTControls), QStringLiteral("FFT Controls"));
+  AdvToolPanelTabControls->addTab(scrolling(forms->ACPRReadouts), QStringLiteral("ACPR Readouts"));
+  Readouts = std::move(forms);
+}
+
 AnnotationInfo* TFormPlot::addReadoutAnnotation(const char* name, int layer, int penWidth, bool movable) {
   auto* info = new AnnotationInfo;
   info->Annotation = Plot->Annotation(Plot->AddAnnotation());
@@ -380,8 +411,22 @@ void TFormPlot::SetPlotType(int plotType) {
     channel->SetPlotType(plotType);
   }
   PlotContext.PlotType = plotType;
+  if (AdvToolPanelReadouts)
+    AdvToolPanelReadouts->setCurrentIndex(plotType == 6 ? 1 : 0);
   checkPlotTypeAction();
   Plot->EndUpdate();
+}
+
+void TFormPlot::FitXAxisToData() {
+  double xMin = std::numeric_limits<double>::infinity(), xMax = -xMin;
+  for (const TFormPlotChannel* channel : Channels) {
+    if (channel == nullptr || channel->PlotChannel->Count() == 0 || std::isnan(channel->PlotChannel->DataMinX()))
+      continue;
+    xMin = std::min(xMin, channel->PlotChannel->DataMinX());
+    xMax = std::max(xMax, channel->PlotChannel->DataMaxX());
+  }
+  if (std::isfinite(xMin))
+    Plot->XAxis().SetMinSpan(xMin, xMax > xMin ? xMax - xMin : 1.0);
 }
 
 void TFormPlot::checkPlotTypeAction() {

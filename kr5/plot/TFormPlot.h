@@ -24,6 +24,7 @@ class QComboBox;
 class QMenu;
 class QScrollBar;
 class QSlider;
+class QStackedWidget;
 class QTabWidget;
 class QToolBar;
 class TPlotGridsPanel;
@@ -101,7 +102,6 @@ public:
   void ActionClearChannelsExecute();
   void ActionYFullScaleExecute();
   void ChannelFileChanged();
-  void SetdBUnits(int dbfs);
   void ScrollBarXAxisScroll(int position);
   void PlotXAxisMinChange(double xMin);
   void AdvEditXAxisSpanExit();
@@ -143,6 +143,8 @@ public:
   void ChannelNamesChanged() override;
   void SetHistogramButtonEnabled(bool enabled) override;
   int GetdBUnits() const override { return dBUnits; }
+  void SetdBUnits(int dbfs) override;
+  void FitXAxisToData() override;
   int PlotNumber() const override { return PlotNumber_; }
 
   TPlotInfo* PlotInfo;
@@ -159,7 +161,6 @@ public:
   QStringList Comment;
   TFormPlotChannelsPanel* ChannelsPanel = nullptr;
   std::unique_ptr<TPlotReadouts> Readouts;
-  TFFTControlSettings FFTControls;
   QString PlotFileName;
   QString PlotName;
   QString PlotImageName;
@@ -210,6 +211,8 @@ public:
   kr::PlotSurface* Plot = nullptr;
   QToolBar* ToolBar = nullptr;
   QTabWidget* AdvToolPanelTabControls = nullptr;
+  // The "Readouts" tab: the FFT panel, or the two-tone panel in a two-tone plot.
+  QStackedWidget* AdvToolPanelReadouts = nullptr;
   QAction* ActionTimeDomain = nullptr;
   QAction* ActionFFT = nullptr;
   QAction* Action2ToneFFT = nullptr;
@@ -261,6 +264,7 @@ private:
   void applyGridStyle(bool major, kr::PlotLineStyle style);
   AnnotationInfo* addReadoutAnnotation(const char* name, int layer, int penWidth, bool movable);
   void checkPlotTypeAction();
+  void addReadoutForms();
 
   TMyCodeSiteObject* Logger = nullptr;
   int PlotNumber_ = 0;
@@ -268,6 +272,8 @@ private:
   // grid, minor grid, axis; and the channels' traces as shown.
   std::array<TColor, 5> saved_{};
   std::vector<QColor> savedTraceColors_;
+  // The FFT settings of a window given a plain readout set, without forms.
+  TFFTControlSettings plainFFTControls_;
   // The statistics logs' flag when the program gives none.
   bool fftStatsLogged_ = false;
 };

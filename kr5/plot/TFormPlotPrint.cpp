@@ -71,7 +71,7 @@ void TFormPlot::PlotAfterPrint() {
 }
 
 void TFormPlot::PlotXAxisCustomizeLabel(int, double, QString& label) {
-  if ((PlotType == 2 || PlotType == 6) && FFTControls.XAxisFrequency)
+  if ((PlotType == 2 || PlotType == 6) && PlotContext.FFTControls->XAxisFrequency)
     label = FrequencyAxisLabel(label, Plot->XAxis().Span());
 }
 

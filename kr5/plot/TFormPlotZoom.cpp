@@ -301,7 +301,7 @@ void TFormPlot::ActionResetZoomExecute() {
 
 void TFormPlot::SetXAxisPrecision(double span) {
   int precision = 0;
-  if (isSpectrum(PlotType) && FFTControls.XAxisFrequency)
+  if (isSpectrum(PlotType) && PlotContext.FFTControls->XAxisFrequency)
     precision = span > 1e7 ? 3 : span > 1e6 ? 4 : span > 1e5 ? 5 : span > 1e4 ? 6 : span > 1e3 ? 7 : 8;
   kr::PlotAxis& axis = Plot->XAxis();
   axis.SetLabelFormat(axis.LabelFormat(), precision, axis.PrecisionStyle());

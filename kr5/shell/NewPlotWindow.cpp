@@ -7,6 +7,7 @@
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
 #include "kr5/shell/TDataLinkChannelSource.h"
+#include "kr5/shell/TDataReadoutServices.h"
 #include "kr5/shell/TSLDataLink.h"
 
 #include <memory>
@@ -34,6 +35,7 @@ TPlotEnvironment PlotEnvironmentFromData() {
   if (Data == nullptr)
     return environment;
   environment.DataLink = channelSource();
+  environment.ReadoutServices = TDataReadoutServices::Of(Data);
   environment.ChannelPath = Data->ChannelPath;
   environment.PlotPath = Data->PlotPath;
   environment.ExportPath = Data->ExportPath;

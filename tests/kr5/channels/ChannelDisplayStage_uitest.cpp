@@ -63,18 +63,18 @@ TEST(ChannelDisplayStage, XAxisSwitchesBetweenBinsAndFrequencyWithoutANewFFT) {
   TFormPlotChannel& channel = f.channel(1);
   const std::vector<double> frequency = channel.Model.FFTXFrequency;
   channel.Model.StagesRun.clear();
-  f.plot->FFTControls.XAxisFrequency = false;
+  f.plot->PlotContext.FFTControls->XAxisFrequency = false;
   channel.ChangeXAxisUnits();
   EXPECT_EQ(channel.Model.PlotData.X, channel.Model.FFTXBins);
   EXPECT_EQ(channel.PlotChannel->X(512), 512.0);
   EXPECT_EQ(channel.Model.FFTXFrequency, frequency);
   EXPECT_TRUE(channel.Model.StagesRun.empty());
-  f.plot->FFTControls.XAxisFrequency = true;
+  f.plot->PlotContext.FFTControls->XAxisFrequency = true;
   channel.ChangeXAxisUnits();
   EXPECT_EQ(channel.PlotChannel->X(512), 500000.0);
 
   // A new block shown in bins keeps the bins.
-  f.plot->FFTControls.XAxisFrequency = false;
+  f.plot->PlotContext.FFTControls->XAxisFrequency = false;
   f.link.Send(SineCodes(1024, 101, 1800.0, 2048.0));
   EXPECT_EQ(channel.Model.PlotData.X, channel.Model.FFTXBins);
 }

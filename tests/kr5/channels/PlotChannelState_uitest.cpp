@@ -148,7 +148,7 @@ TEST(PlotChannelState, MasksThatExcludeEveryBinStopTheAnalysis) {
   PlotFixture f(2);
   TFormPlotChannel& channel = f.channel(1);
   f.plot->Connect(1);
-  f.plot->FFTControls.XAxisFrequency = false;
+  f.plot->PlotContext.FFTControls->XAxisFrequency = false;
   auto* area = new TFFTArea;
   area->Limit = f.plot->Plot->Limit(f.plot->Plot->AddLimit());
   area->Limit->SetStyle(kr::PlotLimitStyle::BandX);
@@ -163,7 +163,7 @@ TEST(PlotChannelState, MasksThatExcludeEveryBinStopTheAnalysis) {
   EXPECT_EQ(channel.FFTStatistics.SNR, 0.0);
 
   // Ignoring the exclusion areas brings the analysis back.
-  f.plot->FFTControls.IgnoreExclusionMasks = true;
+  f.plot->PlotContext.FFTControls->IgnoreExclusionMasks = true;
   f.link.Send(SineCodes(1024, 31, 1000.0, 2048.0));
   EXPECT_EQ(f.ui.boxes.size(), 1u);
   EXPECT_TRUE(channel.Model.FFTResultsPresent);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kr5/channels/TChannelDataLink.h"
+#include "kr5/channels/TFFTControlSettings.h"
 #include "kr5/channels/TChannelRow.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotEnvironment.h"

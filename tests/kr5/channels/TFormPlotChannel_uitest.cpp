@@ -57,7 +57,7 @@ TEST(PlotChannel, NewTimeDomainPlotHasFourChannelsWithChannelOneActive) {
     EXPECT_EQ(font.underline(), number == 1);
     EXPECT_EQ(channel.Row->LabelName->text(), QStringLiteral("Channel %1 (no samples)").arg(number));
     EXPECT_EQ(channel.Model.ChannelName, QStringLiteral("Channel %1").arg(number));
-    EXPECT_EQ(channel.FFTStatistics.HarmonicCount, f.plot->FFTControls.HarmonicCountIndex + 1);
+    EXPECT_EQ(channel.FFTStatistics.HarmonicCount, f.plot->PlotContext.FFTControls->HarmonicCountIndex + 1);
   }
   EXPECT_EQ(f.plot->ActiveChannel, &f.channel(1));
 }

@@ -74,12 +74,12 @@ TEST(PlotLabels, SpectrumInFrequencyCarriesUnitsAndOtherViewsKeepTheirLabels) {
   plot.PlotXAxisCustomizeLabel(0, 12.5e6, label);
   EXPECT_EQ(label, QLocale().toString(12.5) + QStringLiteral(" MHz"));
 
-  plot.FFTControls.XAxisFrequency = false;
+  plot.PlotContext.FFTControls->XAxisFrequency = false;
   label = QStringLiteral("120");
   plot.PlotXAxisCustomizeLabel(0, 120.0, label);
   EXPECT_EQ(label, QStringLiteral("120"));
 
-  plot.FFTControls.XAxisFrequency = true;
+  plot.PlotContext.FFTControls->XAxisFrequency = true;
   plot.SetPlotType(1);
   plot.PlotXAxisCustomizeLabel(0, 120.0, label);
   EXPECT_EQ(label, QStringLiteral("120"));

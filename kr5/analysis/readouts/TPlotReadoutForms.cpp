@@ -1,0 +1,74 @@
+#include "kr5/analysis/readouts/TPlotReadoutForms.h"
+
+#include "kr5/analysis/ACPRChannelPower.h"
+#include "kr5/analysis/readouts/TFormACPRReadouts.h"
+#include "kr5/analysis/readouts/TFormFFT2ToneReadouts.h"
+#include "kr5/analysis/readouts/TFormFFTControls.h"
+#include "kr5/analysis/readouts/TFormFFTReadouts.h"
+#include "kr5/analysis/readouts/TStandaloneReadoutServices.h"
+#include "kr5/channels/TFormPlotChannel.h"
+#include "kr5/channels/TPlotContext.h"
+#include "kr5/channels/TPlotWindowServices.h"
+#include "platform/plot/PlotSurface.h"
+
+namespace {
+
+TReadoutServices& chosen(TReadoutServices* given, std::unique_ptr<TStandaloneReadoutServices>& own) {
+  if (given)
+    return *given;
+  own = std::make_unique<TStandaloneReadoutServices>();
+  return *own;
+}
+
+} // namespace
+
+TPlotReadoutForms::TPlotReadoutForms(TPlotContext& context, TReadoutServices* services, bool* fftStatsLogged)
+    : TPlotReadouts(fftStatsLogged), Context(context), Services(chosen(services, ownServices_)) {
+  FFTControls = new TFormFFTControls(*this);
+  FFTReadouts = new TFormFFTReadouts(*this);
+  ACPRReadouts = new TFormACPRReadouts(*this);
+  FFT2ToneReadouts = new TFormFFT2ToneReadouts(*this);
+  FFTControls->ApplyStoredUnits();
+}
+
+TPlotReadoutForms::~TPlotReadoutForms() {
+  delete FFT2ToneReadouts;
+  delete ACPRReadouts;
+  delete FFTReadouts;
+  delete FFTControls;
+}
+
+void TPlotReadoutForms::UpdateFFT(const FFTStatsSnapshot& snapshot, bool twoTone) {
+  TPlotReadouts::UpdateFFT(snapshot, twoTone);
+  if (twoTone)
+    FFT2ToneReadouts->UpdateDisplay(snapshot.Statistics);
+  else
+    FFTReadouts->UpdateDisplay(snapshot.Statistics);
+}
+
+void TPlotReadoutForms::ResetDisplay() {
+  TPlotReadouts::ResetDisplay();
+  FFTReadouts->ResetDisplay();
+  FFT2ToneReadouts->ResetDisplay();
+}
+
+int TPlotReadoutForms::MeasureACPR() {
+  const int result = TPlotReadouts::MeasureACPR();
+  ACPRReadouts->SetRangeError(result == acprOutOfRange);
+  return result;
+}
+
+std::vector<TFormPlotChannel*> TPlotReadoutForms::PlotChannels() const {
+  std::vector<TFormPlotChannel*> channels;
+  if (Context.Channels)
+    for (TFormPlotChannel* channel : *Context.Channels)
+      if (channel)
+        channels.push_back(channel);
+  return channels;
+}
+
+TFormPlotChannel* TPlotReadoutForms::ActiveChannel() const {
+  return Context.Window ? Context.Window->GetActiveChannel() : nullptr;
+}
+
+QWidget* TPlotReadoutForms::PlotWidget() const { return Context.Plot; }
