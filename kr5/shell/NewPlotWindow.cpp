@@ -33,7 +33,12 @@ TPlotEnvironment PlotEnvironmentFromData() {
   if (Data == nullptr)
     return environment;
   environment.DataLink = channelSource();
+  environment.DataFolder = Data->DataPath;
   environment.ChannelPath = Data->ChannelPath;
+  environment.SetChannelPath = [](const QString& folder) {
+    if (Data)
+      Data->SetChannelPath(folder);
+  };
   environment.PlotPath = Data->PlotPath;
   environment.ExportPath = Data->ExportPath;
   environment.QuickAccessPath = Data->QuickAccessPath;
