@@ -6,8 +6,8 @@
 #include "kr5/channels/TChannelProcessingChain.h"
 #include "kr5/channels/TGeneralStats.h"
 #include "kr5/channels/THistogramResults.h"
-#include "kr5/core/TXYData.h"
 #include "kr5/core/CommonUtility.h"
+#include "kr5/core/TXYData.h"
 
 #include <QObject>
 #include <QString>

@@ -12,7 +12,6 @@
 
 #include <QFile>
 
-
 namespace {
 
 const char kTimeDomainDataExtension[] = ".Time_Domain_Data";
@@ -62,9 +61,9 @@ bool TChannelModel::Save(const QString& path, const ChannelFileContent& content,
   // The file the user had becomes the backup only once the new one is
   // complete on disk.
   const QString backup = backupPath.isEmpty() ? path + QStringLiteral(".Backup") : backupPath;
-  const kr::FileResult result = kr::ReplaceFileSafely(QFile::encodeName(path).toStdString(),
-                                                      WriteChannelDataFile(content), kr::Sync::Durable,
-                                                      QFile::encodeName(backup).toStdString());
+  const kr::FileResult result =
+      kr::ReplaceFileSafely(QFile::encodeName(path).toStdString(), WriteChannelDataFile(content), kr::Sync::Durable,
+                            QFile::encodeName(backup).toStdString());
   if (!result.ok()) {
     UiServices::Current().MessageBox(
         QStringLiteral("Can't save channel file %1: %2").arg(path, QString::fromStdString(result.reason)),

@@ -196,8 +196,8 @@ void TFormInfoEdit::buildToolBar(QWidget* bar) {
     f.setFontUnderline(on);
     mergeFormat(f);
   });
-  for (auto [action, align] : {std::pair{left, Qt::AlignLeft}, std::pair{center, Qt::AlignHCenter},
-                               std::pair{right, Qt::AlignRight}})
+  for (auto [action, align] :
+       {std::pair{left, Qt::AlignLeft}, std::pair{center, Qt::AlignHCenter}, std::pair{right, Qt::AlignRight}})
     connect(action, &QAction::triggered, this, [this, a = align] { RichEdit->setAlignment(a); });
   connect(bullets, &QAction::triggered, this, [this](bool on) {
     QTextCursor cursor = RichEdit->textCursor();
@@ -287,10 +287,9 @@ void TFormInfoEdit::SetDataFileField(const QString& text, const QString& label, 
 }
 
 void TFormInfoEdit::ShowSampleWidthControls(bool shown) {
-  for (QWidget* widget :
-       {static_cast<QWidget*>(LabelSamplingRate), static_cast<QWidget*>(AdvEditSamplingRate),
-        static_cast<QWidget*>(LabelSamplingRateUnits), static_cast<QWidget*>(LabelSampleWidth),
-        static_cast<QWidget*>(AdvOfficeComboBoxSampleWidth), static_cast<QWidget*>(LabelBits)})
+  for (QWidget* widget : {static_cast<QWidget*>(LabelSamplingRate), static_cast<QWidget*>(AdvEditSamplingRate),
+                          static_cast<QWidget*>(LabelSamplingRateUnits), static_cast<QWidget*>(LabelSampleWidth),
+                          static_cast<QWidget*>(AdvOfficeComboBoxSampleWidth), static_cast<QWidget*>(LabelBits)})
     widget->setVisible(shown);
   AdvOfficeComboBoxSampleWidth->setFocusPolicy(shown ? Qt::StrongFocus : Qt::NoFocus);
 }

@@ -143,7 +143,8 @@ void TFormOpenChannelDialog::PopulateForm() {
 void TFormOpenChannelDialog::PopulateLists() {
   ChannelFiles.clear();
   ChannelNames.clear();
-  const QString extension = DataType == 0 ? QStringLiteral(".Time_Domain_Data") : QStringLiteral(".Hardware_Histogram_Data");
+  const QString extension =
+      DataType == 0 ? QStringLiteral(".Time_Domain_Data") : QStringLiteral(".Hardware_Histogram_Data");
   const QStringList found =
       QDir(channelPath_).entryList({QLatin1Char('*') + extension}, QDir::Files, QDir::Name | QDir::IgnoreCase);
   for (const QString& name : found) {

@@ -159,9 +159,9 @@ void TFormPlotChannel::ActionCustomFileSaveExecute() { editAndSave(true); }
 void TFormPlotChannel::ActionEditExecute() { editAndSave(false); }
 
 void TFormPlotChannel::editAndSave(bool save) {
-  const TMethodLog log(Logger, save ? "ActionCustomFileSaveExecute" : "ActionEditExecute",
-                       channelText(save ? "ActionCustomFileSaveExecute (Ch %d)" : "ActionEditExecute (Ch %d)",
-                                   ChannelIndex));
+  const TMethodLog log(
+      Logger, save ? "ActionCustomFileSaveExecute" : "ActionEditExecute",
+      channelText(save ? "ActionCustomFileSaveExecute (Ch %d)" : "ActionEditExecute (Ch %d)", ChannelIndex));
   const TPlotEnvironment* environment = PlotContext->Environment;
   const QString folder = environment ? environment->ChannelPath : QString();
   TFormInfoEdit editor(nullptr, false, environment ? environment->DataFolder : QString());
@@ -176,8 +176,7 @@ void TFormPlotChannel::editAndSave(bool save) {
                                             : QStringLiteral("Save the channel information"));
   editor.AdvGlowButtonCancel->setToolTip(save ? QStringLiteral("Don't save the channel data file")
                                               : QStringLiteral("Don't save the channel information"));
-  editor.AdvGlowButtonSelectFile->setToolTip(
-      QStringLiteral("Click to browse for a channel data file and directory"));
+  editor.AdvGlowButtonSelectFile->setToolTip(QStringLiteral("Click to browse for a channel data file and directory"));
   editor.SaveDialogTitle = QStringLiteral("Select Channel File to Save");
   editor.SaveDialogFilter = QStringLiteral("Channel Files | *%1").arg(Model.FileSuffix);
   editor.ShowSampleWidthControls(true);
@@ -202,8 +201,7 @@ void TFormPlotChannel::editAndSave(bool save) {
   Model.ChannelFileName = file.fileName();
   const QString path = PlotContext->Environment ? PlotContext->Environment->ChannelPath + Model.ChannelFileName
                                                 : editor.AdvEditDataFile->text();
-  const QString backup =
-      QFileInfo(path).absolutePath() + '/' + rowBackupName(Model.ChannelFileName, Model.FileSuffix);
+  const QString backup = QFileInfo(path).absolutePath() + '/' + rowBackupName(Model.ChannelFileName, Model.FileSuffix);
   Save(path, backup);
   if (PlotContext->Window)
     PlotContext->Window->ChannelNamesChanged();

@@ -162,8 +162,10 @@ bool TFormPlotChannel::Load(const QString& path) {
                                                    .arg(QFileInfo(Model.ChannelFileName).completeBaseName()),
                    false);
   if (content.NegativeValueSeen) {
-    const int width = Model.GetSampleWidth();
-    const int converted = ConvertToOffsetBinary(Model.RawData, width < 8 ? 0 : width);
+    // A width the codes do not fit would clip them: the conversion takes at
+    // least the width the codes span.
+    const int width = std::max(Model.GetSampleWidth(), CalculateSampleWidth(Model.RawData));
+    const int converted = ConvertToOffsetBinary(Model.RawData, width);
     if (converted > 0)
       Model.SetSampleWidth(converted);
   }

@@ -1,12 +1,12 @@
 #include "kr5/shell/NewPlotWindow.h"
 
+#include "kr5/channels/TPlotEnvironment.h"
+#include "kr5/core/Session.h"
+#include "kr5/plot/PlotWindowFactory.h"
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
 #include "kr5/shell/TDataLinkChannelSource.h"
 #include "kr5/shell/TSLDataLink.h"
-#include "kr5/core/Session.h"
-#include "kr5/channels/TPlotEnvironment.h"
-#include "kr5/plot/PlotWindowFactory.h"
 
 #include <memory>
 

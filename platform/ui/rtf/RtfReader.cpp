@@ -119,6 +119,9 @@ private:
   void text(QChar c) {
     switch (state_.destination) {
     case Destination::Text:
+      // Control characters are no text; a tab comes as \tab or itself.
+      if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
+        return;
       if (current_.runs.empty() || !sameChars(current_.runs.back().chars, state_.chars))
         current_.runs.push_back({QString(), state_.chars});
       current_.runs.back().text += c;
