@@ -142,7 +142,7 @@ void TFormPlotChannel::ActionCustomFileOpenExecute() {
   const TMethodLog log(Logger, "ActionCustomFileOpenExecute",
                        channelText("ActionCustomFileOpenExecute (Ch %d)", ChannelIndex));
   const TPlotEnvironment* environment = PlotContext->Environment;
-  TFormOpenChannelDialog dialog(nullptr, PlotContext->DataType, environment ? environment->ChannelPath : QString(),
+  TFormOpenChannelDialog dialog(window(), PlotContext->DataType, environment ? environment->ChannelPath : QString(),
                                 environment ? environment->DataFolder : QString());
   const bool open = UiServices::Current().ShowModal(dialog) == QDialog::Accepted;
   // The folder shown at the end is the one the next channel dialog uses.
@@ -164,7 +164,7 @@ void TFormPlotChannel::editAndSave(bool save) {
       channelText(save ? "ActionCustomFileSaveExecute (Ch %d)" : "ActionEditExecute (Ch %d)", ChannelIndex));
   const TPlotEnvironment* environment = PlotContext->Environment;
   const QString folder = environment ? environment->ChannelPath : QString();
-  TFormInfoEdit editor(nullptr, false, environment ? environment->DataFolder : QString());
+  TFormInfoEdit editor(window(), false, environment ? environment->DataFolder : QString());
   if (!Model.Comment.isEmpty())
     PutRichText(*editor.RichEdit->document(), Model.Comment, QStringLiteral(" "));
   editor.setWindowTitle(save ? QStringLiteral("Save Channel Data") : QStringLiteral("Edit Channel Information"));
