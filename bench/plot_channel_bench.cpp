@@ -56,6 +56,7 @@ QApplication& app() {
 class BenchDataLink : public TChannelDataLink {
 public:
   int DataSource() const override { return dsHardware; }
+  void SetDataSource(int) override {}
   int AcquiredChannels() const override { return 1; }
   int GetSampleWidth() const override { return 12; }
   int GetSGSampleWidth() const override { return 12; }
@@ -63,6 +64,7 @@ public:
   int ImportSampleWidth() const override { return 12; }
   void SetImportSampleWidth(int) override {}
   double GetSamplingRate() const override { return 125e6; }
+  void SetImportSamplingRate(double) override {}
   kr::SampleOutput& SourceOutput() override { return stage.Output(); }
   void Send(const kr::RealBuffer& block) {
     stage.SendStartCommand(GetSamplingRate());

@@ -17,6 +17,8 @@ public:
   virtual ~TChannelDataLink() = default;
 
   virtual int DataSource() const = 0;
+  // A loaded channel file makes imported data the source.
+  virtual void SetDataSource(int source) = 0;
   virtual int AcquiredChannels() const = 0;
   virtual int GetSampleWidth() const = 0;
   virtual int GetSGSampleWidth() const = 0;
@@ -24,6 +26,7 @@ public:
   virtual int ImportSampleWidth() const = 0;
   virtual void SetImportSampleWidth(int bits) = 0;
   virtual double GetSamplingRate() const = 0;
+  virtual void SetImportSamplingRate(double rate) = 0;
   // The output the active channel's raw-data input is linked to.
   virtual kr::SampleOutput& SourceOutput() = 0;
 };

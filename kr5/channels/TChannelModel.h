@@ -6,8 +6,8 @@
 #include "kr5/channels/TChannelProcessingChain.h"
 #include "kr5/channels/TGeneralStats.h"
 #include "kr5/channels/THistogramResults.h"
-#include "kr5/core/TXYData.h"
 #include "kr5/core/CommonUtility.h"
+#include "kr5/core/TXYData.h"
 
 #include <QObject>
 #include <QString>
@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+struct ChannelFileContent;
 class TBinMaskSource;
 class TChannelDataLink;
 class TFFT;
@@ -24,13 +25,6 @@ struct TPlotContext;
 namespace kr {
 class RealBuffer;
 }
-
-// How a channel looks as its data file records it.
-struct TChannelFileLook {
-  TColor Color = 0;
-  int Style = 0;
-  int Brightness = 0;
-};
 
 // The data and analysis of one plot channel, without any widget: the block
 // it received and the curve it shows, the processing chain that turns one
@@ -83,12 +77,14 @@ public:
   double SamplingRate() const;
   TChannelDataLink* DataLink() const;
 
-  // Writes the channel to path (safely: the old file stays whole until the
-  // new one is complete, and is kept as path + ".Backup"); clears Modified
-  // when written. A failure is shown and Modified stays set.
-  bool Save(const QString& path, const TChannelFileLook& look);
-  // Saves to the channel file in the channel folder.
-  void SaveToChannelFile(const TChannelFileLook& look);
+  // The model's part of its data file: name, width, rate, export name,
+  // comment and samples.
+  ChannelFileContent FileContent() const;
+  // Writes the content to path safely: the old file stays whole until the
+  // new one is complete, and is then kept under backupPath (path +
+  // ".Backup" when empty); clears Modified when written. A failure is shown
+  // and Modified stays set.
+  bool Save(const QString& path, const ChannelFileContent& content, const QString& backupPath = QString());
   // Unchecks the main window's continuous acquisition, when there is one.
   void StopContinuousAcquisition() const;
 

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QSlider>
+#include <QToolButton>
 
 namespace {
 
@@ -129,11 +130,14 @@ void TFormPlotChannel::wireRow() {
   connect(Row, &TChannelRow::selectRequested, this, [this](QObject* sender) { ActionSelectedExecute(sender); });
   connect(Row->ActionReset, &QAction::triggered, this, [this] { ActionResetExecute(Row->ActionReset); });
   connect(Row->ActionSave, &QAction::triggered, this, [this] { ActionCustomFileSaveExecute(); });
+  connect(Row->ActionLoad, &QAction::triggered, this, [this] { ActionCustomFileOpenExecute(); });
+  connect(Row->ActionEdit, &QAction::triggered, this, [this] { ActionEditExecute(); });
   connect(Row->ActionClear, &QAction::triggered, this, [this] { Clear(); });
-  connect(Row->ActionViewHide, &QAction::toggled, this, [this](bool on) {
-    if (PlotChannel)
-      PlotChannel->SetVisible(on);
-  });
+  connect(Row->ActionViewHide, &QAction::toggled, this, [this](bool on) { ActionDisplayChannelExecute(on); });
+  connect(Row->VrSliderChannel, &QSlider::valueChanged, this, [this] { VrSliderChannelChange(Row->VrSliderChannel); });
+  connect(Row->AdvOfficeColorSelectorChannel, &QToolButton::clicked, this, [this] { pickColor(); });
+  connect(Row->AdvOfficePenStyleSelectorChannel, &QComboBox::activated, this,
+          [this](int item) { AdvOfficePenStyleSelectorChannelSelect(item); });
   connect(&Model, &TChannelModel::changed, this, [this] { showResults(); });
   connect(&Model, &TChannelModel::hasDataChanged, this, [this](bool hasData) { SetInterfaceState(hasData); });
   connect(&Model, &TChannelModel::sampleWidthChanged, this, [this] { sampleWidthChanged(); });
@@ -146,24 +150,36 @@ void TFormPlotChannel::hideMarks() {
     overlay->SetShown(false);
 }
 
-void TFormPlotChannel::SetChannelColor(TColor color, double brightness) {
-  BaseColor = color;
-  InvertedColor = InvertColor(color);
-  PlotChannel->SetColor(ToQColor(BlendColors(color, 0x000000, brightness)));
-}
-
 void TFormPlotChannel::SetAnnotationBackgroundStyle(int style) {
   AnnotationBackgroundStyle = style;
   HarmonicHover.SetBackgroundStyle(style);
   IMDHover.SetBackgroundStyle(style);
-}
-
-void TFormPlotChannel::ActionResetExecute(QObject*) {
-  BaseColor = ResetColor;
-  InvertedColor = InvertColor(BaseColor);
-  PlotChannel->SetColor(ToQColor(BaseColor));
-  PlotChannel->SetLineStyle(LineStyle);
-  Row->ResetBrightness();
+  if (PlotContext->Annotations == nullptr)
+    return;
+  for (AnnotationInfo* info : *PlotContext->Annotations) {
+    if (info == nullptr || info->Channel != this)
+      continue;
+    kr::PlotAnnotation& annotation = *info->Annotation;
+    switch (style) {
+    case 0:
+      annotation.SetBrushStyle(Qt::NoBrush);
+      break;
+    case 1:
+      annotation.SetBrushStyle(Qt::SolidPattern);
+      annotation.SetBrushColor(Plot->BackgroundColor());
+      break;
+    case 2:
+    case 3:
+      break;
+    case 4:
+      annotation.SetBrushStyle(Qt::DiagCrossPattern);
+      annotation.SetBrushColor(ToQColor(BaseColor));
+      break;
+    default:
+      if (Logger)
+        Logger->Error("Unknown AnnotationBackgroundStyle");
+    }
+  }
 }
 
 void TFormPlotChannel::NameChangeNotify() {
@@ -172,14 +188,21 @@ void TFormPlotChannel::NameChangeNotify() {
 }
 
 void TFormPlotChannel::SetMarkupVisibility(bool visible) {
+  if (Logger)
+    Logger->InfoFmt("SetMarkupVisibility (Ch %d, %s)", ChannelIndex, visible ? "true" : "false");
+  if (PlotContext->Annotations)
+    for (AnnotationInfo* info : *PlotContext->Annotations)
+      if (info && info->Channel == this)
+        info->Annotation->SetVisible(visible);
+  SetAnnotationBackgroundStyle(AnnotationBackgroundStyle);
+  Areas.SetShown(visible);
   // Marks are placed, and so shown, by their updates after an analysis; an
-  // inactive channel shows none of them.
+  // inactive or hidden channel shows none of them.
   if (visible)
     return;
   hideMarks();
   HarmonicHover.SetShown(false);
   IMDHover.SetShown(false);
-  Areas.SetShown(false);
 }
 
 void TFormPlotChannel::removeChannelAnnotations() {
@@ -196,11 +219,3 @@ void TFormPlotChannel::removeChannelAnnotations() {
     return true;
   });
 }
-
-TChannelFileLook TFormPlotChannel::fileLook() const {
-  return {BaseColor, static_cast<int>(PlotChannel->LineStyle()), Row->VrSliderChannel->value()};
-}
-
-bool TFormPlotChannel::Save(const QString& path) { return Model.Save(path, fileLook()); }
-
-void TFormPlotChannel::ActionCustomFileSaveExecute() { Model.SaveToChannelFile(fileLook()); }

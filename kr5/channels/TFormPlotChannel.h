@@ -14,6 +14,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
+struct ChannelFileContent;
 class TChannelOverlay;
 class TChannelRow;
 class TMyCodeSiteObject;
@@ -24,6 +27,9 @@ class PlotAxis;
 class PlotSurface;
 class PlotTrace;
 } // namespace kr
+
+// What Export writes: the received block or the points the trace shows.
+enum TExportDataType { edtRawData = 0, edtPlotData = 1 };
 
 // One channel of a plot window, assembled: its model (data, processing
 // chain, FFT engine, results, data file), its row in the plot's channels
@@ -76,13 +82,32 @@ public:
   void SetMarkupVisibility(bool visible);
   void ActionResetExecute(QObject* sender);
   void NameChangeNotify();
+  // The row's brightness, colour and line-style controls.
+  void VrSliderChannelChange(QObject* sender);
+  void AdvOfficeColorSelectorChannelSelectColor(TColor color);
+  void AdvOfficePenStyleSelectorChannelSelect(int item);
+  // Selects the line-style item of a trace line style.
+  void SetStyleButtonStyle(kr::PlotLineStyle style);
+  void ActionDisplayChannelExecute(bool visible);
+  // The X step of the shown data; 1.0 with fewer than two points.
+  double GetXIncrement() const;
+  void SendToDAC();
 
   // The FFT readouts of the active channel.
   void UpdateFFTReadouts(bool reload, bool skipReadouts);
 
-  // The channel data file (see TChannelModel::Save).
-  bool Save(const QString& path);
+  // The channel data file: written safely with the previous file kept under
+  // backupPath (path + ".Backup" when empty); read back replacing what the
+  // channel held. Load is false, the channel unchanged, for a file that is
+  // missing or cannot be opened.
+  bool Save(const QString& path, const QString& backupPath = QString());
+  bool Load(const QString& path);
+  void Export(const QString& path, int type);
+  // The row's Load, Save and Edit: the open-channel dialog, and the
+  // information editor followed by a save.
+  void ActionCustomFileOpenExecute();
   void ActionCustomFileSaveExecute();
+  void ActionEditExecute();
 
   // A colour value (0x00BBGGRR) as Qt takes it.
   static QColor ToQColor(TColor color);
@@ -131,7 +156,13 @@ private:
   void sampleWidthChanged();
   void hideMarks();
   void removeChannelAnnotations();
-  TChannelFileLook fileLook() const;
+  ChannelFileContent fileContent() const;
+  void applyFileContent(const ChannelFileContent& content);
+  void addFileArea(bool exclusion, double line1, std::optional<double> line2);
+  void editAndSave(bool save);
+  TColor backgroundColor() const;
+  void setChannelFolder(const QString& folder);
+  void pickColor();
   // The marks, bands and lines: hidden together with the markup.
   std::vector<TChannelOverlay*> marks();
 };

@@ -23,6 +23,7 @@ struct TPlotEnvironment {
   TReadoutServices* ReadoutServices = nullptr;
 
   // Folders, each ending with '/'.
+  QString DataFolder;
   QString ChannelPath;
   QString PlotPath;
   QString ExportPath;
@@ -35,6 +36,9 @@ struct TPlotEnvironment {
   // own when none is given.
   bool* FFTStatsLogged = nullptr;
 
+  // The data module's channel folder follows the one the channel file
+  // commands and dialogs last used (ChannelPath above is updated with it).
+  std::function<void(const QString& folder)> SetChannelPath;
   // The settings' import file of a plot's channel (plot number, channel).
   std::function<QString(int plot, int channel)> ReadChannelImportFileName;
   // Unchecks the main window's continuous acquisition: a block that cannot

@@ -36,7 +36,12 @@ TPlotEnvironment PlotEnvironmentFromData() {
     return environment;
   environment.DataLink = channelSource();
   environment.ReadoutServices = TDataReadoutServices::Of(Data);
+  environment.DataFolder = Data->DataPath;
   environment.ChannelPath = Data->ChannelPath;
+  environment.SetChannelPath = [](const QString& folder) {
+    if (Data)
+      Data->SetChannelPath(folder);
+  };
   environment.PlotPath = Data->PlotPath;
   environment.ExportPath = Data->ExportPath;
   environment.QuickAccessPath = Data->QuickAccessPath;

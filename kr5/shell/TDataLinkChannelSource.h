@@ -10,6 +10,7 @@ public:
   explicit TDataLinkChannelSource(TSLDataLink& link) : link_(link) {}
 
   int DataSource() const override;
+  void SetDataSource(int source) override;
   int AcquiredChannels() const override;
   int GetSampleWidth() const override;
   int GetSGSampleWidth() const override;
@@ -17,6 +18,7 @@ public:
   int ImportSampleWidth() const override;
   void SetImportSampleWidth(int bits) override;
   double GetSamplingRate() const override;
+  void SetImportSamplingRate(double rate) override;
   kr::SampleOutput& SourceOutput() override;
 
 private:

@@ -100,9 +100,21 @@ void syncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+// A hard link keeps the old file under its own name until the rename
+// replaces it, so no moment passes without a file there; a file system
+// without links moves it instead.
+bool keepBackup(const std::string& target, const std::string& backup) {
+  if (::unlink(backup.c_str()) != 0 && errno != ENOENT)
+    return false;
+  if (::link(target.c_str(), backup.c_str()) == 0)
+    return true;
+  return ::rename(target.c_str(), backup.c_str()) == 0;
+}
+
 } // namespace
 
-FileResult ReplaceFileSafely(const std::string& path, std::string_view content, Sync sync) {
+FileResult ReplaceFileSafely(const std::string& path, std::string_view content, Sync sync,
+                             const std::string& backupPath) {
   std::string target;
   FileResult result = resolveLinks(path, target);
   if (!result.ok())
@@ -127,6 +139,10 @@ FileResult ReplaceFileSafely(const std::string& path, std::string_view content, 
   bool written = writeAll(fd, content) && (sync == Sync::Skip || ::fsync(fd) == 0);
   int error = written ? 0 : errno;
   if (::close(fd) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (written && exists && !backupPath.empty() && !keepBackup(target, backupPath)) {
     written = false;
     error = errno;
   }

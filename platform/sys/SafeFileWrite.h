@@ -22,8 +22,13 @@ namespace kr {
 // Sync::Skip leaves out the two disk syncs for files rewritten on every block
 // (the statistics reports): the rename still never shows a half-written file
 // to a reader, but after a power loss the newest report may be the one before.
+// A backup path keeps the replaced file: once the new content is complete on
+// disk, an older backup is removed and the old file takes the backup name
+// before the new one is renamed in; when the backup cannot be made nothing is
+// replaced and the failure is returned.
 enum class Sync { Durable, Skip };
-FileResult ReplaceFileSafely(const std::string& path, std::string_view content, Sync sync = Sync::Durable);
+FileResult ReplaceFileSafely(const std::string& path, std::string_view content, Sync sync = Sync::Durable,
+                             const std::string& backupPath = {});
 
 // Appends text to the file in one piece; a file that does not exist yet is
 // created with textIfNew ahead of text. A write that fails part-way (a full

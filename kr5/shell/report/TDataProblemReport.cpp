@@ -4,7 +4,7 @@
 #include "kr5/core/UiServices.h"
 #include "kr5/shell/forms/TFormMain.h"
 #include "kr5/shell/report/ReportAttachments.h"
-#include "kr5/shell/report/ReportRichText.h"
+#include "kr5/core/RichText.h"
 #include "kr5/shell/report/TFormReportEdit.h"
 #include "kr5/shell/report/TReportCopies.h"
 #include "platform/crash/CrashReportSettings.h"
@@ -34,7 +34,7 @@ bool TData::PrepareProblemReport(kr::CrashReport* report, bool& /*handled*/) {
     if (editor.RichEdit->document()->isModified()) {
       QFile rtf(LogPath + "Report.rtf");
       if (rtf.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        rtf.write(GetRichText(*editor.RichEdit->document()));
+        rtf.write(GetRichText(*editor.RichEdit->document()).toUtf8());
       settings.MailBody = editor.RichEdit->toPlainText().toStdString();
     }
     if (report) {

@@ -27,6 +27,7 @@
 class FakeDataLink : public TChannelDataLink {
 public:
   int DataSource() const override { return source; }
+  void SetDataSource(int value) override { source = value; }
   int AcquiredChannels() const override { return acquired; }
   int GetSampleWidth() const override {
     return source == dsImported ? importWidth : source == dsHardware ? hardwareWidth : generatorWidth;
@@ -36,6 +37,7 @@ public:
   int ImportSampleWidth() const override { return importWidth; }
   void SetImportSampleWidth(int bits) override { importWidth = bits; }
   double GetSamplingRate() const override { return rate; }
+  void SetImportSamplingRate(double value) override { importRate = value; }
   kr::SampleOutput& SourceOutput() override { return output.Output(); }
 
   // Sends a block as a capture does: start with the rate, data, stop.
@@ -51,6 +53,7 @@ public:
   int hardwareWidth = 12;
   int importWidth = 12;
   double rate = 1e6;
+  double importRate = 0.0;
   kr::SampleStage output;
 };
 

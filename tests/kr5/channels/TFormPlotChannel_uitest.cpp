@@ -2,6 +2,7 @@
 
 #include "platform/plot/PlotSurface.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 
@@ -165,16 +166,20 @@ TEST(PlotChannel, ClosingAskesToSaveOnlyAChangedChannelThatCameFromAFile) {
         Case{false, true, UiServices::mbYes, false, false}, Case{true, false, UiServices::mbYes, false, false}}) {
     SCOPED_TRACE(testing::Message() << c.loadedFromFile << c.modified << c.answer);
     auto f = std::make_unique<PlotFixture>();
+    // The save goes through the information editor, which the user accepts.
+    struct AcceptingUi : kr::test::RecordingUiServices {
+      int ShowModal(QDialog&) override { return QDialog::Accepted; }
+    } ui;
     TFormPlotChannel& channel = f->channel(2);
     channel.RawData.X = {0.0, 1.0};
     channel.RawData.Y = {-5.0, 512.0};
     channel.SetChannelName("Loaded");
     channel.Model.LoadedFromFile = c.loadedFromFile;
     channel.Model.Modified = c.modified;
-    f->ui.answer = c.answer;
+    ui.answer = c.answer;
     const QString file = f->environment.ChannelPath + channel.Model.ChannelFileName;
     f->plot.reset();
-    const auto asked = std::count_if(f->ui.boxes.begin(), f->ui.boxes.end(), [](const auto& box) {
+    const auto asked = std::count_if(ui.boxes.begin(), ui.boxes.end(), [](const auto& box) {
       return box.text == "You have not saved the changes you have made to\nthis channel (Loaded).\n\nWould you "
                          "like to?";
     });

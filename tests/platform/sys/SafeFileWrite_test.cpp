@@ -219,3 +219,30 @@ TEST(AppendToFileWhole, RefusesAFifoAtOnce) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ReplaceFileSafely, KeepsTheReplacedFileUnderTheBackupName) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.valid());
+  const std::string path = folder / "ch.dat";
+  const std::string backup = folder / "ch.Backup";
+  // No old file: no backup is made.
+  ASSERT_TRUE(kr::ReplaceFileSafely(path, "one", kr::Sync::Durable, backup).ok());
+  EXPECT_EQ(readFile(backup), "<missing>");
+  writeFile(backup, "stale");
+  ASSERT_TRUE(kr::ReplaceFileSafely(path, "two", kr::Sync::Durable, backup).ok());
+  EXPECT_EQ(readFile(path), "two");
+  EXPECT_EQ(readFile(backup), "one");
+  EXPECT_EQ(entries(folder.path()), (std::vector<std::string>{"ch.Backup", "ch.dat"}));
+
+  // A backup name that cannot take the file stops the save: the file stays.
+  fs::remove(backup);
+  fs::create_directory(backup);
+  writeFile(backup + "/inside", "x");
+  EXPECT_FALSE(kr::ReplaceFileSafely(path, "three", kr::Sync::Durable, backup).ok());
+  EXPECT_EQ(readFile(path), "two");
+  EXPECT_EQ(entries(folder.path()), (std::vector<std::string>{"ch.Backup", "ch.dat"}));
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QAction;
+class QComboBox;
+class QFontComboBox;
+class QLabel;
+class QLineEdit;
+class QTextEdit;
+class QToolButton;
+class QPushButton;
+
+// The modal dialog in which the user names a data set, chooses the file it is
+// saved to, writes rich-text notes for it and, for a channel, sets the sample
+// width. Its user sets captions, hints, fields and the default folder before
+// showing it and reads the fields back after Save; it writes no file itself.
+class TFormInfoEdit : public QDialog {
+public:
+  // dataFolder: the program's data folder, which the Default button puts the
+  // file into (followed by DefaultFolder).
+  TFormInfoEdit(QWidget* owner, bool hideSampleWidth, const QString& dataFolder);
+
+  void SetNameField(const QString& text, const QString& label, const QString& hint);
+  void SetDataFileField(const QString& text, const QString& label, const QString& hint);
+  void ShowSampleWidthControls(bool shown);
+  void SetSampleWidthEnabled(bool enabled);
+  // Selects the item of a width; a width the list lacks gets an item of its
+  // own, so that keeping the selection keeps the width.
+  void SetSampleWidth(int bits);
+  int SelectedSampleWidth() const;
+
+  // The Default and "..." buttons.
+  void AdvGlowButtonSelectDefaultDirectoryClick();
+  void AdvGlowButtonSelectFileClick();
+  void ActionInsertDateTimeExecute();
+
+  QLabel* LabelName;
+  QLineEdit* AdvEditName;
+  QLabel* LabelDataFile;
+  QLineEdit* AdvEditDataFile;
+  QPushButton* AdvGlowButtonSelectFile;
+  QPushButton* AdvGlowButtonSelectDefaultDirectory;
+  QLabel* LabelSampleWidth;
+  QComboBox* AdvOfficeComboBoxSampleWidth;
+  QLabel* LabelBits;
+  QLabel* LabelSamplingRate;
+  QLineEdit* AdvEditSamplingRate;
+  QLabel* LabelSamplingRateUnits;
+  QTextEdit* RichEdit;
+  QFontComboBox* AdvOfficeFontSelector;
+  QComboBox* AdvOfficeFontSizeSelector;
+  QToolButton* AdvOfficeColorSelector;
+  QPushButton* AdvGlowButtonSave;
+  QPushButton* AdvGlowButtonCancel;
+  QString DefaultFolder;
+  QString SaveDialogTitle;
+  QString SaveDialogFilter;
+
+private:
+  void buildToolBar(QWidget* bar);
+  QAction* addFormatAction(QWidget* bar, const char* caption, const QString& glyph, const QKeySequence& keys);
+  void RichEditSelectionChange();
+  void showSelectionColor(const QColor& color);
+
+  QString dataFolder_;
+  unsigned LastSelectionColor = 0;
+  QString LastSelectionFontName;
+  int LastSelectionFontSize = 0;
+};

@@ -1,0 +1,217 @@
+#include "kr5/channels/TFormOpenChannelDialog.h"
+
+#include "kr5/core/DataFileItems.h"
+#include "kr5/core/RichText.h"
+#include "kr5/core/TDataFileKeys.h"
+#include "kr5/core/UiServices.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString withSlash(const QString& folder) {
+  return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+} // namespace
+
+TFormOpenChannelDialog::TFormOpenChannelDialog(QWidget* owner, int dataType, const QString& channelPath,
+                                               const QString& dataFolder)
+    : QDialog(owner), DataType(dataType), channelPath_(withSlash(channelPath)), dataFolder_(withSlash(dataFolder)) {
+  setWindowTitle(QStringLiteral("Load Channel Data"));
+  LabelPath = new QLabel(QStringLiteral("Channel Data Path:"), this);
+  AdvEditPath = new QLineEdit(channelPath_, this);
+  AdvEditPath->setAccessibleName(QStringLiteral("Channel Data Path"));
+  AdvGlowButtonSelectDirectory = new QPushButton(QStringLiteral("..."), this);
+  AdvGlowButtonSelectDirectory->setToolTip(QStringLiteral("Select the Channel Data directory"));
+  AdvGlowButtonSelectDirectory->setAccessibleName(QStringLiteral("Select the Channel Data directory"));
+  AdvGlowButtonSelectDefaultDirectory = new QPushButton(QStringLiteral("Default"), this);
+  AdvGlowButtonSelectDefaultDirectory->setToolTip(QStringLiteral("Select the default Channel Data directory"));
+  auto* path = new QHBoxLayout;
+  path->addWidget(LabelPath);
+  path->addWidget(AdvEditPath, 1);
+  path->addWidget(AdvGlowButtonSelectDirectory);
+  path->addWidget(AdvGlowButtonSelectDefaultDirectory);
+
+  AdvOutlookList = new QTreeWidget(this);
+  AdvOutlookList->setColumnCount(2);
+  AdvOutlookList->setHeaderLabels({QStringLiteral(" Channel Name"), QStringLiteral(" File Name")});
+  AdvOutlookList->headerItem()->setToolTip(0, QStringLiteral("Channel name"));
+  AdvOutlookList->headerItem()->setToolTip(1, QStringLiteral("Channel file name"));
+  AdvOutlookList->setColumnWidth(0, 400);
+  AdvOutlookList->setColumnWidth(1, 150);
+  AdvOutlookList->setRootIsDecorated(false);
+  AdvOutlookList->setAccessibleName(QStringLiteral("Channel files"));
+  AdvOutlookList->installEventFilter(this);
+  RichEdit = new QTextEdit(this);
+  RichEdit->setReadOnly(true);
+  RichEdit->setAccessibleName(QStringLiteral("Channel comment"));
+  auto* lists = new QHBoxLayout;
+  lists->addWidget(AdvOutlookList, 3);
+  lists->addWidget(RichEdit, 2);
+
+  AdvGlowButtonOpen = new QPushButton(QStringLiteral("Open"), this);
+  AdvGlowButtonOpen->setToolTip(QStringLiteral("Open the selected channel file"));
+  AdvGlowButtonOpen->setEnabled(false);
+  AdvGlowButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  AdvGlowButtonCancel->setToolTip(QStringLiteral("Don't open a channel file"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(AdvGlowButtonOpen);
+  buttons->addWidget(AdvGlowButtonCancel);
+
+  auto* column = new QVBoxLayout(this);
+  column->addLayout(path);
+  column->addLayout(lists, 1);
+  column->addLayout(buttons);
+
+  // The width is fixed, within the screen; only the height changes.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int width = screen ? std::min(862, screen->availableGeometry().width()) : 862;
+  setFixedWidth(width);
+  resize(width, 388);
+
+  connect(AdvOutlookList, &QTreeWidget::currentItemChanged, this, [this] { AdvOutlookListSelectionChange(); });
+  connect(AdvOutlookList, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+    SelectedChannelIndex = item == group_ ? (ChannelFiles.isEmpty() ? -1 : 0) : group_->indexOfChild(item);
+    if (SelectedChannelIndex >= ChannelFiles.size())
+      SelectedChannelIndex = -1;
+    AdvGlowButtonOpenClick();
+  });
+  connect(AdvGlowButtonOpen, &QPushButton::clicked, this, [this] { AdvGlowButtonOpenClick(); });
+  connect(AdvGlowButtonCancel, &QPushButton::clicked, this, [this] {
+    SelectedChannelFile.clear();
+    reject();
+  });
+  connect(AdvGlowButtonSelectDirectory, &QPushButton::clicked, this, [this] { AdvGlowButtonSelectDirectoryClick(); });
+  connect(AdvGlowButtonSelectDefaultDirectory, &QPushButton::clicked, this,
+          [this] { AdvGlowButtonSelectDefaultDirectoryClick(); });
+  connect(AdvEditPath, &QLineEdit::editingFinished, this, [this] { AdvEditPathExit(); });
+  PopulateForm();
+}
+
+QString TFormOpenChannelDialog::ChannelPath() const { return channelPath_; }
+
+bool TFormOpenChannelDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == AdvOutlookList && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      AdvGlowButtonOpenClick();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TFormOpenChannelDialog::setFolder(const QString& folder) {
+  channelPath_ = withSlash(folder);
+  AdvEditPath->setText(channelPath_);
+  PopulateForm();
+}
+
+void TFormOpenChannelDialog::PopulateForm() {
+  AdvOutlookList->clear();
+  SelectedChannelFile.clear();
+  SelectedChannelIndex = -1;
+  RichEdit->clear();
+  group_ = new QTreeWidgetItem(AdvOutlookList, {QStringLiteral("Main")});
+  group_->setFirstColumnSpanned(true);
+  group_->setExpanded(true);
+  PopulateLists();
+  if (ChannelFiles.isEmpty()) {
+    auto* placeholder = new QTreeWidgetItem(
+        group_, {QStringLiteral("No %1 files were found.")
+                     .arg(DataType == 0 ? QStringLiteral("Time Domain") : QStringLiteral("Histogram"))});
+    placeholder->setFirstColumnSpanned(true);
+    return;
+  }
+  PopulateOutlookList();
+}
+
+void TFormOpenChannelDialog::PopulateLists() {
+  ChannelFiles.clear();
+  ChannelNames.clear();
+  const QString extension =
+      DataType == 0 ? QStringLiteral(".Time_Domain_Data") : QStringLiteral(".Hardware_Histogram_Data");
+  const QStringList found =
+      QDir(channelPath_).entryList({QLatin1Char('*') + extension}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+  for (const QString& name : found) {
+    if (name.contains(QStringLiteral(".Backup")))
+      continue;
+    QStringList value;
+    GetDataItem(channelPath_ + name, QString::fromLatin1(TDataFileKeys::ChannelNameKey), value);
+    ChannelFiles << name;
+    ChannelNames << (value.isEmpty() ? QStringLiteral("Unnamed") : value.constFirst());
+  }
+}
+
+void TFormOpenChannelDialog::PopulateOutlookList() {
+  for (qsizetype i = 0; i < ChannelFiles.size(); ++i)
+    new QTreeWidgetItem(group_, {ChannelNames[i], ChannelFiles[i]});
+  AdvOutlookList->setCurrentItem(group_->child(0));
+}
+
+void TFormOpenChannelDialog::AdvOutlookListSelectionChange() {
+  QTreeWidgetItem* item = AdvOutlookList->currentItem();
+  if (item == nullptr)
+    return;
+  const int row = item == group_ ? 0 : group_->indexOfChild(item);
+  if (row < 0 || row >= ChannelFiles.size())
+    return;
+  SelectedChannelIndex = row;
+  AdvGlowButtonOpen->setEnabled(true);
+  RichEdit->clear();
+  QStringList comment;
+  if (GetDataItem(channelPath_ + ChannelFiles[row], QString::fromLatin1(TDataFileKeys::ChannelCommentKey), comment) &&
+      !comment.isEmpty())
+    PutRichText(*RichEdit->document(), comment, QStringLiteral(" "));
+}
+
+void TFormOpenChannelDialog::AdvGlowButtonOpenClick() {
+  SelectedChannelFile = SelectedChannelIndex >= 0 && SelectedChannelIndex < ChannelFiles.size()
+                            ? channelPath_ + ChannelFiles[SelectedChannelIndex]
+                            : QString();
+  accept();
+}
+
+void TFormOpenChannelDialog::AdvGlowButtonSelectDirectoryClick() {
+  QFileDialog dialog(this, QStringLiteral("Select the Channel Data directory"), channelPath_);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (UiServices::Current().ShowModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    setFolder(dialog.selectedFiles().constFirst());
+}
+
+void TFormOpenChannelDialog::AdvGlowButtonSelectDefaultDirectoryClick() {
+  setFolder(dataFolder_ + QStringLiteral("ChannelData/"));
+}
+
+void TFormOpenChannelDialog::AdvEditPathExit() {
+  const QString typed = AdvEditPath->text();
+  if (withSlash(typed) == channelPath_)
+    return;
+  if (QDir(typed).exists()) {
+    setFolder(typed);
+    return;
+  }
+  const QString text = QStringLiteral("The directory:\n\n %1\n\ndoesn't exist. Shall I create it?").arg(typed);
+  if (UiServices::Current().MessageBox(text, QString(), UiServices::mkWarning, UiServices::mbYes | UiServices::mbNo) ==
+          UiServices::mbYes &&
+      QDir().mkpath(typed)) {
+    setFolder(typed);
+    return;
+  }
+  AdvEditPath->setText(channelPath_);
+}

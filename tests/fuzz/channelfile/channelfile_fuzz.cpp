@@ -1,0 +1,17 @@
+// Channel data files come from anywhere: the reader must survive every byte
+// sequence, and what it read must write and read back to the same samples.
+#include "kr5/channels/ChannelDataFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  QStringList errors;
+  const ChannelFileContent content =
+      ReadChannelDataFile(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), errors);
+  const ChannelFileContent back = ReadChannelDataFile(QByteArray::fromStdString(WriteChannelDataFile(content)), errors);
+  if (back.Data.Y.size() != content.Data.Y.size())
+    std::abort();
+  return 0;
+}

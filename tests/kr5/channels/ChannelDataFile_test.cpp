@@ -1,0 +1,136 @@
+#include "kr5/channels/ChannelDataFile.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+ChannelFileContent read(const QByteArray& text, QStringList* errors = nullptr) {
+  QStringList ignored;
+  return ReadChannelDataFile(text, errors ? *errors : ignored);
+}
+
+TEST(ChannelDataFile, DataLinesTakeAnySeparatorAndSkipWhatTheyCannotRead) {
+  struct Case {
+    const char* line;
+    bool read;
+    double x;
+    double y;
+  };
+  const Case cases[] = {
+      {"0.00, 512.00", true, 0, 512},
+      {"0;512", true, 0, 512},
+      {"0 512", true, 0, 512},
+      {"0\t512", true, 0, 512},
+      {"  7 , 9  ", true, 7, 9},
+      {"3, 2 7", true, 3, 2},
+      {"0.00, -512.00", true, 0, -512},
+      {"1, .5", true, 1, 0.5},
+      {"x, 4", true, 0, 4},
+      {"512", false, 0, 0},
+      {"5,abc", false, 0, 0},
+      {"1,-", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    QStringList errors;
+    const ChannelFileContent content = read(QByteArray("// Channel Data\r\n") + c.line + "\r\n1, 2\r\n", &errors);
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(content.Data.Y.size(), c.read ? 2u : 1u);
+    EXPECT_EQ(errors.isEmpty(), c.read);
+    if (c.read) {
+      EXPECT_EQ(content.Data.X[0], c.x);
+      EXPECT_EQ(content.Data.Y[0], c.y);
+    }
+    // The following line still loads.
+    EXPECT_EQ(content.Data.Y.back(), 2.0);
+  }
+  QStringList errors;
+  const ChannelFileContent content = read("// Channel Data\r\n512\r\n5,abc\r\n", &errors);
+  EXPECT_EQ(errors, (QStringList{"FormPlotChannel::Load: Error reading data point 0 (buffer: 512)",
+                                 "Error reading data point\n\nBuffer: 512",
+                                 "TFormPlotChannel::Load: Error reading data point: 5,abc",
+                                 "Error reading data point\n\nBuffer: 5,abc"}));
+  EXPECT_FALSE(read("// Channel Data\r\n0, 5\r\n").NegativeValueSeen);
+  EXPECT_TRUE(read("// Channel Data\r\n0, -5\r\n").NegativeValueSeen);
+}
+
+TEST(ChannelDataFile, KeysSelectFieldsByTheirBeginning) {
+  QStringList errors;
+  const ChannelFileContent content = read("//\n// Kestrion Channel data file, please do not hand-edit.\n//\n"
+                                          "// Channel Name\nFirst\n  Second  \n"
+                                          "// Channel Sample Width\n4\n"
+                                          "// Channel Sampling Rate\n100000000.00\n"
+                                          "// Channel Brightness\nabc\n"
+                                          "// Annotation Text\nline 1\nline 2\n// Annotation End\n"
+                                          "// Channel Exclusion Area Line 1 Position\n10\n"
+                                          "// Channel Inclusion Area Line 1 Position\n99\n"
+                                          "// Channel Exclusion Area Line 2 Position\n20\n"
+                                          "// Channel Data Type\n1, 2\n",
+                                          &errors);
+  EXPECT_EQ(content.Name, "Second");
+  EXPECT_EQ(content.SampleWidth, 8);
+  EXPECT_EQ(content.SamplingRate, 1e8);
+  EXPECT_FALSE(content.Brightness);
+  EXPECT_EQ(errors, QStringList{"'abc' is not a valid floating point value\n\nBuffer: abc"});
+  ASSERT_EQ(content.Annotations.size(), 1u);
+  EXPECT_EQ(content.Annotations[0].Text, "line 1\rline 2");
+  // One open area at a time: the inclusion line 1 is ignored while the
+  // exclusion area is open.
+  ASSERT_EQ(content.ExclusionAreas.size(), 1u);
+  EXPECT_EQ(content.ExclusionAreas[0].Line1, 10.0);
+  EXPECT_EQ(content.ExclusionAreas[0].Line2, 20.0);
+  EXPECT_TRUE(content.InclusionAreas.empty());
+  EXPECT_EQ(content.Data.Y, std::vector<double>{2.0});
+  EXPECT_EQ(read("// Channel Sample Width\n12\n").SampleWidth, 12);
+  // An area without its line 2 stays open-ended; Latin-1 names read.
+  const ChannelFileContent open = read("// Channel Inclusion Area Line 1 Position\n5\n// Channel Name\nM\xFC"
+                                       "ller\n");
+  ASSERT_EQ(open.InclusionAreas.size(), 1u);
+  EXPECT_FALSE(open.InclusionAreas[0].Line2);
+  EXPECT_EQ(open.Name, QString::fromUtf8("M\xC3\xBCller"));
+}
+
+TEST(ChannelDataFile, EveryWrittenValueReadsBackExactly) {
+  ChannelFileContent content;
+  content.Name = QString::fromUtf8("Kanal \xC3\xA4");
+  content.Color = 0x00FF8000;
+  content.Style = 3;
+  content.Brightness = 200;
+  content.SampleWidth = 24;
+  content.SamplingRate = 122.88e6 / 7.0;
+  content.ExportName = "Export";
+  content.Annotations.push_back({"Channel 1", 1, "a\r\nb\nc", 0.1 + 0.2, -1e-9});
+  content.ExclusionAreas.push_back({1.0 / 3.0, 2.5});
+  content.InclusionAreas.push_back({1e300, std::numeric_limits<double>::denorm_min()});
+  content.Comment = {"{\\rtf1 one\\par", "two\\par}"};
+  content.Data.X = {0, 1, 2, 3};
+  content.Data.Y = {512, -3.25, 0.1, 1.0 / 3.0};
+  const std::string text = WriteChannelDataFile(content);
+  EXPECT_NE(text.find("// Channel Sampling Rate\r\n"), std::string::npos);
+  EXPECT_NE(text.find("0.00, 512.00\r\n1.00, -3.25\r\n2.00, 0.10\r\n3.00, 0.3333333333333333\r\n"), std::string::npos);
+  EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
+
+  QStringList errors;
+  const ChannelFileContent back = ReadChannelDataFile(QByteArray::fromStdString(text), errors);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+  EXPECT_EQ(back.Name, content.Name);
+  EXPECT_EQ(back.Color, content.Color);
+  EXPECT_EQ(back.Style, content.Style);
+  EXPECT_EQ(back.Brightness, content.Brightness);
+  EXPECT_EQ(back.SampleWidth, content.SampleWidth);
+  EXPECT_EQ(back.SamplingRate, content.SamplingRate);
+  EXPECT_EQ(back.ExportName, content.ExportName);
+  ASSERT_EQ(back.Annotations.size(), 1u);
+  EXPECT_EQ(back.Annotations[0].Text, "a\rb\rc");
+  EXPECT_EQ(back.Annotations[0].X, 0.1 + 0.2);
+  EXPECT_EQ(back.Annotations[0].Y, -1e-9);
+  EXPECT_EQ(back.ExclusionAreas[0].Line1, 1.0 / 3.0);
+  EXPECT_EQ(back.InclusionAreas[0].Line1, 1e300);
+  EXPECT_EQ(back.InclusionAreas[0].Line2, std::numeric_limits<double>::denorm_min());
+  EXPECT_EQ(back.Comment, content.Comment);
+  EXPECT_EQ(back.Data.X, content.Data.X);
+  EXPECT_EQ(back.Data.Y, content.Data.Y);
+}
+
+} // namespace
