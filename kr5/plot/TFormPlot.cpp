@@ -148,11 +148,13 @@ TFormPlot::~TFormPlot() {
                                          UiServices::mbYes | UiServices::mbNo) == UiServices::mbYes)
       ActionSavePlotExecute();
     // The channels leave the plot surface before it goes: each takes its
-    // own trace and read-outs with it.
+    // own trace and read-outs with it. A channel saved on its way out tells
+    // the window, which must not reach for a channel already gone.
+    ActiveChannel = nullptr;
+    Initialised = false;
     delete ChannelsPanel;
     ChannelsPanel = nullptr;
     Channels.clear();
-    ActiveChannel = nullptr;
     for (AnnotationInfo* info : Annotations) {
       const int index = Plot->IndexOfAnnotation(info->Annotation->Handle());
       if (index >= 0)
