@@ -241,34 +241,32 @@ QGroupBox* TFormEEPROMEditor::buildDUTGroup() {
 
 void TFormEEPROMEditor::SetUpHardware() {
   const TMethodLog log(Logger, "SetUpHardware");
-  selectedBoard_ = nullptr;
-  selectedDUT_ = nullptr;
-  entries_.clear();
   AdvOfficeComboBoxHardwareSelect->clear();
-  for (TBoardInfo& board : hardware_.BoardInfo) {
+  for (const TBoardInfo& board : hardware_.BoardInfo) {
     if (board.DeviceCount < 1 || board.DUTInfo.empty()) {
-      entries_.push_back({&board, nullptr});
       AdvOfficeComboBoxHardwareSelect->addItem(QString("%1: %2").arg(board.Name, "No DUTs"));
       continue;
     }
-    for (TDUTInfo& dut : board.DUTInfo) {
-      entries_.push_back({&board, &dut});
+    for (const TDUTInfo& dut : board.DUTInfo)
       AdvOfficeComboBoxHardwareSelect->addItem(
           QString("%1: %2").arg(board.Name, dut.Name.isEmpty() ? QString("Unnamed DUT") : dut.Name));
-    }
   }
   // The editor works on the first entry; the list only shows what is attached.
-  if (!entries_.empty()) {
+  if (AdvOfficeComboBoxHardwareSelect->count() > 0)
     AdvOfficeComboBoxHardwareSelect->setCurrentIndex(0);
-    selectedBoard_ = entries_.front().board;
-    selectedDUT_ = entries_.front().dut;
-  }
+}
+
+TBoardInfo* TFormEEPROMEditor::SelectedBoard() const {
+  return hardware_.BoardInfo.empty() ? nullptr : &hardware_.BoardInfo.front();
+}
+
+TDUTInfo* TFormEEPROMEditor::SelectedDUT() const {
+  TBoardInfo* board = SelectedBoard();
+  return board && board->DeviceCount >= 1 && !board->DUTInfo.empty() ? &board->DUTInfo.front() : nullptr;
 }
 
 void TFormEEPROMEditor::UpdateDisplay() {
   const TMethodLog log(Logger, "UpdateDisplay");
-  // The board manager rebuilds its records on every scan: bind the selection
-  // to the current ones before reading.
   SetUpHardware();
   EnableDUTFields(true);
   ReadDUTEEPROM();
@@ -316,8 +314,8 @@ void TFormEEPROMEditor::fail(const QString& text, bool always) {
 
 void TFormEEPROMEditor::ReadDUTEEPROM() {
   const TMethodLog log(Logger, "ReadDUTEEPROM");
-  const int board = selectedBoard_ ? selectedBoard_->Index : -1;
-  const int dut = selectedDUT_ ? selectedDUT_->Index : -1;
+  const int board = SelectedBoard() ? SelectedBoard()->Index : -1;
+  const int dut = SelectedDUT() ? SelectedDUT()->Index : -1;
   dutBuffer_.fill(0);
   if (board < 0 || dut < 0)
     return;
@@ -389,8 +387,8 @@ bool TFormEEPROMEditor::dutIsReadOnly(int board, int dut) {
 
 // Programs dutBuffer_ as it is and reads it back.
 void TFormEEPROMEditor::programDUT() {
-  const int board = selectedBoard_ ? selectedBoard_->Index : -1;
-  const int dut = selectedDUT_ ? selectedDUT_->Index : -1;
+  const int board = SelectedBoard() ? SelectedBoard()->Index : -1;
+  const int dut = SelectedDUT() ? SelectedDUT()->Index : -1;
   if (board < 0 || dut < 0 || dutIsReadOnly(board, dut))
     return;
   AdvGlowButtonProgramDUT->setEnabled(false);
@@ -464,7 +462,7 @@ void TFormEEPROMEditor::BlankDUTEEPROM() {
 
 void TFormEEPROMEditor::ReadCypressEEPROM() {
   const TMethodLog log(Logger, "ReadCypressEEPROM");
-  const int board = selectedBoard_ ? selectedBoard_->Index : 0;
+  const int board = SelectedBoard() ? SelectedBoard()->Index : 0;
   cypressBuffer_.fill(0);
   const bool ok = api_.KrBoardReadCypressEEPROM(static_cast<KrHandle>(board), 0, cypressBuffer_.data(), kImageSize);
   AdvGlowButtonProgramCypress->setEnabled(false);
@@ -475,7 +473,7 @@ void TFormEEPROMEditor::ReadCypressEEPROM() {
 
 void TFormEEPROMEditor::WriteCypressEEPROM() {
   const TMethodLog log(Logger, "WriteCypressEEPROM");
-  const auto board = static_cast<KrHandle>(selectedBoard_ ? selectedBoard_->Index : 0);
+  const auto board = static_cast<KrHandle>(SelectedBoard() ? SelectedBoard()->Index : 0);
   AdvGlowButtonProgramCypress->setEnabled(false);
   CypressChanged = false;
   EEPROMWritten = true;

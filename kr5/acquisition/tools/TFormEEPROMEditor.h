@@ -7,8 +7,6 @@
 
 #include <QDialog>
 
-#include <vector>
-
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -37,8 +35,11 @@ public:
 
   void UpdateDisplay();
 
-  TBoardInfo* SelectedBoard() const { return selectedBoard_; }
-  TDUTInfo* SelectedDUT() const { return selectedDUT_; }
+  // The board and DUT of the first entry of the list, taken from the board
+  // manager's current records each time: the manager rebuilds them on every
+  // scan and close, so no pointer into them is kept. Null when there is none.
+  TBoardInfo* SelectedBoard() const;
+  TDUTInfo* SelectedDUT() const;
   const TEEPROMImage& DUTBuffer() const { return dutBuffer_; }
   const TEEPROMImage& CypressBuffer() const { return cypressBuffer_; }
 
@@ -85,11 +86,6 @@ public slots:
   void reject() override;
 
 private:
-  struct Entry {
-    TBoardInfo* board;
-    TDUTInfo* dut;
-  };
-
   void buildForm();
   QGroupBox* buildCypressGroup();
   QGroupBox* buildDUTGroup();
@@ -127,9 +123,6 @@ private:
   const KrBoardApi& api_;
   TEEPROMEditorSettings settings_;
   TMyCodeSiteObject* Logger = nullptr;
-  std::vector<Entry> entries_;
-  TBoardInfo* selectedBoard_ = nullptr;
-  TDUTInfo* selectedDUT_ = nullptr;
   TEEPROMImage cypressBuffer_{};
   TEEPROMImage dutBuffer_{};
   bool DUTChanged = false;
