@@ -123,9 +123,11 @@ QLineEdit* field(QGridLayout* grid, const QString& label, const QString& hint, Q
   return edit;
 }
 
-void restrict(QLineEdit* edit, const char* pattern, int length) {
+// Limits what the user types; the editor's own texts (the blank text) are
+// shown whole.
+void restrict(QLineEdit* edit, const char* characters, int length) {
+  const QString pattern = QString("[%1]{0,%2}").arg(characters).arg(length);
   edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
-  edit->setMaxLength(length);
 }
 
 } // namespace
@@ -136,18 +138,18 @@ QGroupBox* TFormEEPROMEditor::buildCypressGroup() {
   auto* grid = new QGridLayout;
   box->addLayout(grid);
   AdvEditVID = field(grid, "VID:", "Enter the device VID (USB Vendor ID)", group);
-  restrict(AdvEditVID, "[abcdefABCDEF0-9]*", 4);
+  restrict(AdvEditVID, "abcdefABCDEF0-9", 4);
   AdvEditPID = field(grid, "PID:", "Enter the device PID (USB Product ID)", group);
-  restrict(AdvEditPID, "[abcdefABCDEF0-9]*", 4);
+  restrict(AdvEditPID, "abcdefABCDEF0-9", 4);
   AdvEditCypressVersion = field(grid, "Version:", "Enter the Cypress version number", group);
-  restrict(AdvEditCypressVersion, "[0-9]*", 5);
+  restrict(AdvEditCypressVersion, "0-9", 5);
   AdvEditDescription = field(grid, "Description:", "Enter the sampling board description", group);
   AdvEditMemoryDepth = field(grid, "Mem Depth (bytes):", "Enter the Cypress memory depth in bytes", group);
-  restrict(AdvEditMemoryDepth, "[0-9]*", 11);
+  restrict(AdvEditMemoryDepth, "0-9", 11);
   AdvEditMaxMemorySpeed = field(grid, "Max Mem Speed (MHz):", "Enter the max memory speed in Hertz", group);
-  restrict(AdvEditMaxMemorySpeed, "[0-9]*", 12);
+  restrict(AdvEditMaxMemorySpeed, "0-9", 12);
   AdvEditDUTFile = field(grid, "DUT EEPROM File:", "Enter the name of the DUT EEPROM file", group);
-  AdvEditDUTFile->setMaxLength(32);
+  restrict(AdvEditDUTFile, "^\\x00", 32);
   grid->setRowStretch(grid->rowCount(), 1);
   for (QLineEdit* edit : {AdvEditVID, AdvEditPID, AdvEditCypressVersion, AdvEditDescription, AdvEditMemoryDepth,
                           AdvEditMaxMemorySpeed, AdvEditDUTFile})

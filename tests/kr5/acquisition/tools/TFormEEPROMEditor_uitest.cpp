@@ -176,7 +176,7 @@ TEST_F(EEPROMEditor, RecordsThatDoNotFitAndWritesThatDoNotStickAreReported) {
   EXPECT_TRUE(boxes()[0].contains("do not fit")) << boxes()[0].toStdString();
 
   ui.boxes.clear();
-  cypressKeeps = 100;
+  cypressKeeps = 20;
   editor->AdvEditDescription->setText("board");
   editor->AdvGlowButtonProgramCypress->click();
   ASSERT_EQ(boxes().size(), 1);
@@ -197,7 +197,12 @@ TEST_F(EEPROMEditor, TheCloseWarningFollowsOnlyWrites) {
       {"refresh", [](TFormEEPROMEditor& e) { e.AdvGlowButtonRefreshDUT->click(); }, false},
       {"dump", [](TFormEEPROMEditor& e) { e.AdvGlowButtonDumpCypress->click(); }, false},
       {"edit", [](TFormEEPROMEditor& e) { e.AdvEditMfgDate->setText("2026"); }, false},
-      {"program", [](TFormEEPROMEditor& e) { e.AdvGlowButtonProgramCypress->click(); }, true},
+      {"program",
+       [](TFormEEPROMEditor& e) {
+         e.AdvEditDescription->setText("p");
+         e.AdvGlowButtonProgramCypress->click();
+       },
+       true},
       {"blank", [](TFormEEPROMEditor& e) { e.AdvGlowButtonBlankDUT->click(); }, true},
       {"failed load", [](TFormEEPROMEditor& e) { e.AdvGlowButtonLoadDUT->click(); }, false},
   };
