@@ -100,7 +100,8 @@ const std::vector<Command>& MainCommands() {
        .menu = {MenuId::Utility, 0}, .run = [](Window&, QObject*) { CheckForWebUpdates(); }},
 
       {.id = "EEPROMEditor", .caption = "EEPROM Editor", .shortcut = "", .hint = "Open the EEPROM editor",
-       .menu = {MenuId::Tools, 0}, .enabledWhen = kEEPROMEditor},
+       .menu = {MenuId::Tools, 0}, .enabledWhen = kEEPROMEditor,
+       .run = [](Window& w, QObject*) { w.ActionEEPROMEditorExecute(); }},
       {.id = "HardwareAccessPanel", .caption = "Hardware Access Panel", .shortcut = "",
        .hint = "Open the Hardware Access Panel", .menu = {MenuId::Tools, 0}, .enabledWhen = kDEBUGEditor,
        .run = [](Window& w, QObject*) { w.ActionHardwareAccessPanelExecute(); }},

@@ -3,6 +3,7 @@
 #include "kr5/acquisition/TFormADCPanel.h"
 #include "kr5/acquisition/TFormDLLLoad.h"
 #include "kr5/acquisition/THardwareHost.h"
+#include "kr5/acquisition/tools/TFormEEPROMEditor.h"
 #include "kr5/acquisition/tools/TFormHardwareAccessPanel.h"
 #include "kr5/shell/ProgramEntry.h"
 #include "kr5/shell/TAppPersistence.h"
@@ -172,6 +173,8 @@ TFormMain::~TFormMain() {
     delete Data->ADCPanel;
   delete HardwareAccessPanel;
   HardwareAccessPanel = nullptr;
+  delete EEPROMEditor;
+  EEPROMEditor = nullptr;
   hardware_->Close();
   if (Data) {
     delete Data->MessageForm;
@@ -390,6 +393,10 @@ void TFormMain::createHardwareTools() {
                                       p.DEBUGSPIDeviceID, p.DEBUGI2CDeviceID, p.FPGAImagePath},
                                      std::move(host));
   }
+  if (Data->Persistence && Data->Persistence->EEPROMEditor && Data->Hardware && KR5DLL) {
+    EEPROMEditor = new TFormEEPROMEditor(this, *Data->Hardware, *KR5DLL,
+                                         {Data->DataDumpPath, Data->EEPROMPath, Data->Persistence->EEPROMFillValue});
+  }
   // The Tools menu shows when a setting offers one of its commands.
   const QList<QAction*> tools = MainMenuTools->actions();
   const bool offered = std::any_of(tools.begin(), tools.end(), [](const QAction* a) { return a->isVisible(); });
@@ -501,11 +508,20 @@ void TFormMain::ActionHardwareAccessPanelExecute() {
     UiServices::Current().ShowModal(*HardwareAccessPanel);
 }
 
+void TFormMain::ActionEEPROMEditorExecute() {
+  if (EEPROMEditor)
+    UiServices::Current().ShowModal(*EEPROMEditor);
+}
+
 void TFormMain::HardwareChangeCallback() {
   const TMethodLog log(Logger, "HardwareChangeCallback");
   TMainHardware& hardware = *hardware_;
   ActionNewHistogram->setEnabled(false);
   if (hardware.BoardCount() >= 1) {
+    if (EEPROMEditor) {
+      commands_->setEnabled(ActionEEPROMEditor, true);
+      EEPROMEditor->UpdateDisplay();
+    }
     const bool adc = hardware.CurrentADCDUTs() != nullptr;
     if (adc || hardware.CurrentDACDUTs())
       commands_->setEnabled(ActionHardwareAccessPanel, true);

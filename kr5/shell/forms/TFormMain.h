@@ -24,6 +24,7 @@ struct THardwareHost;
 struct TPlotInfo;
 class TDockingSite;
 class TFormPlot;
+class TFormEEPROMEditor;
 class TFormHardwareAccessPanel;
 class TFormSplashScreen;
 class TMyCodeSiteObject;
@@ -78,6 +79,8 @@ public:
   // Shows the hardware access panel modally (it exists while "DEBUG Editor"
   // is on).
   void ActionHardwareAccessPanelExecute();
+  // Shows the EEPROM editor modally (it exists while "EEPROM Editor" is on).
+  void ActionEEPROMEditorExecute();
 
   // Plots. CreateNewPlot makes a plot window of the plot data type (0 time
   // domain, 1 hardware histogram), docks it and keeps its record in the data
@@ -141,6 +144,7 @@ public:
   QAction* ActionHardwareAccessPanel;
   TFormHardwareAccessPanel* HardwareAccessPanel = nullptr;
   QAction* ActionEEPROMEditor;
+  TFormEEPROMEditor* EEPROMEditor = nullptr;
   QAction* ActionShowVideos;
   QAction* ActionShowReleaseNotes;
   QAction* ActionFFTAverage;
