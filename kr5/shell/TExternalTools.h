@@ -47,6 +47,8 @@ public:
   // One line of the data file for value in a TToolDataFormat.
   static QString FormatValue(double value, int format);
 
+  // The accepted tools in file order.
+  std::vector<TExternalTool> ToolList;
   int ToolCount = 0;
   const QStringList DataFormats{"integer", "hex", "raw hex", "double", "binary"};
   const QStringList DataTypes{"time domain", "fft", "histogram"};
@@ -66,6 +68,5 @@ private:
   void checkIndex(int index, const char* method) const;
 
   std::function<TPlotInfo*()> activePlot_;
-  std::vector<TExternalTool> ToolList;
   TMyCodeSiteObject* Logger = nullptr;
 };
