@@ -74,7 +74,7 @@ TEST(TExternalTools, ThePlaceholderIsReplacedInOnePassAndStartsNoShell) {
   const QString data = QString::fromLocal8Bit(f.dataFile());
   EXPECT_EQ(tools.ToolList[0].Arguments, QStringList({"-i", data, "-o", data, "?datafile?"}));
   EXPECT_EQ(tools.ToolList[0].Parameters, "-i " + data + " -o " + data + " ?datafile?");
-  // The quoted field reaches the program as one argument, shell text and all.
+  // No shell reads the arguments: ";" is plain text in one of them.
   EXPECT_EQ(tools.ToolList[1].Arguments, QStringList({odd + ";rm"}) << "-rf"
                                                                     << "x");
   EXPECT_TRUE(QDir(f.folder.filePath("odd ?DataFile? dir")).exists());
