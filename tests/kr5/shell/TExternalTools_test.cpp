@@ -2,7 +2,6 @@
 
 #include "tests/support/RecordingUiServices.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,17 +27,21 @@ struct ToolsFile {
     file.close();
     return TExternalTools([] { return nullptr; }, folder.path() + "/");
   }
-  // A program that exists: the test itself.
-  static QByteArray program() { return QCoreApplication::applicationFilePath().toLocal8Bit(); }
+  // A program that exists (never started: the services only record).
+  QByteArray program() const {
+    QFile file(folder.filePath("tool"));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    return file.fileName().toLocal8Bit();
+  }
   QByteArray dataFile() const { return folder.filePath("out/data.txt").toLocal8Bit(); }
 };
 
 TEST(TExternalTools, BadLinesAreShownWithTheirNumberAndLeftOut) {
   ToolsFile f;
-  const QByteArray good = "Tool|" + ToolsFile::program() + "|" + f.dataFile() + "|-f|double|fft";
-  const TExternalTools tools = f.read("// comment\n   // indented comment\n\nx\none|two\n" + good + "|\n" + good +
-                                      "\nAB|" + ToolsFile::program() + "|" + f.dataFile() + "||hex|fft\n" + "Tool|" +
-                                      ToolsFile::program() + "|" + f.dataFile() + "||float|fft\n");
+  const QByteArray good = "Tool|" + f.program() + "|" + f.dataFile() + "|-f|double|fft";
+  const TExternalTools tools =
+      f.read("// comment\n   // indented comment\n\nx\none|two\n" + good + "|\n" + good + "\nAB|" + f.program() + "|" +
+             f.dataFile() + "||hex|fft\n" + "Tool|" + f.program() + "|" + f.dataFile() + "||float|fft\n");
   EXPECT_EQ(tools.ToolCount, 1);
   EXPECT_EQ(tools.GetTitle(0), "Tool");
   ASSERT_EQ(f.ui.boxes.size(), 3u);
@@ -65,10 +68,9 @@ TEST(TExternalTools, AMissingProgramAndAShortTitleShowTwoBoxes) {
 TEST(TExternalTools, ThePlaceholderIsReplacedInOnePassAndStartsNoShell) {
   ToolsFile f;
   const QString odd = f.folder.filePath("odd ?DataFile? dir/d.txt");
-  const TExternalTools tools =
-      f.read("Twice|" + ToolsFile::program() + "|" + f.dataFile() + "|-i ?DataFile? -o ?DataFile? ?datafile?|raw hex|" +
-             "time domain\nOdd|" + ToolsFile::program() + "|" + odd.toLocal8Bit() +
-             "|\"?DataFile?;rm -rf x\"|integer|histogram\n");
+  const TExternalTools tools = f.read(
+      "Twice|" + f.program() + "|" + f.dataFile() + "|-i ?DataFile? -o ?DataFile? ?datafile?|raw hex|" +
+      "time domain\nOdd|" + f.program() + "|" + odd.toLocal8Bit() + "|\"?DataFile?;rm -rf x\"|integer|histogram\n");
   ASSERT_EQ(tools.ToolCount, 2);
   EXPECT_TRUE(f.ui.boxes.empty());
   const QString data = QString::fromLocal8Bit(f.dataFile());
@@ -102,7 +104,7 @@ TEST(TExternalTools, ValuesAreWrittenInTheirFormatHeldInside32Bits) {
 
 TEST(TExternalTools, WithoutAPlotNothingIsWrittenOrStarted) {
   ToolsFile f;
-  TExternalTools tools = f.read("Tool|" + ToolsFile::program() + "|" + f.dataFile() + "|?DataFile?|double|fft\n");
+  TExternalTools tools = f.read("Tool|" + f.program() + "|" + f.dataFile() + "|?DataFile?|double|fft\n");
   ASSERT_EQ(tools.ToolCount, 1);
   tools.Execute(0);
   ASSERT_EQ(f.ui.boxes.size(), 1u);
