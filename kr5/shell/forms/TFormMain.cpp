@@ -24,6 +24,7 @@
 #include "kr5/shell/forms/TDockingSite.h"
 #include "kr5/shell/forms/TFormAbout.h"
 #include "kr5/shell/forms/TFormKeystrokeHelp.h"
+#include "kr5/shell/TExternalTools.h"
 #include "kr5/shell/forms/TFormMessage.h"
 #include "kr5/shell/forms/TFormSplashScreen.h"
 #include "kr5/shell/forms/TMainHardware.h"
@@ -130,6 +131,7 @@ void TFormMain::construct() {
     connect(Data->AppSession, &Session::continuousCaptureEnded, this, &TFormMain::stopContinuousCapture);
     connect(Data->AppSession, &Session::errorLogged, this, &TFormMain::stopContinuousCapture);
     hardware_->Scan(*Data->AppSession, hardwareHost());
+    createExternalTools();
     createHardwareTools();
 
     rebuildMenuToolBar();

@@ -23,6 +23,7 @@ struct TADCPanelHost;
 struct THardwareHost;
 struct TPlotInfo;
 class TDockingSite;
+class TExternalTools;
 class TFormPlot;
 class TFormEEPROMEditor;
 class TFormHardwareAccessPanel;
@@ -107,6 +108,12 @@ public:
   void TimerPlotResizeTimer();
   // The window's preview of a key press; true when the key is consumed.
   bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
+  // The quick-access captures of Alt+C (the first plot) and Alt+K (a new
+  // plot): one acquisition shown as FFT, its data and statistics written to
+  // the quick-access folder. keyName names the key in the refusal.
+  void QuickCapture(bool newPlot, const QString& keyName);
+  // Alt+L: the quick-access data file in a new FFT plot.
+  void QuickLoad();
   // The dock of a plot window, or null.
   QDockWidget* DockOf(const TPlotInfo* plot) const;
   // The click of a style item: checks it alone and makes its style the
@@ -242,7 +249,14 @@ private:
   void signalSourceStart(bool singleShot);
   void signalSourceStop();
 
+  // The external tools' entries join the Tools menu.
+  void createExternalTools();
+  // FormKeyDown, with an exception it raises shown and the key consumed: it
+  // must not cross the event dispatch.
+  bool keyDownShowingErrors(int key, Qt::KeyboardModifiers shift);
+
   std::unique_ptr<TMainHardware> hardware_;
+  std::unique_ptr<TExternalTools> externalTools_;
   std::unique_ptr<CommandBar> commands_;
   kr::Clock::Ticks splashUntil_{};
   int rememberedHeight_ = -1;

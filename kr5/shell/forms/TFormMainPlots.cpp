@@ -1,19 +1,20 @@
 #include "kr5/acquisition/TFormADCPanel.h"
-#include "kr5/shell/NewPlotWindow.h"
-#include "kr5/shell/TAppPersistence.h"
-#include "kr5/shell/TData.h"
-#include "kr5/shell/TSLDataLink.h"
+#include "kr5/channels/TFormPlotChannel.h"
+#include "kr5/channels/TPlotInfo.h"
+#include "kr5/core/Exception.h"
 #include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/TSetCursor.h"
 #include "kr5/core/UiServices.h"
+#include "kr5/plot/TFormPlot.h"
+#include "kr5/shell/NewPlotWindow.h"
+#include "kr5/shell/TAppPersistence.h"
+#include "kr5/shell/TData.h"
+#include "kr5/shell/TSLDataLink.h"
 #include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/forms/TDockingSite.h"
 #include "kr5/shell/forms/TFormMain.h"
-#include "kr5/channels/TFormPlotChannel.h"
-#include "kr5/channels/TPlotInfo.h"
-#include "kr5/plot/TFormPlot.h"
 
 #include <QAction>
 #include <QApplication>
@@ -288,10 +289,12 @@ void TFormMain::ActionAcquireExecute(QObject*) {
   const TSetCursor busy;
   signalSourceStart(true);
   // The single block arrives through the message loop, and the capture ends
-  // itself once it has been sent on: each step is a posted event, so the
-  // wait wakes for each.
-  while (hardware_->Capturing())
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  // itself once it has been sent on.
+  if (hardware_->Capturing()) {
+    QEventLoop ended;
+    connect(Data->AppSession, &Session::captureEnded, &ended, &QEventLoop::quit);
+    ended.exec();
+  }
   signalSourceStop();
 }
 
@@ -336,6 +339,8 @@ bool TFormMain::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
       Data->Persistence->WriteIniFile();
     else if (key == Qt::Key_Y && Logger)
       Logger->Error("Test Error Message");
+    else if (key == Qt::Key_Z)
+      throw Exception("Test Exception");
     return false;
   }
   if (shift & Qt::ShiftModifier) {
@@ -345,6 +350,17 @@ bool TFormMain::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
   }
   if (shift & Qt::AltModifier) {
     switch (key) {
+    case Qt::Key_C:
+      if (Logger)
+        Logger->Info("Alt-C");
+      QuickCapture(false, "Alt-C");
+      return true;
+    case Qt::Key_K:
+      QuickCapture(true, "Alt-K");
+      return true;
+    case Qt::Key_L:
+      QuickLoad();
+      return true;
     case Qt::Key_E:
       SizePlotsEqually();
       return true;
@@ -393,7 +409,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
     const bool plain = (press->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) == 0;
     if (plain && (!aqDockingSite->isAncestorOf(widget) || takesText(widget)))
       break;
-    return FormKeyDown(press->key(), press->modifiers());
+    return keyDownShowingErrors(press->key(), press->modifiers());
   }
   default:
     break;
