@@ -60,8 +60,6 @@ TRegisterControl::~TRegisterControl() {
   delete CaptionLabel;
 }
 
-TFormBitEditor* TRegisterControl::bitEditor() const { return bitEditor_; }
-
 void TRegisterControl::copyDefinition(const KrControlDefinition* Definition) {
   std::memcpy(&ControlDefinition, Definition, sizeof(KrControlDefinition));
   texts_.clear();

@@ -41,6 +41,8 @@ public:
   virtual KrControlDefinition* GetUpdatedControlDefinition();
   virtual void Dump(const QString& Title);
   const char* ControlTypeName() const { return ::ControlTypeName(Type); }
+  // The embedded bit editor of a level-1 register, or none.
+  TFormBitEditor* BitEditor() const { return bitEditor_; }
 
   int ControlIndex;
   int TabIndex;
@@ -59,7 +61,6 @@ protected:
   // Copies the definition and re-points its texts at the object's own.
   void copyDefinition(const KrControlDefinition* Definition);
   void placeBesideUnits(QWidget* control);
-  TFormBitEditor* bitEditor() const;
 
   TMyCodeSiteObject* Logger = nullptr;
   bool detached_ = false;
