@@ -30,7 +30,8 @@ QString key(const char* withLineFeed) { return QString::fromLatin1(withLineFeed)
 QStringList dataFiles(const QString& folder, const char* extension) {
   QStringList names = QDir(folder).entryList({QLatin1Char('*') + QString::fromLatin1(extension)}, QDir::Files,
                                              QDir::Name | QDir::IgnoreCase);
-  names.removeIf([](const QString& name) { return name.contains(QString::fromLatin1(TDataFileKeys::BackupExtension)); });
+  names.removeIf(
+      [](const QString& name) { return name.contains(QString::fromLatin1(TDataFileKeys::BackupExtension)); });
   return names;
 }
 
@@ -88,9 +89,10 @@ TFormOpenPlotDialog::TFormOpenPlotDialog(QWidget* owner, const TPlotEnvironment&
   path->addWidget(AdvGlowButtonSelectDirectory);
   path->addWidget(AdvGlowButtonSelectDefaultDirectory);
 
-  AdvOutlookListPlot = makeList(this, {QStringLiteral(" Plot Name"), QStringLiteral(" Plot type"), QStringLiteral(" File Name")},
-                                {QStringLiteral("Plot name"), QStringLiteral("Plot type"), QStringLiteral("Plot file name")},
-                                {300, 100, 5}, QStringLiteral("Plot files"));
+  AdvOutlookListPlot =
+      makeList(this, {QStringLiteral(" Plot Name"), QStringLiteral(" Plot type"), QStringLiteral(" File Name")},
+               {QStringLiteral("Plot name"), QStringLiteral("Plot type"), QStringLiteral("Plot file name")},
+               {300, 100, 5}, QStringLiteral("Plot files"));
   RichEditPlot = makeComment(this, QStringLiteral("Plot comment"));
   AdvOutlookListChannel = makeList(this, {QStringLiteral(" Channel Name"), QStringLiteral(" File Name")},
                                    {QStringLiteral("Channel name"), QStringLiteral("Channel file name")}, {400, 150},

@@ -47,8 +47,8 @@ QString TFormPlot::PlotDataFileName(const QString& fileName) {
 
 QString TFormPlot::PlotBackupFileName(const QString& fileName) {
   const QFileInfo info(PlotDataFileName(fileName));
-  return info.path() + QLatin1Char('/') + info.completeBaseName() + QString::fromLatin1(TDataFileKeys::BackupExtension) +
-         QString::fromLatin1(TDataFileKeys::PlotDataExtension);
+  return info.path() + QLatin1Char('/') + info.completeBaseName() +
+         QString::fromLatin1(TDataFileKeys::BackupExtension) + QString::fromLatin1(TDataFileKeys::PlotDataExtension);
 }
 
 TFormFFTControls* TFormPlot::fftControlsForm() const {
@@ -151,20 +151,17 @@ void TFormPlot::applyAppearance(const PlotFileContent& c) {
     AdvOfficeColorSelectorMajorGridSelectColor(*c.MajorGridColor);
   if (c.MinorGridColor)
     AdvOfficeColorSelectorMinorGridSelectColor(*c.MinorGridColor);
-  for (auto [style, major, selector] :
-       {std::tuple{c.MajorGridStyle, true, g.AdvOfficePenStyleSelectorMajorGrid},
-        std::tuple{c.MinorGridStyle, false, g.AdvOfficePenStyleSelectorMinorGrid}})
+  for (auto [style, major, selector] : {std::tuple{c.MajorGridStyle, true, g.AdvOfficePenStyleSelectorMajorGrid},
+                                        std::tuple{c.MinorGridStyle, false, g.AdvOfficePenStyleSelectorMinorGrid}})
     if (style && knownLineStyle(*style)) {
       applyGridStyle(major, static_cast<kr::PlotLineStyle>(*style));
       SetStyleButtonStyle(selector, static_cast<kr::PlotLineStyle>(*style));
     }
-  for (auto [shown, box] : {std::pair{c.MajorGridX, g.HTMLCheckBoxDisplayXMajor},
-                            std::pair{c.MajorGridY, g.HTMLCheckBoxDisplayYMajor},
-                            std::pair{c.MinorGridX, g.HTMLCheckBoxDisplayXMinor},
-                            std::pair{c.MinorGridY, g.HTMLCheckBoxDisplayYMinor},
-                            std::pair{c.AxisX, g.HTMLCheckBoxDisplayXAxis},
-                            std::pair{c.AxisY, g.HTMLCheckBoxDisplayYAxis},
-                            std::pair{c.GradientDisplayed, g.HTMLCheckBoxShowBackgroundGradient}})
+  for (auto [shown, box] :
+       {std::pair{c.MajorGridX, g.HTMLCheckBoxDisplayXMajor}, std::pair{c.MajorGridY, g.HTMLCheckBoxDisplayYMajor},
+        std::pair{c.MinorGridX, g.HTMLCheckBoxDisplayXMinor}, std::pair{c.MinorGridY, g.HTMLCheckBoxDisplayYMinor},
+        std::pair{c.AxisX, g.HTMLCheckBoxDisplayXAxis}, std::pair{c.AxisY, g.HTMLCheckBoxDisplayYAxis},
+        std::pair{c.GradientDisplayed, g.HTMLCheckBoxShowBackgroundGradient}})
     if (shown)
       box->setChecked(*shown);
   if (c.AxisColor)
@@ -173,10 +170,9 @@ void TFormPlot::applyAppearance(const PlotFileContent& c) {
     AdvOfficeColorSelectorBackgroundStartSelectColor(*c.BackgroundStartColor);
   if (c.BackgroundStopColor)
     AdvOfficeColorSelectorBackgroundStopSelectColor(*c.BackgroundStopColor);
-  for (auto [position, slider] : {std::pair{c.MajorGridBrightness, g.VrSliderMajorGrid},
-                                  std::pair{c.MinorGridBrightness, g.VrSliderMinorGrid},
-                                  std::pair{c.AxisBrightness, g.VrSliderAxis},
-                                  std::pair{c.BackgroundBrightness, g.VrSliderBackground}})
+  for (auto [position, slider] :
+       {std::pair{c.MajorGridBrightness, g.VrSliderMajorGrid}, std::pair{c.MinorGridBrightness, g.VrSliderMinorGrid},
+        std::pair{c.AxisBrightness, g.VrSliderAxis}, std::pair{c.BackgroundBrightness, g.VrSliderBackground}})
     if (position)
       slider->setValue(*position);
   if (c.GradientStyle && *c.GradientStyle >= 0 && *c.GradientStyle < g.AdvOfficeComboBoxGradients->count()) {
@@ -196,9 +192,9 @@ void TFormPlot::applyFFTSettings(const PlotFileContent& c) {
   }
   if (c.FFTWindow)
     form->SelectWindow(*c.FFTWindow);
-  for (auto [bins, edit] : {std::pair{c.DCBins, form->AdvSpinEditDCBins},
-                            std::pair{c.FundamentalBins, form->AdvSpinEditFundamentalBins},
-                            std::pair{c.HarmonicBins, form->AdvSpinEditHarmonicBins}})
+  for (auto [bins, edit] :
+       {std::pair{c.DCBins, form->AdvSpinEditDCBins}, std::pair{c.FundamentalBins, form->AdvSpinEditFundamentalBins},
+        std::pair{c.HarmonicBins, form->AdvSpinEditHarmonicBins}})
     if (bins)
       edit->setValue(*bins);
   if (c.HarmonicCount && *c.HarmonicCount >= 1 && *c.HarmonicCount <= form->AdvOfficeComboBoxHarmonicCount->count()) {
@@ -245,8 +241,8 @@ void TFormPlot::loadChannelFiles(const QStringList& names, const QString& plotFi
 
 void TFormPlot::addFileAnnotations(const std::vector<PlotFileAnnotation>& annotations) {
   for (const PlotFileAnnotation& file : annotations) {
-    AnnotationInfo* info = CreateAnnotationInfoObject(*Plot, nullptr, MajorGridColor, kr::PlotReference::DataView,
-                                                      Annotations, QString());
+    AnnotationInfo* info =
+        CreateAnnotationInfoObject(*Plot, nullptr, MajorGridColor, kr::PlotReference::DataView, Annotations, QString());
     kr::PlotAnnotation& annotation = *info->Annotation;
     annotation.SetName(QStringLiteral("Annotation %1").arg(Plot->AnnotationCount()));
     annotation.SetLayer(121);

@@ -34,7 +34,8 @@ void TFormPlot::buildFileActions() {
     connect(action, &QAction::triggered, this, handler);
     return action;
   };
-  ActionLoadPlot = makeAction("Load Plot", "Load a plot into this window", "Ctrl+L", [this] { ActionLoadPlotExecute(); });
+  ActionLoadPlot =
+      makeAction("Load Plot", "Load a plot into this window", "Ctrl+L", [this] { ActionLoadPlotExecute(); });
   ActionSavePlot =
       makeAction("Save Plot", "Edit plot information & save to disk", "Ctrl+S", [this] { ActionSavePlotExecute(); });
   ActionSaveImageEMF = makeAction("Save as EMF", "Save the plot image as a Windows enhanced metafile (EMF)", nullptr,
@@ -70,10 +71,9 @@ void TFormPlot::buildFileActions() {
   AdvPopupMenuPlot->insertAction(ActionClosePlot, load);
   AdvPopupMenuPlot->insertAction(ActionClosePlot, save);
   QMenu* image = new QMenu(QStringLiteral("Save Image"), AdvPopupMenuPlot);
-  for (auto [action, caption] : {std::pair{ActionSaveImageEMF, "Save as EMF..."},
-                                 std::pair{ActionSaveImageJPG, "Save as JPG..."},
-                                 std::pair{ActionSaveImagePNG, "Save as PNG..."},
-                                 std::pair{ActionSaveImageBitmap, "Save as BMP..."}}) {
+  for (auto [action, caption] :
+       {std::pair{ActionSaveImageEMF, "Save as EMF..."}, std::pair{ActionSaveImageJPG, "Save as JPG..."},
+        std::pair{ActionSaveImagePNG, "Save as PNG..."}, std::pair{ActionSaveImageBitmap, "Save as BMP..."}}) {
     QAction* entry = image->addAction(QString::fromUtf8(caption));
     entry->setShortcut(action->shortcut());
     connect(entry, &QAction::triggered, action, &QAction::trigger);
@@ -104,7 +104,8 @@ void TFormPlot::ActionSavePlotExecute() {
   editor.AdvGlowButtonCancel->setToolTip(QStringLiteral("Don't save the plot data file"));
   editor.AdvGlowButtonSelectFile->setToolTip(QStringLiteral("Click to browse for a plot data file"));
   editor.SaveDialogTitle = QStringLiteral("Select Plot File to Save");
-  editor.SaveDialogFilter = QStringLiteral("Plot Files | *%1").arg(QString::fromLatin1(TDataFileKeys::PlotDataExtension));
+  editor.SaveDialogFilter =
+      QStringLiteral("Plot Files | *%1").arg(QString::fromLatin1(TDataFileKeys::PlotDataExtension));
   editor.ShowSampleWidthControls(false);
   editor.LabelSamplingRate->hide();
   editor.AdvEditSamplingRate->hide();
@@ -136,8 +137,7 @@ void TFormPlot::ActionLoadPlotExecute() {
   Load(dialog.SelectedPlotFile);
 }
 
-void TFormPlot::exportImage(kr::PlotImageFormat format, const char* extension, const char* title,
-                            const char* filter) {
+void TFormPlot::exportImage(kr::PlotImageFormat format, const char* extension, const char* title, const char* filter) {
   const QString ext = QString::fromLatin1(extension);
   PlotImageName = PlotImageName.isEmpty() ? PlotName + ext : QFileInfo(PlotImageName).completeBaseName() + ext;
   QFileDialog dialog(this, QString::fromLatin1(title), Environment.ImagePath);
@@ -159,8 +159,7 @@ void TFormPlot::exportImage(kr::PlotImageFormat format, const char* extension, c
 
 void TFormPlot::ActionSaveImageEMFExecute() {
   const TMethodLog log(Logger, "ActionSaveImageEMFExecute");
-  exportImage(kr::PlotImageFormat::Emf, ".emf", "Save plot to EMF file",
-              "EMF (*.emf)|Enhanced Metafiles (*.emf)");
+  exportImage(kr::PlotImageFormat::Emf, ".emf", "Save plot to EMF file", "EMF (*.emf)|Enhanced Metafiles (*.emf)");
 }
 
 void TFormPlot::ActionSaveImageJPGExecute() {

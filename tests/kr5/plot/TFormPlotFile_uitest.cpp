@@ -152,7 +152,8 @@ TEST(PlotImages, ExportsProposeTheLastNameAndFolderAndReadBack) {
   ASSERT_EQ(proposed.size(), 4);
   EXPECT_EQ(QFileInfo(proposed[0]).fileName(), QStringLiteral("Test.png"));
   EXPECT_EQ(QFileInfo(proposed[0]).absolutePath(), QFileInfo(fixture.environment.PlotPath).absolutePath());
-  EXPECT_EQ(QFileInfo(proposed[1]).absoluteFilePath(), QFileInfo(other + QStringLiteral("Shot.jpg")).absoluteFilePath());
+  EXPECT_EQ(QFileInfo(proposed[1]).absoluteFilePath(),
+            QFileInfo(other + QStringLiteral("Shot.jpg")).absoluteFilePath());
   for (const char* name : {"Shot.png", "Shot.jpg", "Shot.bmp"})
     EXPECT_FALSE(QImageReader(other + QString::fromLatin1(name)).read().isNull()) << name;
   EXPECT_GT(QFileInfo(other + QStringLiteral("Shot.emf")).size(), 0);
