@@ -26,6 +26,7 @@ struct TPlotEnvironment {
   QString DataFolder;
   QString ChannelPath;
   QString PlotPath;
+  QString ImagePath;
   QString ExportPath;
   QString QuickAccessPath;
   QString DataDumpPath;
@@ -39,6 +40,9 @@ struct TPlotEnvironment {
   // The data module's channel folder follows the one the channel file
   // commands and dialogs last used (ChannelPath above is updated with it).
   std::function<void(const QString& folder)> SetChannelPath;
+  // Likewise for the plot-data and the image folder.
+  std::function<void(const QString& folder)> SetPlotPath;
+  std::function<void(const QString& folder)> SetImagePath;
   // The settings' import file of a plot's channel (plot number, channel).
   std::function<QString(int plot, int channel)> ReadChannelImportFileName;
   // Unchecks the main window's continuous acquisition: a block that cannot

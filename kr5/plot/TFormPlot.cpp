@@ -240,6 +240,7 @@ void TFormPlot::buildForm() {
   ToolBar->addAction(ActionClosePlot);
   buildGridsPanel();
   buildPopupMenu();
+  buildFileActions();
 }
 
 void TFormPlot::buildZoomBar(QWidget* parent) {
@@ -504,14 +505,6 @@ void TFormPlot::SetAnnotationBackgroundStyle(int style) {
   for (TFormPlotChannel* channel : Channels)
     if (channel)
       channel->SetAnnotationBackgroundStyle(style);
-}
-
-void TFormPlot::ActionSavePlotExecute() {
-  const TMethodLog log(Logger, "ActionSavePlotExecute");
-  for (TFormPlotChannel* channel : Channels)
-    if (channel && !channel->RawData.Y.empty())
-      channel->Save(Environment.ChannelPath + channel->Model.ChannelFileName);
-  PlotModified = false;
 }
 
 void TFormPlot::ChannelCodeSufficiency(TFormPlotChannel* channel) {

@@ -43,6 +43,15 @@ TPlotEnvironment PlotEnvironmentFromData() {
       Data->SetChannelPath(folder);
   };
   environment.PlotPath = Data->PlotPath;
+  environment.ImagePath = Data->ImagePath;
+  environment.SetPlotPath = [](const QString& folder) {
+    if (Data)
+      Data->SetPlotPath(folder);
+  };
+  environment.SetImagePath = [](const QString& folder) {
+    if (Data)
+      Data->SetImagePath(folder);
+  };
   environment.ExportPath = Data->ExportPath;
   environment.QuickAccessPath = Data->QuickAccessPath;
   environment.DataDumpPath = Data->DataDumpPath;

@@ -44,7 +44,8 @@ const std::vector<Command>& MainCommands() {
        .run = [](Window& w, QObject*) { w.ActionExitExecute(); }},
 
       {.id = "LoadPlot", .caption = "Load", .shortcut = "Ctrl+Alt+L", .hint = "Load an existing plot into a new window",
-       .menu = {MenuId::Plots, 0}, .tool = {"AdvGlowButtonLoad", QStyle::SP_DialogOpenButton}},
+       .menu = {MenuId::Plots, 0}, .tool = {"AdvGlowButtonLoad", QStyle::SP_DialogOpenButton},
+       .run = [](Window& w, QObject* sender) { w.ActionLoadExecute(sender); }},
       {.id = "Import", .caption = "Import", .shortcut = "Ctrl+Alt+I",
        .hint = "Import Kestrion 4 data or a single/double column ASCII data file", .menu = {MenuId::Plots, 0},
        .tool = {"AdvGlowButtonImport", QStyle::SP_ArrowDown}},

@@ -86,7 +86,11 @@ public:
   // Plots. CreateNewPlot makes a plot window of the plot data type (0 time
   // domain, 1 hardware histogram), docks it and keeps its record in the data
   // module's PlotList; the first plot becomes the destination of the signal.
-  TPlotInfo* CreateNewPlot(int plotDataType);
+  // With a plot data file the window is rebuilt from it; a file that cannot
+  // be loaded leaves no window and returns null.
+  TPlotInfo* CreateNewPlot(int plotDataType, const QString& plotFile = QString());
+  // Plots > Load: a saved plot in a new window.
+  void ActionLoadExecute(QObject* sender);
   // The end of a plot window: its record leaves the list and is freed, its
   // dock goes. A record not in the list is logged.
   void PlotDestroyedCallback(TPlotInfo* plot);

@@ -1,12 +1,16 @@
 #include "kr5/acquisition/TFormADCPanel.h"
 #include "kr5/channels/TFormPlotChannel.h"
+#include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/channels/TPlotInfo.h"
+#include "kr5/core/DataFileItems.h"
 #include "kr5/core/Exception.h"
 #include "kr5/core/Session.h"
+#include "kr5/core/TDataFileKeys.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/TSetCursor.h"
 #include "kr5/core/UiServices.h"
+#include "kr5/plot/TFormOpenPlotDialog.h"
 #include "kr5/plot/TFormPlot.h"
 #include "kr5/shell/NewPlotWindow.h"
 #include "kr5/shell/TAppPersistence.h"
@@ -86,7 +90,7 @@ QDockWidget* TFormMain::DockOf(const TPlotInfo* plot) const {
   return found == docks_.end() ? nullptr : found->second;
 }
 
-TPlotInfo* TFormMain::CreateNewPlot(int plotDataType) {
+TPlotInfo* TFormMain::CreateNewPlot(int plotDataType, const QString& plotFile) {
   const TMethodLog log(Logger, "CreateNewPlot");
   const TSetCursor busy;
   auto* info = new TPlotInfo;
@@ -94,6 +98,14 @@ TPlotInfo* TFormMain::CreateNewPlot(int plotDataType) {
   info->DataType = plotDataType;
   TFormPlot* plot = CreateNewPlotWindow(info, plotDataType == 1 ? 3 : 1);
   info->Plot = plot;
+  if (!plotFile.isEmpty() && !plot->Load(plotFile)) {
+    plot->NotifyPlotDestroyed = false;
+    delete plot;
+    delete info;
+    UiServices::Current().MessageBox(QStringLiteral("Error loading the specified plot, data file missing or damaged."),
+                                     QString(), UiServices::mkError, UiServices::mbOK);
+    return nullptr;
+  }
   auto* dock = new QDockWidget(plot->windowTitle(), aqDockingSite);
   dock->setObjectName(plot->DockingKey());
   dock->setWidget(plot);
@@ -256,6 +268,26 @@ void TFormMain::SetContinuousDataMode(bool down) { CommandBar::setCheckedQuietly
 void TFormMain::ActionNewTimeDomainExecute(QObject*) { CreateNewPlot(0); }
 
 void TFormMain::ActionNewHistogramExecute(QObject*) { CreateNewPlot(1); }
+
+void TFormMain::ActionLoadExecute(QObject*) {
+  const TMethodLog log(Logger, "ActionLoadExecute");
+  TPlotEnvironment folders;
+  folders.PlotPath = Data->PlotPath;
+  folders.ChannelPath = Data->ChannelPath;
+  folders.DataFolder = Data->DataPath;
+  TFormOpenPlotDialog dialog(nullptr, folders);
+  const bool opened = UiServices::Current().ShowModal(dialog) == QDialog::Accepted;
+  Data->SetPlotPath(dialog.PlotPath());
+  if (!opened)
+    return;
+  // A plot of hardware histograms lists histogram channel files.
+  QStringList channels;
+  GetDataItem(dialog.SelectedPlotFile, QString::fromLatin1(TDataFileKeys::PlotChannelFileNamesKey), channels);
+  const bool histogram =
+      channels.join(QLatin1Char('\n'))
+          .contains(QString::fromLatin1(TDataFileKeys::HardwareHistogramDataExtension), Qt::CaseInsensitive);
+  CreateNewPlot(histogram ? 1 : 0, dialog.SelectedPlotFile);
+}
 
 // The capture panel is the signal source while there is no signal source
 // panel around it.
