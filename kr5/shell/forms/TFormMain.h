@@ -103,6 +103,9 @@ public:
   void SetContinuousDataMode(bool down);
   void ActionNewTimeDomainExecute(QObject* sender);
   void ActionNewHistogramExecute(QObject* sender);
+  // Imports an ASCII data file into the first plot without samples (a new
+  // one when there is none), through its first channel's import dialog.
+  void ActionImportExecute(QObject* sender);
   void ActionAcquireExecute(QObject* sender);
   void ActionAcquireStopExecute(QObject* sender);
   void ActionContinuousAcquisitionExecute(QObject* sender);

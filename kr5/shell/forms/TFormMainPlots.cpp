@@ -289,6 +289,18 @@ void TFormMain::ActionLoadExecute(QObject*) {
   CreateNewPlot(histogram ? 1 : 0, dialog.SelectedPlotFile);
 }
 
+void TFormMain::ActionImportExecute(QObject*) {
+  const TMethodLog log(Logger, "ActionImportExecute");
+  const auto empty = [](const TPlotInfo* info) {
+    return info->Plot && std::all_of(info->Plot->Channels.begin(), info->Plot->Channels.end(),
+                                     [](const TFormPlotChannel* channel) { return channel->RawData.Y.empty(); });
+  };
+  const auto found = std::find_if(Data->PlotList.begin(), Data->PlotList.end(), empty);
+  TPlotInfo* info = found != Data->PlotList.end() ? *found : CreateNewPlot(0);
+  if (info && info->Plot && !info->Plot->Channels.empty())
+    info->Plot->Channels.front()->ActionImportDataExecute();
+}
+
 // The capture panel is the signal source while there is no signal source
 // panel around it.
 void TFormMain::signalSourceStart(bool singleShot) {
