@@ -23,6 +23,7 @@
 #include "kr5/shell/forms/TDockingSite.h"
 #include "kr5/shell/forms/TFormAbout.h"
 #include "kr5/shell/forms/TFormKeystrokeHelp.h"
+#include "kr5/analysis/readouts/TFormHarmonicMap.h"
 #include "kr5/shell/forms/TFormMessage.h"
 #include "kr5/shell/forms/TFormSplashScreen.h"
 #include "kr5/shell/forms/TMainHardware.h"
@@ -729,4 +730,13 @@ void TFormMain::ActionShowUsersGuideExecute() {
 void TFormMain::ActionKeyboardShortcutsExecute() {
   const TMethodLog log(Logger, "ActionKeyboardShortcutsExecute");
   DisplayKeystrokeHelp(true);
+}
+
+void TFormMain::ActionHarmonicMapExecute() {
+  const TMethodLog log(Logger, "ActionHarmonicMapExecute");
+  if (!FormHarmonicMap)
+    return;
+  FormHarmonicMap->show();
+  FormHarmonicMap->raise();
+  FormHarmonicMap->activateWindow();
 }
