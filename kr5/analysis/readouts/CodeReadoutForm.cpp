@@ -15,8 +15,12 @@ CodeReadoutForm::CodeReadoutForm(const char* loggerName, const char* displayName
   BevelBorder->setObjectName(QStringLiteral("BevelBorder"));
   BevelBorder->setFrameShape(QFrame::StyledPanel);
   BevelBorder->setFrameShadow(QFrame::Raised);
+  // Fixed, so that the rows' layout cannot grow the bevel past the form.
   BevelBorder->setGeometry(2, 2, bevelWidth, bevelHeight);
+  BevelBorder->setFixedSize(bevelWidth, bevelHeight);
   rows_ = new QGridLayout(BevelBorder);
+  rows_->setContentsMargins(6, 4, 6, 4);
+  rows_->setVerticalSpacing(0);
   rows_->setColumnStretch(1, 1);
 }
 

@@ -34,6 +34,18 @@ struct Unit {
   double multiplier;
   int decimals;
 };
+// An input as typed: no thousands separators, no trailing zeros.
+QString editText(double value, int decimals) {
+  QString text = QString::number(value, 'f', decimals);
+  if (text.contains(QLatin1Char('.'))) {
+    while (text.endsWith(QLatin1Char('0')))
+      text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+      text.chop(1);
+  }
+  return text;
+}
+
 constexpr Unit kUnits[] = {{1.0, 0}, {1000.0, 3}, {1000000.0, 6}, {1000000000.0, 9}};
 
 } // namespace
@@ -143,8 +155,8 @@ void TFormHarmonicMap::SetFreqUnits(int unit) {
   // The edits show the stored hertz in the new unit; storing their text back
   // would round the inputs to the decimals of the unit shown before.
   writingEdits_ = true;
-  SetEditValue(AdvEditSamplingRate, SamplingRate / UnitMultiplier, UnitDecimals);
-  SetEditValue(AdvEditInputFrequency, InputFrequency / UnitMultiplier, UnitDecimals);
+  AdvEditSamplingRate->setText(editText(SamplingRate / UnitMultiplier, UnitDecimals));
+  AdvEditInputFrequency->setText(editText(InputFrequency / UnitMultiplier, UnitDecimals));
   writingEdits_ = false;
 }
 

@@ -21,7 +21,7 @@ QString listedCode(const std::vector<int>& codes, std::size_t index) {
 } // namespace
 
 TFormHistogramReadouts::TFormHistogramReadouts()
-    : CodeReadoutForm("TFormHistogramReadouts", "Histogram Readouts Panel Module", 256, 527) {
+    : CodeReadoutForm("TFormHistogramReadouts", "Histogram Readouts Panel Module", 256, 620) {
   const TMethodLog log(Logger, "TFormHistogramReadouts constructor");
   setObjectName(QStringLiteral("FormHistogramReadouts"));
   LabelLowestCode = addRow(QStringLiteral("Lowest Code:"), "LabelLowestCode");
@@ -52,6 +52,7 @@ TFormHistogramReadouts::TFormHistogramReadouts()
   rows()->addWidget(bevelMid, switchRow + 1, 0, 1, 2);
 
   auto* lists = new QGridLayout;
+  lists->setVerticalSpacing(0);
   lists->addWidget(MakeLabel(BevelBorder, "", QStringLiteral("Lowest Missing Codes")), 0, 0);
   auto* bevelVertical = new QFrame(BevelBorder);
   bevelVertical->setObjectName(QStringLiteral("BevelVertical"));

@@ -3,6 +3,7 @@
 #include "tests/support/RecordingUiServices.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTreeWidget>
