@@ -114,6 +114,15 @@ void TChannelModel::histogramStage(const kr::RealBuffer& in, kr::RealBuffer& out
     CheckCodeRange(std::vector<double>(samples.begin(), samples.end()), histogram, GetSampleWidth());
   HistogramResults.LowestCode = GetFirstNonZeroBin(histogram);
   HistogramResults.HighestCode = GetLastNonZeroBin(histogram);
+  HistogramResults.MeanCode = (HistogramResults.LowestCode + HistogramResults.HighestCode) * 0.5;
+  std::vector<double> probabilities(histogram.size());
+  double total = 0.0;
+  HistogramResults.Offset = GetHistogramMeanCode(histogram, probabilities.data(), &total, GetSampleWidth());
+  HistogramResults.Total = total;
+  HistogramResults.MissingCodeList.clear();
+  for (int code = HistogramResults.LowestCode; code <= HistogramResults.HighestCode; ++code)
+    if (histogram[static_cast<std::size_t>(code)] == 0.0)
+      HistogramResults.MissingCodeList.push_back(code);
   out = kr::RealBuffer(std::move(histogram));
 }
 

@@ -20,9 +20,9 @@ public:
   TPlotReadouts(const TPlotReadouts&) = delete;
   TPlotReadouts& operator=(const TPlotReadouts&) = delete;
 
-  void UpdateTimeDomain(const TGeneralStats& stats, int dataPoints);
-  void UpdateHistogram(const THistogramResults& results, int dataPoints);
-  void UpdateINLDNL(const TINLDNLStatistics& results, int plotType);
+  virtual void UpdateTimeDomain(const TGeneralStats& stats, int dataPoints);
+  virtual void UpdateHistogram(const THistogramResults& results, int dataPoints);
+  virtual void UpdateINLDNL(const TINLDNLStatistics& results, int plotType);
   // The FFT (one-tone) or two-tone figures of the active channel.
   virtual void UpdateFFT(const FFTStatsSnapshot& snapshot, bool twoTone);
   // Blanks every readout set.

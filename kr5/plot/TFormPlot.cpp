@@ -4,6 +4,7 @@
 #include "kr5/analysis/readouts/TFormFFT2ToneReadouts.h"
 #include "kr5/analysis/readouts/TFormFFTControls.h"
 #include "kr5/analysis/readouts/TFormFFTReadouts.h"
+#include "kr5/analysis/readouts/TFormPlotReadoutsPanel.h"
 #include "kr5/analysis/readouts/TPlotReadoutForms.h"
 #include "kr5/channels/ModuleLogger.h"
 #include "kr5/channels/TChannelDataLink.h"
@@ -25,10 +26,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
-#include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -339,26 +338,13 @@ void TFormPlot::buildReimportEntries() {
   }
 }
 
-// The FFT panels go into the window's tool tabs, each scrolling when the
-// window is short.
+// The readout forms make their own tabs in the window's tool tabs.
 void TFormPlot::addReadoutForms() {
-  auto forms =
-      std::make_unique<TPlotReadoutForms>(PlotContext, Environment.ReadoutServices,
-                                          Environment.FFTStatsLogged ? Environment.FFTStatsLogged : &fftStatsLogged_);
+  auto forms = std::make_unique<TPlotReadoutForms>(
+      PlotContext, Environment.ReadoutServices,
+      Environment.FFTStatsLogged ? Environment.FFTStatsLogged : &fftStatsLogged_, AdvToolPanelTabControls);
   PlotContext.FFTControls = &forms->FFTControls->Settings;
-  auto scrolling = [](QWidget* form) {
-    auto* area = new QScrollArea;
-    area->setWidgetResizable(true);
-    area->setWidget(form);
-    return area;
-  };
-  AdvToolPanelReadouts = new QStackedWidget;
-  AdvToolPanelReadouts->setObjectName(QStringLiteral("AdvToolPanelReadouts"));
-  AdvToolPanelReadouts->addWidget(scrolling(forms->FFTReadouts));
-  AdvToolPanelReadouts->addWidget(scrolling(forms->FFT2ToneReadouts));
-  AdvToolPanelTabControls->addTab(AdvToolPanelReadouts, QStringLiteral("Readouts"));
-  AdvToolPanelTabControls->addTab(scrolling(forms->FFTControls), QStringLiteral("FFT Controls"));
-  AdvToolPanelTabControls->addTab(scrolling(forms->ACPRReadouts), QStringLiteral("ACPR Readouts"));
+  ReadoutsPanel = forms->Panel;
   Readouts = std::move(forms);
 }
 
@@ -414,8 +400,8 @@ void TFormPlot::SetPlotType(int plotType) {
     channel->SetPlotType(plotType);
   }
   PlotContext.PlotType = plotType;
-  if (AdvToolPanelReadouts)
-    AdvToolPanelReadouts->setCurrentIndex(plotType == 6 ? 1 : 0);
+  if (ReadoutsPanel)
+    ReadoutsPanel->SetPlotType(plotType);
   checkPlotTypeAction();
   Plot->EndUpdate();
 }

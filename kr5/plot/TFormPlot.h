@@ -25,7 +25,7 @@ class QComboBox;
 class QMenu;
 class QScrollBar;
 class QSlider;
-class QStackedWidget;
+class TFormPlotReadoutsPanel;
 class QTabWidget;
 class QToolBar;
 class TPlotGridsPanel;
@@ -237,8 +237,8 @@ public:
   kr::PlotSurface* Plot = nullptr;
   QToolBar* ToolBar = nullptr;
   QTabWidget* AdvToolPanelTabControls = nullptr;
-  // The "Readouts" tab: the FFT panel, or the two-tone panel in a two-tone plot.
-  QStackedWidget* AdvToolPanelReadouts = nullptr;
+  // The readouts tab: the readout form of the plot type.
+  TFormPlotReadoutsPanel* ReadoutsPanel = nullptr;
   QAction* ActionTimeDomain = nullptr;
   QAction* ActionFFT = nullptr;
   QAction* Action2ToneFFT = nullptr;

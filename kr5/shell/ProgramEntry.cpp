@@ -1,15 +1,18 @@
 #include "kr5/shell/ProgramEntry.h"
 
 #include "kr5/acquisition/TFormDLLLoad.h"
+#include "kr5/analysis/readouts/TFormHarmonicMap.h"
+#include "kr5/analysis/readouts/THarmonicMapSettings.h"
+#include "kr5/core/Exception.h"
+#include "kr5/core/FormCodeSite.h"
+#include "kr5/core/UiServices.h"
 #include "kr5/shell/Mutex.h"
 #include "kr5/shell/QtUiServices.h"
+#include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
-#include "kr5/core/Exception.h"
-#include "kr5/core/UiServices.h"
 #include "kr5/shell/forms/TFormKeystrokeHelp.h"
 #include "kr5/shell/forms/TFormMain.h"
 #include "kr5/shell/report/ProblemReportActions.h"
-#include "kr5/core/FormCodeSite.h"
 #include "platform/crash/CrashHandler.h"
 
 #include <QFile>
@@ -20,6 +23,23 @@
 namespace {
 void showException(const QString& message) {
   UiServices::Current().MessageBox(message, ApplicationTitle, UiServices::mkError, UiServices::mbOK);
+}
+
+THarmonicMapSettings harmonicMapSettings(const TAppPersistence& p) {
+  return {
+      p.HarmonicMapTop,          p.HarmonicMapLeft,           p.HarmonicMapHeight,         p.HarmonicMapWidth,
+      p.HarmonicMapSamplingRate, p.HarmonicMapInputFrequency, p.HarmonicMapFrequencyUnits, p.HarmonicMapHarmonicCount};
+}
+
+void storeHarmonicMapSettings(const THarmonicMapSettings& s, TAppPersistence& p) {
+  p.HarmonicMapTop = s.Top;
+  p.HarmonicMapLeft = s.Left;
+  p.HarmonicMapHeight = s.Height;
+  p.HarmonicMapWidth = s.Width;
+  p.HarmonicMapSamplingRate = s.SamplingRate;
+  p.HarmonicMapInputFrequency = s.InputFrequency;
+  p.HarmonicMapFrequencyUnits = s.FrequencyUnits;
+  p.HarmonicMapHarmonicCount = s.HarmonicCount;
 }
 } // namespace
 
@@ -39,6 +59,8 @@ int RunKR5(const std::function<void()>& messageLoop) {
   std::unique_ptr<TData> data;
   std::unique_ptr<TFormMain> mainWindow;
   std::unique_ptr<TFormKeystrokeHelp> keystrokeHelp;
+  THarmonicMapSettings mapSettings;
+  std::unique_ptr<TFormHarmonicMap> harmonicMap;
   try {
     data = std::make_unique<TData>();
     // The loader has logged why; nothing may run on without the library.
@@ -53,6 +75,10 @@ int RunKR5(const std::function<void()>& messageLoop) {
     mainWindow = std::make_unique<TFormMain>();
     keystrokeHelp = std::make_unique<TFormKeystrokeHelp>();
     FormKeystrokeHelp = keystrokeHelp.get();
+    if (data->Persistence)
+      mapSettings = harmonicMapSettings(*data->Persistence);
+    harmonicMap = std::make_unique<TFormHarmonicMap>(mapSettings);
+    FormHarmonicMap = harmonicMap.get();
     messageLoop();
   } catch (const std::exception& e) {
     showException(QString::fromStdString(e.what()));
@@ -60,6 +86,12 @@ int RunKR5(const std::function<void()>& messageLoop) {
     showException(QString());
   }
 
+  FormHarmonicMap = nullptr;
+  if (harmonicMap) {
+    harmonicMap.reset(); // stores its place and values
+    if (data && data->Persistence)
+      storeHarmonicMapSettings(mapSettings, *data->Persistence);
+  }
   FormKeystrokeHelp = nullptr;
   keystrokeHelp.reset();
   mainWindow.reset(); // stores its placement and shuts the board library down

@@ -8,8 +8,8 @@
 inline constexpr char ApplicationTitle[] = "Kestrion 5";
 
 // Runs KR5 inside the application object, whose title is already set: takes
-// the single-instance lock, creates the data module, the main window and the keystroke help,
-// runs messageLoop (which returns when the main window has closed) and takes
+// the single-instance lock, creates the data module, the main window, the
+// keystroke help and the harmonic map, runs messageLoop (which returns when the main window has closed) and takes
 // everything down again. An exception that escapes is shown, and the program
 // ends. The lock is given back only after the data module has written the
 // settings, so that an instance started right away reads them complete.

@@ -5,6 +5,10 @@
 #include "kr5/analysis/readouts/TFormFFT2ToneReadouts.h"
 #include "kr5/analysis/readouts/TFormFFTControls.h"
 #include "kr5/analysis/readouts/TFormFFTReadouts.h"
+#include "kr5/analysis/readouts/TFormHistogramReadouts.h"
+#include "kr5/analysis/readouts/TFormINLDNLReadouts.h"
+#include "kr5/analysis/readouts/TFormPlotReadoutsPanel.h"
+#include "kr5/analysis/readouts/TFormTimeDomainReadouts.h"
 #include "kr5/analysis/readouts/TStandaloneReadoutServices.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotContext.h"
@@ -22,20 +26,27 @@ TReadoutServices& chosen(TReadoutServices* given, std::unique_ptr<TStandaloneRea
 
 } // namespace
 
-TPlotReadoutForms::TPlotReadoutForms(TPlotContext& context, TReadoutServices* services, bool* fftStatsLogged)
+TPlotReadoutForms::TPlotReadoutForms(TPlotContext& context, TReadoutServices* services, bool* fftStatsLogged,
+                                     QTabWidget* toolTabs)
     : TPlotReadouts(fftStatsLogged), Context(context), Services(chosen(services, ownServices_)) {
-  FFTControls = new TFormFFTControls(*this);
-  FFTReadouts = new TFormFFTReadouts(*this);
-  ACPRReadouts = new TFormACPRReadouts(*this);
-  FFT2ToneReadouts = new TFormFFT2ToneReadouts(*this);
-  FFTControls->ApplyStoredUnits();
+  Panel = new TFormPlotReadoutsPanel(*this, toolTabs);
 }
 
-TPlotReadoutForms::~TPlotReadoutForms() {
-  delete FFT2ToneReadouts;
-  delete ACPRReadouts;
-  delete FFTReadouts;
-  delete FFTControls;
+TPlotReadoutForms::~TPlotReadoutForms() { delete Panel; }
+
+void TPlotReadoutForms::UpdateTimeDomain(const TGeneralStats& stats, int dataPoints) {
+  TPlotReadouts::UpdateTimeDomain(stats, dataPoints);
+  TimeDomainReadouts->UpdateDisplay(stats, dataPoints);
+}
+
+void TPlotReadoutForms::UpdateHistogram(const THistogramResults& results, int dataPoints) {
+  TPlotReadouts::UpdateHistogram(results, dataPoints);
+  HistogramReadouts->UpdateDisplay(results, dataPoints);
+}
+
+void TPlotReadoutForms::UpdateINLDNL(const TINLDNLStatistics& results, int plotType) {
+  TPlotReadouts::UpdateINLDNL(results, plotType);
+  INLDNLReadouts->UpdateDisplay(results, plotType);
 }
 
 void TPlotReadoutForms::UpdateFFT(const FFTStatsSnapshot& snapshot, bool twoTone) {
@@ -50,6 +61,9 @@ void TPlotReadoutForms::ResetDisplay() {
   TPlotReadouts::ResetDisplay();
   FFTReadouts->ResetDisplay();
   FFT2ToneReadouts->ResetDisplay();
+  HistogramReadouts->ResetDisplay();
+  INLDNLReadouts->ResetDisplay();
+  TimeDomainReadouts->ResetDisplay();
 }
 
 int TPlotReadoutForms::MeasureACPR() {

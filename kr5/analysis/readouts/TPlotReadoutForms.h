@@ -4,11 +4,16 @@
 
 #include <memory>
 
+class QTabWidget;
 class QWidget;
 class TFormACPRReadouts;
 class TFormFFT2ToneReadouts;
 class TFormFFTControls;
 class TFormFFTReadouts;
+class TFormHistogramReadouts;
+class TFormINLDNLReadouts;
+class TFormPlotReadoutsPanel;
+class TFormTimeDomainReadouts;
 class TFormPlotChannel;
 class TReadoutServices;
 class TStandaloneReadoutServices;
@@ -16,16 +21,20 @@ struct TPlotContext;
 
 // The readout forms of one plot window and the record through which they
 // reach each other, the plot and its channels. The channels feed it as their
-// plain readout set; it passes what they report on to the forms. It makes
-// the FFT controls first, then the FFT, ACPR and two-tone readout panels,
-// and frees them in the opposite order.
+// plain readout set; it passes what they report on to the forms. Its
+// readouts panel makes the forms and enters them here.
 class TPlotReadoutForms : public TPlotReadouts {
 public:
   // services: the program's, or none for a plot made alone (it keeps its
-  // own). The context must outlive the record.
-  TPlotReadoutForms(TPlotContext& context, TReadoutServices* services, bool* fftStatsLogged);
+  // own). toolTabs: the plot's tool tabs, which get the readouts, FFT
+  // controls and ACPR tabs, or none. The context must outlive the record.
+  TPlotReadoutForms(TPlotContext& context, TReadoutServices* services, bool* fftStatsLogged,
+                    QTabWidget* toolTabs = nullptr);
   ~TPlotReadoutForms() override;
 
+  void UpdateTimeDomain(const TGeneralStats& stats, int dataPoints) override;
+  void UpdateHistogram(const THistogramResults& results, int dataPoints) override;
+  void UpdateINLDNL(const TINLDNLStatistics& results, int plotType) override;
   void UpdateFFT(const FFTStatsSnapshot& snapshot, bool twoTone) override;
   void ResetDisplay() override;
   int MeasureACPR() override;
@@ -46,4 +55,8 @@ public:
   TFormFFTReadouts* FFTReadouts = nullptr;
   TFormACPRReadouts* ACPRReadouts = nullptr;
   TFormFFT2ToneReadouts* FFT2ToneReadouts = nullptr;
+  TFormHistogramReadouts* HistogramReadouts = nullptr;
+  TFormINLDNLReadouts* INLDNLReadouts = nullptr;
+  TFormTimeDomainReadouts* TimeDomainReadouts = nullptr;
+  TFormPlotReadoutsPanel* Panel = nullptr;
 };

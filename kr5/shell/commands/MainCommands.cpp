@@ -97,7 +97,7 @@ const std::vector<Command>& MainCommands() {
        .hint = "Remove the logging module", .menu = {MenuId::UtilityLogging, 2},
        .run = [](Window& w, QObject*) { w.ActionUninstallLoggingExecute(); }},
       {.id = "HarmonicMap", .caption = "Harmonic Map", .shortcut = "Ctrl+Alt+H", .hint = "Display the harmonic map",
-       .menu = {MenuId::Utility, 0}},
+       .menu = {MenuId::Utility, 0}, .run = [](Window& w, QObject*) { w.ActionHarmonicMapExecute(); }},
       {.id = "CheckForUpdate", .caption = "Check For Update", .shortcut = "Ctrl+Alt+U", .hint = "",
        .menu = {MenuId::Utility, 0}, .run = [](Window&, QObject*) { CheckForWebUpdates(); }},
 

@@ -5,15 +5,8 @@
 #include "kr5/acquisition/THardwareHost.h"
 #include "kr5/acquisition/tools/TFormEEPROMEditor.h"
 #include "kr5/acquisition/tools/TFormHardwareAccessPanel.h"
-#include "kr5/shell/ProgramEntry.h"
-#include "kr5/shell/TAppPersistence.h"
-#include "kr5/shell/TData.h"
-#include "kr5/shell/TFormLogging.h"
-#include "kr5/shell/TSLDataLink.h"
-#include "kr5/shell/TSetDockSiteState.h"
-#include "kr5/shell/commands/CommandBar.h"
-#include "kr5/shell/commands/MainCommands.h"
-#include "kr5/shell/panels/MainPanels.h"
+#include "kr5/analysis/readouts/TFormHarmonicMap.h"
+#include "kr5/channels/TPlotInfo.h"
 #include "kr5/core/CommonUtilitySystem.h"
 #include "kr5/core/FormCodeSite.h"
 #include "kr5/core/Session.h"
@@ -21,18 +14,26 @@
 #include "kr5/core/TSetCursor.h"
 #include "kr5/core/UiServices.h"
 #include "kr5/core/Utility.h"
+#include "kr5/plot/TFormPlot.h"
+#include "kr5/shell/ProgramEntry.h"
+#include "kr5/shell/TAppPersistence.h"
+#include "kr5/shell/TData.h"
+#include "kr5/shell/TExternalTools.h"
+#include "kr5/shell/TFormLogging.h"
+#include "kr5/shell/TSLDataLink.h"
+#include "kr5/shell/TSetDockSiteState.h"
+#include "kr5/shell/commands/CommandBar.h"
+#include "kr5/shell/commands/MainCommands.h"
 #include "kr5/shell/forms/TDockingSite.h"
 #include "kr5/shell/forms/TFormAbout.h"
 #include "kr5/shell/forms/TFormKeystrokeHelp.h"
-#include "kr5/shell/TExternalTools.h"
 #include "kr5/shell/forms/TFormMessage.h"
 #include "kr5/shell/forms/TFormSplashScreen.h"
 #include "kr5/shell/forms/TMainHardware.h"
 #include "kr5/shell/forms/TToolPanel.h"
 #include "kr5/shell/forms/TToolPanelStrip.h"
 #include "kr5/shell/forms/WindowPlacement.h"
-#include "kr5/channels/TPlotInfo.h"
-#include "kr5/plot/TFormPlot.h"
+#include "kr5/shell/panels/MainPanels.h"
 
 #include <QAction>
 #include <QApplication>
@@ -747,4 +748,13 @@ void TFormMain::ActionShowUsersGuideExecute() {
 void TFormMain::ActionKeyboardShortcutsExecute() {
   const TMethodLog log(Logger, "ActionKeyboardShortcutsExecute");
   DisplayKeystrokeHelp(true);
+}
+
+void TFormMain::ActionHarmonicMapExecute() {
+  const TMethodLog log(Logger, "ActionHarmonicMapExecute");
+  if (!FormHarmonicMap)
+    return;
+  FormHarmonicMap->show();
+  FormHarmonicMap->raise();
+  FormHarmonicMap->activateWindow();
 }

@@ -77,6 +77,7 @@ public:
   void ActionShowReleaseNotesExecute();
   void ActionShowUsersGuideExecute();
   void ActionKeyboardShortcutsExecute();
+  void ActionHarmonicMapExecute();
   // Shows the hardware access panel modally (it exists while "DEBUG Editor"
   // is on).
   void ActionHardwareAccessPanelExecute();

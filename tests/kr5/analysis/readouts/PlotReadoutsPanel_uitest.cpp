@@ -1,0 +1,92 @@
+#include "tests/kr5/analysis/readouts/ReadoutFixture.h"
+
+#include "kr5/analysis/readouts/TFormHistogramReadouts.h"
+#include "kr5/analysis/readouts/TFormINLDNLReadouts.h"
+#include "kr5/analysis/readouts/TFormPlotReadoutsPanel.h"
+#include "kr5/analysis/readouts/TFormTimeDomainReadouts.h"
+#include "tests/support/LogCapture.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList visibleTabs(const ReadoutFixture& f) {
+  QStringList tabs;
+  const QTabWidget* t = f.plot.plot->AdvToolPanelTabControls;
+  for (int i = 0; i < t->count(); ++i)
+    if (t->isTabVisible(i))
+      tabs << t->tabText(i);
+  return tabs;
+}
+
+QWidget* shownForm(const TPlotReadoutForms& forms) {
+  QWidget* shown = nullptr;
+  for (QWidget* form : std::initializer_list<QWidget*>{forms.TimeDomainReadouts, forms.HistogramReadouts,
+                                                       forms.INLDNLReadouts, forms.FFTReadouts, forms.FFT2ToneReadouts})
+    if (form->isVisibleTo(forms.Panel)) {
+      EXPECT_EQ(shown, nullptr) << "one form at a time";
+      shown = form;
+    }
+  return shown;
+}
+
+} // namespace
+
+TEST(PlotReadoutsPanel, EachPlotTypeShowsItsFormUnderItsCaption) {
+  ReadoutFixture f(1);
+  TPlotReadoutForms& forms = *f.forms;
+  EXPECT_EQ(shownForm(forms), forms.TimeDomainReadouts);
+  EXPECT_EQ(visibleTabs(f), (QStringList{"Channels", "Time Domain Readouts", "Grids"}));
+  struct Step {
+    int type;
+    QWidget* form;
+    QString caption;
+    bool fftTabs;
+  };
+  const Step steps[] = {{2, forms.FFTReadouts, "FFT Readouts", true},
+                        {4, forms.INLDNLReadouts, "INL Readouts", false},
+                        {5, forms.INLDNLReadouts, "DNL Readouts", false},
+                        {6, forms.FFT2ToneReadouts, "FFT 2-Tone Readouts", true},
+                        {3, forms.HistogramReadouts, "Histogram Readouts", false}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.type);
+    f.plot.plot->SetPlotType(s.type);
+    EXPECT_EQ(shownForm(forms), s.form);
+    EXPECT_EQ(forms.Panel->Caption(), s.caption);
+    const QStringList expected = s.fftTabs
+                                     ? QStringList{"Channels", s.caption, "FFT Controls", "ACPR Readouts", "Grids"}
+                                     : QStringList{"Channels", s.caption, "Grids"};
+    EXPECT_EQ(visibleTabs(f), expected);
+  }
+}
+
+TEST(PlotReadoutsPanel, AnUnknownPlotTypeIsLoggedAndChangesNothing) {
+  const kr::test::LogCapture log;
+  ReadoutFixture f(1);
+  f.plot.plot->SetPlotType(4);
+  for (const int type : {0, 7}) {
+    f.forms->Panel->SetPlotType(type);
+    EXPECT_EQ(shownForm(*f.forms), f.forms->INLDNLReadouts);
+    EXPECT_EQ(f.forms->Panel->Caption(), QStringLiteral("INL Readouts"));
+  }
+  EXPECT_EQ(log.count(QStringLiteral("Unknown PlotType")), 2);
+}
+
+TEST(PlotReadoutsPanel, TheBackgroundFillsTheClientOrScrolls) {
+  ReadoutFixture f(1);
+  TFormPlotReadoutsPanel& panel = *f.forms->Panel;
+  panel.SetPlotType(4);
+  ASSERT_EQ(panel.AdvPanel->height(), 164);
+  // A hidden window gets no resize events; the panel is measured as its
+  // resize handler measures it.
+  panel.resize(300, 600);
+  panel.FormResize();
+  EXPECT_EQ(panel.AdvPanelBackground->height(), 601);
+  panel.resize(300, 100);
+  panel.FormResize();
+  EXPECT_EQ(panel.AdvPanelBackground->height(), 164);
+}
