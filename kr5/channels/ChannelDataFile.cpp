@@ -1,5 +1,6 @@
 #include "kr5/channels/ChannelDataFile.h"
 
+#include "kr5/core/DataFileNumbers.h"
 #include "kr5/core/TDataFileKeys.h"
 
 #include <QRegularExpression>
@@ -29,46 +30,12 @@ std::string key(const char* withLineFeed) {
 
 void keyLine(std::string& text, const char* withLineFeed) { line(text, key(withLineFeed)); }
 
-bool readsBack(const char* text, double value) {
-  double back = 0.0;
-  const auto [end, error] = std::from_chars(text, text + std::strlen(text), back);
-  return error == std::errc() && back == value;
-}
-
-// Two decimals as the format always was; a value that two decimals would
-// change is written with as many digits as it takes to read back exactly.
-std::string fixedNumber(double value) {
-  std::array<char, 64> text{};
-  std::snprintf(text.data(), text.size(), "%.2f", value);
-  if (readsBack(text.data(), value) || !std::isfinite(value))
-    return text.data();
-  const auto [end, error] = std::to_chars(text.data(), text.data() + text.size() - 1, value);
-  return std::string(text.data(), end);
-}
-
-// General format with up to 15 significant digits, more only when needed to
-// read back exactly.
-std::string position(double value) {
-  std::array<char, 64> text{};
-  std::snprintf(text.data(), text.size(), "%.15g", value);
-  if (!readsBack(text.data(), value))
-    std::snprintf(text.data(), text.size(), "%.17g", value);
-  return text.data();
-}
-
-// One line of text: a name never breaks the file's lines.
-std::string oneLine(const QString& text) {
-  QString flat = text;
-  flat.replace(QRegularExpression(QStringLiteral("[\r\n]+")), QStringLiteral(" "));
-  return flat.toStdString();
-}
-
 void writeAreas(std::string& text, const std::vector<ChannelFileArea>& areas, const char* key1, const char* key2) {
   for (const ChannelFileArea& area : areas) {
     keyLine(text, key1);
-    line(text, position(area.Line1));
+    line(text, kr::exactNumber(area.Line1));
     keyLine(text, key2);
-    line(text, position(area.Line2.value_or(area.Line1)));
+    line(text, kr::exactNumber(area.Line2.value_or(area.Line1)));
   }
 }
 
@@ -333,7 +300,7 @@ std::string WriteChannelDataFile(const ChannelFileContent& content) {
   keyLine(text, TDataFileKeys::ChannelFileHeader);
   line(text, "//");
   keyLine(text, TDataFileKeys::ChannelNameKey);
-  line(text, oneLine(content.Name.value_or(QString())));
+  line(text, kr::oneLine(content.Name.value_or(QString())));
   keyLine(text, TDataFileKeys::ChannelColorKey);
   line(text, std::to_string(content.Color.value_or(0)));
   keyLine(text, TDataFileKeys::ChannelStyleKey);
@@ -343,23 +310,23 @@ std::string WriteChannelDataFile(const ChannelFileContent& content) {
   keyLine(text, TDataFileKeys::ChannelSampleWidthKey);
   line(text, std::to_string(content.SampleWidth.value_or(8)));
   keyLine(text, TDataFileKeys::ChannelSamplingRateKey);
-  line(text, fixedNumber(content.SamplingRate.value_or(0.0)));
+  line(text, kr::fixedNumber(content.SamplingRate.value_or(0.0)));
   if (!content.ExportName.isEmpty()) {
     keyLine(text, TDataFileKeys::ChannelExportNameKey);
-    line(text, oneLine(content.ExportName));
+    line(text, kr::oneLine(content.ExportName));
   }
   for (const ChannelFileAnnotation& annotation : content.Annotations) {
     keyLine(text, TDataFileKeys::ChannelAnnotationChannelNameKey);
-    line(text, oneLine(annotation.ChannelName));
+    line(text, kr::oneLine(annotation.ChannelName));
     keyLine(text, TDataFileKeys::AnnotationStyleKey);
     line(text, std::to_string(annotation.Style));
     keyLine(text, TDataFileKeys::AnnotationTextKey);
     for (const QString& textLine : annotation.Text.split(QRegularExpression(QStringLiteral("\r\n|\n\r|\r|\n"))))
       line(text, textLine.toStdString());
     keyLine(text, TDataFileKeys::AnnotationXPositionKey);
-    line(text, position(annotation.X));
+    line(text, kr::exactNumber(annotation.X));
     keyLine(text, TDataFileKeys::AnnotationYPositionKey);
-    line(text, position(annotation.Y));
+    line(text, kr::exactNumber(annotation.Y));
     keyLine(text, TDataFileKeys::AnnotationEndKey);
   }
   writeAreas(text, content.ExclusionAreas, TDataFileKeys::ChannelExclusionAreaLine1PositionKey,
@@ -375,7 +342,7 @@ std::string WriteChannelDataFile(const ChannelFileContent& content) {
   keyLine(text, TDataFileKeys::ChannelDataKey);
   const std::size_t n = std::min(content.Data.X.size(), content.Data.Y.size());
   for (std::size_t i = 0; i < n; ++i)
-    line(text, fixedNumber(content.Data.X[i]) + ", " + fixedNumber(content.Data.Y[i]));
+    line(text, kr::fixedNumber(content.Data.X[i]) + ", " + kr::fixedNumber(content.Data.Y[i]));
   return text;
 }
 

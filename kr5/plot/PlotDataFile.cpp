@@ -1,5 +1,6 @@
 #include "kr5/plot/PlotDataFile.h"
 
+#include "kr5/core/DataFileNumbers.h"
 #include "kr5/core/TDataFileKeys.h"
 
 #include <QRegularExpression>
@@ -40,41 +41,6 @@ void integerField(std::string& text, const char* keyText, long long value) {
 
 void flagField(std::string& text, const char* keyText, std::optional<bool> value) {
   integerField(text, keyText, value.value_or(false) ? 1 : 0);
-}
-
-bool readsBack(const char* text, double value) {
-  double back = 0.0;
-  const auto [end, error] = std::from_chars(text, text + std::strlen(text), back);
-  return error == std::errc() && back == value;
-}
-
-// Two decimals as the format always had; a value that two decimals would
-// change (a span below 0.005 would come back as 0) is written with as many
-// digits as it takes to read back exactly.
-std::string fixedNumber(double value) {
-  std::array<char, 512> text{};
-  std::snprintf(text.data(), text.size(), "%.2f", value);
-  if (readsBack(text.data(), value) || !std::isfinite(value))
-    return text.data();
-  const auto [end, error] = std::to_chars(text.data(), text.data() + text.size() - 1, value);
-  return std::string(text.data(), end);
-}
-
-// General format: 50 stays 50, 12.5 stays 12.5; more digits only when needed
-// to read back exactly.
-std::string position(double value) {
-  std::array<char, 64> text{};
-  std::snprintf(text.data(), text.size(), "%.15g", value);
-  if (!readsBack(text.data(), value))
-    std::snprintf(text.data(), text.size(), "%.17g", value);
-  return text.data();
-}
-
-// One line of text: a name never breaks the file's lines.
-std::string oneLine(const QString& text) {
-  QString flat = text;
-  flat.replace(QRegularExpression(QStringLiteral("[\r\n]+")), QStringLiteral(" "));
-  return flat.toStdString();
 }
 
 // UTF-8 as written; bytes that are not UTF-8 are Latin-1 text of an older
@@ -209,8 +175,8 @@ void writeAnnotations(std::string& text, const std::vector<PlotFileAnnotation>& 
     line(text, key(K::AnnotationTextKey));
     for (const QString& part : ConvertLineBreaks(annotation.Text).split(QStringLiteral("\r\n")))
       line(text, part.toStdString());
-    field(text, K::AnnotationXPositionKey, position(annotation.X));
-    field(text, K::AnnotationYPositionKey, position(annotation.Y));
+    field(text, K::AnnotationXPositionKey, kr::exactNumber(annotation.X));
+    field(text, K::AnnotationYPositionKey, kr::exactNumber(annotation.Y));
     line(text, key(K::AnnotationEndKey));
   }
 }
@@ -222,7 +188,7 @@ std::string WritePlotDataFile(const PlotFileContent& c) {
   line(text, "//");
   line(text, key(K::PlotFileHeader));
   line(text, "//");
-  field(text, K::PlotNameKey, oneLine(c.Name.value_or(QString())));
+  field(text, K::PlotNameKey, kr::oneLine(c.Name.value_or(QString())));
   integerField(text, K::PlotDataTypeKey, c.DataType.value_or(0));
   integerField(text, K::PlotTypeKey, c.PlotType.value_or(1));
   integerField(text, K::PlotMajorGridColorKey, static_cast<std::int32_t>(c.MajorGridColor.value_or(0)));
@@ -244,8 +210,8 @@ std::string WritePlotDataFile(const PlotFileContent& c) {
   integerField(text, K::PlotBackgroundBrightnessKey, c.BackgroundBrightness.value_or(0));
   flagField(text, K::PlotBackgroundGradientDisplayedKey, c.GradientDisplayed);
   integerField(text, K::PlotBackgroundGradientStyleKey, c.GradientStyle.value_or(0));
-  field(text, K::PlotDefaultXAxisSpanKey, fixedNumber(c.DefaultXAxisSpan.value_or(0.0)));
-  field(text, K::PlotDefaultYAxisSpanKey, fixedNumber(c.DefaultYAxisSpan.value_or(0.0)));
+  field(text, K::PlotDefaultXAxisSpanKey, kr::fixedNumber(c.DefaultXAxisSpan.value_or(0.0)));
+  field(text, K::PlotDefaultYAxisSpanKey, kr::fixedNumber(c.DefaultYAxisSpan.value_or(0.0)));
   integerField(text, K::PlotFFTWindowKey, c.FFTWindow.value_or(0));
   integerField(text, K::PlotFFTDBBinsToOmitKey, c.DCBins.value_or(0));
   integerField(text, K::PlotFFTFundamentalBinsToOmitKey, c.FundamentalBins.value_or(0));
@@ -258,19 +224,19 @@ std::string WritePlotDataFile(const PlotFileContent& c) {
   flagField(text, K::PlotFFTDisplayHarmonicLabelsKey, c.DisplayHarmonicLabels);
   flagField(text, K::PlotFFTDisplayNoiseKey, c.DisplayNoise);
   if (!c.ImageName.isEmpty())
-    field(text, K::PlotImageNameKey, oneLine(c.ImageName));
+    field(text, K::PlotImageNameKey, kr::oneLine(c.ImageName));
   line(text, key(K::PlotChannelFileNamesKey));
   for (const QString& name : c.ChannelFiles)
-    line(text, oneLine(name));
+    line(text, kr::oneLine(name));
   if (c.XAxisSpan)
-    field(text, K::PlotXAxisSpanKey, fixedNumber(*c.XAxisSpan));
+    field(text, K::PlotXAxisSpanKey, kr::fixedNumber(*c.XAxisSpan));
   if (c.YAxisSpan)
-    field(text, K::PlotYAxisSpanKey, fixedNumber(*c.YAxisSpan));
+    field(text, K::PlotYAxisSpanKey, kr::fixedNumber(*c.YAxisSpan));
   writeAnnotations(text, c.Annotations);
   if (!c.Comment.isEmpty()) {
     line(text, key(K::PlotCommentKey));
     for (const QString& part : c.Comment)
-      line(text, oneLine(part));
+      line(text, kr::oneLine(part));
   }
   return text;
 }
