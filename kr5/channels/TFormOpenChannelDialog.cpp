@@ -1,5 +1,6 @@
 #include "kr5/channels/TFormOpenChannelDialog.h"
 
+#include "kr5/channels/TypedFolder.h"
 #include "kr5/core/DataFileItems.h"
 #include "kr5/core/RichText.h"
 #include "kr5/core/TDataFileKeys.h"
@@ -202,16 +203,9 @@ void TFormOpenChannelDialog::AdvEditPathExit() {
   const QString typed = AdvEditPath->text();
   if (withSlash(typed) == channelPath_)
     return;
-  if (QDir(typed).exists()) {
-    setFolder(typed);
-    return;
-  }
-  const QString text = QStringLiteral("The directory:\n\n %1\n\ndoesn't exist. Shall I create it?").arg(typed);
-  if (UiServices::Current().MessageBox(text, QString(), UiServices::mkWarning, UiServices::mbYes | UiServices::mbNo) ==
-          UiServices::mbYes &&
-      QDir().mkpath(typed)) {
-    setFolder(typed);
-    return;
-  }
-  AdvEditPath->setText(channelPath_);
+  const QString folder = AcceptTypedFolder(typed);
+  if (folder.isEmpty())
+    AdvEditPath->setText(channelPath_);
+  else
+    setFolder(folder);
 }

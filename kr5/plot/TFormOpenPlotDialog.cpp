@@ -1,6 +1,7 @@
 #include "kr5/plot/TFormOpenPlotDialog.h"
 
 #include "kr5/channels/TPlotEnvironment.h"
+#include "kr5/channels/TypedFolder.h"
 #include "kr5/core/DataFileItems.h"
 #include "kr5/core/RichText.h"
 #include "kr5/core/TDataFileKeys.h"
@@ -283,16 +284,9 @@ void TFormOpenPlotDialog::AdvEditPathExit() {
   const QString typed = AdvEditPath->text();
   if (withSlash(typed) == plotPath_)
     return;
-  if (QDir(typed).exists()) {
-    setFolder(typed);
-    return;
-  }
-  const QString text = QStringLiteral("The directory:\n\n %1\n\ndoesn't exist. Shall I create it?").arg(typed);
-  if (UiServices::Current().MessageBox(text, QString(), UiServices::mkWarning, UiServices::mbYes | UiServices::mbNo) ==
-          UiServices::mbYes &&
-      QDir().mkpath(typed)) {
-    setFolder(typed);
-    return;
-  }
-  AdvEditPath->setText(plotPath_);
+  const QString folder = AcceptTypedFolder(typed);
+  if (folder.isEmpty())
+    AdvEditPath->setText(plotPath_);
+  else
+    setFolder(folder);
 }
