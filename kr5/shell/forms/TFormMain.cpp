@@ -4,6 +4,15 @@
 #include "kr5/acquisition/TFormDLLLoad.h"
 #include "kr5/acquisition/THardwareHost.h"
 #include "kr5/acquisition/tools/TFormHardwareAccessPanel.h"
+#include "kr5/channels/TPlotInfo.h"
+#include "kr5/core/CommonUtilitySystem.h"
+#include "kr5/core/FormCodeSite.h"
+#include "kr5/core/Session.h"
+#include "kr5/core/TMethodLog.h"
+#include "kr5/core/TSetCursor.h"
+#include "kr5/core/UiServices.h"
+#include "kr5/core/Utility.h"
+#include "kr5/plot/TFormPlot.h"
 #include "kr5/shell/ProgramEntry.h"
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
@@ -12,14 +21,6 @@
 #include "kr5/shell/TSetDockSiteState.h"
 #include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/commands/MainCommands.h"
-#include "kr5/shell/panels/MainPanels.h"
-#include "kr5/core/CommonUtilitySystem.h"
-#include "kr5/core/FormCodeSite.h"
-#include "kr5/core/Session.h"
-#include "kr5/core/TMethodLog.h"
-#include "kr5/core/TSetCursor.h"
-#include "kr5/core/UiServices.h"
-#include "kr5/core/Utility.h"
 #include "kr5/shell/forms/TDockingSite.h"
 #include "kr5/shell/forms/TFormAbout.h"
 #include "kr5/shell/forms/TFormKeystrokeHelp.h"
@@ -29,8 +30,8 @@
 #include "kr5/shell/forms/TToolPanel.h"
 #include "kr5/shell/forms/TToolPanelStrip.h"
 #include "kr5/shell/forms/WindowPlacement.h"
-#include "kr5/channels/TPlotInfo.h"
-#include "kr5/plot/TFormPlot.h"
+#include "kr5/shell/panels/MainPanels.h"
+#include "kr5/shell/panels/TFormSigSrcPanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -169,7 +170,7 @@ TFormMain::~TFormMain() {
     closePlots();
   // The capture panel leaves the board manager before it goes.
   if (Data)
-    delete Data->ADCPanel;
+    delete Data->SigSrcPanel;
   delete HardwareAccessPanel;
   HardwareAccessPanel = nullptr;
   hardware_->Close();
@@ -419,9 +420,9 @@ TADCPanelHost TFormMain::ADCPanelHost() {
   connect(session, &Session::plotsClearRequested, this, &TFormMain::ClearAllPlots);
   connect(session, &Session::fftAveragingRequested, this, &TFormMain::SetFFTAveraging);
   connect(session, &Session::activePlotRoutingRequested, this, [this] { MakeActivePlotRoutingTarget(true); });
-  // With no signal source panel around it, the panel's selection makes the
-  // hardware the source and offers the acquire actions.
   connect(session, &Session::signalSourceChanged, this, [this](int source) {
+    if (source == ssSigGen)
+      updateAcquireActions(false);
     if (source != ssADC)
       return;
     if (Data->DataLink)

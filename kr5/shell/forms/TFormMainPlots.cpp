@@ -1,19 +1,21 @@
 #include "kr5/acquisition/TFormADCPanel.h"
-#include "kr5/shell/NewPlotWindow.h"
-#include "kr5/shell/TAppPersistence.h"
-#include "kr5/shell/TData.h"
-#include "kr5/shell/TSLDataLink.h"
+#include "kr5/channels/TFormPlotChannel.h"
+#include "kr5/channels/TPlotInfo.h"
 #include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/TSetCursor.h"
 #include "kr5/core/UiServices.h"
+#include "kr5/plot/TFormPlot.h"
+#include "kr5/shell/NewPlotWindow.h"
+#include "kr5/shell/TAppPersistence.h"
+#include "kr5/shell/TData.h"
+#include "kr5/shell/TSLDataLink.h"
 #include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/forms/TDockingSite.h"
 #include "kr5/shell/forms/TFormMain.h"
-#include "kr5/channels/TFormPlotChannel.h"
-#include "kr5/channels/TPlotInfo.h"
-#include "kr5/plot/TFormPlot.h"
+#include "kr5/shell/panels/TFormSigSrcPanel.h"
+#include "kr5/siggen/TFormSigGenPanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,9 +38,9 @@ constexpr int PlotResizeDelay = 150; // ms after the last height change
 
 int dataSource() { return Data && Data->DataLink ? Data->DataLink->DataSource : ssSigGen; }
 
-// Signal generators enabled in the generator panel; there is no generator
-// panel in this program yet.
-int enabledGeneratorCount() { return 0; }
+int enabledGeneratorCount() {
+  return Data && Data->SigGenInfo->Panel ? Data->SigGenInfo->Panel->GetEnabledSGCount() : 0;
+}
 
 bool takesText(const QWidget* widget) {
   return widget->inherits("QLineEdit") || widget->inherits("QAbstractSpinBox") || widget->inherits("QTextEdit") ||
@@ -256,16 +258,14 @@ void TFormMain::ActionNewTimeDomainExecute(QObject*) { CreateNewPlot(0); }
 
 void TFormMain::ActionNewHistogramExecute(QObject*) { CreateNewPlot(1); }
 
-// The capture panel is the signal source while there is no signal source
-// panel around it.
 void TFormMain::signalSourceStart(bool singleShot) {
-  if (Data->ADCPanel)
-    Data->ADCPanel->Start(singleShot);
+  if (Data->SigSrcPanel)
+    Data->SigSrcPanel->Start(singleShot);
 }
 
 void TFormMain::signalSourceStop() {
-  if (Data->ADCPanel)
-    Data->ADCPanel->Stop();
+  if (Data->SigSrcPanel)
+    Data->SigSrcPanel->Stop();
 }
 
 void TFormMain::ActionAcquireExecute(QObject*) {
