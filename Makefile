@@ -4,6 +4,7 @@ JOBS  ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
 # The programs that drive threads against each other, run under ThreadSanitizer:
 # the acquisition's read thread, the worker queue and event, the board
 # library's worker with the exports posting to it, and its debug log. The
@@ -18,7 +19,7 @@ PACKAGES := g++ cmake make ninja-build pkg-config qt6-base-dev qt6-svg-dev libqc
             libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-liberation2 \
             clang libclang-rt-14-dev locales
 
-.PHONY: run test build build-asan tsan deps fuzz clean
+.PHONY: run test build build-asan tsan deps fuzz fuzz-replay clean
 
 deps:
 	@missing=""; \
@@ -51,6 +52,9 @@ $(TSAN_BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKR_WERROR=ON -DKR_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
 
+$(FUZZ_BUILD)/CMakeCache.txt: | deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKR_FUZZ=ON -DKR_BENCH=OFF
+
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -66,6 +70,7 @@ test: build build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 	$(MAKE) tsan
+	$(MAKE) fuzz-replay
 
 tsan: deps $(TSAN_BUILD)/CMakeCache.txt
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
@@ -73,9 +78,15 @@ tsan: deps $(TSAN_BUILD)/CMakeCache.txt
 	  -R '^($(subst $(eval) ,|,$(TSAN_TESTS)))$$'
 
 # Long fuzzing runs, started by hand: make fuzz, then build-fuzz/fuzz/fuzz_<name> <corpus folder>.
-fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKR_FUZZ=ON -DKR_BENCH=OFF
-	cmake --build build-fuzz -j $(JOBS) --target $$(cmake --build build-fuzz --target help | sed -n 's/^\(fuzz_[^:]*\):.*/\1/p')
+# Only the fuzz targets and what they link are built.
+fuzz: deps $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $$(cmake --build $(FUZZ_BUILD) --target help | sed -n 's/^\(fuzz_[^:]*\):.*/\1/p')
+
+# make test builds the fuzz targets with libFuzzer once, so a fuzz build that
+# no longer links fails it, and runs each over its corpus.
+fuzz-replay: fuzz
+	cd $(FUZZ_BUILD) && UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) \
+	  -R '^fuzz_.*_corpus$$'
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -76,22 +76,25 @@ endfunction()
 # kr_add_fuzz(<name> SOURCE <file> [LIBS <lib>...])
 #   A libFuzzer target in tests/fuzz/<name>/, its seed corpus (and every input
 #   that once crashed it) in tests/fuzz/<name>/corpus/. Ordinary builds link
-#   it with a replay main and run it over the corpus as a test; KR_FUZZ builds
-#   (clang) link it with libFuzzer for longer runs started by hand.
+#   it with a replay main; KR_FUZZ builds (clang) link it with libFuzzer for
+#   longer runs started by hand. Both run it once over the corpus as a test,
+#   libFuzzer with -runs=0 (each input once, no new ones).
 function(kr_add_fuzz name)
   cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
   set(target fuzz_${name})
   add_executable(${target} ${ARG_SOURCE})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  set(replay)
   if(KR_FUZZ)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    set(replay -runs=0)
   else()
     kr_test_optimisation(${target})
     target_link_libraries(${target} PRIVATE kr_fuzz_replay_main)
-    add_test(NAME ${target}_corpus
-             COMMAND ${target} ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
   endif()
+  add_test(NAME ${target}_corpus
+           COMMAND ${target} ${replay} ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
 endfunction()
 
 # kr_add_bench(<name> SOURCE <file> [LIBS <lib>...])

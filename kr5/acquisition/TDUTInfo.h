@@ -2,10 +2,13 @@
 
 #include "kr5/acquisition/TADCChannelInfo.h"
 #include "kr5/acquisition/TDACChannelInfo.h"
+#include "kr5/acquisition/TRegisterTabPage.h"
 #include "krdll/api/krdll_defs.h"
 
 #include <QString>
+#include <QTabBar>
 
+#include <memory>
 #include <vector>
 
 // One device under test on a board, as the hardware scan read it. Its
@@ -29,4 +32,10 @@ struct TDUTInfo {
   std::vector<TDACChannelInfo> DACChannelInfo;
   bool HWHistogram = false; // ADC: histograms are made in hardware
   int MaxBinCount = 0;      // ADC: largest hardware histogram
+  // The DUT's register tabs in tab order and the vertical tab set that
+  // offers them; both live exactly as long as the record. The tabs go
+  // first: each holds a tab of the set. Shared, because the scan fills
+  // the records by copying an empty one.
+  std::shared_ptr<QTabBar> TabSet;
+  std::vector<std::shared_ptr<TRegisterTabPage>> RegisterTabs;
 };

@@ -70,6 +70,8 @@ void THardware::DeleteDUTs(std::vector<TDUTInfo>& duts) {
   for (TDUTInfo& dut : duts) {
     dut.ADCChannelInfo.clear();
     dut.DACChannelInfo.clear();
+    dut.RegisterTabs.clear();
+    dut.TabSet.reset();
   }
   duts.clear();
 }

@@ -2,10 +2,16 @@
 
 #include "krdll/api/krdll_defs.h"
 
+#include <QString>
+
 #include <functional>
+#include <memory>
 
 class QDialog;
+class QTabBar;
 class QWidget;
+class TRegisterTabPage;
+struct TDUTInfo;
 
 // The window services the board manager is built with: modal dialogs and
 // their owner, the register window's callback. The main window fills it when it creates the board
@@ -18,4 +24,12 @@ struct THardwareHost {
   QWidget* DialogOwner = nullptr;
   // The register window's GUI-change callback, installed by every scan.
   KrGuiChangeCallback GUIChangeCallback = nullptr;
+  // Builds one register tab page of a DUT (board handle, DUT index, tab
+  // index, level, caption, tags, the DUT record). The register panels sit
+  // above the board manager, so the shell lends their constructor here;
+  // left empty, a scan checks the enumerations but builds no tabs.
+  std::function<std::unique_ptr<TRegisterTabPage>(int, int, int, int, const QString&, const QString&, TDUTInfo&)>
+      CreateRegisterTab;
+  // The panel a DUT's register tab set is shown on, or none.
+  QWidget* RegisterPanel = nullptr;
 };

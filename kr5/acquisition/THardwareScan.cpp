@@ -287,20 +287,39 @@ bool THardware::GetRegisterTabs(int boardHandle, TDUTInfo& dut) {
       Logger->ErrorFmt("KrBoardRegisterTabEnum failed on Board %d, Device %d", boardHandle, dut.Index);
     return false;
   }
-  // The register panels build a tab page with its controls from each tab's
-  // control definitions; until then the enumeration is only checked and
-  // logged.
+  if (tabCount == 0)
+    return true;
+  const bool building = static_cast<bool>(host_.CreateRegisterTab);
+  if (building) {
+    dut.TabSet = std::make_shared<QTabBar>();
+    QTabBar& tabSet = *dut.TabSet;
+    tabSet.setObjectName(QString::asprintf("AdvOfficeTabSet_%d_%d", boardHandle, dut.Index));
+    tabSet.setShape(QTabBar::RoundedWest);
+    tabSet.setParent(host_.RegisterPanel);
+    tabSet.hide();
+  }
   for (KrWord k = 0; k < tabCount; ++k) {
+    std::unique_ptr<TRegisterTabPage> tab;
+    if (building)
+      tab = host_.CreateRegisterTab(boardHandle, dut.Index, static_cast<int>(k), static_cast<int>(tabs[k].level),
+                                    text(tabs[k].caption), text(tabs[k].tags), dut);
     KrWord controlCount = 0;
     KrControlDefinition* definitions = nullptr;
     if (api_.KrBoardRegisterControlEnum(boardHandle, dut.Index, k, &controlCount, &definitions) != 1) {
       if (Logger)
         Logger->ErrorFmt("KrBoardRegisterControlEnum failed on Board %d, Device %d, Tab %d", boardHandle, dut.Index, k);
+      tab.reset();
+      dut.RegisterTabs.clear();
+      dut.TabSet.reset();
       return false;
     }
     if (FormCodeSite && FormCodeSite->Logger())
       FormCodeSite->Logger()->InfoFmt("BoardIndex: %d, DeviceIndex: %d, Tab: %d, ControlCount: %d", boardHandle,
                                       dut.Index, k, controlCount);
+    if (tab) {
+      tab->CreateControls(static_cast<int>(k), static_cast<int>(controlCount), definitions);
+      dut.RegisterTabs.push_back(std::move(tab));
+    }
   }
   return true;
 }

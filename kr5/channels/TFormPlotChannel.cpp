@@ -132,6 +132,8 @@ void TFormPlotChannel::wireRow() {
   connect(Row->ActionSave, &QAction::triggered, this, [this] { ActionCustomFileSaveExecute(); });
   connect(Row->ActionLoad, &QAction::triggered, this, [this] { ActionCustomFileOpenExecute(); });
   connect(Row->ActionEdit, &QAction::triggered, this, [this] { ActionEditExecute(); });
+  connect(Row->ActionImport, &QAction::triggered, this, [this] { ActionImportDataExecute(); });
+  connect(Row->ActionExport, &QAction::triggered, this, [this] { ActionExportDataExecute(); });
   connect(Row->ActionClear, &QAction::triggered, this, [this] { Clear(); });
   connect(Row->ActionViewHide, &QAction::toggled, this, [this](bool on) { ActionDisplayChannelExecute(on); });
   connect(Row->VrSliderChannel, &QSlider::valueChanged, this, [this] { VrSliderChannelChange(Row->VrSliderChannel); });

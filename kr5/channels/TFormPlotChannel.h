@@ -18,6 +18,7 @@
 
 struct ChannelFileContent;
 class TChannelOverlay;
+class TFormImportASCIIData;
 class TChannelRow;
 class TMyCodeSiteObject;
 struct TPlotContext;
@@ -108,6 +109,14 @@ public:
   void ActionCustomFileOpenExecute();
   void ActionCustomFileSaveExecute();
   void ActionEditExecute();
+  // ASCII data: the row's Import (the import dialog), a named file's import
+  // and the row's Export of the trace's points.
+  void ActionImportDataExecute();
+  void Import(const QString& fileName);
+  void ProcessImportedData(TFormImportASCIIData& dialog);
+  void ActionExportDataExecute();
+  // The export file's extension for what the plot shows.
+  QString ExportExtension() const;
 
   // A colour value (0x00BBGGRR) as Qt takes it.
   static QColor ToQColor(TColor color);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kr5/channels/import/TImportSettings.h"
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/TMethodCallback.h"
 
@@ -26,6 +27,7 @@ struct TPlotEnvironment {
   QString DataFolder;
   QString ChannelPath;
   QString PlotPath;
+  QString ImagePath;
   QString ExportPath;
   QString QuickAccessPath;
   QString DataDumpPath;
@@ -39,8 +41,16 @@ struct TPlotEnvironment {
   // The data module's channel folder follows the one the channel file
   // commands and dialogs last used (ChannelPath above is updated with it).
   std::function<void(const QString& folder)> SetChannelPath;
+  // Likewise for the plot-data and the image folder.
+  std::function<void(const QString& folder)> SetPlotPath;
+  std::function<void(const QString& folder)> SetImagePath;
   // The settings' import file of a plot's channel (plot number, channel).
   std::function<QString(int plot, int channel)> ReadChannelImportFileName;
+  std::function<void(int plot, int channel, const QString& fileName)> WriteChannelImportFileName;
+  // The ASCII import's settings, read when an import starts and written
+  // back after it.
+  std::function<TImportSettings()> ReadImportSettings;
+  std::function<void(const TImportSettings&)> WriteImportSettings;
   // Unchecks the main window's continuous acquisition: a block that cannot
   // be analysed ends a continuous capture.
   std::function<void()> StopContinuousAcquisition;

@@ -148,11 +148,13 @@ TFormPlot::~TFormPlot() {
                                          UiServices::mbYes | UiServices::mbNo) == UiServices::mbYes)
       ActionSavePlotExecute();
     // The channels leave the plot surface before it goes: each takes its
-    // own trace and read-outs with it.
+    // own trace and read-outs with it. A channel saved on its way out tells
+    // the window, which must not reach for a channel already gone.
+    ActiveChannel = nullptr;
+    Initialised = false;
     delete ChannelsPanel;
     ChannelsPanel = nullptr;
     Channels.clear();
-    ActiveChannel = nullptr;
     for (AnnotationInfo* info : Annotations) {
       const int index = Plot->IndexOfAnnotation(info->Annotation->Handle());
       if (index >= 0)
@@ -238,6 +240,7 @@ void TFormPlot::buildForm() {
   ToolBar->addAction(ActionClosePlot);
   buildGridsPanel();
   buildPopupMenu();
+  buildFileActions();
 }
 
 void TFormPlot::buildZoomBar(QWidget* parent) {
@@ -502,14 +505,6 @@ void TFormPlot::SetAnnotationBackgroundStyle(int style) {
   for (TFormPlotChannel* channel : Channels)
     if (channel)
       channel->SetAnnotationBackgroundStyle(style);
-}
-
-void TFormPlot::ActionSavePlotExecute() {
-  const TMethodLog log(Logger, "ActionSavePlotExecute");
-  for (TFormPlotChannel* channel : Channels)
-    if (channel && !channel->RawData.Y.empty())
-      channel->Save(Environment.ChannelPath + channel->Model.ChannelFileName);
-  PlotModified = false;
 }
 
 void TFormPlot::ChannelCodeSufficiency(TFormPlotChannel* channel) {

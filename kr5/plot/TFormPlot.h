@@ -8,6 +8,7 @@
 #include "kr5/core/CommonUtility.h"
 #include "kr5/plot/TPlotAxisSettings.h"
 #include "kr5/plot/XScrollRange.h"
+#include "platform/plot/PlotImageFormat.h"
 #include "platform/plot/PlotTypes.h"
 
 #include <QColor>
@@ -30,6 +31,9 @@ class QToolBar;
 class TPlotGridsPanel;
 class TFormPlotChannel;
 class TFormPlotChannelsPanel;
+class TFormFFTControls;
+struct PlotFileAnnotation;
+struct PlotFileContent;
 class TMyCodeSiteObject;
 struct AnnotationInfo;
 struct TPlotInfo;
@@ -71,8 +75,30 @@ public:
   void ClearChannelData();
   void SetPlotNames();
   void SetAnnotationBackgroundStyle(int style);
-  // Saves every channel that holds samples to its channel file.
+
+  // Plot data file. Save writes the plot and its channels' files, keeping
+  // the replaced file as the backup; false, with the failure reported and
+  // the plot still modified, when a file could not be written. Load adds a
+  // file's settings, channels and annotations to the window.
+  bool Save(const QString& fileName);
+  bool Load(const QString& fileName);
+  // The name with the plot-file extension, and its backup's name.
+  static QString PlotDataFileName(const QString& fileName);
+  static QString PlotBackupFileName(const QString& fileName);
   void ActionSavePlotExecute();
+  void ActionLoadPlotExecute();
+  void ActionSaveImageEMFExecute();
+  void ActionSaveImageJPGExecute();
+  void ActionSaveImagePNGExecute();
+  void ActionSaveImageBitmapExecute();
+
+  // User annotations.
+  void ActionAnnotationAddExecute();
+  void ActionAnnotationEditExecute();
+  void ActionAnnotationDeleteExecute();
+  void OnAnnotationClick(int index);
+  void OnAnnotationPopupMenu(int index);
+  int LastSelectedAnnotation = -1;
 
   // Zoom and data extent.
   void GetRunningChannelValues();
@@ -232,6 +258,16 @@ public:
   QAction* ActionResetXAxisZoom = nullptr;
   QAction* ActionYAxisZoomToFit = nullptr;
   QAction* ActionXAxisZoomToFit = nullptr;
+  QAction* ActionSavePlot = nullptr;
+  QAction* ActionLoadPlot = nullptr;
+  QAction* ActionSaveImageEMF = nullptr;
+  QAction* ActionSaveImageJPG = nullptr;
+  QAction* ActionSaveImagePNG = nullptr;
+  QAction* ActionSaveImageBitmap = nullptr;
+  QAction* ActionAnnotationAdd = nullptr;
+  QAction* ActionAnnotationEdit = nullptr;
+  QAction* ActionAnnotationDelete = nullptr;
+  QMenu* AdvPopupMenuAnnotation = nullptr;
   std::vector<QAction*> ReimportActions;
   QMenu* PopupMenuReloadImported = nullptr;
   QMenu* AdvPopupMenuPlot = nullptr;
@@ -265,6 +301,15 @@ private:
   AnnotationInfo* addReadoutAnnotation(const char* name, int layer, int penWidth, bool movable);
   void checkPlotTypeAction();
   void addReadoutForms();
+  void buildFileActions();
+  PlotFileContent plotFileContent() const;
+  TFormFFTControls* fftControlsForm() const;
+  void applyAppearance(const PlotFileContent& content);
+  void applyFFTSettings(const PlotFileContent& content);
+  void loadChannelFiles(const QStringList& names, const QString& plotFile);
+  void addFileAnnotations(const std::vector<PlotFileAnnotation>& annotations);
+  void applyLoadedMode(int mode, const PlotFileContent& content);
+  void exportImage(kr::PlotImageFormat format, const char* extension, const char* title, const char* filter);
 
   TMyCodeSiteObject* Logger = nullptr;
   int PlotNumber_ = 0;

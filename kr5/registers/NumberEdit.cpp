@@ -71,5 +71,7 @@ void NumberEdit::keyPressEvent(QKeyEvent* event) {
     focusNextChild();
     return;
   }
+  if (!signed_ && event->key() == Qt::Key_Minus)
+    return;
   QLineEdit::keyPressEvent(event);
 }

@@ -26,6 +26,9 @@ public:
   void setPrecision(int precision) { precision_ = precision; }
   int precision() const { return precision_; }
   void setReturnIsTab(bool on) { returnIsTab_ = on; }
+  // Whether a minus sign may be typed; an unsigned edit refuses it.
+  void setSigned(bool on) { signed_ = on; }
+  bool isSigned() const { return signed_; }
 
   // Shows value: upper-case hexadecimal digits without leading zeros after
   // the prefix, a decimal with thousands separators, or fixed-point.
@@ -45,4 +48,5 @@ private:
   QString prefix_;
   int precision_ = 0;
   bool returnIsTab_ = false;
+  bool signed_ = true;
 };

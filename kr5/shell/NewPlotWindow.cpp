@@ -1,6 +1,7 @@
 #include "kr5/shell/NewPlotWindow.h"
 
 #include "kr5/acquisition/THardware.h"
+#include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/core/Session.h"
 #include "kr5/plot/PlotWindowFactory.h"
@@ -43,6 +44,15 @@ TPlotEnvironment PlotEnvironmentFromData() {
       Data->SetChannelPath(folder);
   };
   environment.PlotPath = Data->PlotPath;
+  environment.ImagePath = Data->ImagePath;
+  environment.SetPlotPath = [](const QString& folder) {
+    if (Data)
+      Data->SetPlotPath(folder);
+  };
+  environment.SetImagePath = [](const QString& folder) {
+    if (Data)
+      Data->SetImagePath(folder);
+  };
   environment.ExportPath = Data->ExportPath;
   environment.QuickAccessPath = Data->QuickAccessPath;
   environment.DataDumpPath = Data->DataDumpPath;
@@ -51,6 +61,10 @@ TPlotEnvironment PlotEnvironmentFromData() {
     environment.MaxHistogramSampleWidth = Data->Persistence->MaxHistogramSampleWidth;
     environment.ReadChannelImportFileName = [](int plot, int channel) {
       return Data && Data->Persistence ? Data->Persistence->ReadChannelImportFileName(plot, channel) : QString();
+    };
+    environment.WriteChannelImportFileName = [](int plot, int channel, const QString& fileName) {
+      if (Data && Data->Persistence)
+        Data->Persistence->WriteChannelImportFileName(plot, channel, fileName);
     };
     const TAppPersistence& settings = *Data->Persistence;
     environment.PrintBackgroundColor = settings.PlotPrintBackgroundColor;
@@ -69,6 +83,30 @@ TPlotEnvironment PlotEnvironmentFromData() {
     };
     environment.DACDeviceCount = [] { return Data && Data->Hardware ? Data->Hardware->DACDeviceCount : 0; };
   }
+  environment.ReadImportSettings = [] {
+    TImportSettings settings;
+    if (Data == nullptr)
+      return settings;
+    settings.DataFolder = Data->DataPath;
+    settings.ImportPath = Data->ImportPath;
+    settings.ImportFilePath = Data->ImportFile;
+    settings.SampleWidth = Data->ImportFileSampleWidth;
+    settings.SamplingRate = Data->ImportFileSamplingRate;
+    settings.TwosComplement = Data->ImportFile2sComplement;
+    return settings;
+  };
+  environment.WriteImportSettings = [](const TImportSettings& settings) {
+    if (Data == nullptr)
+      return;
+    // A non-interactive import has no folder of its own: the setting stays.
+    if (!settings.ImportPath.isEmpty())
+      Data->SetImportPath(settings.ImportPath);
+    Data->ImportFile = settings.ImportFilePath;
+    Data->ImportFileSampleWidth = settings.SampleWidth;
+    Data->ImportFileSamplingRate = settings.SamplingRate;
+    Data->ImportFile2sComplement = settings.TwosComplement;
+  };
+  environment.ImportChannelFile = [](TFormPlotChannel& channel, const QString& fileName) { channel.Import(fileName); };
   // The plot window's news reaches the top through the Session.
   environment.StopContinuousAcquisition = [] {
     if (Data && Data->AppSession)

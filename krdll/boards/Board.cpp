@@ -169,11 +169,7 @@ bool Board::load_cypress_eeprom() {
   Cypress_Eeprom_Parser::parse(image, eeprom_size, record);
   if (record.cpu_part[0] == '\0' || record.fpga_part[0] == '\0')
     services_.board_cpu_fpga_names(record, record.cpu_part, record.fpga_part);
-  board_log(KR_DEBUG_MODULE_EEPROM) << "CPU EEPROM: vid:" << std::hex << record.vid << " pid:" << record.pid
-                                    << " did:" << record.did << std::dec << " memory_size:" << record.memory_size
-                                    << " description:" << record.description
-                                    << " dut_eeprom_file:" << record.dut_eeprom_file << " cpu:" << record.cpu_part
-                                    << " fpga:" << record.fpga_part << '\n';
+  Dut_Info_Reader::dump_cpu_eeprom(record);
   return true;
 }
 
@@ -454,14 +450,12 @@ bool Board::parse_dut_eeprom(const std::uint8_t* image) {
   copy_text(dut_eeprom_->data_params, sizeof dut_eeprom_->data_params, "7 0");
   if (services_.board_property(*cypress_eeprom_)->fmc_eeprom()) {
     parse_fru_dut_eeprom(image);
+    Dut_Info_Reader::dump_dut_eeprom(*dut_eeprom_);
     return true;
   }
   if (!Dut_Eeprom_Parser::parse(image, eeprom_size, *dut_eeprom_))
     return false;
-  board_log(KR_DEBUG_MODULE_EEPROM) << "DUT EEPROM: name:" << dut_eeprom_->dut_name
-                                    << " full name:" << dut_eeprom_->dut_full_name
-                                    << " data_params:" << dut_eeprom_->data_params
-                                    << " firmware:" << dut_eeprom_->firmware_location << '\n';
+  Dut_Info_Reader::dump_dut_eeprom(*dut_eeprom_);
   return true;
 }
 

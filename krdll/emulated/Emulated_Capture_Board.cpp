@@ -332,6 +332,7 @@ void Emulated_Capture_Board::command(const Bytes& packet, std::vector<Reply>& re
     if (!needs(5) || !eeprom(packet[1]))
       return status(replies, RSP_FAILURE);
     write_device_ = packet[1];
+    write_start_ = packet[4];
     write_is_eeprom_ = packet[0] == CMD_ID_EEPROM_PROGRAM;
     expected_bytes_ = static_cast<std::size_t>(packet[2] << 8 | packet[3]);
     incoming_.clear();
@@ -414,7 +415,7 @@ void Emulated_Capture_Board::data_out(const Bytes& data, std::vector<Reply>& rep
       return;
     expect_ = Expect::command;
     Bytes* image = eeprom(write_device_);
-    const std::size_t start = 0;
+    const std::size_t start = write_start_;
     if (!image || incoming_.size() != expected_bytes_ || start + expected_bytes_ > image->size())
       return status(replies, RSP_FAILURE);
     std::copy(incoming_.begin(), incoming_.end(), image->begin() + static_cast<std::ptrdiff_t>(start));

@@ -136,6 +136,8 @@ private:
   std::size_t expected_bytes_ = 0;
   Bytes incoming_;
   std::uint8_t write_device_ = 0;
+  // The first byte written: both write commands carry it at byte 4.
+  std::size_t write_start_ = 0;
   bool write_is_eeprom_ = true;
   std::uint16_t fpga_blocks_ = 0;
   bool fpga_configured_ = false;

@@ -1,9 +1,10 @@
 #include "platform/usb/UsbInterfaceTable.h"
 
+#include "platform/sys/RegularFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
 namespace kr {
@@ -73,14 +74,15 @@ UsbInterfaceTable UsbInterfaceTable::parse(std::string_view text, UsbError& erro
 }
 
 UsbInterfaceTable UsbInterfaceTable::load(const std::string& path, UsbError& error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = {ENOENT, "cannot read the interface table " + path};
+  // A table is a few lines; anything near this size is not one.
+  constexpr std::size_t kMaxTableBytes = 1 << 20;
+  std::string text;
+  const FileResult read = ReadRegularFile(path, kMaxTableBytes, text);
+  if (!read.ok()) {
+    error = {read.error, "cannot read the interface table " + path};
     return {};
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  return parse(text.str(), error);
+  return parse(text, error);
 }
 
 void UsbInterfaceTable::add(const InterfaceGuid& guid, UsbId id) {

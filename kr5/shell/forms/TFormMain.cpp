@@ -3,6 +3,7 @@
 #include "kr5/acquisition/TFormADCPanel.h"
 #include "kr5/acquisition/TFormDLLLoad.h"
 #include "kr5/acquisition/THardwareHost.h"
+#include "kr5/acquisition/tools/TFormEEPROMEditor.h"
 #include "kr5/acquisition/tools/TFormHardwareAccessPanel.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/core/CommonUtilitySystem.h"
@@ -24,6 +25,7 @@
 #include "kr5/shell/forms/TDockingSite.h"
 #include "kr5/shell/forms/TFormAbout.h"
 #include "kr5/shell/forms/TFormKeystrokeHelp.h"
+#include "kr5/shell/TExternalTools.h"
 #include "kr5/shell/forms/TFormMessage.h"
 #include "kr5/shell/forms/TFormSplashScreen.h"
 #include "kr5/shell/forms/TMainHardware.h"
@@ -130,6 +132,7 @@ void TFormMain::construct() {
     connect(Data->AppSession, &Session::continuousCaptureEnded, this, &TFormMain::stopContinuousCapture);
     connect(Data->AppSession, &Session::errorLogged, this, &TFormMain::stopContinuousCapture);
     hardware_->Scan(*Data->AppSession, hardwareHost());
+    createExternalTools();
     createHardwareTools();
 
     rebuildMenuToolBar();
@@ -173,6 +176,8 @@ TFormMain::~TFormMain() {
     delete Data->SigSrcPanel;
   delete HardwareAccessPanel;
   HardwareAccessPanel = nullptr;
+  delete EEPROMEditor;
+  EEPROMEditor = nullptr;
   hardware_->Close();
   if (Data) {
     delete Data->MessageForm;
@@ -391,6 +396,10 @@ void TFormMain::createHardwareTools() {
                                       p.DEBUGSPIDeviceID, p.DEBUGI2CDeviceID, p.FPGAImagePath},
                                      std::move(host));
   }
+  if (Data->Persistence && Data->Persistence->EEPROMEditor && Data->Hardware && KR5DLL) {
+    EEPROMEditor = new TFormEEPROMEditor(this, *Data->Hardware, *KR5DLL,
+                                         {Data->DataDumpPath, Data->EEPROMPath, Data->Persistence->EEPROMFillValue});
+  }
   // The Tools menu shows when a setting offers one of its commands.
   const QList<QAction*> tools = MainMenuTools->actions();
   const bool offered = std::any_of(tools.begin(), tools.end(), [](const QAction* a) { return a->isVisible(); });
@@ -502,11 +511,20 @@ void TFormMain::ActionHardwareAccessPanelExecute() {
     UiServices::Current().ShowModal(*HardwareAccessPanel);
 }
 
+void TFormMain::ActionEEPROMEditorExecute() {
+  if (EEPROMEditor)
+    UiServices::Current().ShowModal(*EEPROMEditor);
+}
+
 void TFormMain::HardwareChangeCallback() {
   const TMethodLog log(Logger, "HardwareChangeCallback");
   TMainHardware& hardware = *hardware_;
   ActionNewHistogram->setEnabled(false);
   if (hardware.BoardCount() >= 1) {
+    if (EEPROMEditor) {
+      commands_->setEnabled(ActionEEPROMEditor, true);
+      EEPROMEditor->UpdateDisplay();
+    }
     const bool adc = hardware.CurrentADCDUTs() != nullptr;
     if (adc || hardware.CurrentDACDUTs())
       commands_->setEnabled(ActionHardwareAccessPanel, true);

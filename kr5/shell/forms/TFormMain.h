@@ -23,7 +23,9 @@ struct TADCPanelHost;
 struct THardwareHost;
 struct TPlotInfo;
 class TDockingSite;
+class TExternalTools;
 class TFormPlot;
+class TFormEEPROMEditor;
 class TFormHardwareAccessPanel;
 class TFormSplashScreen;
 class TMyCodeSiteObject;
@@ -78,11 +80,17 @@ public:
   // Shows the hardware access panel modally (it exists while "DEBUG Editor"
   // is on).
   void ActionHardwareAccessPanelExecute();
+  // Shows the EEPROM editor modally (it exists while "EEPROM Editor" is on).
+  void ActionEEPROMEditorExecute();
 
   // Plots. CreateNewPlot makes a plot window of the plot data type (0 time
   // domain, 1 hardware histogram), docks it and keeps its record in the data
   // module's PlotList; the first plot becomes the destination of the signal.
-  TPlotInfo* CreateNewPlot(int plotDataType);
+  // With a plot data file the window is rebuilt from it; a file that cannot
+  // be loaded leaves no window and returns null.
+  TPlotInfo* CreateNewPlot(int plotDataType, const QString& plotFile = QString());
+  // Plots > Load: a saved plot in a new window.
+  void ActionLoadExecute(QObject* sender);
   // The end of a plot window: its record leaves the list and is freed, its
   // dock goes. A record not in the list is logged.
   void PlotDestroyedCallback(TPlotInfo* plot);
@@ -95,6 +103,9 @@ public:
   void SetContinuousDataMode(bool down);
   void ActionNewTimeDomainExecute(QObject* sender);
   void ActionNewHistogramExecute(QObject* sender);
+  // Imports an ASCII data file into the first plot without samples (a new
+  // one when there is none), through its first channel's import dialog.
+  void ActionImportExecute(QObject* sender);
   void ActionAcquireExecute(QObject* sender);
   void ActionAcquireStopExecute(QObject* sender);
   void ActionContinuousAcquisitionExecute(QObject* sender);
@@ -104,6 +115,12 @@ public:
   void TimerPlotResizeTimer();
   // The window's preview of a key press; true when the key is consumed.
   bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
+  // The quick-access captures of Alt+C (the first plot) and Alt+K (a new
+  // plot): one acquisition shown as FFT, its data and statistics written to
+  // the quick-access folder. keyName names the key in the refusal.
+  void QuickCapture(bool newPlot, const QString& keyName);
+  // Alt+L: the quick-access data file in a new FFT plot.
+  void QuickLoad();
   // The dock of a plot window, or null.
   QDockWidget* DockOf(const TPlotInfo* plot) const;
   // The click of a style item: checks it alone and makes its style the
@@ -141,6 +158,7 @@ public:
   QAction* ActionHardwareAccessPanel;
   TFormHardwareAccessPanel* HardwareAccessPanel = nullptr;
   QAction* ActionEEPROMEditor;
+  TFormEEPROMEditor* EEPROMEditor = nullptr;
   QAction* ActionShowVideos;
   QAction* ActionShowReleaseNotes;
   QAction* ActionFFTAverage;
@@ -238,7 +256,14 @@ private:
   void signalSourceStart(bool singleShot);
   void signalSourceStop();
 
+  // The external tools' entries join the Tools menu.
+  void createExternalTools();
+  // FormKeyDown, with an exception it raises shown and the key consumed: it
+  // must not cross the event dispatch.
+  bool keyDownShowingErrors(int key, Qt::KeyboardModifiers shift);
+
   std::unique_ptr<TMainHardware> hardware_;
+  std::unique_ptr<TExternalTools> externalTools_;
   std::unique_ptr<CommandBar> commands_;
   kr::Clock::Ticks splashUntil_{};
   int rememberedHeight_ = -1;

@@ -1,11 +1,16 @@
 #include "kr5/acquisition/TFormADCPanel.h"
 #include "kr5/channels/TFormPlotChannel.h"
+#include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/channels/TPlotInfo.h"
+#include "kr5/core/DataFileItems.h"
+#include "kr5/core/Exception.h"
 #include "kr5/core/Session.h"
+#include "kr5/core/TDataFileKeys.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/TSetCursor.h"
 #include "kr5/core/UiServices.h"
+#include "kr5/plot/TFormOpenPlotDialog.h"
 #include "kr5/plot/TFormPlot.h"
 #include "kr5/shell/NewPlotWindow.h"
 #include "kr5/shell/TAppPersistence.h"
@@ -87,7 +92,7 @@ QDockWidget* TFormMain::DockOf(const TPlotInfo* plot) const {
   return found == docks_.end() ? nullptr : found->second;
 }
 
-TPlotInfo* TFormMain::CreateNewPlot(int plotDataType) {
+TPlotInfo* TFormMain::CreateNewPlot(int plotDataType, const QString& plotFile) {
   const TMethodLog log(Logger, "CreateNewPlot");
   const TSetCursor busy;
   auto* info = new TPlotInfo;
@@ -95,6 +100,14 @@ TPlotInfo* TFormMain::CreateNewPlot(int plotDataType) {
   info->DataType = plotDataType;
   TFormPlot* plot = CreateNewPlotWindow(info, plotDataType == 1 ? 3 : 1);
   info->Plot = plot;
+  if (!plotFile.isEmpty() && !plot->Load(plotFile)) {
+    plot->NotifyPlotDestroyed = false;
+    delete plot;
+    delete info;
+    UiServices::Current().MessageBox(QStringLiteral("Error loading the specified plot, data file missing or damaged."),
+                                     QString(), UiServices::mkError, UiServices::mbOK);
+    return nullptr;
+  }
   auto* dock = new QDockWidget(plot->windowTitle(), aqDockingSite);
   dock->setObjectName(plot->DockingKey());
   dock->setWidget(plot);
@@ -258,6 +271,38 @@ void TFormMain::ActionNewTimeDomainExecute(QObject*) { CreateNewPlot(0); }
 
 void TFormMain::ActionNewHistogramExecute(QObject*) { CreateNewPlot(1); }
 
+void TFormMain::ActionLoadExecute(QObject*) {
+  const TMethodLog log(Logger, "ActionLoadExecute");
+  TPlotEnvironment folders;
+  folders.PlotPath = Data->PlotPath;
+  folders.ChannelPath = Data->ChannelPath;
+  folders.DataFolder = Data->DataPath;
+  TFormOpenPlotDialog dialog(nullptr, folders);
+  const bool opened = UiServices::Current().ShowModal(dialog) == QDialog::Accepted;
+  Data->SetPlotPath(dialog.PlotPath());
+  if (!opened)
+    return;
+  // A plot of hardware histograms lists histogram channel files.
+  QStringList channels;
+  GetDataItem(dialog.SelectedPlotFile, QString::fromLatin1(TDataFileKeys::PlotChannelFileNamesKey), channels);
+  const bool histogram =
+      channels.join(QLatin1Char('\n'))
+          .contains(QString::fromLatin1(TDataFileKeys::HardwareHistogramDataExtension), Qt::CaseInsensitive);
+  CreateNewPlot(histogram ? 1 : 0, dialog.SelectedPlotFile);
+}
+
+void TFormMain::ActionImportExecute(QObject*) {
+  const TMethodLog log(Logger, "ActionImportExecute");
+  const auto empty = [](const TPlotInfo* info) {
+    return info->Plot && std::all_of(info->Plot->Channels.begin(), info->Plot->Channels.end(),
+                                     [](const TFormPlotChannel* channel) { return channel->RawData.Y.empty(); });
+  };
+  const auto found = std::find_if(Data->PlotList.begin(), Data->PlotList.end(), empty);
+  TPlotInfo* info = found != Data->PlotList.end() ? *found : CreateNewPlot(0);
+  if (info && info->Plot && !info->Plot->Channels.empty())
+    info->Plot->Channels.front()->ActionImportDataExecute();
+}
+
 void TFormMain::signalSourceStart(bool singleShot) {
   if (Data->SigSrcPanel)
     Data->SigSrcPanel->Start(singleShot);
@@ -288,10 +333,12 @@ void TFormMain::ActionAcquireExecute(QObject*) {
   const TSetCursor busy;
   signalSourceStart(true);
   // The single block arrives through the message loop, and the capture ends
-  // itself once it has been sent on: each step is a posted event, so the
-  // wait wakes for each.
-  while (hardware_->Capturing())
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  // itself once it has been sent on.
+  if (hardware_->Capturing()) {
+    QEventLoop ended;
+    connect(Data->AppSession, &Session::captureEnded, &ended, &QEventLoop::quit);
+    ended.exec();
+  }
   signalSourceStop();
 }
 
@@ -336,6 +383,8 @@ bool TFormMain::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
       Data->Persistence->WriteIniFile();
     else if (key == Qt::Key_Y && Logger)
       Logger->Error("Test Error Message");
+    else if (key == Qt::Key_Z)
+      throw Exception("Test Exception");
     return false;
   }
   if (shift & Qt::ShiftModifier) {
@@ -345,6 +394,17 @@ bool TFormMain::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
   }
   if (shift & Qt::AltModifier) {
     switch (key) {
+    case Qt::Key_C:
+      if (Logger)
+        Logger->Info("Alt-C");
+      QuickCapture(false, "Alt-C");
+      return true;
+    case Qt::Key_K:
+      QuickCapture(true, "Alt-K");
+      return true;
+    case Qt::Key_L:
+      QuickLoad();
+      return true;
     case Qt::Key_E:
       SizePlotsEqually();
       return true;
@@ -393,7 +453,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
     const bool plain = (press->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) == 0;
     if (plain && (!aqDockingSite->isAncestorOf(widget) || takesText(widget)))
       break;
-    return FormKeyDown(press->key(), press->modifiers());
+    return keyDownShowingErrors(press->key(), press->modifiers());
   }
   default:
     break;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -18,6 +19,17 @@ constexpr KrWord transfer_min_default = 4096;
 bool unset(KrWord value) { return value == 0 || value == Capture_Config_Calculator::unset_mark; }
 
 decltype(auto) gen_log() { return board_log(KR_DEBUG_MODULE_GEN); }
+
+// The text comes from an EEPROM: any numbers may stand there, so the bit
+// arithmetic runs wide enough never to overflow.
+std::int32_t to_bit(long value) {
+  return static_cast<std::int32_t>(std::clamp<long>(value, std::numeric_limits<std::int32_t>::min(),
+                                                    std::numeric_limits<std::int32_t>::max()));
+}
+
+KrWord width(std::int32_t msb, std::int32_t lsb) {
+  return static_cast<KrWord>(static_cast<std::int64_t>(msb) - lsb + 1);
+}
 
 // Copies a description list into a record array, never past its end.
 void copy_list(const Number_List& list, KrWord* entries, int capacity) {
@@ -46,13 +58,14 @@ bool Capture_Config_Calculator::read_xml_params(const char* data_params) {
   ranges_ = {};
   long v[4] = {};
   const int n = std::sscanf(data_params, "%ld%ld%ld%ld", &v[0], &v[1], &v[2], &v[3]);
+  for (long& value : v)
+    value = to_bit(value);
   if (n != 2 && !(n == 4 && v[0] - v[1] == v[2] - v[3]))
     return fail("Invalid bit range in DUT EEPROM");
   range_count_ = n / 2;
   for (int i = 0; i < range_count_; ++i)
-    ranges_[static_cast<std::size_t>(i)] = {static_cast<std::int32_t>(v[2 * i]),
-                                            static_cast<std::int32_t>(v[2 * i + 1])};
-  bit_size_ = static_cast<KrWord>(ranges_[0].msb - ranges_[0].lsb + 1);
+    ranges_[static_cast<std::size_t>(i)] = {to_bit(v[2 * i]), to_bit(v[2 * i + 1])};
+  bit_size_ = width(ranges_[0].msb, ranges_[0].lsb);
   adjust_unpacker();
   return true;
 }
@@ -68,14 +81,13 @@ void Capture_Config_Calculator::read_script_params(const char* data_params) {
       break;
     }
     ranges_[static_cast<std::size_t>(range_count_++)] = {
-        static_cast<std::int32_t>(std::strtol(msb_text.c_str(), nullptr, 0)),
-        static_cast<std::int32_t>(std::strtol(lsb_text.c_str(), nullptr, 0))};
+        to_bit(std::strtol(msb_text.c_str(), nullptr, 0)), to_bit(std::strtol(lsb_text.c_str(), nullptr, 0))};
   }
   bit_size_ = 0;
   KrWord previous = 0;
   for (int i = 0; i < range_count_; ++i) {
     const Range& range = ranges_[static_cast<std::size_t>(i)];
-    bit_size_ = static_cast<KrWord>(range.msb - range.lsb + 1);
+    bit_size_ = width(range.msb, range.lsb);
     if (previous != 0 && bit_size_ != previous) {
       gen_log() << "WARNING: bit sizes do not match in DUT EEPROM" << '\n';
       break;
@@ -90,11 +102,12 @@ void Capture_Config_Calculator::read_script_params(const char* data_params) {
 void Capture_Config_Calculator::adjust_range(Range& range) {
   const auto msb = static_cast<std::uint32_t>(range.msb);
   const auto lsb = static_cast<std::uint32_t>(range.lsb);
-  if (msb > 15 && lsb < 16 && range.lsb - range.msb + 15 >= 0) {
-    range.lsb = range.lsb - range.msb + 15;
+  const std::int64_t span = static_cast<std::int64_t>(range.lsb) - range.msb;
+  if (msb > 15 && lsb < 16 && span + 15 >= 0) {
+    range.lsb = static_cast<std::int32_t>(span + 15);
     range.msb = 15;
   } else if (msb > 31) {
-    range.lsb = range.lsb - range.msb + 31;
+    range.lsb = static_cast<std::int32_t>(span + 31);
     range.msb = 31;
   }
 }
@@ -106,7 +119,7 @@ void Capture_Config_Calculator::adjust_unpacker() {
   adjust_range(ranges_[0]);
   if (range_count_ == 1) {
     if (ranges_[0].lsb == 0)
-      ranges_[1] = {ranges_[0].msb + 16, 16};
+      ranges_[1] = {static_cast<std::int32_t>(static_cast<std::int64_t>(ranges_[0].msb) + 16), 16};
     else
       ranges_[1] = {31, static_cast<std::int32_t>(32 - bit_size_)};
   }

@@ -26,6 +26,14 @@ bool Dut_Eeprom_Parser::parse(const std::uint8_t* image, std::size_t size, Dut_E
       break;
     if (tag > 10)
       continue;
+    if (tag == good_tag) {
+      // The Good record is one raw byte, not a text: reading it as a text
+      // would swallow the record after it.
+      if (at >= size)
+        break;
+      store(record.good, std::to_string(image[at++]));
+      continue;
+    }
     const void* end = std::memchr(image + at, 0, size - at);
     if (!end)
       break;
@@ -47,9 +55,6 @@ bool Dut_Eeprom_Parser::parse(const std::uint8_t* image, std::size_t size, Dut_E
       break;
     case 2:
       store(record.mfg_date, text);
-      break;
-    case 3:
-      store(record.good, text);
       break;
     case 4:
       store(record.test_date, text);

@@ -68,6 +68,31 @@ TEST(Dut_Eeprom_Parser, OnceOnlyTagsAndRepeatableOnes) {
   }
 }
 
+// The Good record is one raw byte, as the EEPROM editor writes it: the
+// record after it is read too, and a last Good byte keeps the walk short of
+// the end tag's neighbours.
+TEST(Dut_Eeprom_Parser, GoodIsOneByteAndTheNextRecordFollows) {
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* good;
+    const char* revision;
+  } cases[] = {
+      {"good then revision", {3, 1, 1, 'B', 0, 5}, "1", "B"},
+      {"not good then revision", {3, 0, 1, 'C', 0, 5}, "0", "C"},
+      {"good as the last byte", {3}, "", ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> bytes = c.bytes;
+    const std::size_t size = bytes.size();
+    bytes.resize(256, 0);
+    Dut_Eeprom record{};
+    EXPECT_TRUE(Dut_Eeprom_Parser::parse(bytes.data(), size, record)) << c.name;
+    EXPECT_STREQ(record.good, c.good) << c.name;
+    EXPECT_STREQ(record.revision, c.revision) << c.name;
+  }
+}
+
 TEST(Dut_Eeprom_Parser, UnterminatedTextEndsTheWalk) {
   std::vector<std::uint8_t> bytes(256, 'x');
   bytes[0] = 1;

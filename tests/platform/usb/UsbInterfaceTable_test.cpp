@@ -69,5 +69,16 @@ TEST(UsbInterfaceTableTest, AMissingFileSaysWhichOne) {
   EXPECT_TRUE(table.empty());
 }
 
+// A path that names a device or a folder is refused before it is read, so
+// /dev/zero can never hold the bus scan.
+TEST(UsbInterfaceTableTest, OnlyARegularFileIsRead) {
+  for (const char* path : {"/dev/zero", "/"}) {
+    UsbError error;
+    auto table = UsbInterfaceTable::load(path, error);
+    EXPECT_TRUE(error.failed()) << path;
+    EXPECT_TRUE(table.empty()) << path;
+  }
+}
+
 } // namespace
 } // namespace kr

@@ -1,0 +1,304 @@
+#include "kr5/plot/PlotDataFile.h"
+
+#include "kr5/core/TDataFileKeys.h"
+
+#include <QRegularExpression>
+
+#include <array>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+using K = TDataFileKeys;
+
+// A key of TDataFileKeys without its line feed.
+std::string key(const char* withLineFeed) {
+  std::string text(withLineFeed);
+  if (!text.empty() && text.back() == '\n')
+    text.pop_back();
+  return text;
+}
+
+void line(std::string& text, const std::string& value) {
+  text += value;
+  text += "\r\n";
+}
+
+void field(std::string& text, const char* keyText, const std::string& value) {
+  line(text, key(keyText));
+  line(text, value);
+}
+
+void integerField(std::string& text, const char* keyText, long long value) {
+  field(text, keyText, std::to_string(value));
+}
+
+void flagField(std::string& text, const char* keyText, std::optional<bool> value) {
+  integerField(text, keyText, value.value_or(false) ? 1 : 0);
+}
+
+bool readsBack(const char* text, double value) {
+  double back = 0.0;
+  const auto [end, error] = std::from_chars(text, text + std::strlen(text), back);
+  return error == std::errc() && back == value;
+}
+
+// Two decimals as the format always had; a value that two decimals would
+// change (a span below 0.005 would come back as 0) is written with as many
+// digits as it takes to read back exactly.
+std::string fixedNumber(double value) {
+  std::array<char, 512> text{};
+  std::snprintf(text.data(), text.size(), "%.2f", value);
+  if (readsBack(text.data(), value) || !std::isfinite(value))
+    return text.data();
+  const auto [end, error] = std::to_chars(text.data(), text.data() + text.size() - 1, value);
+  return std::string(text.data(), end);
+}
+
+// General format: 50 stays 50, 12.5 stays 12.5; more digits only when needed
+// to read back exactly.
+std::string position(double value) {
+  std::array<char, 64> text{};
+  std::snprintf(text.data(), text.size(), "%.15g", value);
+  if (!readsBack(text.data(), value))
+    std::snprintf(text.data(), text.size(), "%.17g", value);
+  return text.data();
+}
+
+// One line of text: a name never breaks the file's lines.
+std::string oneLine(const QString& text) {
+  QString flat = text;
+  flat.replace(QRegularExpression(QStringLiteral("[\r\n]+")), QStringLiteral(" "));
+  return flat.toStdString();
+}
+
+// UTF-8 as written; bytes that are not UTF-8 are Latin-1 text of an older
+// file.
+QString decode(const QByteArray& bytes) {
+  QString text = QString::fromUtf8(bytes);
+  if (text.contains(QChar::ReplacementCharacter) && !bytes.contains("\xEF\xBF\xBD"))
+    text = QString::fromLatin1(bytes);
+  return text;
+}
+
+int integer(const QByteArray& text) {
+  bool ok = false;
+  const long long value = text.toLongLong(&ok);
+  if (!ok || value < INT_MIN || value > INT_MAX)
+    throw std::runtime_error("'" + text.toStdString() + "' is not a valid integer value");
+  return static_cast<int>(value);
+}
+
+// A colour as written: the signed form of its 32 bits.
+TColor color(const QByteArray& text) { return static_cast<TColor>(integer(text)); }
+
+// A '.' decimal as every file now has; a file written under a locale with a
+// decimal comma reads as well. No span or position is infinite.
+double decimal(const QByteArray& text) {
+  bool ok = false;
+  double value = text.toDouble(&ok);
+  if (!ok && text.count(',') == 1 && !text.contains('.'))
+    value = QByteArray(text).replace(',', '.').toDouble(&ok);
+  if (!ok || !std::isfinite(value))
+    throw std::runtime_error("'" + text.toStdString() + "' is not a valid floating point value");
+  return value;
+}
+
+struct ReaderState {
+  PlotFileContent& Content;
+  PlotFileAnnotation* Annotation = nullptr;
+
+  PlotFileAnnotation& CurrentAnnotation() {
+    if (Annotation == nullptr) {
+      Content.Annotations.emplace_back();
+      Annotation = &Content.Annotations.back();
+    }
+    return *Annotation;
+  }
+};
+
+using Apply = void (*)(ReaderState&, const QByteArray&);
+
+struct KeyAction {
+  const char* Key;
+  Apply Action;
+};
+
+#define KR_SET(member, convert) [](ReaderState& s, const QByteArray& v) { s.Content.member = convert(v); }
+// The appearance flags count any value but 0 as on, the FFT flags only
+// values above 0.
+#define KR_SHOWN(member) [](ReaderState& s, const QByteArray& v) { s.Content.member = integer(v) != 0; }
+#define KR_ON(member) [](ReaderState& s, const QByteArray& v) { s.Content.member = integer(v) > 0; }
+
+const std::array<KeyAction, 46> kKeys{{
+    {K::PlotNameKey, [](ReaderState& s, const QByteArray& v) { s.Content.Name = decode(v); }},
+    {K::PlotDataTypeKey, KR_SET(DataType, integer)},
+    {K::PlotTypeKey, KR_SET(PlotType, integer)},
+    {K::PlotMajorGridColorKey, KR_SET(MajorGridColor, color)},
+    {K::PlotMinorGridColorKey, KR_SET(MinorGridColor, color)},
+    {K::PlotMajorGridStyleKey, KR_SET(MajorGridStyle, integer)},
+    {K::PlotMinorGridStyleKey, KR_SET(MinorGridStyle, integer)},
+    {K::PlotMajorGridXDisplayedKey, KR_SHOWN(MajorGridX)},
+    {K::PlotMajorGridYDisplayedKey, KR_SHOWN(MajorGridY)},
+    {K::PlotMinorGridXDisplayedKey, KR_SHOWN(MinorGridX)},
+    {K::PlotMinorGridYDisplayedKey, KR_SHOWN(MinorGridY)},
+    {K::PlotMajorGridBrightnessKey, KR_SET(MajorGridBrightness, integer)},
+    {K::PlotMinorGridBrightnessKey, KR_SET(MinorGridBrightness, integer)},
+    {K::PlotAxisColorKey, KR_SET(AxisColor, color)},
+    {K::PlotAxisXDisplayedKey, KR_SHOWN(AxisX)},
+    {K::PlotAxisYDisplayedKey, KR_SHOWN(AxisY)},
+    {K::PlotAxisBrightnessKey, KR_SET(AxisBrightness, integer)},
+    {K::PlotBackgroundStartColorKey, KR_SET(BackgroundStartColor, color)},
+    {K::PlotBackgroundStopColorKey, KR_SET(BackgroundStopColor, color)},
+    {K::PlotBackgroundBrightnessKey, KR_SET(BackgroundBrightness, integer)},
+    {K::PlotBackgroundGradientDisplayedKey, KR_SHOWN(GradientDisplayed)},
+    {K::PlotBackgroundGradientStyleKey, KR_SET(GradientStyle, integer)},
+    {K::PlotDefaultXAxisSpanKey, KR_SET(DefaultXAxisSpan, decimal)},
+    {K::PlotDefaultYAxisSpanKey, KR_SET(DefaultYAxisSpan, decimal)},
+    {K::PlotFFTWindowKey, KR_SET(FFTWindow, integer)},
+    {K::PlotFFTDBBinsToOmitKey, KR_SET(DCBins, integer)},
+    {K::PlotFFTFundamentalBinsToOmitKey, KR_SET(FundamentalBins, integer)},
+    {K::PlotFFTHarmonicBinsToOmitKey, KR_SET(HarmonicBins, integer)},
+    {K::PlotFFTNumberOfHarmonicsKey, KR_SET(HarmonicCount, integer)},
+    {K::PlotFFTXAxisUnitsFrequencyKey, KR_ON(XAxisFrequency)},
+    {K::PlotFFTdBUnitsdBFSKey, KR_ON(dBFS)},
+    {K::PlotFFTYAxisUnitsdBFSKey, KR_ON(dBFS)},
+    {K::PlotFFTIgnoreExclusionMasksKey, KR_ON(IgnoreExclusionMasks)},
+    {K::PlotFFTDisplayACPRKey, KR_ON(DisplayACPR)},
+    {K::PlotFFTDisplayHarmonicLabelsKey, KR_ON(DisplayHarmonicLabels)},
+    {K::PlotFFTDisplayNoiseKey, KR_ON(DisplayNoise)},
+    {K::PlotFFTSamplingRateKey, [](ReaderState&, const QByteArray&) {}},
+    {K::PlotImageNameKey, [](ReaderState& s, const QByteArray& v) { s.Content.ImageName = decode(v); }},
+    {K::PlotCommentKey, [](ReaderState& s, const QByteArray& v) { s.Content.Comment.append(decode(v)); }},
+    {K::PlotChannelFileNamesKey, [](ReaderState& s, const QByteArray& v) { s.Content.ChannelFiles.append(decode(v)); }},
+    {K::PlotXAxisSpanKey, KR_SET(XAxisSpan, decimal)},
+    {K::PlotYAxisSpanKey, KR_SET(YAxisSpan, decimal)},
+    {K::AnnotationTextKey,
+     [](ReaderState& s, const QByteArray& v) {
+       PlotFileAnnotation& annotation = s.CurrentAnnotation();
+       if (!annotation.Text.isEmpty())
+         annotation.Text += QLatin1Char('\r');
+       annotation.Text += NormalizeLineBreaks(decode(v));
+     }},
+    {K::AnnotationStyleKey, [](ReaderState& s, const QByteArray& v) { s.CurrentAnnotation().Style = integer(v); }},
+    {K::AnnotationXPositionKey, [](ReaderState& s, const QByteArray& v) { s.CurrentAnnotation().X = decimal(v); }},
+    {K::AnnotationYPositionKey, [](ReaderState& s, const QByteArray& v) { s.CurrentAnnotation().Y = decimal(v); }},
+}};
+
+#undef KR_SET
+#undef KR_SHOWN
+#undef KR_ON
+
+// The action of the key the line begins with; nullptr for a "//" line of no
+// key. No key text begins another, so the order does not matter.
+const KeyAction* keyOf(const QByteArray& text) {
+  for (const KeyAction& entry : kKeys)
+    if (text.startsWith(QByteArray::fromStdString(key(entry.Key))))
+      return &entry;
+  return nullptr;
+}
+
+void writeAnnotations(std::string& text, const std::vector<PlotFileAnnotation>& annotations) {
+  for (const PlotFileAnnotation& annotation : annotations) {
+    integerField(text, K::AnnotationStyleKey, annotation.Style);
+    line(text, key(K::AnnotationTextKey));
+    for (const QString& part : ConvertLineBreaks(annotation.Text).split(QStringLiteral("\r\n")))
+      line(text, part.toStdString());
+    field(text, K::AnnotationXPositionKey, position(annotation.X));
+    field(text, K::AnnotationYPositionKey, position(annotation.Y));
+    line(text, key(K::AnnotationEndKey));
+  }
+}
+
+} // namespace
+
+std::string WritePlotDataFile(const PlotFileContent& c) {
+  std::string text;
+  line(text, "//");
+  line(text, key(K::PlotFileHeader));
+  line(text, "//");
+  field(text, K::PlotNameKey, oneLine(c.Name.value_or(QString())));
+  integerField(text, K::PlotDataTypeKey, c.DataType.value_or(0));
+  integerField(text, K::PlotTypeKey, c.PlotType.value_or(1));
+  integerField(text, K::PlotMajorGridColorKey, static_cast<std::int32_t>(c.MajorGridColor.value_or(0)));
+  integerField(text, K::PlotMinorGridColorKey, static_cast<std::int32_t>(c.MinorGridColor.value_or(0)));
+  integerField(text, K::PlotMajorGridStyleKey, c.MajorGridStyle.value_or(0));
+  integerField(text, K::PlotMinorGridStyleKey, c.MinorGridStyle.value_or(0));
+  flagField(text, K::PlotMajorGridXDisplayedKey, c.MajorGridX);
+  flagField(text, K::PlotMajorGridYDisplayedKey, c.MajorGridY);
+  flagField(text, K::PlotMinorGridXDisplayedKey, c.MinorGridX);
+  flagField(text, K::PlotMinorGridYDisplayedKey, c.MinorGridY);
+  integerField(text, K::PlotMajorGridBrightnessKey, c.MajorGridBrightness.value_or(0));
+  integerField(text, K::PlotMinorGridBrightnessKey, c.MinorGridBrightness.value_or(0));
+  integerField(text, K::PlotAxisColorKey, static_cast<std::int32_t>(c.AxisColor.value_or(0)));
+  flagField(text, K::PlotAxisXDisplayedKey, c.AxisX);
+  flagField(text, K::PlotAxisYDisplayedKey, c.AxisY);
+  integerField(text, K::PlotAxisBrightnessKey, c.AxisBrightness.value_or(0));
+  integerField(text, K::PlotBackgroundStartColorKey, static_cast<std::int32_t>(c.BackgroundStartColor.value_or(0)));
+  integerField(text, K::PlotBackgroundStopColorKey, static_cast<std::int32_t>(c.BackgroundStopColor.value_or(0)));
+  integerField(text, K::PlotBackgroundBrightnessKey, c.BackgroundBrightness.value_or(0));
+  flagField(text, K::PlotBackgroundGradientDisplayedKey, c.GradientDisplayed);
+  integerField(text, K::PlotBackgroundGradientStyleKey, c.GradientStyle.value_or(0));
+  field(text, K::PlotDefaultXAxisSpanKey, fixedNumber(c.DefaultXAxisSpan.value_or(0.0)));
+  field(text, K::PlotDefaultYAxisSpanKey, fixedNumber(c.DefaultYAxisSpan.value_or(0.0)));
+  integerField(text, K::PlotFFTWindowKey, c.FFTWindow.value_or(0));
+  integerField(text, K::PlotFFTDBBinsToOmitKey, c.DCBins.value_or(0));
+  integerField(text, K::PlotFFTFundamentalBinsToOmitKey, c.FundamentalBins.value_or(0));
+  integerField(text, K::PlotFFTHarmonicBinsToOmitKey, c.HarmonicBins.value_or(0));
+  integerField(text, K::PlotFFTNumberOfHarmonicsKey, c.HarmonicCount.value_or(1));
+  flagField(text, K::PlotFFTXAxisUnitsFrequencyKey, c.XAxisFrequency);
+  flagField(text, K::PlotFFTdBUnitsdBFSKey, c.dBFS);
+  flagField(text, K::PlotFFTIgnoreExclusionMasksKey, c.IgnoreExclusionMasks);
+  flagField(text, K::PlotFFTDisplayACPRKey, c.DisplayACPR);
+  flagField(text, K::PlotFFTDisplayHarmonicLabelsKey, c.DisplayHarmonicLabels);
+  flagField(text, K::PlotFFTDisplayNoiseKey, c.DisplayNoise);
+  if (!c.ImageName.isEmpty())
+    field(text, K::PlotImageNameKey, oneLine(c.ImageName));
+  line(text, key(K::PlotChannelFileNamesKey));
+  for (const QString& name : c.ChannelFiles)
+    line(text, oneLine(name));
+  if (c.XAxisSpan)
+    field(text, K::PlotXAxisSpanKey, fixedNumber(*c.XAxisSpan));
+  if (c.YAxisSpan)
+    field(text, K::PlotYAxisSpanKey, fixedNumber(*c.YAxisSpan));
+  writeAnnotations(text, c.Annotations);
+  if (!c.Comment.isEmpty()) {
+    line(text, key(K::PlotCommentKey));
+    for (const QString& part : c.Comment)
+      line(text, oneLine(part));
+  }
+  return text;
+}
+
+PlotFileRead ReadPlotDataFile(const QByteArray& bytes, QStringList& errors) {
+  PlotFileRead read;
+  ReaderState state{read.Content};
+  const KeyAction* current = nullptr;
+  for (const QByteArray& raw : bytes.split('\n')) {
+    const QByteArray text = raw.trimmed();
+    if (text.isEmpty())
+      continue;
+    if (text.startsWith("//")) {
+      if (text.startsWith(QByteArray::fromStdString(key(K::AnnotationEndKey))))
+        state.Annotation = nullptr;
+      else if (const KeyAction* found = keyOf(text))
+        current = found;
+      continue;
+    }
+    if (current == nullptr)
+      continue;
+    try {
+      current->Action(state, text);
+    } catch (const std::exception& error) {
+      errors.append(QStringLiteral("%1\n\nBuffer: %2").arg(QString::fromStdString(error.what()), decode(text)));
+      read.Complete = false;
+      break;
+    }
+  }
+  return read;
+}

@@ -1,0 +1,298 @@
+#include "kr5/plot/TFormOpenPlotDialog.h"
+
+#include "kr5/channels/TPlotEnvironment.h"
+#include "kr5/core/DataFileItems.h"
+#include "kr5/core/RichText.h"
+#include "kr5/core/TDataFileKeys.h"
+#include "kr5/core/UiServices.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString withSlash(const QString& folder) {
+  return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QString key(const char* withLineFeed) { return QString::fromLatin1(withLineFeed); }
+
+// The files of the folder with the extension, sorted by name, backups left
+// out.
+QStringList dataFiles(const QString& folder, const char* extension) {
+  QStringList names = QDir(folder).entryList({QLatin1Char('*') + QString::fromLatin1(extension)}, QDir::Files,
+                                             QDir::Name | QDir::IgnoreCase);
+  names.removeIf(
+      [](const QString& name) { return name.contains(QString::fromLatin1(TDataFileKeys::BackupExtension)); });
+  return names;
+}
+
+QTreeWidget* makeList(QWidget* parent, const QStringList& columns, const QStringList& hints, const QList<int>& widths,
+                      const QString& name) {
+  auto* list = new QTreeWidget(parent);
+  list->setColumnCount(static_cast<int>(columns.size()));
+  list->setHeaderLabels(columns);
+  for (int i = 0; i < columns.size(); ++i) {
+    list->headerItem()->setToolTip(i, hints[i]);
+    list->setColumnWidth(i, widths[i]);
+  }
+  list->setRootIsDecorated(false);
+  list->setAccessibleName(name);
+  return list;
+}
+
+QTextEdit* makeComment(QWidget* parent, const QString& name) {
+  auto* edit = new QTextEdit(parent);
+  edit->setReadOnly(true);
+  edit->setAccessibleName(name);
+  return edit;
+}
+
+QTreeWidgetItem* makeGroup(QTreeWidget* list) {
+  auto* group = new QTreeWidgetItem(list, {QStringLiteral("Main")});
+  group->setFirstColumnSpanned(true);
+  group->setExpanded(true);
+  return group;
+}
+
+// The row a selection stands for: a selected group row stands for its first
+// row.
+QTreeWidgetItem* selectedRow(const QTreeWidget& list, QTreeWidgetItem* group) {
+  QTreeWidgetItem* item = list.currentItem();
+  return item == group && group != nullptr ? group->child(0) : item;
+}
+
+} // namespace
+
+TFormOpenPlotDialog::TFormOpenPlotDialog(QWidget* owner, const TPlotEnvironment& environment)
+    : QDialog(owner), plotPath_(withSlash(environment.PlotPath)), channelPath_(withSlash(environment.ChannelPath)),
+      dataFolder_(withSlash(environment.DataFolder)) {
+  setWindowTitle(QStringLiteral("Load Plot Data"));
+  LabelPath = new QLabel(QStringLiteral("Plot Data Path:"), this);
+  AdvEditPath = new QLineEdit(plotPath_, this);
+  AdvEditPath->setAccessibleName(QStringLiteral("Plot Data Path"));
+  AdvGlowButtonSelectDirectory = new QPushButton(QStringLiteral("..."), this);
+  AdvGlowButtonSelectDirectory->setToolTip(QStringLiteral("Select the Plot Data directory"));
+  AdvGlowButtonSelectDefaultDirectory = new QPushButton(QStringLiteral("Default"), this);
+  AdvGlowButtonSelectDefaultDirectory->setToolTip(QStringLiteral("Select the default Plot Data directory"));
+  auto* path = new QHBoxLayout;
+  path->addWidget(LabelPath);
+  path->addWidget(AdvEditPath, 1);
+  path->addWidget(AdvGlowButtonSelectDirectory);
+  path->addWidget(AdvGlowButtonSelectDefaultDirectory);
+
+  AdvOutlookListPlot =
+      makeList(this, {QStringLiteral(" Plot Name"), QStringLiteral(" Plot type"), QStringLiteral(" File Name")},
+               {QStringLiteral("Plot name"), QStringLiteral("Plot type"), QStringLiteral("Plot file name")},
+               {300, 100, 5}, QStringLiteral("Plot files"));
+  RichEditPlot = makeComment(this, QStringLiteral("Plot comment"));
+  AdvOutlookListChannel = makeList(this, {QStringLiteral(" Channel Name"), QStringLiteral(" File Name")},
+                                   {QStringLiteral("Channel name"), QStringLiteral("Channel file name")}, {400, 150},
+                                   QStringLiteral("Channel files"));
+  RichEditChannel = makeComment(this, QStringLiteral("Channel comment"));
+  for (QTreeWidget* list : {AdvOutlookListPlot, AdvOutlookListChannel})
+    list->installEventFilter(this);
+  auto* plots = new QHBoxLayout;
+  plots->addWidget(AdvOutlookListPlot, 3);
+  plots->addWidget(RichEditPlot, 2);
+  auto* channels = new QHBoxLayout;
+  channels->addWidget(AdvOutlookListChannel, 3);
+  channels->addWidget(RichEditChannel, 2);
+
+  AdvGlowButtonOpen = new QPushButton(QStringLiteral("Open"), this);
+  AdvGlowButtonOpen->setToolTip(QStringLiteral("Open the selected plot file"));
+  AdvGlowButtonOpen->setEnabled(false);
+  AdvGlowButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  AdvGlowButtonCancel->setToolTip(QStringLiteral("Don't open a plot file"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(AdvGlowButtonOpen);
+  buttons->addWidget(AdvGlowButtonCancel);
+
+  auto* column = new QVBoxLayout(this);
+  column->addLayout(path);
+  column->addLayout(plots, 1);
+  column->addLayout(channels, 1);
+  column->addLayout(buttons);
+  resize(862, 472);
+
+  connect(AdvOutlookListPlot, &QTreeWidget::currentItemChanged, this, [this] { AdvOutlookListPlotSelectionChange(); });
+  connect(AdvOutlookListChannel, &QTreeWidget::currentItemChanged, this,
+          [this] { AdvOutlookListChannelSelectionChange(); });
+  connect(AdvOutlookListPlot, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+    if (item == plotGroup_)
+      item = plotGroup_->child(0);
+    if (item == nullptr)
+      return;
+    SelectedPlotIndex = item->data(0, Qt::UserRole).toInt();
+    AdvGlowButtonOpenClick();
+  });
+  connect(AdvGlowButtonOpen, &QPushButton::clicked, this, [this] { AdvGlowButtonOpenClick(); });
+  connect(AdvGlowButtonCancel, &QPushButton::clicked, this, [this] {
+    SelectedPlotFile.clear();
+    reject();
+  });
+  connect(AdvGlowButtonSelectDirectory, &QPushButton::clicked, this, [this] { AdvGlowButtonSelectDirectoryClick(); });
+  connect(AdvGlowButtonSelectDefaultDirectory, &QPushButton::clicked, this,
+          [this] { AdvGlowButtonSelectDefaultDirectoryClick(); });
+  connect(AdvEditPath, &QLineEdit::editingFinished, this, [this] { AdvEditPathExit(); });
+  PopulateForm();
+}
+
+// Enter in either list opens the selected plot.
+bool TFormOpenPlotDialog::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == AdvOutlookListPlot || watched == AdvOutlookListChannel) && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      AdvGlowButtonOpenClick();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TFormOpenPlotDialog::setFolder(const QString& folder) {
+  plotPath_ = withSlash(folder);
+  AdvEditPath->setText(plotPath_);
+  PopulateForm();
+}
+
+void TFormOpenPlotDialog::PopulateForm() {
+  SelectedPlotFile.clear();
+  SelectedPlotIndex = -1;
+  AdvOutlookListPlot->clear();
+  AdvOutlookListChannel->clear();
+  PlotDataTypes.clear();
+  RichEditPlot->clear();
+  RichEditChannel->clear();
+  plotGroup_ = makeGroup(AdvOutlookListPlot);
+  channelGroup_ = makeGroup(AdvOutlookListChannel);
+  PopulatePlotLists();
+  PopulateChannelLists();
+  PopulateOutlookPlotList();
+}
+
+void TFormOpenPlotDialog::PopulatePlotLists() {
+  PlotFiles = dataFiles(plotPath_, TDataFileKeys::PlotDataExtension);
+  PlotNames.clear();
+  for (const QString& name : PlotFiles) {
+    QStringList value;
+    GetDataItem(plotPath_ + name, key(TDataFileKeys::PlotNameKey), value);
+    PlotNames << (value.isEmpty() ? QStringLiteral("Unnamed") : value.constFirst());
+    value.clear();
+    GetDataItem(plotPath_ + name, key(TDataFileKeys::PlotDataTypeKey), value);
+    PlotDataTypes << (value.isEmpty() ? 0 : value.constFirst().toInt());
+  }
+}
+
+void TFormOpenPlotDialog::PopulateChannelLists() {
+  ChannelFiles = dataFiles(channelPath_, TDataFileKeys::TimeDomainDataExtension) +
+                 dataFiles(channelPath_, TDataFileKeys::HardwareHistogramDataExtension);
+  ChannelNames.clear();
+  for (const QString& name : ChannelFiles) {
+    QStringList value;
+    GetDataItem(channelPath_ + name, key(TDataFileKeys::ChannelNameKey), value);
+    ChannelNames << (value.isEmpty() ? QStringLiteral("Unnamed") : value.constFirst());
+  }
+}
+
+void TFormOpenPlotDialog::PopulateOutlookPlotList() {
+  for (qsizetype i = 0; i < PlotFiles.size(); ++i) {
+    auto* row = new QTreeWidgetItem(
+        plotGroup_, {PlotNames[i], PlotDataTypes[i] == 0 ? QStringLiteral("Time Domain") : QStringLiteral("Histogram"),
+                     PlotFiles[i]});
+    row->setData(0, Qt::UserRole, static_cast<int>(i));
+  }
+  if (plotGroup_->childCount() > 0)
+    AdvOutlookListPlot->setCurrentItem(plotGroup_->child(0));
+}
+
+void TFormOpenPlotDialog::AdvOutlookListPlotSelectionChange() {
+  AdvGlowButtonOpen->setEnabled(true);
+  RichEditPlot->clear();
+  QTreeWidgetItem* row = selectedRow(*AdvOutlookListPlot, plotGroup_);
+  if (row == nullptr)
+    return;
+  SelectedPlotIndex = row->data(0, Qt::UserRole).toInt();
+  if (SelectedPlotIndex < 0 || SelectedPlotIndex >= PlotFiles.size())
+    return;
+  const QString file = plotPath_ + PlotFiles[SelectedPlotIndex];
+  QStringList comment;
+  if (GetDataItem(file, key(TDataFileKeys::PlotCommentKey), comment) && !comment.isEmpty())
+    PutRichText(*RichEditPlot->document(), comment, QStringLiteral(" "));
+  RichEditChannel->clear();
+  AdvOutlookListChannel->clear();
+  channelGroup_ = makeGroup(AdvOutlookListChannel);
+  QStringList named;
+  GetDataItem(file, key(TDataFileKeys::PlotChannelFileNamesKey), named);
+  for (qsizetype j = 0; j < ChannelFiles.size(); ++j)
+    if (named.contains(ChannelFiles[j], Qt::CaseInsensitive)) {
+      auto* channel = new QTreeWidgetItem(channelGroup_, {ChannelNames[j], ChannelFiles[j]});
+      channel->setData(0, Qt::UserRole, static_cast<int>(j));
+    }
+  if (channelGroup_->childCount() == 0) {
+    auto* none = new QTreeWidgetItem(channelGroup_, {QStringLiteral("No associated channels")});
+    none->setData(0, Qt::UserRole, -1);
+  }
+  AdvOutlookListChannel->setCurrentItem(channelGroup_->child(0));
+}
+
+void TFormOpenPlotDialog::AdvOutlookListChannelSelectionChange() {
+  AdvGlowButtonOpen->setEnabled(true);
+  RichEditChannel->clear();
+  QTreeWidgetItem* row = selectedRow(*AdvOutlookListChannel, channelGroup_);
+  if (row == nullptr)
+    return;
+  const int tag = row->data(0, Qt::UserRole).toInt();
+  QStringList comment;
+  if (tag >= 0 && tag < ChannelFiles.size() &&
+      GetDataItem(channelPath_ + ChannelFiles[tag], key(TDataFileKeys::ChannelCommentKey), comment) &&
+      !comment.isEmpty())
+    PutRichText(*RichEditChannel->document(), comment, QStringLiteral(" "));
+}
+
+void TFormOpenPlotDialog::AdvGlowButtonOpenClick() {
+  SelectedPlotFile = SelectedPlotIndex >= 0 && SelectedPlotIndex < PlotFiles.size()
+                         ? plotPath_ + PlotFiles[SelectedPlotIndex]
+                         : QString();
+  accept();
+}
+
+void TFormOpenPlotDialog::AdvGlowButtonSelectDirectoryClick() {
+  QFileDialog dialog(this, QStringLiteral("Select a new Plot File directory"), plotPath_);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  dialog.move(x() + width() / 2 - 185, y() + height() / 2 - 215);
+  if (UiServices::Current().ShowModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    setFolder(dialog.selectedFiles().constFirst());
+}
+
+void TFormOpenPlotDialog::AdvGlowButtonSelectDefaultDirectoryClick() {
+  setFolder(dataFolder_ + QStringLiteral("PlotData/"));
+}
+
+void TFormOpenPlotDialog::AdvEditPathExit() {
+  const QString typed = AdvEditPath->text();
+  if (withSlash(typed) == plotPath_)
+    return;
+  if (QDir(typed).exists()) {
+    setFolder(typed);
+    return;
+  }
+  const QString text = QStringLiteral("The directory:\n\n %1\n\ndoesn't exist. Shall I create it?").arg(typed);
+  if (UiServices::Current().MessageBox(text, QString(), UiServices::mkWarning, UiServices::mbYes | UiServices::mbNo) ==
+          UiServices::mbYes &&
+      QDir().mkpath(typed)) {
+    setFolder(typed);
+    return;
+  }
+  AdvEditPath->setText(plotPath_);
+}
