@@ -5,6 +5,7 @@
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TSLDataLink.h"
 #include "kr5/shell/TSetDockSiteState.h"
+#include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/forms/InterfaceStyles.h"
 #include "kr5/shell/forms/TFormAbout.h"
 #include "kr5/shell/forms/TFormKeystrokeHelp.h"
@@ -420,7 +421,8 @@ TEST_F(MainWindowTest, ACloseDuringAContinuousAcquisitionStopsItWaitsAndEndsTheP
       return static_cast<int>(logText().count(line) - logBefore.count(line));
     };
     w.ActionContinuousAcquisition->setEnabled(true);
-    w.ActionContinuousAcquisition->setChecked(true);
+    // The state of a running continuous acquisition, set without starting one.
+    CommandBar::setCheckedQuietly(*w.ActionContinuousAcquisition, true);
     w.AcquiringContinuously = true;
     EXPECT_FALSE(w.close()) << c.what;
     EXPECT_TRUE(w.isVisible());
@@ -452,7 +454,8 @@ TEST_F(MainWindowTest, ACloseDuringAContinuousAcquisitionStopsItWaitsAndEndsTheP
 TEST_F(MainWindowTest, AnErrorLoggedDuringAContinuousCaptureReleasesItsButton) {
   TFormMain& w = open();
   w.ActionContinuousAcquisition->setEnabled(true);
-  w.ActionContinuousAcquisition->setChecked(true);
+  // The state of a running continuous acquisition, set without starting one.
+  CommandBar::setCheckedQuietly(*w.ActionContinuousAcquisition, true);
   w.AcquiringContinuously = true;
   Data->ErrorLoggedCallback(); // as the logging thread does
   QCoreApplication::processEvents();
@@ -478,6 +481,9 @@ TEST_F(MainWindowTest, TheToolBarKeepsItsIconButtonsWhileAContinuousAcquisitionR
       EXPECT_EQ(button->actions().size(), 1) << button->objectName().toStdString() << " " << when;
     }
   };
+  // A hardware capture runs beside the message loop; the generators' loop
+  // would hold the click until it is stopped.
+  Data->DataLink->DataSource = ssADC;
   w.AdvGlowButtonAcquireContinuous->click();
   EXPECT_EQ(w.AdvGlowButtonAcquire->defaultAction(), w.ActionAcquireStop);
   expectIconButtons("while continuous");
@@ -488,6 +494,7 @@ TEST_F(MainWindowTest, TheToolBarKeepsItsIconButtonsWhileAContinuousAcquisitionR
 
 TEST_F(MainWindowTest, ToggledThroughTheAccessibilityInterfaceContinuousRuns) {
   TFormMain& w = open();
+  Data->DataLink->DataSource = ssADC; // a capture beside the message loop, as above
   w.ActionContinuousAcquisition->setEnabled(true);
   QAccessibleInterface* button = QAccessible::queryAccessibleInterface(w.AdvGlowButtonAcquireContinuous);
   ASSERT_NE(button, nullptr);
