@@ -10,13 +10,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -59,17 +62,21 @@ TFormSigGenPanel::TFormSigGenPanel(TSigGenInfo& info, TFrequencyUnits* units, TS
   info_.ExpandCollapseCallback = [this](TFormSigGenUnit* row) { ExpandCollapseCallback(row); };
   info_.EnableChangedCallback = [this](TFormSigGenUnit* row) { EnableChangedCallback(row); };
   for (int i = 0; i < info_.GeneratorCount; ++i) {
-    auto* row = new TFormSigGenUnit(&bank_->generator(i), i + 1, info_, info_.UnitSettings[i], units_, rowsHost_);
+    auto* row = new TFormSigGenUnit(&bank_->generator(i), i + 1, info_, info_.UnitSettings[i], units_, ScrollBox);
     row->setObjectName(QString::asprintf("SigGen%d", i));
-    rowsLayout_->addWidget(row);
+    sectionsLayout_->addWidget(row);
     Units.push_back(row);
+    sections_.push_back(row);
   }
-  rowsLayout_->addStretch(1);
+  sectionsLayout_->addStretch(1);
+  ScrollBarSections->setRange(0, static_cast<int>(sections_.size()) - 1);
   info_.Units = Units;
   SLGenericRealCookedData.Output().Link(dataLinkInput);
   if (units_)
     units_->RegisterFreqUnitCallback(TFreqUnitsCallback::Bind<&TFormSigGenPanel::SetFreqUnits>(this));
   LayoutReady = true;
+  if (!Units.empty())
+    ExpandCollapseCallback(Units.front());
   Constructed = true;
 }
 
@@ -98,17 +105,26 @@ void TFormSigGenPanel::createControls() {
   title->addWidget(RadioButtonSelect);
   title->addWidget(LabelSGPanelCaption, 1);
   layout->addLayout(title);
-  layout->addWidget(createSettings());
 
-  ScrollBox = new QScrollArea;
-  ScrollBox->setWidgetResizable(true);
-  ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  rowsHost_ = new QWidget;
-  rowsLayout_ = new QVBoxLayout(rowsHost_);
-  rowsLayout_->setContentsMargins(0, 0, 0, 0);
-  rowsLayout_->setSpacing(1);
-  ScrollBox->setWidget(rowsHost_);
-  layout->addWidget(ScrollBox, 1);
+  // The stack takes whatever height the panel has; its own height is not a
+  // demand on the panel.
+  ScrollBox = new QWidget;
+  ScrollBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+  ScrollBox->installEventFilter(this);
+  sectionsLayout_ = new QVBoxLayout(ScrollBox);
+  sectionsLayout_->setContentsMargins(0, 0, 0, 0);
+  sectionsLayout_->setSpacing(1);
+  QWidget* settings = createSettings();
+  sectionsLayout_->addWidget(settings);
+  sections_.push_back(settings);
+  ScrollBarSections = new QScrollBar(Qt::Vertical);
+  ScrollBarSections->setSingleStep(1);
+  auto* stack = new QHBoxLayout;
+  stack->addWidget(ScrollBox, 1);
+  stack->addWidget(ScrollBarSections);
+  layout->addLayout(stack, 1);
+
+  connect(ScrollBarSections, &QScrollBar::valueChanged, this, [this] { layoutSections(); });
 
   connect(RadioButtonSelect, &QRadioButton::clicked, this, [this] { SetSelected(true); });
   connect(AdvEditSamplingRate, &QLineEdit::editingFinished, this, [this] { SetSamplingRate(GetSamplingRate()); });
@@ -183,7 +199,9 @@ QWidget* TFormSigGenPanel::createSettings() {
     coefficients->addWidget(new QLabel(QString::asprintf("a%d:", i)), 1 + i / 2, (i % 2) * 2);
     coefficients->addWidget(AdvEditDistortionCoefficient[i], 1 + i / 2, (i % 2) * 2 + 1);
   }
-  coefficients->addWidget(new QLabel("(y = a0+a1*x+ a2*x^2+ a3*x^3+ a4*x^4+ a5*x^5)"), 4, 0, 1, 4);
+  auto* formula = new QLabel("(y = a0+a1*x+ a2*x^2+ a3*x^3+ a4*x^4+ a5*x^5)");
+  formula->setWordWrap(true);
+  coefficients->addWidget(formula, 4, 0, 1, 4);
   grid->addWidget(AdvGroupBoxNoiseDistortion, 5, 0, 1, 3);
   HTMLCheckBoxQuantization = new QCheckBox("Quantization:");
   HTMLCheckBoxQuantization->setToolTip("Check to enable quantization (applies to all signal generators)");
@@ -314,13 +332,49 @@ void TFormSigGenPanel::SetEnabled(bool enabled) {
            AdvEditSamplingRate, LabelFreqUnits, RadioButtonKilohertz, RadioButtonMegahertz, RadioButtonGigahertz,
            AdvOfficeComboBoxResolution, ComboBoxBufferSize, HTMLCheckBoxDistortion})
     control->setEnabled(enabled);
-  LabelSGPanelCaption->setStyleSheet(enabled ? "font-weight: bold; color: black" : "font-weight: bold; color: #808080");
+  // Enabled, the caption takes the interface style's text colour.
+  LabelSGPanelCaption->setStyleSheet(enabled ? "font-weight: bold" : "font-weight: bold; color: #808080");
   SetDistortionControlState();
 }
 
 void TFormSigGenPanel::ExpandCollapseCallback(TFormSigGenUnit*) {
   if (LayoutReady)
-    rowsHost_->adjustSize();
+    layoutSections();
+}
+
+bool TFormSigGenPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ScrollBox && event->type() == QEvent::Resize)
+    layoutSections();
+  return QWidget::eventFilter(watched, event);
+}
+
+// Shows the sections from the scroll bar's position on while they fit the
+// stack's height (the first of them always), hides the others and shows the
+// scroll bar while any section is hidden. The stack is as wide as its widest
+// section, shown or not.
+void TFormSigGenPanel::layoutSections() {
+  const int width = ScrollBox->width();
+  const int first = ScrollBarSections->value();
+  int used = 0;
+  int widest = 0;
+  int shown = 0;
+  bool full = false;
+  for (int i = 0; i < static_cast<int>(sections_.size()); ++i) {
+    QWidget* section = sections_[static_cast<std::size_t>(i)];
+    widest = std::max(widest, section->sizeHint().width());
+    const int height = section->hasHeightForWidth() ? section->heightForWidth(width) : section->sizeHint().height();
+    const int needed = used + (shown > 0 ? sectionsLayout_->spacing() : 0) + height;
+    const bool show = i >= first && !full && (shown == 0 || needed <= ScrollBox->height());
+    full = full || (i >= first && !show);
+    if (show) {
+      used = needed;
+      ++shown;
+    }
+    section->setVisible(show);
+  }
+  ScrollBox->setMinimumWidth(widest);
+  ScrollBarSections->setPageStep(std::max(shown, 1));
+  ScrollBarSections->setVisible(first > 0 || full);
 }
 
 void TFormSigGenPanel::EnableChangedCallback(TFormSigGenUnit*) {}

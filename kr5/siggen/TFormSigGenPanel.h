@@ -11,7 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-class QScrollArea;
+class QScrollBar;
 class QVBoxLayout;
 class Session;
 class TCompositeWaveformQuantizer;
@@ -74,13 +74,21 @@ public:
   QWidget* AdvGroupBoxNoiseDistortion;
   QLineEdit* AdvEditDistortionCoefficient[6];
   QCheckBox* HTMLCheckBoxQuantization;
-  QScrollArea* ScrollBox;
+  // The scrolling stack: the shared settings, then the eight rows. It scrolls
+  // by whole sections: the sections from the scroll bar's position on that fit
+  // its height show, the others are hidden, so no text is ever cut off.
+  QWidget* ScrollBox;
+  QScrollBar* ScrollBarSections;
 
   // The panel's output: each generated block leaves here.
   kr::SampleStage SLGenericRealCookedData;
 
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
   void createControls();
+  void layoutSections();
   QWidget* createSettings();
   double unitMultiplier() const;
   int unitDecimals() const;
@@ -90,8 +98,8 @@ private:
   TSignalSourceState& source_;
   Session& session_;
   std::unique_ptr<TCompositeWaveformQuantizer> bank_;
-  QWidget* rowsHost_ = nullptr;
-  QVBoxLayout* rowsLayout_ = nullptr;
+  QVBoxLayout* sectionsLayout_ = nullptr;
+  std::vector<QWidget*> sections_;
   double UnitMultiplier = -1.0;
   bool LayoutReady = false;
 };

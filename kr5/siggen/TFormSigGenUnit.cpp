@@ -80,7 +80,6 @@ TFormSigGenUnit::~TFormSigGenUnit() {
 }
 
 void TFormSigGenUnit::createControls() {
-  setFixedWidth(208);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->setSpacing(2);

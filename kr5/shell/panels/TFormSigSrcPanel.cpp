@@ -6,17 +6,19 @@
 #include "kr5/shell/TSLDataLink.h"
 #include "kr5/siggen/TFormSigGenPanel.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
 TFormSigSrcPanel::TFormSigSrcPanel(TFormADCPanel* adcPanel, TFormSigGenPanel* sigGenPanel, THardware* hardware,
                                    TSLDataLink& dataLink, Session& session, QWidget* parent)
-    : QWidget(parent), ADCPanel(adcPanel), SigGenPanel(sigGenPanel), hardware_(hardware), dataLink_(dataLink) {
+    : QWidget(parent), ADCPanel(adcPanel), SigGenPanel(sigGenPanel), session_(session), hardware_(hardware),
+      dataLink_(dataLink) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* title = new QLabel("Signal Source");
   title->setObjectName("LabelTitle");
-  title->setStyleSheet("font-weight: bold; background: palette(mid)");
+  title->setStyleSheet("font-weight: bold");
   layout->addWidget(title);
   layout->addWidget(ADCPanel);
   layout->addWidget(SigGenPanel, 1);
@@ -32,6 +34,15 @@ TFormSigSrcPanel::~TFormSigSrcPanel() {
   if (hardware_)
     hardware_->UnRegisterHardwareChangedCallback(
         THardwareChangedCallback::Bind<&TFormSigSrcPanel::HardwareChangedCallback>(this));
+}
+
+// Comes after the capture panel's own request whenever a source panel's
+// needs change, so the wider of the two source panels sets the width.
+bool TFormSigSrcPanel::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+    emit session_.signalSourcePanelResizeRequested(sizeHint().width());
+  return handled;
 }
 
 void TFormSigSrcPanel::SignalSourceChanged(int kind) {

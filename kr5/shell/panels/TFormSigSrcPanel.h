@@ -15,7 +15,8 @@ class TSLDataLink;
 // link's source, follows the selected source's blocks into its own tap and
 // gives the main window one Start and Stop for whichever source is selected.
 // With a capture board present the hardware is the source, without one the
-// generators are.
+// generators are. Like the capture panel, it asks the tool panel to open as
+// wide as its content needs.
 class TFormSigSrcPanel : public QWidget {
 public:
   // The panel takes both source panels as its children; hardware, dataLink
@@ -36,7 +37,11 @@ public:
   // Carries the selected source's blocks unchanged.
   kr::SampleStage SLAdd;
 
+protected:
+  bool event(QEvent* event) override;
+
 private:
+  Session& session_;
   THardware* hardware_;
   TSLDataLink& dataLink_;
 };

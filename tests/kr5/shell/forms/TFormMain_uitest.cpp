@@ -13,6 +13,8 @@
 #include "kr5/shell/forms/TFormSplashScreen.h"
 #include "kr5/shell/forms/TToolPanel.h"
 #include "kr5/shell/forms/TToolPanelStrip.h"
+#include "kr5/siggen/TFormSigGenPanel.h"
+#include "kr5/siggen/TSigGenInfo.h"
 #include "tests/support/FakeBoardSet.h"
 #include "tests/support/ProgramFixture.h"
 
@@ -227,9 +229,14 @@ TEST_F(MainWindowTest, ActionsCarryTheirCaptionsShortcutsAndHints) {
 
   // What start-up leaves disabled or hidden (no hardware, no documents,
   // both editors off).
-  for (const QAction* disabled : {w.ActionAcquire, w.ActionContinuousAcquisition, w.ActionFFTAverage,
-                                  w.ActionNewHistogram, w.ActionEEPROMEditor, w.ActionHardwareAccessPanel})
+  for (const QAction* disabled : {w.ActionContinuousAcquisition, w.ActionFFTAverage, w.ActionNewHistogram,
+                                  w.ActionEEPROMEditor, w.ActionHardwareAccessPanel})
     EXPECT_FALSE(disabled->isEnabled()) << disabled->text().toStdString();
+  // Without hardware the generators are the source, the first of them
+  // enabled: a single acquisition generates a block into the first plot.
+  EXPECT_EQ(Data->DataLink->DataSource, ssSigGen);
+  EXPECT_GT(Data->SigGenInfo->Panel->GetEnabledSGCount(), 0);
+  EXPECT_TRUE(w.ActionAcquire->isEnabled());
   for (const QAction* hidden :
        {w.ActionEEPROMEditor, w.ActionHardwareAccessPanel, w.ActionShowReleaseNotes, w.ActionShowUsersGuide})
     EXPECT_FALSE(hidden->isVisible()) << hidden->text().toStdString();
