@@ -157,8 +157,8 @@ const Field<P> PlotPrintFields[] = {
 
 const Field<TSigGenInfo> SigGenPanelFields[] = {
     {"Sampling Rate", &TSigGenInfo::SamplingRate, 100000000},
-    {"Sample Width", &TSigGenInfo::SampleWidth, 3},
-    {"Buffer Size", &TSigGenInfo::BufferSize, 5},
+    {"Sample Width", &TSigGenInfo::SampleWidthIndex, 3},
+    {"Buffer Size", &TSigGenInfo::BufferSizeIndex, 5},
     {"Distortion Enabled", &TSigGenInfo::DistortionEnabled, 0},
     {"Quantization Enabled", &TSigGenInfo::QuantizationEnabled, 0},
 };

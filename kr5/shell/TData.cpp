@@ -392,7 +392,7 @@ void TData::SetQuickAccessPath(const QString& path) {
 TSigGenUnitSettings* TData::GetSigGenSettings(int index) {
   if (index < 0 || index >= SigGenInfo->GeneratorCount)
     throw Exception(QString("TData::GetSigGenSettings: generator index %1 out of range.").arg(index));
-  return &SigGenInfo->Units[index];
+  return &SigGenInfo->UnitSettings[index];
 }
 
 // The desktop opens the help document with the viewer it associates with it;

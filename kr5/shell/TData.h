@@ -2,6 +2,7 @@
 
 #include "kr5/core/Data.h"
 #include "kr5/core/TDataFileKeys.h"
+#include "kr5/siggen/TSigGenInfo.h"
 #include "krdll/api/krdll_defs.h"
 
 #include <QByteArray>
@@ -32,38 +33,6 @@ class TMyCodeSiteObject;
 class TSetDockSiteState;
 class TSLDataLink;
 struct TPlotInfo;
-
-// Settings of one signal generator, filled from the settings file and read by
-// the generator bank and its panels.
-struct TSigGenUnitSettings {
-  bool CoherentEnabled = false;
-  bool Enabled = false;
-  bool Expanded = false;
-  bool NoiseEnabled = false;
-  double Amplitude = 0.0;
-  double Frequency = 0.0;
-  double Phase = 0.0;
-  double PhaseNoiseBandwidth = 0.0;
-  double PhaseNoiseSNR = 0.0;
-  double ThermalNoiseSNR = 0.0;
-  int WaveformType = 0;
-};
-
-// Settings of the signal-generator bank and its generators.
-struct TSigGenInfo {
-  static constexpr int MaxGenerators = 8;
-
-  int GeneratorCount = 0;
-  TFormSigGenPanel* SigGenPanel = nullptr;
-  double SamplingRate = 0.0;
-  int SampleWidth = 0;     // resolution index, as the settings file keeps it
-  int SampleWidthBits = 0; // resolution index + 8, kept by the generator bank panel
-  int BufferSize = 0;
-  bool DistortionEnabled = false;
-  bool QuantizationEnabled = false;
-  double DistortionCoefficients[6] = {};
-  TSigGenUnitSettings Units[MaxGenerators];
-};
 
 // The data module: the folders, file names, data-file keys and shared
 // objects that every unit of KR5 reaches through the global pointer Data.

@@ -86,7 +86,7 @@ int TSLDataLink::GetHWSampleWidth() const {
 int TSLDataLink::GetSGSampleWidth() const {
   const TMethodLog log(Logger, "TSLDataLink::GetSGSampleWidth");
   if (const TSigGenInfo* info = sigGenInfo())
-    return info->SampleWidthBits;
+    return info->SampleWidth;
   Logger->Error("SLDataLink->GetSGSampleWidth: SigGenInfo NULL");
   return DefaultSampleWidth;
 }

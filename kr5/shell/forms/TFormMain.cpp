@@ -34,6 +34,7 @@
 #include "kr5/shell/forms/TToolPanelStrip.h"
 #include "kr5/shell/forms/WindowPlacement.h"
 #include "kr5/shell/panels/MainPanels.h"
+#include "kr5/shell/panels/TFormSigSrcPanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -173,7 +174,7 @@ TFormMain::~TFormMain() {
     closePlots();
   // The capture panel leaves the board manager before it goes.
   if (Data)
-    delete Data->ADCPanel;
+    delete Data->SigSrcPanel;
   delete HardwareAccessPanel;
   HardwareAccessPanel = nullptr;
   delete EEPROMEditor;
@@ -429,9 +430,9 @@ TADCPanelHost TFormMain::ADCPanelHost() {
   connect(session, &Session::plotsClearRequested, this, &TFormMain::ClearAllPlots);
   connect(session, &Session::fftAveragingRequested, this, &TFormMain::SetFFTAveraging);
   connect(session, &Session::activePlotRoutingRequested, this, [this] { MakeActivePlotRoutingTarget(true); });
-  // With no signal source panel around it, the panel's selection makes the
-  // hardware the source and offers the acquire actions.
   connect(session, &Session::signalSourceChanged, this, [this](int source) {
+    if (source == ssSigGen)
+      updateAcquireActions(false);
     if (source != ssADC)
       return;
     if (Data->DataLink)

@@ -19,6 +19,8 @@
 #include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/forms/TDockingSite.h"
 #include "kr5/shell/forms/TFormMain.h"
+#include "kr5/shell/panels/TFormSigSrcPanel.h"
+#include "kr5/siggen/TFormSigGenPanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,9 +43,9 @@ constexpr int PlotResizeDelay = 150; // ms after the last height change
 
 int dataSource() { return Data && Data->DataLink ? Data->DataLink->DataSource : ssSigGen; }
 
-// Signal generators enabled in the generator panel; there is no generator
-// panel in this program yet.
-int enabledGeneratorCount() { return 0; }
+int enabledGeneratorCount() {
+  return Data && Data->SigGenInfo->Panel ? Data->SigGenInfo->Panel->GetEnabledSGCount() : 0;
+}
 
 bool takesText(const QWidget* widget) {
   return widget->inherits("QLineEdit") || widget->inherits("QAbstractSpinBox") || widget->inherits("QTextEdit") ||
@@ -301,16 +303,14 @@ void TFormMain::ActionImportExecute(QObject*) {
     info->Plot->Channels.front()->ActionImportDataExecute();
 }
 
-// The capture panel is the signal source while there is no signal source
-// panel around it.
 void TFormMain::signalSourceStart(bool singleShot) {
-  if (Data->ADCPanel)
-    Data->ADCPanel->Start(singleShot);
+  if (Data->SigSrcPanel)
+    Data->SigSrcPanel->Start(singleShot);
 }
 
 void TFormMain::signalSourceStop() {
-  if (Data->ADCPanel)
-    Data->ADCPanel->Stop();
+  if (Data->SigSrcPanel)
+    Data->SigSrcPanel->Stop();
 }
 
 void TFormMain::ActionAcquireExecute(QObject*) {

@@ -114,7 +114,7 @@ TEST_F(TDataTest, StartMakesTheFoldersAndNamesTheFiles) {
   EXPECT_EQ(data->PatchRevFile, program.path() + "_patch_rev.txt");
   EXPECT_EQ(data->HelpFile, program.path() + "Help/Help.chm");
   EXPECT_EQ(data->SigGenInfo->GeneratorCount, 8);
-  EXPECT_EQ(data->GetSigGenSettings(7), &data->SigGenInfo->Units[7]);
+  EXPECT_EQ(data->GetSigGenSettings(7), &data->SigGenInfo->UnitSettings[7]);
   EXPECT_EQ(FormCodeSite->LogFolder(), d + "LogFiles/");
 }
 

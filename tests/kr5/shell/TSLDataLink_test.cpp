@@ -34,7 +34,7 @@ protected:
     qputenv("KR5_DATA_DIR", folder.path().toUtf8());
     data = std::make_unique<TData>();
     data->SigGenInfo->SamplingRate = 50e6;
-    data->SigGenInfo->SampleWidthBits = 12;
+    data->SigGenInfo->SampleWidth = 12;
     channel.ClockFrequency = 250e6;
     channel.SampleWidth = 16;
   }

@@ -2,13 +2,15 @@
 
 #include "kr5/acquisition/TFormADCPanel.h"
 #include "kr5/acquisition/THardware.h"
+#include "kr5/channels/TFormPlotChannel.h"
+#include "kr5/channels/TPlotInfo.h"
+#include "kr5/plot/TFormPlot.h"
 #include "kr5/shell/TSLDataLink.h"
 #include "kr5/shell/forms/TDockingSite.h"
 #include "kr5/shell/forms/TToolPanel.h"
-#include "kr5/channels/TFormPlotChannel.h"
-#include "kr5/channels/TPlotInfo.h"
+#include "kr5/shell/panels/TFormSigSrcPanel.h"
+#include "kr5/siggen/TFormSigGenPanel.h"
 #include "platform/plot/PlotTrace.h"
-#include "kr5/plot/TFormPlot.h"
 #include "tests/support/FakeBoardSet.h"
 #include "tests/support/HardwareBench.h"
 #include "tests/support/ProgramFixture.h"
@@ -86,7 +88,7 @@ TEST_F(MainWindowPlots, TheFirstPlotIsDockedListedAndTheDestination) {
   EXPECT_EQ(first->Plot->PlotType, 1);
   // The capture panel stands in the signal source panel and has made the
   // hardware the source, so both acquire actions are offered.
-  EXPECT_EQ(w.AdvToolPanelSignalSource->Content(), Data->ADCPanel);
+  EXPECT_EQ(w.AdvToolPanelSignalSource->Content(), static_cast<QWidget*>(Data->SigSrcPanel));
   EXPECT_EQ(Data->DataLink->DataSource, ssADC);
   EXPECT_TRUE(w.ActionAcquire->isEnabled());
   EXPECT_TRUE(w.ActionContinuousAcquisition->isEnabled());
@@ -185,12 +187,16 @@ TEST_F(MainWindowPlots, FFTAveragingReachesEveryPlotAndTheCapturePanel) {
     EXPECT_FALSE(info->Plot->FFTAveraging);
 }
 
-TEST_F(MainWindowPlots, WithoutABoardThereIsAPlotButNothingToAcquire) {
+TEST_F(MainWindowPlots, WithoutABoardTheGeneratorsAreTheSourceAndAcquireSendsTheirBlock) {
   TFormMain& w = open(false);
   ASSERT_EQ(Data->PlotList.size(), 1u);
   EXPECT_EQ(Data->DataLink->DataSource, ssSigGen);
-  EXPECT_FALSE(w.ActionAcquire->isEnabled());
-  EXPECT_FALSE(w.ActionContinuousAcquisition->isEnabled());
+  EXPECT_TRUE(Data->SigGenInfo->Panel->SelectedAsSource);
+  EXPECT_TRUE(w.ActionAcquire->isEnabled());
+  int blocks = 0;
+  Data->DataLink->SLGenericReal.OnProcessData = [&](const kr::RealBuffer&, kr::RealBuffer&, bool&) { ++blocks; };
+  w.ActionAcquire->trigger();
+  EXPECT_EQ(blocks, 1);
 }
 
 TEST_F(MainWindowPlots, PlainKeysAreTakenFromThePlotsButArrowsAndDigitsPass) {

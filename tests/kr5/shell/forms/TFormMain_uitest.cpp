@@ -5,6 +5,7 @@
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TSLDataLink.h"
 #include "kr5/shell/TSetDockSiteState.h"
+#include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/forms/InterfaceStyles.h"
 #include "kr5/shell/forms/TFormAbout.h"
 #include "kr5/shell/forms/TFormKeystrokeHelp.h"
@@ -12,6 +13,8 @@
 #include "kr5/shell/forms/TFormSplashScreen.h"
 #include "kr5/shell/forms/TToolPanel.h"
 #include "kr5/shell/forms/TToolPanelStrip.h"
+#include "kr5/siggen/TFormSigGenPanel.h"
+#include "kr5/siggen/TSigGenInfo.h"
 #include "tests/support/FakeBoardSet.h"
 #include "tests/support/ProgramFixture.h"
 
@@ -226,9 +229,14 @@ TEST_F(MainWindowTest, ActionsCarryTheirCaptionsShortcutsAndHints) {
 
   // What start-up leaves disabled or hidden (no hardware, no documents,
   // both editors off).
-  for (const QAction* disabled : {w.ActionAcquire, w.ActionContinuousAcquisition, w.ActionFFTAverage,
-                                  w.ActionNewHistogram, w.ActionEEPROMEditor, w.ActionHardwareAccessPanel})
+  for (const QAction* disabled : {w.ActionContinuousAcquisition, w.ActionFFTAverage, w.ActionNewHistogram,
+                                  w.ActionEEPROMEditor, w.ActionHardwareAccessPanel})
     EXPECT_FALSE(disabled->isEnabled()) << disabled->text().toStdString();
+  // Without hardware the generators are the source, the first of them
+  // enabled: a single acquisition generates a block into the first plot.
+  EXPECT_EQ(Data->DataLink->DataSource, ssSigGen);
+  EXPECT_GT(Data->SigGenInfo->Panel->GetEnabledSGCount(), 0);
+  EXPECT_TRUE(w.ActionAcquire->isEnabled());
   for (const QAction* hidden :
        {w.ActionEEPROMEditor, w.ActionHardwareAccessPanel, w.ActionShowReleaseNotes, w.ActionShowUsersGuide})
     EXPECT_FALSE(hidden->isVisible()) << hidden->text().toStdString();
@@ -420,7 +428,8 @@ TEST_F(MainWindowTest, ACloseDuringAContinuousAcquisitionStopsItWaitsAndEndsTheP
       return static_cast<int>(logText().count(line) - logBefore.count(line));
     };
     w.ActionContinuousAcquisition->setEnabled(true);
-    w.ActionContinuousAcquisition->setChecked(true);
+    // The state of a running continuous acquisition, set without starting one.
+    CommandBar::setCheckedQuietly(*w.ActionContinuousAcquisition, true);
     w.AcquiringContinuously = true;
     EXPECT_FALSE(w.close()) << c.what;
     EXPECT_TRUE(w.isVisible());
@@ -452,7 +461,8 @@ TEST_F(MainWindowTest, ACloseDuringAContinuousAcquisitionStopsItWaitsAndEndsTheP
 TEST_F(MainWindowTest, AnErrorLoggedDuringAContinuousCaptureReleasesItsButton) {
   TFormMain& w = open();
   w.ActionContinuousAcquisition->setEnabled(true);
-  w.ActionContinuousAcquisition->setChecked(true);
+  // The state of a running continuous acquisition, set without starting one.
+  CommandBar::setCheckedQuietly(*w.ActionContinuousAcquisition, true);
   w.AcquiringContinuously = true;
   Data->ErrorLoggedCallback(); // as the logging thread does
   QCoreApplication::processEvents();
@@ -478,6 +488,9 @@ TEST_F(MainWindowTest, TheToolBarKeepsItsIconButtonsWhileAContinuousAcquisitionR
       EXPECT_EQ(button->actions().size(), 1) << button->objectName().toStdString() << " " << when;
     }
   };
+  // A hardware capture runs beside the message loop; the generators' loop
+  // would hold the click until it is stopped.
+  Data->DataLink->DataSource = ssADC;
   w.AdvGlowButtonAcquireContinuous->click();
   EXPECT_EQ(w.AdvGlowButtonAcquire->defaultAction(), w.ActionAcquireStop);
   expectIconButtons("while continuous");
@@ -488,6 +501,7 @@ TEST_F(MainWindowTest, TheToolBarKeepsItsIconButtonsWhileAContinuousAcquisitionR
 
 TEST_F(MainWindowTest, ToggledThroughTheAccessibilityInterfaceContinuousRuns) {
   TFormMain& w = open();
+  Data->DataLink->DataSource = ssADC; // a capture beside the message loop, as above
   w.ActionContinuousAcquisition->setEnabled(true);
   QAccessibleInterface* button = QAccessible::queryAccessibleInterface(w.AdvGlowButtonAcquireContinuous);
   ASSERT_NE(button, nullptr);

@@ -1,0 +1,109 @@
+#include "kr5/siggen/TCompositeWaveformQuantizer.h"
+
+#include "kr5/siggen/SigGenException.h"
+#include "kr5/siggen/TSampledWaveformGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+TCompositeWaveformQuantizer::TCompositeWaveformQuantizer(int generatorCount, int bufferSize)
+    : bufferSize_(bufferSize), composite_(static_cast<std::size_t>(std::max(bufferSize, 0)), 0.0) {
+  std::random_device seeds;
+  for (int i = 0; i < generatorCount; ++i)
+    generators_.push_back(std::make_unique<TSampledWaveformGenerator>(bufferSize, seeds()));
+}
+
+TCompositeWaveformQuantizer::~TCompositeWaveformQuantizer() {
+  while (!generators_.empty())
+    generators_.pop_back();
+}
+
+void TCompositeWaveformQuantizer::setParameters(bool quantize, double samplingRate, int bits, bool recompute) {
+  // Codes are counted in 32-bit integers and 2^bits must stay exact.
+  if (bits < MinBits || bits > MaxBits)
+    throw SigGenException(QString("setParameters: %1 bits not supported").arg(bits));
+  quantize_ = quantize;
+  setSamplingRate(samplingRate, recompute);
+  bits_ = bits;
+}
+
+void TCompositeWaveformQuantizer::setSamplingRate(double samplingRate, bool recompute) {
+  samplingRate_ = samplingRate;
+  for (auto& g : generators_)
+    g->setSamplingRate(samplingRate);
+  if (recompute)
+    updateComposite(true);
+}
+
+void TCompositeWaveformQuantizer::setBufferSize(int n) {
+  bufferSize_ = std::max(n, 0);
+  composite_.assign(static_cast<std::size_t>(bufferSize_), 0.0);
+  for (auto& g : generators_)
+    g->setBufferSize(bufferSize_);
+  updateComposite(true);
+}
+
+void TCompositeWaveformQuantizer::setDistortion(bool enabled, const double source[6]) {
+  distortion_ = enabled;
+  for (int i = 0; i < 6; ++i)
+    coefficients[i] = source[i];
+  updateComposite(false);
+}
+
+void TCompositeWaveformQuantizer::setQuantization(bool quantize, bool recompute) {
+  quantize_ = quantize;
+  if (recompute)
+    updateComposite(true);
+}
+
+void TCompositeWaveformQuantizer::updateComposite(bool regenerate) {
+  std::fill(composite_.begin(), composite_.end(), 0.0);
+  for (auto& g : generators_) {
+    if (regenerate)
+      g->updateWaveform();
+    const double* samples = g->buffer();
+    const std::size_t n = std::min(composite_.size(), static_cast<std::size_t>(g->bufferSize()));
+    for (std::size_t i = 0; i < n; ++i)
+      composite_[i] += samples[i];
+  }
+  if (distortion_)
+    applyDistortion();
+  if (quantize_)
+    quantizeComposite();
+  else
+    scaleComposite();
+}
+
+void TCompositeWaveformQuantizer::applyDistortion() {
+  const double* a = coefficients;
+  for (double& x : composite_) {
+    long double y = a[0];
+    y += static_cast<long double>(a[1]) * x;
+    y += static_cast<long double>(a[2]) * std::pow(x, 2.0);
+    y += static_cast<long double>(a[3]) * std::pow(x, 3.0);
+    y += static_cast<long double>(a[4]) * std::pow(x, 4.0);
+    y += static_cast<long double>(a[5]) * std::pow(x, 5.0);
+    x = static_cast<double>(y);
+  }
+}
+
+// Clamped in double before truncation: a sum far outside full scale (or NaN)
+// would otherwise overflow the integer code.
+void TCompositeWaveformQuantizer::quantizeComposite() {
+  const double codes = std::ldexp(1.0, bits_);
+  const double step = 2.0 / codes;
+  for (double& x : composite_) {
+    const double code = (x + 1.0) / step;
+    x = std::isnan(code) ? 0.0 : std::trunc(std::clamp(code, 0.0, codes - 1.0));
+  }
+}
+
+void TCompositeWaveformQuantizer::scaleComposite() {
+  const double codes = std::ldexp(1.0, bits_);
+  const double half = codes / 2.0;
+  for (double& x : composite_) {
+    const double value = (x + 1.0) * half;
+    x = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, codes - 1.0);
+  }
+}

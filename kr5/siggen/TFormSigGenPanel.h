@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/dataflow/SampleStage.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QScrollBar;
+class QVBoxLayout;
+class Session;
+class TCompositeWaveformQuantizer;
+class TFormSigGenUnit;
+class TFrequencyUnits;
+struct TSignalSourceState;
+struct TSigGenInfo;
+
+// The software signal source: the settings the eight generators share
+// (sampling rate, resolution, buffer size, distortion, quantization), the
+// eight generator rows and the selector that makes the bank the signal
+// source. Start turns the settings into one block and sends it, framed by a
+// start carrying the rate and a stop, into the data link's input.
+class TFormSigGenPanel : public QWidget {
+public:
+  // info, units, source, dataLinkInput and session outlive the panel.
+  TFormSigGenPanel(TSigGenInfo& info, TFrequencyUnits* units, TSignalSourceState& source,
+                   kr::SampleInput& dataLinkInput, Session& session, QWidget* parent = nullptr);
+  ~TFormSigGenPanel() override;
+  TFormSigGenPanel(const TFormSigGenPanel&) = delete;
+  TFormSigGenPanel& operator=(const TFormSigGenPanel&) = delete;
+
+  static constexpr int BufferSizeCount = 12;
+  static constexpr int ResolutionCount = 13;
+
+  void Start();
+  void SetSelected(bool selected);
+  void SetEnabled(bool enabled);
+  int GetEnabledSGCount() const;
+  void SetSamplingRate(double hertz);
+  double GetSamplingRate() const;
+  void SetSampleWidth(int index);
+  int GetSampleWidth() const;
+  void SetBufferSize(int index);
+  int GetBufferSize() const;
+  void SetQuantizationState(bool state);
+  bool GetQuantizationState() const;
+  void SetDistortionCoefficient(int index, double value);
+  void SetDistortionControlState();
+  void SetFreqUnits();
+  void ExpandCollapseCallback(TFormSigGenUnit* row);
+  void EnableChangedCallback(TFormSigGenUnit* row);
+  void ActionShowAllExecute();
+  void ActionHideAllExecute();
+
+  bool SelectedAsSource = false;
+  bool Constructed = false;
+  std::vector<TFormSigGenUnit*> Units;
+
+  QLabel* LabelSGPanelCaption;
+  QRadioButton* RadioButtonSelect;
+  QLineEdit* AdvEditSamplingRate;
+  QLabel* LabelFreqUnits;
+  QRadioButton* RadioButtonKilohertz;
+  QRadioButton* RadioButtonMegahertz;
+  QRadioButton* RadioButtonGigahertz;
+  QComboBox* AdvOfficeComboBoxResolution;
+  QComboBox* ComboBoxBufferSize;
+  QCheckBox* HTMLCheckBoxDistortion;
+  QWidget* AdvGroupBoxNoiseDistortion;
+  QLineEdit* AdvEditDistortionCoefficient[6];
+  QCheckBox* HTMLCheckBoxQuantization;
+  // The scrolling stack: the shared settings, then the eight rows. It scrolls
+  // by whole sections: the sections from the scroll bar's position on that fit
+  // its height show, the others are hidden, so no text is ever cut off.
+  QWidget* ScrollBox;
+  QScrollBar* ScrollBarSections;
+
+  // The panel's output: each generated block leaves here.
+  kr::SampleStage SLGenericRealCookedData;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void createControls();
+  void layoutSections();
+  QWidget* createSettings();
+  double unitMultiplier() const;
+  int unitDecimals() const;
+
+  TSigGenInfo& info_;
+  TFrequencyUnits* units_;
+  TSignalSourceState& source_;
+  Session& session_;
+  std::unique_ptr<TCompositeWaveformQuantizer> bank_;
+  QVBoxLayout* sectionsLayout_ = nullptr;
+  std::vector<QWidget*> sections_;
+  double UnitMultiplier = -1.0;
+  bool LayoutReady = false;
+};

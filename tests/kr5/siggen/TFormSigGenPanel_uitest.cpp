@@ -1,0 +1,90 @@
+#include "kr5/core/Session.h"
+#include "kr5/core/TSignalSourceState.h"
+#include "kr5/siggen/TFormSigGenPanel.h"
+#include "kr5/siggen/TFormSigGenUnit.h"
+#include "kr5/siggen/TSigGenInfo.h"
+#include "platform/dataflow/SampleInput.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// What reached the data link: the frame and the samples.
+struct RecordingInput : kr::SampleInput {
+  void Start(double rate) override { events.push_back("start " + std::to_string(static_cast<long long>(rate))); }
+  void Data(const kr::RealBuffer& block) override {
+    events.push_back("data");
+    last = std::vector<double>(block.Values().begin(), block.Values().end());
+  }
+  void Stop() override { events.push_back("stop"); }
+  std::vector<std::string> events;
+  std::vector<double> last;
+};
+
+struct Bank {
+  Bank() {
+    info.GeneratorCount = TSigGenInfo::MaxGenerators;
+    info.SamplingRate = 1e8;
+    info.SampleWidthIndex = 2; // 10 bits
+    info.BufferSizeIndex = 0;  // 1 K
+    info.QuantizationEnabled = true;
+    info.DistortionCoefficients[1] = 1.0;
+    info.UnitSettings[0] = {.Enabled = true, .Amplitude = 0.0, .PhaseNoiseBandwidth = 0.02, .WaveformType = 6};
+  }
+  TSigGenInfo info;
+  TSignalSourceState source;
+  RecordingInput link;
+  Session session;
+};
+
+TEST(TFormSigGenPanel, StartSendsOneFramedBlockOfTheBanksCodes) {
+  Bank b;
+  TFormSigGenPanel panel(b.info, nullptr, b.source, b.link, b.session);
+  panel.SetSelected(true);
+  panel.SetBufferSize(1); // 2 K: applies at the next start
+  panel.Start();
+  EXPECT_EQ(b.link.events, (std::vector<std::string>{"start 100000000", "data", "stop"}));
+  ASSERT_EQ(b.link.last.size(), 2048u);
+  for (const double code : b.link.last)
+    ASSERT_EQ(code, 1023);
+  EXPECT_EQ(b.source.DataSource, ssSigGen);
+}
+
+TEST(TFormSigGenPanel, SelectingWithEveryRowDisabledEnablesTheFirst) {
+  Bank b;
+  b.info.UnitSettings[0].Enabled = false;
+  TFormSigGenPanel panel(b.info, nullptr, b.source, b.link, b.session);
+  int announced = -1;
+  QObject::connect(&b.session, &Session::signalSourceChanged, [&](int kind) { announced = kind; });
+  panel.SetSelected(true);
+  EXPECT_EQ(panel.GetEnabledSGCount(), 1);
+  EXPECT_TRUE(b.info.UnitSettings[0].Expanded);
+  EXPECT_EQ(announced, ssSigGen);
+  EXPECT_TRUE(panel.RadioButtonSelect->isChecked());
+}
+
+TEST(TFormSigGenPanel, OutOfRangeIndicesSelectTheFirstItem) {
+  Bank b;
+  TFormSigGenPanel panel(b.info, nullptr, b.source, b.link, b.session);
+  for (const int index : {13, -1}) {
+    panel.SetSampleWidth(index);
+    EXPECT_EQ(b.info.SampleWidthIndex, 0);
+    EXPECT_EQ(b.info.SampleWidth, 8);
+  }
+}
+
+TEST(TFormSigGenPanel, ABandwidthOfZeroIsRefusedAndTheRecordKept) {
+  Bank b;
+  TFormSigGenPanel panel(b.info, nullptr, b.source, b.link, b.session);
+  TFormSigGenUnit& row = *panel.Units[0];
+  row.AdvEditPhaseNoiseBandwidth->setText("0");
+  row.AdvEditPhaseNoiseBandwidthExit();
+  EXPECT_DOUBLE_EQ(b.info.UnitSettings[0].PhaseNoiseBandwidth, 0.02);
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+#include "kr5/siggen/SigGenException.h"
+#include "kr5/siggen/TSampledWaveformGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+#include <string>
+
+namespace {
+
+constexpr double L = 0.8912509381337456; // -1 dBFS
+constexpr double Fs = 1e8;
+
+struct Case {
+  int type;
+  bool raises;
+  const char* message;
+};
+
+TEST(TSampledWaveformGenerator, HalfTheSamplingRateIsRefusedByEveryShapeButDCAndPhaseNoise) {
+  const Case cases[] = {
+      {TSampledWaveformGenerator::wtDC, false, ""},
+      {TSampledWaveformGenerator::wtSine, true,
+       "generateSine: Frequency value (50,000,000.00) not supported at specified sampling rate (100,000,000.00)"},
+      {TSampledWaveformGenerator::wtSinePhaseNoise, false, ""},
+      {TSampledWaveformGenerator::wtSquare, true, "generateSquare: Frequency value not supported"},
+      {TSampledWaveformGenerator::wtTriangle, true, "generate: Frequency value not supported"},
+      {TSampledWaveformGenerator::wtSawtoothUp, true, "generate: Frequency value not supported"},
+      {TSampledWaveformGenerator::wtSawtoothDown, true, "generate: Frequency value not supported"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    TSampledWaveformGenerator g(64, 1);
+    try {
+      g.setWaveformParameters(true, c.type, Fs, 50e6, 0.0, -1.0);
+      EXPECT_FALSE(c.raises);
+    } catch (const SigGenException& e) {
+      EXPECT_TRUE(c.raises);
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+TEST(TSampledWaveformGenerator, AFrequencyAboveNyquistIsItsAlias) {
+  TSampledWaveformGenerator high(256, 1), alias(256, 1);
+  high.setWaveformParameters(true, TSampledWaveformGenerator::wtSine, Fs, 70e6, 0.3, -1.0);
+  alias.setWaveformParameters(true, TSampledWaveformGenerator::wtSine, Fs, 30e6, 0.3, -1.0);
+  for (int n = 0; n < 256; ++n)
+    ASSERT_NEAR(high.buffer()[n], alias.buffer()[n], 1e-12) << n;
+  EXPECT_NEAR(alias.buffer()[0], L * std::cos(0.3), 1e-15);
+}
+
+TEST(TSampledWaveformGenerator, AnUnknownShapeRaisesAndKeepsTheBuffer) {
+  TSampledWaveformGenerator g(16, 1);
+  g.setWaveformParameters(true, TSampledWaveformGenerator::wtDC, Fs, 1e6, 0.0, -1.0);
+  EXPECT_THROW(g.setWaveformParameters(true, 7, Fs, 1e6, 0.0, -1.0), SigGenException);
+  for (int n = 0; n < 16; ++n)
+    EXPECT_DOUBLE_EQ(g.buffer()[n], L);
+}
+
+TEST(TSampledWaveformGenerator, ARateThatIsNotPositiveIsRefused) {
+  for (const double rate : {0.0, -1e6}) {
+    TSampledWaveformGenerator g(16, 1);
+    EXPECT_THROW(g.setWaveformParameters(true, TSampledWaveformGenerator::wtSine, rate, 1e6, 0.0, -1.0),
+                 SigGenException);
+    EXPECT_EQ(g.buffer()[3], 0.0);
+  }
+}
+
+TEST(TSampledWaveformGenerator, SawtoothsRunOncePerPeriodFromZero) {
+  for (const bool rising : {false, true}) {
+    SCOPED_TRACE(rising);
+    TSampledWaveformGenerator g(32, 1);
+    const double sign = rising ? 1.0 : -1.0;
+    g.setWaveformParameters(
+        true, rising ? TSampledWaveformGenerator::wtSawtoothUp : TSampledWaveformGenerator::wtSawtoothDown, 16.0, 1.0,
+        0.0, -1.0);
+    for (int n = 0; n < 8; ++n)
+      EXPECT_NEAR(g.buffer()[n], sign * n * L / 8, 1e-12) << n;
+    EXPECT_NEAR(g.buffer()[9], -sign * 7 * L / 8, 1e-12);
+    EXPECT_NEAR(g.buffer()[16], 0.0, 1e-12);
+  }
+}
+
+TEST(TSampledWaveformGenerator, DisabledWithNoiseIsSilent) {
+  TSampledWaveformGenerator g(64, 1);
+  g.setNoiseParameters(true, 10.0, 10.0, 0.02);
+  g.setWaveformParameters(false, TSampledWaveformGenerator::wtSine, Fs, 1e6, 0.0, 0.0);
+  for (int n = 0; n < 64; ++n)
+    EXPECT_EQ(g.buffer()[n], 0.0);
+}
+
+TEST(TSampledWaveformGenerator, ThermalNoiseHasTheDeviationOfItsSNR) {
+  constexpr int N = 1 << 20;
+  TSampledWaveformGenerator g(N, 12345);
+  g.setNoiseParameters(true, 40.0, 100.0, 0.02);
+  g.setWaveformParameters(true, TSampledWaveformGenerator::wtDC, Fs, 0.0, 0.0, -200.0);
+  const double* x = g.buffer();
+  const double mean = std::accumulate(x, x + N, 0.0) / N;
+  double sq = 0.0;
+  for (int n = 0; n < N; ++n)
+    sq += (x[n] - mean) * (x[n] - mean);
+  EXPECT_NEAR(std::sqrt(sq / N), std::pow(10.0, -40.0 / 20) / std::sqrt(2.0), 0.01 * 0.01 / std::sqrt(2.0));
+}
+
+TEST(TSampledWaveformGenerator, EachRegenerationDrawsNewNoise) {
+  TSampledWaveformGenerator g(64, 7);
+  g.setWaveformParameters(true, TSampledWaveformGenerator::wtDC, Fs, 0.0, 0.0, -1.0);
+  g.setNoiseParameters(true, 40.0, 100.0, 0.02);
+  const double first = g.buffer()[5];
+  g.updateWaveform();
+  EXPECT_NE(g.buffer()[5], first);
+}
+
+TEST(TSampledWaveformGenerator, CoherentFrequencyIsTheNearestBin) {
+  EXPECT_DOUBLE_EQ(TSampledWaveformGenerator::coherentFrequency(1e6, 1e8, 1024), 976562.5);
+  EXPECT_DOUBLE_EQ(TSampledWaveformGenerator::coherentFrequency(30e6, 1e8, 1000), 30e6);
+}
+
+} // namespace
