@@ -22,6 +22,7 @@
 #include <QVariant>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -66,40 +67,48 @@ void TRegisterControl::copyDefinition(const KrControlDefinition* Definition) {
   texts_.reserve(4);
   // The library frees its record after the update; the copy is read again
   // later (dumps, and the library itself when a change is sent back).
-  const auto own = [this](KrString& member) {
-    if (!member)
+  // The record is packed: its text pointers are read and written bytewise.
+  auto* const record = reinterpret_cast<char*>(&ControlDefinition);
+  const auto own = [this, record](std::size_t offset) {
+    KrString text = nullptr;
+    std::memcpy(&text, record + offset, sizeof text);
+    if (!text)
       return;
-    texts_.emplace_back(member);
-    member = texts_.back().data();
+    texts_.emplace_back(text);
+    KrString copy = texts_.back().data();
+    std::memcpy(record + offset, &copy, sizeof copy);
   };
-  KrControlDefinition& d = ControlDefinition;
-  switch (d.Type) {
+  switch (ControlDefinition.Type) {
   case KrNumericEdit:
-    own(d.NumericEdit.Caption), own(d.NumericEdit.Hint), own(d.NumericEdit.Units);
+    own(offsetof(KrControlDefinition, NumericEdit.Caption)), own(offsetof(KrControlDefinition, NumericEdit.Hint)),
+        own(offsetof(KrControlDefinition, NumericEdit.Units));
     break;
   case KrSpinEdit:
-    own(d.SpinEdit.Caption), own(d.SpinEdit.Hint), own(d.SpinEdit.Units);
+    own(offsetof(KrControlDefinition, SpinEdit.Caption)), own(offsetof(KrControlDefinition, SpinEdit.Hint)),
+        own(offsetof(KrControlDefinition, SpinEdit.Units));
     break;
   case KrComboBox:
-    own(d.ComboBox.Caption), own(d.ComboBox.Hint), own(d.ComboBox.Units);
+    own(offsetof(KrControlDefinition, ComboBox.Caption)), own(offsetof(KrControlDefinition, ComboBox.Hint)),
+        own(offsetof(KrControlDefinition, ComboBox.Units));
     break;
   case KrButton:
-    own(d.Button.Caption), own(d.Button.Hint);
+    own(offsetof(KrControlDefinition, Button.Caption)), own(offsetof(KrControlDefinition, Button.Hint));
     break;
   case KrText:
-    own(d.Text.Text);
+    own(offsetof(KrControlDefinition, Text.Text));
     break;
   case KrCheckbox:
-    own(d.CheckBox.Caption), own(d.CheckBox.Hint);
+    own(offsetof(KrControlDefinition, CheckBox.Caption)), own(offsetof(KrControlDefinition, CheckBox.Hint));
     break;
   case KrRadioButton:
-    own(d.RadioButton.Caption), own(d.RadioButton.Hint);
+    own(offsetof(KrControlDefinition, RadioButton.Caption)), own(offsetof(KrControlDefinition, RadioButton.Hint));
     break;
   case KrSlider:
-    own(d.Slider.Units), own(d.Slider.Caption), own(d.Slider.Hint);
+    own(offsetof(KrControlDefinition, Slider.Units)), own(offsetof(KrControlDefinition, Slider.Caption)),
+        own(offsetof(KrControlDefinition, Slider.Hint));
     break;
   case KrLevel1Register:
-    own(d.Level1Register.Hint);
+    own(offsetof(KrControlDefinition, Level1Register.Hint));
     break;
   }
 }
