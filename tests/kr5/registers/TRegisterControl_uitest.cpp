@@ -111,14 +111,14 @@ TEST(TRegisterControl, HexNumericEditShowsAndReadsBackTheWholeValue) {
   TRegisterControl& control = t.add(d);
   auto* edit = static_cast<NumberEdit*>(control.Control);
   EXPECT_EQ(edit->text(), "0xFF");
-  EXPECT_EQ(control.GetUpdatedControlDefinition()->NumericEdit.Value, 255.0);
+  EXPECT_EQ(double{control.GetUpdatedControlDefinition()->NumericEdit.Value}, 255.0);
   EXPECT_TRUE(edit->isSigned());
   d.NumericEdit.Min = 0;
   control.UpdateControl(&d, nullptr, true);
   EXPECT_TRUE(edit->isSigned());
   // Text that is no number keeps the value the library last sent.
   edit->setText("0xZZ");
-  EXPECT_EQ(control.GetUpdatedControlDefinition()->NumericEdit.Value, 255.9);
+  EXPECT_EQ(double{control.GetUpdatedControlDefinition()->NumericEdit.Value}, 255.9);
 }
 
 TEST(TRegisterControl, HighlightColoursEditAndUnitsRedThenBlack) {
@@ -145,8 +145,9 @@ TEST(TRegisterControl, CopyKeepsItsTextsAfterTheLibraryFreesTheRecord) {
   d.Button.Caption = caption.data();
   TRegisterControl& control = t.add(d);
   caption.assign("XXXXX");
-  EXPECT_STREQ(control.ControlDefinition.Button.Caption, "Reset");
-  EXPECT_NE(control.ControlDefinition.Button.Caption, caption.data());
+  const KrString copied = control.ControlDefinition.Button.Caption; // the record is packed
+  EXPECT_STREQ(copied, "Reset");
+  EXPECT_NE(copied, caption.data());
 }
 
 TEST(TRegisterControl, SliderTicksAndTrackLabel) {
@@ -195,7 +196,7 @@ TEST(TRegisterControl, HexSpinEditShowsAndReadsHexadecimal) {
   TRegisterControl& control = t.add(d);
   auto* spin = static_cast<RegisterSpinEdit*>(control.Control);
   EXPECT_EQ(spin->text(), "AB");
-  EXPECT_EQ(control.GetUpdatedControlDefinition()->SpinEdit.Value, 171.0);
+  EXPECT_EQ(double{control.GetUpdatedControlDefinition()->SpinEdit.Value}, 171.0);
   EXPECT_EQ(t.handlers.calls, 0);
 }
 
