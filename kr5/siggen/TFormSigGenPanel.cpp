@@ -149,9 +149,9 @@ void TFormSigGenPanel::createControls() {
                                                        {RadioButtonMegahertz, TFrequencyUnits::fuMegahertz},
                                                        {RadioButtonGigahertz, TFrequencyUnits::fuGigahertz}};
   for (const auto& [button, code] : unitButtons)
-    connect(button, &QRadioButton::clicked, this, [this, code] {
+    connect(button, &QRadioButton::clicked, this, [this, chosen = code] {
       if (units_)
-        units_->SetFreqUnits(code);
+        units_->SetFreqUnits(chosen);
     });
 }
 

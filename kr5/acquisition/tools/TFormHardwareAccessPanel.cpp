@@ -193,9 +193,9 @@ void TFormHardwareAccessPanel::buildForm() {
                                                          {HTMLRadioButtonI2C, I2C},
                                                          {HTMLRadioButtonCypressSFR, CypressSFR}};
   for (const auto& [button, type] : types)
-    connect(button, &QRadioButton::toggled, this, [this, type](bool on) {
+    connect(button, &QRadioButton::toggled, this, [this, chosen = type](bool on) {
       if (on)
-        AddressTypeClick(type);
+        AddressTypeClick(chosen);
     });
   LabelSPIDeviceID = new QLabel("Device ID:", GroupAddressType);
   LabelI2CDeviceID = new QLabel("Device ID:", GroupAddressType);

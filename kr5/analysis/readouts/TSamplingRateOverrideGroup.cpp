@@ -66,7 +66,8 @@ TSamplingRateOverrideGroup::TSamplingRateOverrideGroup(TReadoutServices& service
                                       std::pair{RadioButtonGigahertz, TFrequencyUnits::fuGigahertz}}) {
       units->addButton(radio);
       grid->addWidget(radio, 3, column++);
-      connect(radio, &QRadioButton::clicked, this, [this, unit] { services_.FrequencyUnits().SetFreqUnits(unit); });
+      connect(radio, &QRadioButton::clicked, this,
+              [this, chosen = unit] { services_.FrequencyUnits().SetFreqUnits(chosen); });
     }
   }
   connect(HTMLCheckBoxOverrideSamplingRate, &QCheckBox::clicked, this,
