@@ -209,12 +209,8 @@ void TFormPlot::buildForm() {
   ActionPlotReadouts = makeAction("Plot Readouts", nullptr);
   ActionCursorReadout = makeAction("Cursor Readout", nullptr);
 
-  ToolBar->addAction(ActionResetZoom);
-  ToolBar->addAction(ActionClearChannels);
-  ToolBar->addAction(ActionPrintPlot);
-  ToolBar->addSeparator();
-  ToolBar->addAction(ActionSendToDAC);
-  ToolBar->addSeparator();
+  // The plot types come first: at the first-start size the commands after
+  // them may only fit in the tool bar's overflow menu.
   auto makeMode = [this](const char* caption, int plotType, const QKeySequence& shortcut) {
     auto* action = new QAction(QString::fromUtf8(caption), this);
     action->setCheckable(true);
@@ -235,6 +231,12 @@ void TFormPlot::buildForm() {
   ActionINL = modes->addAction(makeMode("INL", 4, QKeySequence()));
   ActionDNL = modes->addAction(makeMode("DNL", 5, QKeySequence()));
   ActionTimeDomain->setChecked(true);
+  ToolBar->addSeparator();
+  ToolBar->addAction(ActionResetZoom);
+  ToolBar->addAction(ActionClearChannels);
+  ToolBar->addAction(ActionPrintPlot);
+  ToolBar->addSeparator();
+  ToolBar->addAction(ActionSendToDAC);
   ToolBar->addSeparator();
   ToolBar->addAction(ActionClosePlot);
   buildGridsPanel();

@@ -54,9 +54,9 @@ void TFormPlot::buildFileActions() {
 
   ActionLoadPlot->setObjectName(QStringLiteral("AdvGlowButtonLoad"));
   ActionSavePlot->setObjectName(QStringLiteral("AdvGlowButtonSave"));
-  QAction* first = ToolBar->actions().isEmpty() ? nullptr : ToolBar->actions().front();
-  ToolBar->insertAction(first, ActionLoadPlot);
-  ToolBar->insertAction(first, ActionSavePlot);
+  // The file commands lead the plot's own commands, after the plot types.
+  ToolBar->insertAction(ActionResetZoom, ActionLoadPlot);
+  ToolBar->insertAction(ActionResetZoom, ActionSavePlot);
 
   QAction* before = AdvPopupMenuPlot->actions().isEmpty() ? nullptr : AdvPopupMenuPlot->actions().front();
   auto* add = new QAction(QStringLiteral("Add Annotation..."), AdvPopupMenuPlot);
