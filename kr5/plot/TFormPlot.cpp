@@ -475,11 +475,11 @@ void TFormPlot::SetFFTAveraging(bool on) {
 
 void TFormPlot::SetPlotNames() {
   const QString type = PlotInfo->DataType == 1 ? QStringLiteral("Histogram") : QStringLiteral("TimeDomain");
-  // The windows of this run count in: plots not saved yet have no file that
-  // would move the number on.
+  // The windows made before this one in this run count in: plots not saved
+  // yet have no file that would move the number on.
   PlotFileName =
       CreateDefaultFileName(Environment.PlotPath + QStringLiteral("Plot_File_*.Plot_Data"),
-                            QStringLiteral("Plot_File_"), QStringLiteral(".Plot_Data"), type, PlotWindowCount);
+                            QStringLiteral("Plot_File_"), QStringLiteral(".Plot_Data"), type, PlotWindowCount - 1);
   PlotName = PlotFileName.left(PlotFileName.lastIndexOf(QLatin1Char('.')));
   if (Initialised)
     updateCaption();
