@@ -4,6 +4,7 @@
 #include "platform/dataflow/RealBuffer.h"
 #include "platform/dataflow/SampleInput.h"
 #include "tests/support/HardwareBench.h"
+#include "tests/support/RunUntil.h"
 
 #include <atomic>
 #include <chrono>
@@ -75,16 +76,7 @@ protected:
 
   // Runs the user-interface thread's messages until done() holds or five
   // seconds passed; false on the time-out.
-  static bool runUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline)
-        return false;
-      QCoreApplication::processEvents();
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-  }
+  static bool runUntil(const std::function<bool()>& done) { return kr::test::runUntil(done); }
 
   // The value a scripted read put at position of a block of pass.
   static double sample(int pass, std::size_t position) {

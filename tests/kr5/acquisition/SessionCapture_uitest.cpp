@@ -8,6 +8,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/RecordingUiServices.h"
+#include "tests/support/RunUntil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,16 +26,7 @@
 
 namespace {
 
-bool runUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline)
-      return false;
-    QCoreApplication::processEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using kr::test::runUntil;
 
 // A single shot on the simulated board through the board library the build
 // makes, seen only as a subscriber of the Session sees it: the capture

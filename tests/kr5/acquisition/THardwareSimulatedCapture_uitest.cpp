@@ -8,6 +8,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/RecordingUiServices.h"
+#include "tests/support/RunUntil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -62,16 +63,7 @@ struct Checksums {
   std::vector<std::uint64_t> sums;
 };
 
-bool runUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline)
-      return false;
-    QCoreApplication::processEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using kr::test::runUntil;
 
 // Continuous acquisition from the simulated board through the board library
 // the build makes, with the library's own pauses: every block the library

@@ -14,6 +14,7 @@
 #include "tests/support/FakeBoardSet.h"
 #include "tests/support/HardwareBench.h"
 #include "tests/support/ProgramFixture.h"
+#include "tests/support/RunUntil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,15 +62,7 @@ protected:
     window = std::make_unique<TFormMain>(nullptr, std::make_unique<FakeBoardHardware>(library, board));
     return *window;
   }
-  static bool runUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline)
-        return false;
-      QCoreApplication::processEvents();
-    }
-    return true;
-  }
+  static bool runUntil(const std::function<bool()>& done) { return kr::test::runUntil(done); }
   std::unique_ptr<TFormMain> window;
 };
 
