@@ -22,6 +22,14 @@ double leadingNumber(const QString& label, const QLocale& locale) {
     else if (!point && (c == locale.decimalPoint().front() || c == QLatin1Char('.'))) {
       point = true;
       number += '.';
+    } else if ((c == QLatin1Char('e') || c == QLatin1Char('E')) && !number.isEmpty() && i + 1 < text.size() &&
+               (text.at(i + 1).isDigit() || text.at(i + 1) == QLatin1Char('+') || text.at(i + 1) == QLatin1Char('-'))) {
+      // The surface writes large ticks with an exponent ("5e+06").
+      number += 'e';
+      number += text.at(++i).toLatin1();
+      while (i + 1 < text.size() && text.at(i + 1).isDigit())
+        number += text.at(++i).toLatin1();
+      break;
     } else
       break;
   }
@@ -38,12 +46,20 @@ QString FrequencyAxisLabel(const QString& label, double xSpan, const QLocale& lo
   if (label.isEmpty())
     return label;
   const QChar prefix = label.back().toLower();
-  const double value = leadingNumber(label, locale);
-  const double scale = prefix == QLatin1Char('g')   ? 1e9
-                       : prefix == QLatin1Char('m') ? 1e6
-                       : prefix == QLatin1Char('k') ? 1e3
-                                                    : 1.0;
+  double value = leadingNumber(label, locale);
+  double scale = prefix == QLatin1Char('g')   ? 1e9
+                 : prefix == QLatin1Char('m') ? 1e6
+                 : prefix == QLatin1Char('k') ? 1e3
+                                              : 1.0;
   if (xSpan > 1000000.0) {
+    // A tick written without a prefix takes the one its size asks for.
+    if (scale == 1.0)
+      for (const double step : {1e9, 1e6, 1e3})
+        if (std::abs(value) >= step) {
+          scale = step;
+          value /= step;
+          break;
+        }
     const char* unit = scale == 1e9 ? " GHz" : scale == 1e6 ? " MHz" : scale == 1e3 ? " KHz" : " Hz";
     QLocale plain = locale;
     plain.setNumberOptions(QLocale::OmitGroupSeparator);

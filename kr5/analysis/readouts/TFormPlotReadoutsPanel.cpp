@@ -41,6 +41,9 @@ QScrollArea* toolPanel(const char* name, QWidget* form) {
   area->setObjectName(QString::fromUtf8(name));
   area->setWidgetResizable(true);
   area->setWidget(form);
+  // The tool tabs keep the width the channels need; a wider form scrolls
+  // instead of pushing the plot aside.
+  area->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   return area;
 }
 
@@ -51,6 +54,7 @@ TFormPlotReadoutsPanel::TFormPlotReadoutsPanel(TPlotReadoutForms& forms, QTabWid
   Logger = ObtainModuleLogger("TFormPlotReadoutsPanel", "Plot Readouts Panel Module", 0xA494FE);
   const TMethodLog log(Logger, "TFormPlotReadoutsPanel constructor");
   setObjectName(QStringLiteral("AdvToolPanelReadouts"));
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   ScrollBox = new QScrollArea(this);
@@ -70,7 +74,6 @@ TFormPlotReadoutsPanel::TFormPlotReadoutsPanel(TPlotReadoutForms& forms, QTabWid
     form->hide();
     return FormSize{formWidth(form) + kScrollBarRoom, formHeight(form)};
   };
-  auto docked = [](QWidget* form) { return FormSize{formWidth(form), formHeight(form)}; };
 
   forms_.TimeDomainReadouts = new TFormTimeDomainReadouts;
   timeDomainSize_ = hosted(forms_.TimeDomainReadouts);
@@ -79,12 +82,10 @@ TFormPlotReadoutsPanel::TFormPlotReadoutsPanel(TPlotReadoutForms& forms, QTabWid
   forms_.INLDNLReadouts = new TFormINLDNLReadouts;
   inlDnlSize_ = hosted(forms_.INLDNLReadouts);
   forms_.FFTControls = new TFormFFTControls(forms_);
-  controlsSize_ = docked(forms_.FFTControls);
   AdvToolPanelControls = toolPanel("AdvToolPanelControls", forms_.FFTControls);
   forms_.FFTReadouts = new TFormFFTReadouts(forms_);
   fftSize_ = hosted(forms_.FFTReadouts);
   forms_.ACPRReadouts = new TFormACPRReadouts(forms_);
-  acprSize_ = docked(forms_.ACPRReadouts);
   AdvToolPanelACPR = toolPanel("AdvToolPanelACPR", forms_.ACPRReadouts);
   forms_.FFT2ToneReadouts = new TFormFFT2ToneReadouts(forms_);
   twoToneSize_ = hosted(forms_.FFT2ToneReadouts);
@@ -163,12 +164,9 @@ void TFormPlotReadoutsPanel::showOnly(QWidget* form, FormSize size, const QStrin
   AdvPanel->resize(std::max(kBackgroundWidth, size.width), size.height);
   AdvPanelBackground->resize(AdvPanel->width(), AdvPanelBackground->height());
   form->resize(form->width(), size.height);
+  // The forms scroll inside the tool tabs rather than widen them: a tab as
+  // wide as its widest form left the plot a sliver at the first-start size.
   setToolPanelsShown(fftTools);
-  if (fftTools) {
-    AdvToolPanelACPR->setMinimumWidth(acprSize_.width);
-    AdvToolPanelControls->setMinimumWidth(controlsSize_.width);
-  }
-  setMinimumWidth(size.width);
   setCaption(caption);
   form->show();
 }

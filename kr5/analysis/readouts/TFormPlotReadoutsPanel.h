@@ -46,7 +46,7 @@ private:
 
   TPlotReadoutForms& forms_;
   QTabWidget* toolTabs_;
-  FormSize timeDomainSize_, fftSize_, twoToneSize_, controlsSize_, histogramSize_, inlDnlSize_, acprSize_;
+  FormSize timeDomainSize_, fftSize_, twoToneSize_, histogramSize_, inlDnlSize_;
   QString caption_;
   bool controlsShown_ = false;
   TMyCodeSiteObject* Logger = nullptr;
