@@ -1,12 +1,11 @@
 #include "kr5/channels/TFormOpenChannelDialog.h"
 
-#include "kr5/channels/TypedFolder.h"
+#include "kr5/channels/DataFolders.h"
 #include "kr5/core/DataFileItems.h"
 #include "kr5/core/RichText.h"
 #include "kr5/core/TDataFileKeys.h"
 #include "kr5/core/UiServices.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -20,17 +19,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QString withSlash(const QString& folder) {
-  return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
-} // namespace
-
 TFormOpenChannelDialog::TFormOpenChannelDialog(QWidget* owner, int dataType, const QString& channelPath,
                                                const QString& dataFolder)
-    : QDialog(owner), DataType(dataType), channelPath_(withSlash(channelPath)), dataFolder_(withSlash(dataFolder)) {
+    : QDialog(owner), DataType(dataType), channelPath_(WithSlash(channelPath)), dataFolder_(WithSlash(dataFolder)) {
   setWindowTitle(QStringLiteral("Load Channel Data"));
   LabelPath = new QLabel(QStringLiteral("Channel Data Path:"), this);
   AdvEditPath = new QLineEdit(channelPath_, this);
@@ -117,7 +108,7 @@ bool TFormOpenChannelDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormOpenChannelDialog::setFolder(const QString& folder) {
-  channelPath_ = withSlash(folder);
+  channelPath_ = WithSlash(folder);
   AdvEditPath->setText(channelPath_);
   PopulateForm();
 }
@@ -146,11 +137,7 @@ void TFormOpenChannelDialog::PopulateLists() {
   ChannelNames.clear();
   const QString extension =
       DataType == 0 ? QStringLiteral(".Time_Domain_Data") : QStringLiteral(".Hardware_Histogram_Data");
-  const QStringList found =
-      QDir(channelPath_).entryList({QLatin1Char('*') + extension}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-  for (const QString& name : found) {
-    if (name.contains(QStringLiteral(".Backup")))
-      continue;
+  for (const QString& name : DataFilesIn(channelPath_, extension)) {
     QStringList value;
     GetDataItem(channelPath_ + name, QString::fromLatin1(TDataFileKeys::ChannelNameKey), value);
     ChannelFiles << name;
@@ -201,7 +188,7 @@ void TFormOpenChannelDialog::AdvGlowButtonSelectDefaultDirectoryClick() {
 
 void TFormOpenChannelDialog::AdvEditPathExit() {
   const QString typed = AdvEditPath->text();
-  if (withSlash(typed) == channelPath_)
+  if (WithSlash(typed) == channelPath_)
     return;
   const QString folder = AcceptTypedFolder(typed);
   if (folder.isEmpty())

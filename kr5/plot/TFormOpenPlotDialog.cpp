@@ -1,13 +1,12 @@
 #include "kr5/plot/TFormOpenPlotDialog.h"
 
+#include "kr5/channels/DataFolders.h"
 #include "kr5/channels/TPlotEnvironment.h"
-#include "kr5/channels/TypedFolder.h"
 #include "kr5/core/DataFileItems.h"
 #include "kr5/core/RichText.h"
 #include "kr5/core/TDataFileKeys.h"
 #include "kr5/core/UiServices.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,21 +19,7 @@
 
 namespace {
 
-QString withSlash(const QString& folder) {
-  return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
 QString key(const char* withLineFeed) { return QString::fromLatin1(withLineFeed); }
-
-// The files of the folder with the extension, sorted by name, backups left
-// out.
-QStringList dataFiles(const QString& folder, const char* extension) {
-  QStringList names = QDir(folder).entryList({QLatin1Char('*') + QString::fromLatin1(extension)}, QDir::Files,
-                                             QDir::Name | QDir::IgnoreCase);
-  names.removeIf(
-      [](const QString& name) { return name.contains(QString::fromLatin1(TDataFileKeys::BackupExtension)); });
-  return names;
-}
 
 QTreeWidget* makeList(QWidget* parent, const QStringList& columns, const QStringList& hints, const QList<int>& widths,
                       const QString& name) {
@@ -74,8 +59,8 @@ QTreeWidgetItem* selectedRow(const QTreeWidget& list, QTreeWidgetItem* group) {
 } // namespace
 
 TFormOpenPlotDialog::TFormOpenPlotDialog(QWidget* owner, const TPlotEnvironment& environment)
-    : QDialog(owner), plotPath_(withSlash(environment.PlotPath)), channelPath_(withSlash(environment.ChannelPath)),
-      dataFolder_(withSlash(environment.DataFolder)) {
+    : QDialog(owner), plotPath_(WithSlash(environment.PlotPath)), channelPath_(WithSlash(environment.ChannelPath)),
+      dataFolder_(WithSlash(environment.DataFolder)) {
   setWindowTitle(QStringLiteral("Load Plot Data"));
   LabelPath = new QLabel(QStringLiteral("Plot Data Path:"), this);
   AdvEditPath = new QLineEdit(plotPath_, this);
@@ -161,7 +146,7 @@ bool TFormOpenPlotDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormOpenPlotDialog::setFolder(const QString& folder) {
-  plotPath_ = withSlash(folder);
+  plotPath_ = WithSlash(folder);
   AdvEditPath->setText(plotPath_);
   PopulateForm();
 }
@@ -182,7 +167,7 @@ void TFormOpenPlotDialog::PopulateForm() {
 }
 
 void TFormOpenPlotDialog::PopulatePlotLists() {
-  PlotFiles = dataFiles(plotPath_, TDataFileKeys::PlotDataExtension);
+  PlotFiles = DataFilesIn(plotPath_, QString::fromLatin1(TDataFileKeys::PlotDataExtension));
   PlotNames.clear();
   for (const QString& name : PlotFiles) {
     QStringList value;
@@ -195,8 +180,8 @@ void TFormOpenPlotDialog::PopulatePlotLists() {
 }
 
 void TFormOpenPlotDialog::PopulateChannelLists() {
-  ChannelFiles = dataFiles(channelPath_, TDataFileKeys::TimeDomainDataExtension) +
-                 dataFiles(channelPath_, TDataFileKeys::HardwareHistogramDataExtension);
+  ChannelFiles = DataFilesIn(channelPath_, QString::fromLatin1(TDataFileKeys::TimeDomainDataExtension)) +
+                 DataFilesIn(channelPath_, QString::fromLatin1(TDataFileKeys::HardwareHistogramDataExtension));
   ChannelNames.clear();
   for (const QString& name : ChannelFiles) {
     QStringList value;
@@ -282,7 +267,7 @@ void TFormOpenPlotDialog::AdvGlowButtonSelectDefaultDirectoryClick() {
 
 void TFormOpenPlotDialog::AdvEditPathExit() {
   const QString typed = AdvEditPath->text();
-  if (withSlash(typed) == plotPath_)
+  if (WithSlash(typed) == plotPath_)
     return;
   const QString folder = AcceptTypedFolder(typed);
   if (folder.isEmpty())

@@ -1,0 +1,29 @@
+#include "kr5/channels/DataFolders.h"
+
+#include "kr5/core/TDataFileKeys.h"
+#include "kr5/core/UiServices.h"
+
+#include <QDir>
+
+QString WithSlash(const QString& folder) {
+  return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QStringList DataFilesIn(const QString& folder, const QString& extension) {
+  QStringList names =
+      QDir(folder).entryList({QLatin1Char('*') + extension}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+  names.removeIf(
+      [](const QString& name) { return name.contains(QString::fromLatin1(TDataFileKeys::BackupExtension)); });
+  return names;
+}
+
+QString AcceptTypedFolder(const QString& typed) {
+  if (QDir(typed).exists())
+    return typed;
+  const QString text = QStringLiteral("The directory:\n\n %1\n\ndoesn't exist. Shall I create it?").arg(typed);
+  if (UiServices::Current().MessageBox(text, QString(), UiServices::mkWarning, UiServices::mbYes | UiServices::mbNo) ==
+          UiServices::mbYes &&
+      QDir().mkpath(typed))
+    return typed;
+  return {};
+}
