@@ -8,6 +8,7 @@
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/SafeFileWrite.h"
 #include "platform/ui/IniFile.h"
 
 #include <QDate>
@@ -332,12 +333,22 @@ void TAppPersistence::WriteIniFile() {
   const TMethodLog log(Logger, "WriteIniFile");
   const QString file = fileName();
   kr::IniFile ini(text(file));
-  // The first backup is kept for good; a failed copy does not stop the write.
-  // A file that could not be read is not copied (the copy could stall on a
-  // FIFO) and not replaced either: UpdateFile() below refuses it.
+  // The first backup is kept for good; a failed backup does not stop the
+  // write. It is written like every other file, so a crash half-way never
+  // leaves a torn backup that later counts as made. A file that could not be
+  // read is not backed up (the read could stall on a FIFO) and not replaced
+  // either: UpdateFile() below refuses it.
   const QString backup = backupName(file);
-  if (ini.ReadError().empty() && QFile::exists(file) && !QFile::exists(backup))
-    QFile::copy(file, backup);
+  if (ini.ReadError().empty() && QFile::exists(file) && !QFile::exists(backup)) {
+    QFile old(file);
+    if (old.open(QIODevice::ReadOnly)) {
+      const QByteArray content = old.readAll();
+      const kr::FileResult saved =
+          kr::ReplaceFileSafely(text(backup), std::string_view(content.constData(), content.size()));
+      if (!saved.ok() && Logger)
+        Logger->ErrorFmt("Backup %s not written: %s", backup, QString::fromStdString(saved.reason));
+    }
+  }
   for (const char* section :
        {GeneralSection, FFTSection, SigGenPanelSection, UpdateSection, HarmonicMapSection, PlotPrintSection})
     ini.EraseSection(section);

@@ -35,10 +35,12 @@
 #include "kr5/shell/forms/WindowPlacement.h"
 #include "kr5/shell/panels/MainPanels.h"
 #include "kr5/shell/panels/TFormSigSrcPanel.h"
+#include "kr5/shell/update/WebUpdateSchedule.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -116,6 +118,11 @@ void TFormMain::construct() {
     Splash->show();
     Splash->SetMessage("Initializing application...");
     ClearDirectory(Data->LogPath, "BugReport.txt", false, 0);
+    // Before the beta flag is set below: a check at start-up uses the
+    // release account.
+    const QDateTime now = QDateTime::currentDateTime();
+    CheckWebUpdateEnable(now);
+    CheckForWebUpdatesIfDue(now);
 
     hide();
     const TSetCursor busy;

@@ -55,6 +55,7 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(dataFolder.isValid() && lockFolder.isValid());
     qputenv("KR5_DATA_DIR", dataFolder.path().toUtf8());
+    ASSERT_TRUE(kr::test::writeQuietSettings(dataFolder.path()));
     qputenv("XDG_RUNTIME_DIR", lockFolder.path().toUtf8());
     ui.onMessageBox = [this] { lockHeldAtBox.push_back(lockHeld()); };
   }

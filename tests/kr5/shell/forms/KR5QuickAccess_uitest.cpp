@@ -58,6 +58,7 @@ TEST(KR5QuickAccess, AltCCapturesIntoAnFFTPlotThatAnExternalToolReceives) {
                   .toLocal8Bit());
   tools.close();
   qputenv("KR5_DATA_DIR", dataFolder.path().toUtf8());
+  ASSERT_TRUE(kr::test::writeQuietSettings(dataFolder.path()));
   qputenv("XDG_RUNTIME_DIR", lockFolder.path().toUtf8());
   const kr::test::ManualClock clock{std::chrono::system_clock::now()};
   kr::test::RecordingUiServices ui;
