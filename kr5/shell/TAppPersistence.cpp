@@ -32,6 +32,7 @@ const char SigGenSectionFormat[] = "Signal Generator %1 Section";
 const char UpdateSection[] = "Update Section";
 const char HarmonicMapSection[] = "Harmonic Map Section";
 const char PlotPrintSection[] = "Plot Print Section";
+const char AlertPositionSection[] = "AlertPosition";
 const char ChannelImportSection[] = "Channel Import File Names";
 const char ChannelImportKeyFormat[] = "Plot%1Channel%2ImportFileName";
 
@@ -145,6 +146,11 @@ const Field<P> HarmonicMapFields[] = {
     {"Input Frequency", &P::HarmonicMapInputFrequency, 113000000},
     {"Frequency Units", &P::HarmonicMapFrequencyUnits, 2},
     {"Harmonic Count", &P::HarmonicMapHarmonicCount, 10},
+};
+
+const Field<P> AlertPositionFields[] = {
+    {"Left", &P::AlertLeft, -1},
+    {"Top", &P::AlertTop, -1},
 };
 
 const Field<P> PlotPrintFields[] = {
@@ -273,6 +279,7 @@ void TAppPersistence::ReadIniFile() {
   readFields<P>(ini, FFTSection, *this, FFTFields);
   readFields<P>(ini, HarmonicMapSection, *this, HarmonicMapFields);
   readFields<P>(ini, PlotPrintSection, *this, PlotPrintFields);
+  readFields<P>(ini, AlertPositionSection, *this, AlertPositionFields);
 
   if (readable) {
     SetLastUpdate(ini.ReadInteger(UpdateSection, LastUpdateKey, today()));
@@ -350,7 +357,8 @@ void TAppPersistence::WriteIniFile() {
     }
   }
   for (const char* section :
-       {GeneralSection, FFTSection, SigGenPanelSection, UpdateSection, HarmonicMapSection, PlotPrintSection})
+       {GeneralSection, FFTSection, SigGenPanelSection, UpdateSection, HarmonicMapSection, PlotPrintSection,
+        AlertPositionSection})
     ini.EraseSection(section);
 
   if (!OmitEEPROMEditorKey)
@@ -364,6 +372,8 @@ void TAppPersistence::WriteIniFile() {
   ini.WriteInteger(UpdateSection, LastUpdateKey, LastUpdate);
   writeFields<P>(ini, HarmonicMapSection, *this, HarmonicMapFields);
   writeFields<P>(ini, PlotPrintSection, *this, PlotPrintFields);
+  if (AlertLeft >= 0 && AlertTop >= 0)
+    writeFields<P>(ini, AlertPositionSection, *this, AlertPositionFields);
   writeFields<P>(ini, UserSection, *this, AutoUpdateField);
   writeSignalGenerators(ini);
   ini.UpdateFile();

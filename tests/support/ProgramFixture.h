@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
 #include "kr5/core/FormCodeSite.h"
 #include "tests/support/FakeBoardLibrary.h"

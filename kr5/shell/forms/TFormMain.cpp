@@ -24,6 +24,7 @@
 #include "kr5/shell/TSetDockSiteState.h"
 #include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/commands/MainCommands.h"
+#include "kr5/shell/forms/HintHidePause.h"
 #include "kr5/shell/forms/TDockingSite.h"
 #include "kr5/shell/forms/TFormAbout.h"
 #include "kr5/shell/forms/TFormKeystrokeHelp.h"
@@ -61,6 +62,7 @@ constexpr int MinimumWidth = 652;
 constexpr int MinimumHeight = 492;
 constexpr int SignalPanelWidth = 233;
 constexpr int RegistersPanelWidth = 256;
+constexpr int HintPause = 10000; // ms a hint stays up
 } // namespace
 
 TFormMain::TFormMain(QWidget* owner, std::unique_ptr<TMainHardware> hardware)
@@ -98,6 +100,7 @@ TFormMain::TFormMain(QWidget* owner, std::unique_ptr<TMainHardware> hardware)
 // The start-up order: each step completes before the next.
 void TFormMain::construct() {
   restorePlacement();
+  new HintHidePause(HintPause, this);
   Splash = new TFormSplashScreen(this, 11);
   ClearDirectory(Data->DataDumpPath, "*.*", false, 100);
   splashUntil_ = kr::Clock::current().ticks() + std::chrono::milliseconds(SplashTime);
@@ -126,6 +129,9 @@ void TFormMain::construct() {
 
     hide();
     const TSetCursor busy;
+    // No math-error handler is installed: the C library has no hook for
+    // errors of its floating-point functions (they return NaN or infinity and
+    // set errno), so each calculation checks its own results.
     AdvToolPanelTabControls->SetPanelInStrip(AdvToolPanelDACControlPanel, false);
     for (const QString& folder : {Data->QuickAccessPath, Data->ExportPath})
       for (const QString& file : {Data->FFTLogFile, Data->FFT2ToneLogFile})
