@@ -12,6 +12,7 @@
 #include "tests/support/ElfExports.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ProgramFolder.h"
+#include "tests/support/QuietSettings.h"
 #include "tests/support/RecordingUiServices.h"
 
 #include <QAction>
