@@ -21,6 +21,7 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -138,6 +139,13 @@ void TFormPlot::SetPlotType(int plotType) {
   old.XAxisSpan = Plot->XAxis().Span();
   old.YAxisMin = Plot->YAxis().Min();
   old.YAxisSpan = Plot->YAxis().Span();
+  // A view kept while no channel held data fits no data: the mode is fitted
+  // again when it is next entered, as on its first entry.
+  const bool hasData = std::any_of(Channels.begin(), Channels.end(), [](const TFormPlotChannel* channel) {
+    return channel && !channel->RawData.Y.empty();
+  });
+  if (!hasData)
+    old.FirstUse = true;
   PlotType = plotType;
   PlotContext.PlotType = plotType;
   TPlotTypeView& entered = TypeViews[static_cast<std::size_t>(plotType)];
@@ -261,5 +269,7 @@ void TFormPlot::connectModeHandlers() {
   VrSliderZoomYAxis->installEventFilter(keys);
   connectAreaLineDrags();
   for (int mode = 1; mode <= 6; ++mode)
-    connect(modeAction(mode), &QAction::triggered, this, [this, mode] { ExecuteModeAction(mode); });
+    // On the toggle, not the click: a screen reader toggles without clicking.
+    // A click on the pressed button releases it; the action presses it again.
+    connect(modeAction(mode), &QAction::toggled, this, [this, mode] { ExecuteModeAction(mode); });
 }
