@@ -99,14 +99,12 @@ void TFormPlotChannel::removeAreas(std::vector<TFFTArea*>& areas) {
 }
 
 void TFormPlotChannel::RemoveFFTExclusionAreas() {
-  const TMethodLog log(Logger, "RemoveFFTExclusionAreas",
-                       channelText("RemoveFFTExclusionAreas (Ch %d)", ChannelIndex));
+  const TMethodLog log(Logger, "RemoveFFTExclusionAreas", channelText("RemoveFFTExclusionAreas (Ch %d)", ChannelIndex));
   removeAreas(Areas.ExclusionAreas);
 }
 
 void TFormPlotChannel::RemoveFFTInclusionAreas() {
-  const TMethodLog log(Logger, "RemoveFFTInclusionAreas",
-                       channelText("RemoveFFTInclusionAreas (Ch %d)", ChannelIndex));
+  const TMethodLog log(Logger, "RemoveFFTInclusionAreas", channelText("RemoveFFTInclusionAreas (Ch %d)", ChannelIndex));
   removeAreas(Areas.InclusionAreas);
 }
 

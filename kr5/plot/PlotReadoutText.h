@@ -17,7 +17,7 @@ QString Basic2ToneFFTReadoutText(const std::array<const TFFTStatistics*, 4>& cha
 
 // Caption and value texts of a readout form, in pairs: caption, value,
 // caption, value ...
-QString TimeDomainReadoutText(const QStringList& pairs);   // four pairs
-QString INLDNLReadoutText(const QStringList& pairs);       // five pairs
+QString TimeDomainReadoutText(const QStringList& pairs); // four pairs
+QString INLDNLReadoutText(const QStringList& pairs);     // five pairs
 // Four pairs, then the 25 lowest and the 25 highest missing-code texts.
 QString HistogramReadoutText(const QStringList& pairs, const QStringList& lowest, const QStringList& highest);

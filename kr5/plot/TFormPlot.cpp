@@ -41,7 +41,6 @@ namespace {
 // Plot windows made in this run; each takes the next number.
 int PlotWindowCount = 0;
 
-
 } // namespace
 
 QString TFormPlot::DockingKeyFor(int plotNumber) {
@@ -212,6 +211,7 @@ void TFormPlot::buildForm() {
   ActionCursorReadout = makeAction("Cursor Readout", nullptr);
   ActionCursorReadout->setToolTip(QStringLiteral("Show or hide the cursor readout box"));
   ActionCursorReadout->setCheckable(true);
+  connect(ActionCursorReadout, &QAction::triggered, this, [this] { ReadoutChanged(); });
 
   // The plot types come first: at the first-start size the commands after
   // them may only fit in the tool bar's overflow menu.

@@ -61,20 +61,16 @@ struct AreaHandlers {
   Handler add, remove, show, hide, removeAll, showAll, hideAll;
 };
 
-const AreaHandlers kExclusionHandlers{&TFormPlot::ActionFFTExclusionAreaAddExecute,
-                                      &TFormPlot::ActionFFTExclusionAreaChannelRemoveExecute,
-                                      &TFormPlot::ActionFFTExclusionAreaChannelShowExecute,
-                                      &TFormPlot::ActionFFTExclusionAreaChannelHideExecute,
-                                      &TFormPlot::ActionFFTExclusionAreaRemoveAllExecute,
-                                      &TFormPlot::ActionFFTExclusionAreaShowAllExecute,
-                                      &TFormPlot::ActionFFTExclusionAreaHideAllExecute};
-const AreaHandlers kInclusionHandlers{&TFormPlot::ActionFFTInclusionAreaAddExecute,
-                                      &TFormPlot::ActionFFTInclusionAreaChannelRemoveExecute,
-                                      &TFormPlot::ActionFFTInclusionAreaChannelShowExecute,
-                                      &TFormPlot::ActionFFTInclusionAreaChannelHideExecute,
-                                      &TFormPlot::ActionFFTInclusionAreaRemoveAllExecute,
-                                      &TFormPlot::ActionFFTInclusionAreaShowAllExecute,
-                                      &TFormPlot::ActionFFTInclusionAreaHideAllExecute};
+const AreaHandlers kExclusionHandlers{
+    &TFormPlot::ActionFFTExclusionAreaAddExecute,         &TFormPlot::ActionFFTExclusionAreaChannelRemoveExecute,
+    &TFormPlot::ActionFFTExclusionAreaChannelShowExecute, &TFormPlot::ActionFFTExclusionAreaChannelHideExecute,
+    &TFormPlot::ActionFFTExclusionAreaRemoveAllExecute,   &TFormPlot::ActionFFTExclusionAreaShowAllExecute,
+    &TFormPlot::ActionFFTExclusionAreaHideAllExecute};
+const AreaHandlers kInclusionHandlers{
+    &TFormPlot::ActionFFTInclusionAreaAddExecute,         &TFormPlot::ActionFFTInclusionAreaChannelRemoveExecute,
+    &TFormPlot::ActionFFTInclusionAreaChannelShowExecute, &TFormPlot::ActionFFTInclusionAreaChannelHideExecute,
+    &TFormPlot::ActionFFTInclusionAreaRemoveAllExecute,   &TFormPlot::ActionFFTInclusionAreaShowAllExecute,
+    &TFormPlot::ActionFFTInclusionAreaHideAllExecute};
 
 } // namespace
 
@@ -87,8 +83,7 @@ void TFormPlot::buildAreaMenus() {
     auto wire = [this](QAction* action, Handler handler) {
       connect(action, &QAction::triggered, this, [this, action, handler] { (this->*handler)(action); });
     };
-    auto makeAction = [this](const QString& name, const QString& caption, const QString& hint, int tag,
-                             bool enabled) {
+    auto makeAction = [this](const QString& name, const QString& caption, const QString& hint, int tag, bool enabled) {
       auto* action = new QAction(caption, this);
       action->setObjectName(name);
       action->setToolTip(hint);
@@ -215,7 +210,8 @@ void TFormPlot::SetExclusionControlState() { setAreaControlState(true); }
 void TFormPlot::SetInclusionControlState() { setAreaControlState(false); }
 
 void TFormPlot::setAreaControlState(bool exclusion) {
-  const QString prefix = exclusion ? QStringLiteral("ActionFFTExclusionArea") : QStringLiteral("ActionFFTInclusionArea");
+  const QString prefix =
+      exclusion ? QStringLiteral("ActionFFTExclusionArea") : QStringLiteral("ActionFFTInclusionArea");
   int total = 0;
   int shown = 0;
   for (std::size_t i = 0; i < Channels.size(); ++i) {

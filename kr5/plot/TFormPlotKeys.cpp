@@ -129,15 +129,17 @@ void TFormPlot::toggleMissingCodes() {
   if (PlotType != 3)
     return;
   const TPlotReadoutForms* forms = readoutForms();
-  QCheckBox* box = forms && forms->HistogramReadouts ? forms->HistogramReadouts->HTMLCheckBoxDisplayMissingCodes : nullptr;
+  QCheckBox* box =
+      forms && forms->HistogramReadouts ? forms->HistogramReadouts->HTMLCheckBoxDisplayMissingCodes : nullptr;
   if (box && box->isEnabled())
     box->setChecked(!box->isChecked());
 }
 
 void TFormPlot::dumpFFTStats() {
   if ((PlotType != 2 && PlotType != 6) || !Readouts) {
-    UiServices::Current().MessageBox(QStringLiteral("FFT stats can only be dumped when you are displaying an FFT plot."),
-                                     QString(), UiServices::mkInformation, UiServices::mbOK);
+    UiServices::Current().MessageBox(
+        QStringLiteral("FFT stats can only be dumped when you are displaying an FFT plot."), QString(),
+        UiServices::mkInformation, UiServices::mbOK);
     return;
   }
   const bool twoTone = PlotType == 6;

@@ -1,8 +1,4 @@
-#include "kr5/analysis/readouts/TFFTViewControls.h"
-#include "kr5/analysis/readouts/TFormFFTReadouts.h"
-#include "kr5/analysis/readouts/TFormHistogramReadouts.h"
 #include "kr5/analysis/readouts/TFormPlotReadoutsPanel.h"
-#include "kr5/analysis/readouts/TPlotReadoutForms.h"
 #include "kr5/channels/TChannelDataLink.h"
 #include "kr5/channels/TFFTControlSettings.h"
 #include "kr5/channels/TFormPlotChannel.h"
@@ -16,7 +12,6 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
@@ -59,7 +54,8 @@ private:
 } // namespace
 
 QAction* TFormPlot::modeAction(int mode) const {
-  QAction* const byMode[] = {nullptr, ActionTimeDomain, ActionFFT, ActionHistogram, ActionINL, ActionDNL, Action2ToneFFT};
+  QAction* const byMode[] = {nullptr,   ActionTimeDomain, ActionFFT,     ActionHistogram,
+                             ActionINL, ActionDNL,        Action2ToneFFT};
   return mode >= 1 && mode <= 6 ? byMode[mode] : nullptr;
 }
 
@@ -186,7 +182,8 @@ void TFormPlot::SetFFTActions(bool enable) {
   PopupMenuPlotFFTInclusionAreas->setEnabled(enable);
   for (QAction* action : FFTAreaActions)
     action->setEnabled(enable);
-  const bool allowed = enable && Environment.DataLink && Environment.DataLink->DataSource() == TChannelDataLink::dsHardware;
+  const bool allowed =
+      enable && Environment.DataLink && Environment.DataLink->DataSource() == TChannelDataLink::dsHardware;
   if (Environment.AllowFFTAveraging)
     Environment.AllowFFTAveraging(allowed);
 }

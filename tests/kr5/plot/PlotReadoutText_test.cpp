@@ -55,10 +55,10 @@ TEST(PlotReadoutText, CodeReadoutsAlignCaptionsAndKeepLongValues) {
                                    "Data Points:", "123456789012345"}),
             " Minimum Code:  12         \r Maximum Code:  4095       \r Mean Code:     2048.5     \r"
             " Data Points:   123456789012345");
-  EXPECT_EQ(lines(INLDNLReadoutText({"Min INL:", "-0.5", "Max INL:", "0.5", "Vin:", "1", "Offset:", "2",
-                                     "NumPoints:", "3"}))
-                .value(4),
-            " NumPoints:   3          ");
+  EXPECT_EQ(
+      lines(INLDNLReadoutText({"Min INL:", "-0.5", "Max INL:", "0.5", "Vin:", "1", "Offset:", "2", "NumPoints:", "3"}))
+          .value(4),
+      " NumPoints:   3          ");
 }
 
 TEST(PlotReadoutText, HistogramAlwaysListsTwentyFiveRows) {
