@@ -70,6 +70,13 @@ TEST(TFormPlotKeys, CtrlLettersSwitchModesAndReadouts) {
   EXPECT_FALSE(box.Visible());
 }
 
+TEST(TFormPlotKeys, ModeKeysKeepToTheModesTheDataTypeAllows) {
+  PlotFixture f(3, 1);
+  press(*f.plot, Qt::Key_F, Qt::ControlModifier);
+  press(*f.plot, Qt::Key_T, Qt::ControlModifier);
+  EXPECT_EQ(f.plot->PlotType, 3);
+}
+
 TEST(TFormPlotKeys, DigitsPickChannelsAndReloadsWithinTheChannelCount) {
   PlotFixture f;
   EXPECT_NE(press(*f.plot, Qt::Key_3), 0) << "not consumed";
