@@ -185,6 +185,10 @@ TEST_F(MainWindowPlots, AcquireSendsOneCapturedBlockIntoChannelOneOfTheFFTPlot) 
 TEST_F(MainWindowPlots, FFTAveragingReachesEveryPlotAndTheCapturePanel) {
   TFormMain& w = open();
   w.ActionNewTimeDomain->trigger();
+  // Averaging is a matter of FFT plots of the hardware's blocks.
+  EXPECT_FALSE(w.ActionFFTAverage->isEnabled());
+  Data->PlotList.back()->Plot->ActionFFTExecute();
+  EXPECT_TRUE(w.ActionFFTAverage->isEnabled());
   w.ActionFFTAverage->trigger();
   for (TPlotInfo* info : Data->PlotList)
     EXPECT_TRUE(info->Plot->FFTAveraging);
