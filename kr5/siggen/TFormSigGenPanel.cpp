@@ -1,7 +1,13 @@
 #include "kr5/siggen/TFormSigGenPanel.h"
 
+#include "kr5/core/CommonUtilitySystem.h"
+#include "kr5/core/DataFileItems.h"
+#include "kr5/core/DumpNumericData.h"
+#include "kr5/core/FormCodeSite.h"
 #include "kr5/core/Session.h"
 #include "kr5/core/TFrequencyUnits.h"
+#include "kr5/core/TMethodLog.h"
+#include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/TSetCursor.h"
 #include "kr5/core/TSignalSourceState.h"
 #include "kr5/siggen/TCompositeWaveformQuantizer.h"
@@ -47,6 +53,9 @@ QLineEdit* rightAligned(const QString& hint) {
 TFormSigGenPanel::TFormSigGenPanel(TSigGenInfo& info, TFrequencyUnits* units, TSignalSourceState& source,
                                    kr::SampleInput& dataLinkInput, Session& session, QWidget* parent)
     : QWidget(parent), info_(info), units_(units), source_(source), session_(session) {
+  if (FormCodeSite)
+    Logger = FormCodeSite->GetCodeSiteObject("TFormSigGenPanel", "SigGen Control Panel Module", false, 0);
+  const TMethodLog log(Logger, "TFormSigGenPanel constructor");
   createControls();
   SetBufferSize(info_.BufferSizeIndex);
   SetSampleWidth(info_.SampleWidthIndex);
@@ -71,7 +80,11 @@ TFormSigGenPanel::TFormSigGenPanel(TSigGenInfo& info, TFrequencyUnits* units, TS
   sectionsLayout_->addStretch(1);
   ScrollBarSections->setRange(0, static_cast<int>(sections_.size()) - 1);
   info_.Units = Units;
-  SLGenericRealCookedData.Output().Link(dataLinkInput);
+  SLGenericRealCookedData.Output().Link(SLGenericRealDataDump.Input());
+  SLGenericRealDataDump.Output().Link(dataLinkInput);
+  SLGenericRealDataDump.OnProcessData = [this](const kr::RealBuffer& in, kr::RealBuffer&, bool&) {
+    SLGenericRealDataDumpProcessData(in);
+  };
   if (units_)
     units_->RegisterFreqUnitCallback(TFreqUnitsCallback::Bind<&TFormSigGenPanel::SetFreqUnits>(this));
   LayoutReady = true;
@@ -90,6 +103,8 @@ TFormSigGenPanel::~TFormSigGenPanel() {
     delete row;
   info_.Units.clear();
   info_.Bank = nullptr;
+  if (Logger && FormCodeSite)
+    FormCodeSite->ReleaseCodeSiteObject(Logger);
 }
 
 void TFormSigGenPanel::createControls() {
@@ -278,6 +293,7 @@ int TFormSigGenPanel::GetEnabledSGCount() const {
 }
 
 void TFormSigGenPanel::Start() {
+  const TMethodLog log(Logger, "Start");
   const TSetCursor busy;
   source_.DataSource = ssSigGen;
   for (int i = 0; i < 6; ++i)
@@ -316,11 +332,15 @@ void TFormSigGenPanel::SetSelected(bool selected) {
       Units.front()->SetExpanded(true);
     }
     RadioButtonSelect->setChecked(true);
+    if (Logger)
+      Logger->InfoFmt("SigGenPanel is %sselected", "");
     source_.AcquiredChannels = 1;
     emit session_.signalSourceChanged(ssSigGen);
   } else if (!selected && SelectedAsSource) {
     RadioButtonSelect->setChecked(false);
     SelectedAsSource = false;
+    if (Logger)
+      Logger->InfoFmt("SigGenPanel is %sselected", "not ");
   }
   SetEnabled(selected);
 }
@@ -377,7 +397,22 @@ void TFormSigGenPanel::layoutSections() {
   ScrollBarSections->setVisible(first > 0 || full);
 }
 
-void TFormSigGenPanel::EnableChangedCallback(TFormSigGenUnit*) {}
+void TFormSigGenPanel::EnableChangedCallback(TFormSigGenUnit* row) {
+  if (Logger && row)
+    Logger->InfoFmt(row->GetEnabledState() ? "SigGen # %d enabled" : "SigGen # %d disabled", row->Number);
+}
+
+void TFormSigGenPanel::SLGenericRealDataDumpProcessData(const kr::RealBuffer& block) {
+  const QString folder = numericDumpFolder();
+  // Without a dump folder the file would land in whatever the current
+  // directory is.
+  if (!DumpNumericData || folder.isEmpty())
+    return;
+  DumpChannelData(block,
+                  MakeTimeStampedFileName(folder + QStringLiteral("SignalGeneratorPanel_Cooked_Data.txt"),
+                                          QStringLiteral("_"), true, true),
+                  false);
+}
 
 void TFormSigGenPanel::ActionShowAllExecute() {
   LayoutReady = false;

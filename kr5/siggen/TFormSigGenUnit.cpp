@@ -1,7 +1,13 @@
 #include "kr5/siggen/TFormSigGenUnit.h"
 
 #include "kr5/core/CommonUtility.h"
+#include "kr5/core/CommonUtilitySystem.h"
+#include "kr5/core/DataFileItems.h"
+#include "kr5/core/DumpNumericData.h"
 #include "kr5/core/Exception.h"
+#include "kr5/core/FormCodeSite.h"
+#include "kr5/core/TMethodLog.h"
+#include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/TFrequencyUnits.h"
 #include "kr5/core/UiServices.h"
 #include "kr5/siggen/TSampledWaveformGenerator.h"
@@ -55,6 +61,9 @@ QWidget* withUnit(QLineEdit* edit, QLabel* unit) {
 TFormSigGenUnit::TFormSigGenUnit(TSampledWaveformGenerator* generator, int number, TSigGenInfo& info,
                                  TSigGenUnitSettings& settings, TFrequencyUnits* units, QWidget* parent)
     : QWidget(parent), Number(number), generator_(generator), info_(info), settings_(settings), units_(units) {
+  if (FormCodeSite)
+    Logger = FormCodeSite->GetCodeSiteObject("TFormSigGenUnit", "SigGen Unit Module", false, 0);
+  const TMethodLog log(Logger, "TFormSigGenUnit constructor");
   createControls();
   const TSigGenUnitSettings stored = settings_;
   SetCoherentState(stored.CoherentEnabled);
@@ -75,8 +84,13 @@ TFormSigGenUnit::TFormSigGenUnit(TSampledWaveformGenerator* generator, int numbe
 }
 
 TFormSigGenUnit::~TFormSigGenUnit() {
-  if (units_)
-    units_->UnRegisterFreqUnitCallback(TFreqUnitsCallback::Bind<&TFormSigGenUnit::SetFreqUnits>(this));
+  {
+    const TMethodLog log(Logger, "TFormSigGenUnit destructor");
+    if (units_)
+      units_->UnRegisterFreqUnitCallback(TFreqUnitsCallback::Bind<&TFormSigGenUnit::SetFreqUnits>(this));
+  }
+  if (Logger && FormCodeSite)
+    FormCodeSite->ReleaseCodeSiteObject(Logger);
 }
 
 void TFormSigGenUnit::createControls() {
@@ -325,6 +339,7 @@ int TFormSigGenUnit::ConvertWaveformType(int index, bool noise) {
 }
 
 void TFormSigGenUnit::Start() {
+  const TMethodLog log(Logger, "Start", QString::asprintf("Start, SG # %d", Number));
   try {
     generator_->setWaveformParameters(GetEnabledState(),
                                       ConvertWaveformType(settings_.WaveformType, HTMLCheckBoxNoise->isChecked()),
@@ -334,12 +349,25 @@ void TFormSigGenUnit::Start() {
     if (GetEnabledState()) {
       if (settings_.WaveformType == SinXIndex)
         applySinX();
+      dumpBlock();
     } else {
       std::fill_n(generator_->buffer(), generator_->bufferSize(), 0.0);
     }
   } catch (const Exception& e) {
     UiServices::Current().MessageBox(e.Message(), "", UiServices::mkInformation, UiServices::mbOK);
   }
+}
+
+void TFormSigGenUnit::dumpBlock() const {
+  const QString folder = numericDumpFolder();
+  // Without a dump folder the file would land in whatever the current
+  // directory is.
+  if (!DumpNumericData || folder.isEmpty())
+    return;
+  DumpRealArray(generator_->buffer(), generator_->bufferSize(),
+                MakeTimeStampedFileName(folder + QString::asprintf("SignalGenerator_%d_Cooked_Data.txt", Number),
+                                        QStringLiteral("_"), true, true),
+                false);
 }
 
 // Works on the generator's own block, whatever the panel's buffer size says,

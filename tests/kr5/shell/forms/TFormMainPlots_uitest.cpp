@@ -3,6 +3,7 @@
 #include "kr5/acquisition/TFormADCPanel.h"
 #include "kr5/acquisition/THardware.h"
 #include "kr5/channels/TFormPlotChannel.h"
+#include "kr5/core/DumpNumericData.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/channels/import/TFormImportASCIIData.h"
 #include "kr5/plot/TFormPlot.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QLineEdit>
@@ -261,4 +263,20 @@ TEST_F(MainWindowPlots, ImportFillsChannelOneOfTheFirstEmptyPlotOrOfANewOne) {
   EXPECT_EQ(Data->PlotList[1]->Plot->Channels[0]->RawData.Y.size(), 4096u);
   EXPECT_EQ(first.RawData.Y.size(), 4096u);
   EXPECT_TRUE(importing.boxes.empty());
+}
+
+TEST_F(MainWindowPlots, WithTheDumpSwitchOnTheSourceBlockOverwritesItsFileEachAcquire) {
+  TFormMain& w = open(false);
+  ASSERT_EQ(Data->DataLink->DataSource, ssSigGen);
+  DumpNumericData = true;
+  w.ActionAcquire->trigger();
+  w.ActionAcquire->trigger();
+  DumpNumericData = false;
+  const QString source = Data->DataDumpPath + "SignalSourceData.txt";
+  ASSERT_TRUE(QFile::exists(source));
+  QFile file(source);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().count('\n'), Data->SigGenInfo->BufferSize);
+  // The generator panel's dumps carry a time stamp: one file a block.
+  EXPECT_FALSE(QDir(Data->DataDumpPath).entryList({"*SignalGeneratorPanel_Cooked_Data.txt"}).isEmpty());
 }
