@@ -40,6 +40,12 @@ void TSampledWaveformGenerator::setWaveformParameters(bool enabled, int waveform
 
 void TSampledWaveformGenerator::setNoiseParameters(bool noiseEnabled, double thermalSNR, double phaseSNR,
                                                    double phaseNoiseBandwidth) {
+  // A start sets the waveform, which regenerates the block with fresh noise,
+  // and then the noise: the same noise again would make the whole block a
+  // second time for nothing.
+  if (noiseEnabled == noiseEnabled_ && thermalSNR == thermalSNR_ && phaseSNR == phaseSNR_ &&
+      phaseNoiseBandwidth == phaseNoiseBandwidth_)
+    return;
   noiseEnabled_ = noiseEnabled;
   thermalSNR_ = thermalSNR;
   phaseSNR_ = phaseSNR;
@@ -123,8 +129,24 @@ void TSampledWaveformGenerator::generateSine() {
   const double peak = level();
   const double r = foldedFrequency();
   const double start = std::fmod(phase_, TwoPi);
-  for (std::size_t n = 0; n < buffer_.size(); ++n)
-    buffer_[n] = peak * std::cos(TwoPi * r * static_cast<double>(n) + start);
+  // A cosine call per sample costs more than the rest of a block together.
+  // Each run of samples starts from an exact cosine and sine and steps on by
+  // rotating through the per-sample angle; the short runs keep the rounding
+  // error near that of the library's cosine.
+  constexpr std::size_t kRun = 32;
+  const double stepCos = std::cos(TwoPi * r), stepSin = std::sin(TwoPi * r);
+  const std::size_t size = buffer_.size();
+  for (std::size_t first = 0; first < size; first += kRun) {
+    const double angle = TwoPi * r * static_cast<double>(first) + start;
+    double c = std::cos(angle), s = std::sin(angle);
+    const std::size_t end = std::min(first + kRun, size);
+    for (std::size_t n = first; n < end; ++n) {
+      buffer_[n] = peak * c;
+      const double next = c * stepCos - s * stepSin;
+      s = s * stepCos + c * stepSin;
+      c = next;
+    }
+  }
 }
 
 void TSampledWaveformGenerator::generateSinePhaseNoise() {
