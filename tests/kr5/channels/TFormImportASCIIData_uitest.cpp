@@ -2,6 +2,7 @@
 
 #include "kr5/channels/import/TFormImportASCIIData.h"
 #include "kr5/channels/import/TImportFileInfo.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/TestFiles.h"
 
@@ -169,6 +170,25 @@ TEST(ChannelImport, ImportedValuesArePowerOfTwoAndWidenTheSelectedSampleWidth) {
     EXPECT_EQ(f.plot->GetActiveChannel(), &channel);
     EXPECT_FALSE(channel.Model.Importing);
   }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ImportASCIIDataDialog, ARateTextThatIsNoPositiveNumberGivesTheDefaultAndIsLogged) {
+  const kr::test::LogCapture log;
+  kr::test::TempFolder empty;
+  TImportSettings settings;
+  settings.ImportPath = folderOf(empty);
+  TFormImportASCIIData dialog(nullptr, settings, settings.ImportPath, true);
+  const std::pair<const char*, double> cases[] = {{"12.5", 12.5e6}, {" 250 ", 250e6}, {"abc", 100e6},
+                                                  {"", 100e6},      {"0", 100e6},     {"-3", 100e6}};
+  for (const auto& [text, hertz] : cases) {
+    dialog.AdvEditSamplingRate->setText(QString::fromLatin1(text));
+    EXPECT_EQ(dialog.GetSamplingRate(), hertz) << text;
+  }
+  EXPECT_EQ(log.count("Invalid sampling rate entered."), 4);
 }
 
 } // namespace
