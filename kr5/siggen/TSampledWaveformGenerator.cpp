@@ -205,8 +205,24 @@ void TSampledWaveformGenerator::addThermalNoise() {
     buffer_[n] += noise[n];
 }
 
+// Marsaglia's polar method on the two halves of one 64-bit draw: a pair of
+// normal values for about 1.3 draws and one logarithm. The library's normal
+// distribution spends four 32-bit draws on each pair and was most of a noisy
+// block's time.
 void TSampledWaveformGenerator::fillGaussian(std::vector<double>& out, double sigma) {
-  std::normal_distribution<double> gauss(0.0, sigma);
-  for (double& x : out)
-    x = gauss(random_);
+  constexpr double kHalfScale = 1.0 / 2147483648.0; // a signed 32-bit half to [-1, 1)
+  const std::size_t size = out.size();
+  std::size_t n = 0;
+  while (n < size) {
+    const std::uint64_t bits = random_();
+    const double u = static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 32))) * kHalfScale;
+    const double v = static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits))) * kHalfScale;
+    const double s = u * u + v * v;
+    if (s >= 1.0 || s == 0.0)
+      continue;
+    const double factor = sigma * std::sqrt(-2.0 * std::log(s) / s);
+    out[n++] = u * factor;
+    if (n < size)
+      out[n++] = v * factor;
+  }
 }

@@ -64,5 +64,5 @@ private:
   double phaseNoiseBandwidth_ = 0.02;
   std::vector<double> buffer_;
   int waveformType_ = wtDC;
-  std::mt19937 random_;
+  std::mt19937_64 random_;
 };

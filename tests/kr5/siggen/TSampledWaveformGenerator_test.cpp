@@ -117,10 +117,17 @@ TEST(TSampledWaveformGenerator, ThermalNoiseHasTheDeviationOfItsSNR) {
   g.setWaveformParameters(true, TSampledWaveformGenerator::wtDC, Fs, 0.0, 0.0, -200.0);
   const double* x = g.buffer();
   const double mean = std::accumulate(x, x + N, 0.0) / N;
-  double sq = 0.0;
-  for (int n = 0; n < N; ++n)
-    sq += (x[n] - mean) * (x[n] - mean);
-  EXPECT_NEAR(std::sqrt(sq / N), std::pow(10.0, -40.0 / 20) / std::sqrt(2.0), 0.01 * 0.01 / std::sqrt(2.0));
+  double sq = 0.0, fourth = 0.0;
+  for (int n = 0; n < N; ++n) {
+    const double d = (x[n] - mean) * (x[n] - mean);
+    sq += d;
+    fourth += d * d;
+  }
+  const double sigma = std::pow(10.0, -40.0 / 20) / std::sqrt(2.0);
+  EXPECT_NEAR(mean - std::pow(10.0, -200.0 / 20), 0.0, 0.01 * sigma);
+  EXPECT_NEAR(std::sqrt(sq / N), sigma, 0.01 * sigma);
+  // Gaussian, not merely of the right spread: a normal law's kurtosis is 3.
+  EXPECT_NEAR(fourth / N / ((sq / N) * (sq / N)), 3.0, 0.05);
 }
 
 TEST(TSampledWaveformGenerator, EachRegenerationDrawsNewNoise) {
