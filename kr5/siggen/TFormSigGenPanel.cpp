@@ -150,6 +150,7 @@ void TFormSigGenPanel::createControls() {
     SetDistortionControlState();
   });
   connect(HTMLCheckBoxQuantization, &QCheckBox::clicked, this, [this](bool on) {
+    const TMethodLog log(Logger, "CheckBoxQuantizeEnableClick");
     if (on != info_.QuantizationEnabled)
       SetQuantizationState(on);
   });
@@ -229,6 +230,7 @@ double TFormSigGenPanel::unitMultiplier() const { return units_ ? units_->Multip
 int TFormSigGenPanel::unitDecimals() const { return units_ ? static_cast<int>(units_->Exponent) : 0; }
 
 void TFormSigGenPanel::SetFreqUnits() {
+  const TMethodLog log(Logger, "SetFreqUnits");
   if (!units_)
     return;
   RadioButtonKilohertz->setChecked(units_->CurrentUnit == TFrequencyUnits::fuKilohertz);
@@ -244,6 +246,7 @@ void TFormSigGenPanel::SetFreqUnits() {
 }
 
 void TFormSigGenPanel::SetSamplingRate(double hertz) {
+  const TMethodLog log(Logger, "SetSamplingRate");
   info_.SamplingRate = hertz;
   UnitMultiplier = unitMultiplier();
   AdvEditSamplingRate->setText(QString::number(hertz / UnitMultiplier, 'f', unitDecimals()));
@@ -254,6 +257,7 @@ double TFormSigGenPanel::GetSamplingRate() const {
 }
 
 void TFormSigGenPanel::SetSampleWidth(int index) {
+  const TMethodLog log(Logger, "SetSampleWidth");
   info_.SampleWidthIndex = index >= 0 && index < ResolutionCount ? index : 0;
   AdvOfficeComboBoxResolution->setCurrentIndex(info_.SampleWidthIndex);
   info_.SampleWidth = info_.SampleWidthIndex + 8;
@@ -262,6 +266,7 @@ void TFormSigGenPanel::SetSampleWidth(int index) {
 int TFormSigGenPanel::GetSampleWidth() const { return AdvOfficeComboBoxResolution->currentIndex() + 8; }
 
 void TFormSigGenPanel::SetBufferSize(int index) {
+  const TMethodLog log(Logger, "SetBufferSize");
   info_.BufferSizeIndex = index >= 0 && index < BufferSizeCount ? index : 0;
   ComboBoxBufferSize->setCurrentIndex(info_.BufferSizeIndex);
   info_.BufferSize = BufferSizes[info_.BufferSizeIndex].samples;
@@ -270,6 +275,7 @@ void TFormSigGenPanel::SetBufferSize(int index) {
 int TFormSigGenPanel::GetBufferSize() const { return ComboBoxBufferSize->currentData().toInt(); }
 
 void TFormSigGenPanel::SetQuantizationState(bool state) {
+  const TMethodLog log(Logger, "SetQuantizationState");
   HTMLCheckBoxQuantization->setChecked(state);
   info_.QuantizationEnabled = state;
 }
@@ -277,13 +283,17 @@ void TFormSigGenPanel::SetQuantizationState(bool state) {
 bool TFormSigGenPanel::GetQuantizationState() const { return HTMLCheckBoxQuantization->isChecked(); }
 
 void TFormSigGenPanel::SetDistortionCoefficient(int index, double value) {
+  const TMethodLog log(Logger, "SetDistortionCoefficient");
   QLocale locale = QLocale::c();
   locale.setNumberOptions(QLocale::DefaultNumberOptions);
   AdvEditDistortionCoefficient[index]->setText(locale.toString(value, 'f', 4));
   info_.DistortionCoefficients[index] = value;
 }
 
-void TFormSigGenPanel::SetDistortionControlState() { AdvGroupBoxNoiseDistortion->setEnabled(info_.DistortionEnabled); }
+void TFormSigGenPanel::SetDistortionControlState() {
+  const TMethodLog log(Logger, "SetDistortionControlState");
+  AdvGroupBoxNoiseDistortion->setEnabled(info_.DistortionEnabled);
+}
 
 int TFormSigGenPanel::GetEnabledSGCount() const {
   int count = 0;
@@ -312,6 +322,7 @@ void TFormSigGenPanel::Start() {
 }
 
 void TFormSigGenPanel::SetSelected(bool selected) {
+  const TMethodLog log(Logger, "SetSelected");
   if (selected)
     source_.DataSource = ssSigGen;
   if (!Constructed)
@@ -346,6 +357,7 @@ void TFormSigGenPanel::SetSelected(bool selected) {
 }
 
 void TFormSigGenPanel::SetEnabled(bool enabled) {
+  const TMethodLog log(Logger, "SetEnabled");
   for (TFormSigGenUnit* row : Units)
     row->SetGUIState(enabled);
   for (QWidget* control : std::initializer_list<QWidget*>{
@@ -358,6 +370,7 @@ void TFormSigGenPanel::SetEnabled(bool enabled) {
 }
 
 void TFormSigGenPanel::ExpandCollapseCallback(TFormSigGenUnit*) {
+  const TMethodLog log(Logger, "ExpandCollapseCallback");
   if (LayoutReady)
     layoutSections();
 }
@@ -398,11 +411,13 @@ void TFormSigGenPanel::layoutSections() {
 }
 
 void TFormSigGenPanel::EnableChangedCallback(TFormSigGenUnit* row) {
+  const TMethodLog log(Logger, "EnableChangedCallback");
   if (Logger && row)
     Logger->InfoFmt(row->GetEnabledState() ? "SigGen # %d enabled" : "SigGen # %d disabled", row->Number);
 }
 
 void TFormSigGenPanel::SLGenericRealDataDumpProcessData(const kr::RealBuffer& block) {
+  const TMethodLog log(Logger, "SLGenericRealDataDumpProcessData");
   const QString folder = numericDumpFolder();
   // Without a dump folder the file would land in whatever the current
   // directory is.
@@ -415,6 +430,7 @@ void TFormSigGenPanel::SLGenericRealDataDumpProcessData(const kr::RealBuffer& bl
 }
 
 void TFormSigGenPanel::ActionShowAllExecute() {
+  const TMethodLog log(Logger, "ActionShowAllExecute");
   LayoutReady = false;
   for (std::size_t i = 1; i < Units.size(); ++i)
     if (!Units[i]->GetExpanded())
@@ -425,6 +441,7 @@ void TFormSigGenPanel::ActionShowAllExecute() {
 }
 
 void TFormSigGenPanel::ActionHideAllExecute() {
+  const TMethodLog log(Logger, "ActionHideAllExecute");
   LayoutReady = false;
   for (std::size_t i = 1; i < Units.size(); ++i)
     if (Units[i]->GetExpanded())

@@ -89,6 +89,8 @@ private:
   double multiplier() const;
   int decimals() const;
 
+  QString entryText(const char* name) const;
+  QString entryText(const char* name, bool state) const;
   // The generator's block, as the bank adds it, to the numeric dump folder.
   void dumpBlock() const;
 

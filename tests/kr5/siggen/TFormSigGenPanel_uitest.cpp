@@ -147,6 +147,7 @@ TEST(TFormSigGenPanel, StartDumpsTheEnabledUnitsAndThePanelBlockWhileTheSwitchIs
   EXPECT_EQ(log.count("SigGen # 1 enabled"), 2);
   EXPECT_EQ(log.count("SigGen # 3 enabled"), 2);
   EXPECT_EQ(log.count("Start, SG # 3"), 2);
+  EXPECT_EQ(log.count("SetEnabledState, SG # 3, true"), 1);
 }
 
 } // namespace
