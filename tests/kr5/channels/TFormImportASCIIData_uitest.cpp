@@ -151,6 +151,10 @@ TEST(ChannelImport, ImportedValuesArePowerOfTwoAndWidenTheSelectedSampleWidth) {
     // The window keeps its own copy of the environment.
     f.plot->Environment.ReadImportSettings = [&] { return settings; };
     f.plot->Environment.WriteImportSettings = [&](const TImportSettings& s) { written = s; };
+    QString key;
+    f.plot->Environment.WriteChannelImportFileName = [&](int plot, int channel, const QString& name) {
+      key = QStringLiteral("%1/%2/%3").arg(plot).arg(channel).arg(name);
+    };
     TFormPlotChannel& channel = f.channel(2);
     channel.Row->ActionImport->trigger();
 
@@ -167,6 +171,8 @@ TEST(ChannelImport, ImportedValuesArePowerOfTwoAndWidenTheSelectedSampleWidth) {
     EXPECT_EQ(written.SampleWidth, c.width);
     EXPECT_EQ(channel.Model.ChannelName, imports + "run7");
     EXPECT_EQ(channel.Model.ImportFileName, file);
+    // Remembered under the window's own number, the one its channels read.
+    EXPECT_EQ(key, QStringLiteral("%1/2/%2").arg(f.plot->PlotNumber()).arg(file));
     EXPECT_EQ(f.plot->GetActiveChannel(), &channel);
     EXPECT_FALSE(channel.Model.Importing);
   }
