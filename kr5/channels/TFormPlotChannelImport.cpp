@@ -87,6 +87,14 @@ void TFormPlotChannel::ProcessImportedData(TFormImportASCIIData& dialog) {
 
   TPlotEnvironment* environment = PlotContext->Environment;
   TImportSettings settings = dialog.Settings;
+  // The channel reads imported data from here on: its width is the one
+  // chosen for the import, not that of the generators or the board, so the
+  // check below compares against it and a widened width is kept.
+  TChannelDataLink* link = Model.DataLink();
+  if (link) {
+    link->SetDataSource(TChannelDataLink::dsImported);
+    link->SetImportSampleWidth(settings.SampleWidth);
+  }
   if (dialog.HTMLCheckBox2sComplement->isChecked() || dialog.HasNegativeData) {
     Model.SetSampleWidth(ConvertToOffsetBinary(Model.RawData, 0));
   } else {
@@ -112,11 +120,8 @@ void TFormPlotChannel::ProcessImportedData(TFormImportASCIIData& dialog) {
                                                    .arg(ChannelIndex)
                                                    .arg(file.completeBaseName()),
                    false);
-  if (TChannelDataLink* link = Model.DataLink()) {
-    link->SetDataSource(TChannelDataLink::dsImported);
-    link->SetImportSampleWidth(Model.GetSampleWidth());
+  if (link)
     link->SetImportSamplingRate(settings.SamplingRate);
-  }
   Model.Importing = false;
   Model.ImportFileName = path;
   if (environment && environment->WriteImportSettings)

@@ -1,7 +1,13 @@
 #include "kr5/siggen/TFormSigGenPanel.h"
 
+#include "kr5/core/CommonUtilitySystem.h"
+#include "kr5/core/DataFileItems.h"
+#include "kr5/core/DumpNumericData.h"
+#include "kr5/core/FormCodeSite.h"
 #include "kr5/core/Session.h"
 #include "kr5/core/TFrequencyUnits.h"
+#include "kr5/core/TMethodLog.h"
+#include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/TSetCursor.h"
 #include "kr5/core/TSignalSourceState.h"
 #include "kr5/siggen/TCompositeWaveformQuantizer.h"
@@ -47,6 +53,9 @@ QLineEdit* rightAligned(const QString& hint) {
 TFormSigGenPanel::TFormSigGenPanel(TSigGenInfo& info, TFrequencyUnits* units, TSignalSourceState& source,
                                    kr::SampleInput& dataLinkInput, Session& session, QWidget* parent)
     : QWidget(parent), info_(info), units_(units), source_(source), session_(session) {
+  if (FormCodeSite)
+    Logger = FormCodeSite->GetCodeSiteObject("TFormSigGenPanel", "SigGen Control Panel Module", false, 0);
+  const TMethodLog log(Logger, "TFormSigGenPanel constructor");
   createControls();
   SetBufferSize(info_.BufferSizeIndex);
   SetSampleWidth(info_.SampleWidthIndex);
@@ -71,7 +80,11 @@ TFormSigGenPanel::TFormSigGenPanel(TSigGenInfo& info, TFrequencyUnits* units, TS
   sectionsLayout_->addStretch(1);
   ScrollBarSections->setRange(0, static_cast<int>(sections_.size()) - 1);
   info_.Units = Units;
-  SLGenericRealCookedData.Output().Link(dataLinkInput);
+  SLGenericRealCookedData.Output().Link(SLGenericRealDataDump.Input());
+  SLGenericRealDataDump.Output().Link(dataLinkInput);
+  SLGenericRealDataDump.OnProcessData = [this](const kr::RealBuffer& in, kr::RealBuffer&, bool&) {
+    SLGenericRealDataDumpProcessData(in);
+  };
   if (units_)
     units_->RegisterFreqUnitCallback(TFreqUnitsCallback::Bind<&TFormSigGenPanel::SetFreqUnits>(this));
   LayoutReady = true;
@@ -90,6 +103,8 @@ TFormSigGenPanel::~TFormSigGenPanel() {
     delete row;
   info_.Units.clear();
   info_.Bank = nullptr;
+  if (Logger && FormCodeSite)
+    FormCodeSite->ReleaseCodeSiteObject(Logger);
 }
 
 void TFormSigGenPanel::createControls() {
@@ -135,6 +150,7 @@ void TFormSigGenPanel::createControls() {
     SetDistortionControlState();
   });
   connect(HTMLCheckBoxQuantization, &QCheckBox::clicked, this, [this](bool on) {
+    const TMethodLog log(Logger, "CheckBoxQuantizeEnableClick");
     if (on != info_.QuantizationEnabled)
       SetQuantizationState(on);
   });
@@ -214,6 +230,7 @@ double TFormSigGenPanel::unitMultiplier() const { return units_ ? units_->Multip
 int TFormSigGenPanel::unitDecimals() const { return units_ ? static_cast<int>(units_->Exponent) : 0; }
 
 void TFormSigGenPanel::SetFreqUnits() {
+  const TMethodLog log(Logger, "SetFreqUnits");
   if (!units_)
     return;
   RadioButtonKilohertz->setChecked(units_->CurrentUnit == TFrequencyUnits::fuKilohertz);
@@ -229,6 +246,7 @@ void TFormSigGenPanel::SetFreqUnits() {
 }
 
 void TFormSigGenPanel::SetSamplingRate(double hertz) {
+  const TMethodLog log(Logger, "SetSamplingRate");
   info_.SamplingRate = hertz;
   UnitMultiplier = unitMultiplier();
   AdvEditSamplingRate->setText(QString::number(hertz / UnitMultiplier, 'f', unitDecimals()));
@@ -239,6 +257,7 @@ double TFormSigGenPanel::GetSamplingRate() const {
 }
 
 void TFormSigGenPanel::SetSampleWidth(int index) {
+  const TMethodLog log(Logger, "SetSampleWidth");
   info_.SampleWidthIndex = index >= 0 && index < ResolutionCount ? index : 0;
   AdvOfficeComboBoxResolution->setCurrentIndex(info_.SampleWidthIndex);
   info_.SampleWidth = info_.SampleWidthIndex + 8;
@@ -247,6 +266,7 @@ void TFormSigGenPanel::SetSampleWidth(int index) {
 int TFormSigGenPanel::GetSampleWidth() const { return AdvOfficeComboBoxResolution->currentIndex() + 8; }
 
 void TFormSigGenPanel::SetBufferSize(int index) {
+  const TMethodLog log(Logger, "SetBufferSize");
   info_.BufferSizeIndex = index >= 0 && index < BufferSizeCount ? index : 0;
   ComboBoxBufferSize->setCurrentIndex(info_.BufferSizeIndex);
   info_.BufferSize = BufferSizes[info_.BufferSizeIndex].samples;
@@ -255,6 +275,7 @@ void TFormSigGenPanel::SetBufferSize(int index) {
 int TFormSigGenPanel::GetBufferSize() const { return ComboBoxBufferSize->currentData().toInt(); }
 
 void TFormSigGenPanel::SetQuantizationState(bool state) {
+  const TMethodLog log(Logger, "SetQuantizationState");
   HTMLCheckBoxQuantization->setChecked(state);
   info_.QuantizationEnabled = state;
 }
@@ -262,13 +283,17 @@ void TFormSigGenPanel::SetQuantizationState(bool state) {
 bool TFormSigGenPanel::GetQuantizationState() const { return HTMLCheckBoxQuantization->isChecked(); }
 
 void TFormSigGenPanel::SetDistortionCoefficient(int index, double value) {
+  const TMethodLog log(Logger, "SetDistortionCoefficient");
   QLocale locale = QLocale::c();
   locale.setNumberOptions(QLocale::DefaultNumberOptions);
   AdvEditDistortionCoefficient[index]->setText(locale.toString(value, 'f', 4));
   info_.DistortionCoefficients[index] = value;
 }
 
-void TFormSigGenPanel::SetDistortionControlState() { AdvGroupBoxNoiseDistortion->setEnabled(info_.DistortionEnabled); }
+void TFormSigGenPanel::SetDistortionControlState() {
+  const TMethodLog log(Logger, "SetDistortionControlState");
+  AdvGroupBoxNoiseDistortion->setEnabled(info_.DistortionEnabled);
+}
 
 int TFormSigGenPanel::GetEnabledSGCount() const {
   int count = 0;
@@ -278,6 +303,7 @@ int TFormSigGenPanel::GetEnabledSGCount() const {
 }
 
 void TFormSigGenPanel::Start() {
+  const TMethodLog log(Logger, "Start");
   const TSetCursor busy;
   source_.DataSource = ssSigGen;
   for (int i = 0; i < 6; ++i)
@@ -296,6 +322,7 @@ void TFormSigGenPanel::Start() {
 }
 
 void TFormSigGenPanel::SetSelected(bool selected) {
+  const TMethodLog log(Logger, "SetSelected");
   if (selected)
     source_.DataSource = ssSigGen;
   if (!Constructed)
@@ -316,16 +343,21 @@ void TFormSigGenPanel::SetSelected(bool selected) {
       Units.front()->SetExpanded(true);
     }
     RadioButtonSelect->setChecked(true);
+    if (Logger)
+      Logger->InfoFmt("SigGenPanel is %sselected", "");
     source_.AcquiredChannels = 1;
     emit session_.signalSourceChanged(ssSigGen);
   } else if (!selected && SelectedAsSource) {
     RadioButtonSelect->setChecked(false);
     SelectedAsSource = false;
+    if (Logger)
+      Logger->InfoFmt("SigGenPanel is %sselected", "not ");
   }
   SetEnabled(selected);
 }
 
 void TFormSigGenPanel::SetEnabled(bool enabled) {
+  const TMethodLog log(Logger, "SetEnabled");
   for (TFormSigGenUnit* row : Units)
     row->SetGUIState(enabled);
   for (QWidget* control : std::initializer_list<QWidget*>{
@@ -338,6 +370,7 @@ void TFormSigGenPanel::SetEnabled(bool enabled) {
 }
 
 void TFormSigGenPanel::ExpandCollapseCallback(TFormSigGenUnit*) {
+  const TMethodLog log(Logger, "ExpandCollapseCallback");
   if (LayoutReady)
     layoutSections();
 }
@@ -377,9 +410,27 @@ void TFormSigGenPanel::layoutSections() {
   ScrollBarSections->setVisible(first > 0 || full);
 }
 
-void TFormSigGenPanel::EnableChangedCallback(TFormSigGenUnit*) {}
+void TFormSigGenPanel::EnableChangedCallback(TFormSigGenUnit* row) {
+  const TMethodLog log(Logger, "EnableChangedCallback");
+  if (Logger && row)
+    Logger->InfoFmt(row->GetEnabledState() ? "SigGen # %d enabled" : "SigGen # %d disabled", row->Number);
+}
+
+void TFormSigGenPanel::SLGenericRealDataDumpProcessData(const kr::RealBuffer& block) {
+  const TMethodLog log(Logger, "SLGenericRealDataDumpProcessData");
+  const QString folder = numericDumpFolder();
+  // Without a dump folder the file would land in whatever the current
+  // directory is.
+  if (!DumpNumericData || folder.isEmpty())
+    return;
+  DumpChannelData(block,
+                  MakeTimeStampedFileName(folder + QStringLiteral("SignalGeneratorPanel_Cooked_Data.txt"),
+                                          QStringLiteral("_"), true, true),
+                  false);
+}
 
 void TFormSigGenPanel::ActionShowAllExecute() {
+  const TMethodLog log(Logger, "ActionShowAllExecute");
   LayoutReady = false;
   for (std::size_t i = 1; i < Units.size(); ++i)
     if (!Units[i]->GetExpanded())
@@ -390,6 +441,7 @@ void TFormSigGenPanel::ActionShowAllExecute() {
 }
 
 void TFormSigGenPanel::ActionHideAllExecute() {
+  const TMethodLog log(Logger, "ActionHideAllExecute");
   LayoutReady = false;
   for (std::size_t i = 1; i < Units.size(); ++i)
     if (Units[i]->GetExpanded())

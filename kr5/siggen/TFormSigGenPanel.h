@@ -17,6 +17,7 @@ class Session;
 class TCompositeWaveformQuantizer;
 class TFormSigGenUnit;
 class TFrequencyUnits;
+class TMyCodeSiteObject;
 struct TSignalSourceState;
 struct TSigGenInfo;
 
@@ -80,8 +81,10 @@ public:
   QWidget* ScrollBox;
   QScrollBar* ScrollBarSections;
 
-  // The panel's output: each generated block leaves here.
+  // Each generated block enters here and passes the dump tap on its way to
+  // the data link; the tap is the panel's output.
   kr::SampleStage SLGenericRealCookedData;
+  kr::SampleStage SLGenericRealDataDump;
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,6 +96,9 @@ private:
   double unitMultiplier() const;
   int unitDecimals() const;
 
+  void SLGenericRealDataDumpProcessData(const kr::RealBuffer& block);
+
+  TMyCodeSiteObject* Logger = nullptr;
   TSigGenInfo& info_;
   TFrequencyUnits* units_;
   TSignalSourceState& source_;

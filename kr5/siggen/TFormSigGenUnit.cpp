@@ -1,7 +1,13 @@
 #include "kr5/siggen/TFormSigGenUnit.h"
 
 #include "kr5/core/CommonUtility.h"
+#include "kr5/core/CommonUtilitySystem.h"
+#include "kr5/core/DataFileItems.h"
+#include "kr5/core/DumpNumericData.h"
 #include "kr5/core/Exception.h"
+#include "kr5/core/FormCodeSite.h"
+#include "kr5/core/TMethodLog.h"
+#include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/TFrequencyUnits.h"
 #include "kr5/core/UiServices.h"
 #include "kr5/siggen/TSampledWaveformGenerator.h"
@@ -55,6 +61,9 @@ QWidget* withUnit(QLineEdit* edit, QLabel* unit) {
 TFormSigGenUnit::TFormSigGenUnit(TSampledWaveformGenerator* generator, int number, TSigGenInfo& info,
                                  TSigGenUnitSettings& settings, TFrequencyUnits* units, QWidget* parent)
     : QWidget(parent), Number(number), generator_(generator), info_(info), settings_(settings), units_(units) {
+  if (FormCodeSite)
+    Logger = FormCodeSite->GetCodeSiteObject("TFormSigGenUnit", "SigGen Unit Module", false, 0);
+  const TMethodLog log(Logger, "TFormSigGenUnit constructor");
   createControls();
   const TSigGenUnitSettings stored = settings_;
   SetCoherentState(stored.CoherentEnabled);
@@ -75,8 +84,13 @@ TFormSigGenUnit::TFormSigGenUnit(TSampledWaveformGenerator* generator, int numbe
 }
 
 TFormSigGenUnit::~TFormSigGenUnit() {
-  if (units_)
-    units_->UnRegisterFreqUnitCallback(TFreqUnitsCallback::Bind<&TFormSigGenUnit::SetFreqUnits>(this));
+  {
+    const TMethodLog log(Logger, "TFormSigGenUnit destructor");
+    if (units_)
+      units_->UnRegisterFreqUnitCallback(TFreqUnitsCallback::Bind<&TFormSigGenUnit::SetFreqUnits>(this));
+  }
+  if (Logger && FormCodeSite)
+    FormCodeSite->ReleaseCodeSiteObject(Logger);
 }
 
 void TFormSigGenUnit::createControls() {
@@ -165,6 +179,7 @@ double TFormSigGenUnit::multiplier() const { return units_ ? units_->Multiplier 
 int TFormSigGenUnit::decimals() const { return units_ ? static_cast<int>(units_->Exponent) : 0; }
 
 void TFormSigGenUnit::SetEnabledState(bool state) {
+  const TMethodLog log(Logger, "SetEnabledState", entryText("SetEnabledState", state));
   settings_.Enabled = state;
   HTMLCheckBoxSigGenEnable->setChecked(state);
   if (info_.EnableChangedCallback)
@@ -174,6 +189,7 @@ void TFormSigGenUnit::SetEnabledState(bool state) {
 bool TFormSigGenUnit::GetEnabledState() const { return HTMLCheckBoxSigGenEnable->isChecked(); }
 
 void TFormSigGenUnit::SetWaveformType(int index) {
+  const TMethodLog log(Logger, "SetWaveformType", entryText("SetWaveformType"));
   if (index < 0 || index >= WaveformCount)
     index = 0;
   settings_.WaveformType = index;
@@ -183,6 +199,7 @@ void TFormSigGenUnit::SetWaveformType(int index) {
 int TFormSigGenUnit::GetWaveformType() const { return AdvOfficeComboBoxWaveformType->currentIndex(); }
 
 void TFormSigGenUnit::SetFrequency(double hertz) {
+  const TMethodLog log(Logger, "SetFrequency", entryText("SetFrequency"));
   if (hertz < 0)
     hertz = GetFrequency();
   if (!HTMLCheckBoxCoherent->isChecked())
@@ -195,6 +212,7 @@ void TFormSigGenUnit::SetFrequency(double hertz) {
 double TFormSigGenUnit::GetFrequency() const { return read(AdvEditFrequency) * multiplier(); }
 
 void TFormSigGenUnit::SetCoherentState(bool state) {
+  const TMethodLog log(Logger, "SetCoherentState", entryText("SetCoherentState", state));
   settings_.CoherentEnabled = state;
   HTMLCheckBoxCoherent->setChecked(state);
   SetFrequency(settings_.Frequency);
@@ -203,6 +221,7 @@ void TFormSigGenUnit::SetCoherentState(bool state) {
 bool TFormSigGenUnit::GetCoherentState() const { return HTMLCheckBoxCoherent->isChecked(); }
 
 void TFormSigGenUnit::SetAmplitude(double dBFS) {
+  const TMethodLog log(Logger, "SetAmplitude", entryText("SetAmplitude"));
   settings_.Amplitude = dBFS;
   showValue(AdvEditAmplitude, dBFS, 6);
 }
@@ -210,6 +229,7 @@ void TFormSigGenUnit::SetAmplitude(double dBFS) {
 double TFormSigGenUnit::GetAmplitude() const { return read(AdvEditAmplitude); }
 
 void TFormSigGenUnit::SetPhase(double radians) {
+  const TMethodLog log(Logger, "SetPhase", entryText("SetPhase"));
   settings_.Phase = radians;
   showValue(AdvEditPhase, radians, 6);
 }
@@ -217,6 +237,7 @@ void TFormSigGenUnit::SetPhase(double radians) {
 double TFormSigGenUnit::GetPhase() const { return read(AdvEditPhase); }
 
 void TFormSigGenUnit::SetNoiseState(bool state) {
+  const TMethodLog log(Logger, "SetNoiseState", entryText("SetNoiseState", state));
   settings_.NoiseEnabled = state;
   HTMLCheckBoxNoise->setChecked(state);
   EnableNoiseParameters(state);
@@ -225,6 +246,7 @@ void TFormSigGenUnit::SetNoiseState(bool state) {
 bool TFormSigGenUnit::GetNoiseState() const { return HTMLCheckBoxNoise->isChecked(); }
 
 void TFormSigGenUnit::SetThermalSNR(double dB) {
+  const TMethodLog log(Logger, "SetThermalSNR", entryText("SetThermalSNR"));
   settings_.ThermalNoiseSNR = dB;
   showValue(AdvEditThermalSNR, dB, 6);
 }
@@ -232,6 +254,7 @@ void TFormSigGenUnit::SetThermalSNR(double dB) {
 double TFormSigGenUnit::GetThermalSNR() const { return read(AdvEditThermalSNR); }
 
 void TFormSigGenUnit::SetPhaseSNR(double dB) {
+  const TMethodLog log(Logger, "SetPhaseSNR", entryText("SetPhaseSNR"));
   settings_.PhaseNoiseSNR = dB;
   showValue(AdvEditPhaseSNR, dB, 6);
 }
@@ -239,6 +262,7 @@ void TFormSigGenUnit::SetPhaseSNR(double dB) {
 double TFormSigGenUnit::GetPhaseSNR() const { return read(AdvEditPhaseSNR); }
 
 void TFormSigGenUnit::SetPhaseNoiseBandwidth(double fraction) {
+  const TMethodLog log(Logger, "SetPhaseNoiseBandwidth", entryText("SetPhaseNoiseBandwidth"));
   settings_.PhaseNoiseBandwidth = fraction;
   showValue(AdvEditPhaseNoiseBandwidth, fraction, 4);
 }
@@ -246,6 +270,7 @@ void TFormSigGenUnit::SetPhaseNoiseBandwidth(double fraction) {
 double TFormSigGenUnit::GetPhaseNoiseBandwidth() const { return read(AdvEditPhaseNoiseBandwidth); }
 
 void TFormSigGenUnit::AdvEditPhaseNoiseBandwidthExit() {
+  const TMethodLog log(Logger, "AdvEditPhaseNoiseBandwidthExit", entryText("AdvEditPhaseNoiseBandwidthExit"));
   const double value = read(AdvEditPhaseNoiseBandwidth);
   if (value > 0) {
     SetPhaseNoiseBandwidth(value);
@@ -258,6 +283,7 @@ void TFormSigGenUnit::AdvEditPhaseNoiseBandwidthExit() {
 }
 
 void TFormSigGenUnit::SetExpanded(bool expanded) {
+  const TMethodLog log(Logger, "SetExpanded", entryText("SetExpanded", expanded));
   if (expanded)
     Expand();
   else
@@ -267,6 +293,7 @@ void TFormSigGenUnit::SetExpanded(bool expanded) {
 bool TFormSigGenUnit::GetExpanded() const { return settings_.Expanded; }
 
 void TFormSigGenUnit::Expand() {
+  const TMethodLog log(Logger, "Expand", entryText("Expand"));
   settings_.Expanded = true;
   PanelControls->setVisible(true);
   AdvGlowButtonOpenClose->setArrowType(Qt::UpArrow);
@@ -276,6 +303,7 @@ void TFormSigGenUnit::Expand() {
 }
 
 void TFormSigGenUnit::Collapse() {
+  const TMethodLog log(Logger, "Collapse", entryText("Collapse"));
   settings_.Expanded = false;
   PanelControls->setVisible(false);
   AdvGlowButtonOpenClose->setArrowType(Qt::DownArrow);
@@ -285,6 +313,7 @@ void TFormSigGenUnit::Collapse() {
 }
 
 void TFormSigGenUnit::CaptionDblClick() {
+  const TMethodLog log(Logger, "CaptionDblClick", entryText("CaptionDblClick"));
   if (GetExpanded())
     Collapse();
   else
@@ -292,12 +321,14 @@ void TFormSigGenUnit::CaptionDblClick() {
 }
 
 void TFormSigGenUnit::EnableNoiseParameters(bool state) {
+  const TMethodLog log(Logger, "EnableNoiseParameters", entryText("EnableNoiseParameters", state));
   AdvGroupBoxNoiseParameters->setEnabled(state);
   for (QLineEdit* edit : {AdvEditThermalSNR, AdvEditPhaseSNR, AdvEditPhaseNoiseBandwidth})
     edit->setEnabled(state);
 }
 
 void TFormSigGenUnit::SetGUIState(bool state) {
+  const TMethodLog log(Logger, "SetGUIState", entryText("SetGUIState", state));
   for (QWidget* control : std::initializer_list<QWidget*>{LabelCaptionFrequency, AdvEditFrequency, LabelFrequencyUnits,
                                                           HTMLCheckBoxCoherent, AdvEditAmplitude, AdvEditPhase,
                                                           HTMLCheckBoxNoise, LabelSGCaption, HTMLCheckBoxSigGenEnable})
@@ -325,6 +356,7 @@ int TFormSigGenUnit::ConvertWaveformType(int index, bool noise) {
 }
 
 void TFormSigGenUnit::Start() {
+  const TMethodLog log(Logger, "Start", entryText("Start"));
   try {
     generator_->setWaveformParameters(GetEnabledState(),
                                       ConvertWaveformType(settings_.WaveformType, HTMLCheckBoxNoise->isChecked()),
@@ -334,12 +366,33 @@ void TFormSigGenUnit::Start() {
     if (GetEnabledState()) {
       if (settings_.WaveformType == SinXIndex)
         applySinX();
+      dumpBlock();
     } else {
       std::fill_n(generator_->buffer(), generator_->bufferSize(), 0.0);
     }
   } catch (const Exception& e) {
     UiServices::Current().MessageBox(e.Message(), "", UiServices::mkInformation, UiServices::mbOK);
   }
+}
+
+// The entry line of an operation: its name and the unit's number, and for a
+// switch its new state.
+QString TFormSigGenUnit::entryText(const char* name) const { return QString::asprintf("%s, SG # %d", name, Number); }
+
+QString TFormSigGenUnit::entryText(const char* name, bool state) const {
+  return entryText(name) + (state ? QStringLiteral(", true") : QStringLiteral(", false"));
+}
+
+void TFormSigGenUnit::dumpBlock() const {
+  const QString folder = numericDumpFolder();
+  // Without a dump folder the file would land in whatever the current
+  // directory is.
+  if (!DumpNumericData || folder.isEmpty())
+    return;
+  DumpRealArray(generator_->buffer(), generator_->bufferSize(),
+                MakeTimeStampedFileName(folder + QString::asprintf("SignalGenerator_%d_Cooked_Data.txt", Number),
+                                        QStringLiteral("_"), true, true),
+                false);
 }
 
 // Works on the generator's own block, whatever the panel's buffer size says,
@@ -353,6 +406,7 @@ void TFormSigGenUnit::applySinX() {
 }
 
 void TFormSigGenUnit::SetFreqUnits() {
+  const TMethodLog log(Logger, "SetFreqUnits", entryText("SetFreqUnits"));
   showValue(AdvEditFrequency, settings_.Frequency / multiplier(), decimals());
   if (units_) {
     AdvEditFrequency->setToolTip("Enter frequency in " + units_->UnitName);
@@ -362,6 +416,7 @@ void TFormSigGenUnit::SetFreqUnits() {
 }
 
 void TFormSigGenUnit::UpdateCaptionFrequency() {
+  const TMethodLog log(Logger, "UpdateCaptionFrequency", entryText("UpdateCaptionFrequency"));
   LabelCaptionFrequency->setText(FormatFloatTrimmed(settings_.Frequency / multiplier(), decimals()) + " " +
                                  (units_ ? units_->UnitAbbreviation : QString("Hz")));
 }

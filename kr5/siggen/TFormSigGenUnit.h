@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class TFrequencyUnits;
+class TMyCodeSiteObject;
 class TSampledWaveformGenerator;
 struct TSigGenInfo;
 struct TSigGenUnitSettings;
@@ -88,6 +89,12 @@ private:
   double multiplier() const;
   int decimals() const;
 
+  QString entryText(const char* name) const;
+  QString entryText(const char* name, bool state) const;
+  // The generator's block, as the bank adds it, to the numeric dump folder.
+  void dumpBlock() const;
+
+  TMyCodeSiteObject* Logger = nullptr;
   TSampledWaveformGenerator* generator_;
   TSigGenInfo& info_;
   TSigGenUnitSettings& settings_;

@@ -40,6 +40,12 @@ void TSampledWaveformGenerator::setWaveformParameters(bool enabled, int waveform
 
 void TSampledWaveformGenerator::setNoiseParameters(bool noiseEnabled, double thermalSNR, double phaseSNR,
                                                    double phaseNoiseBandwidth) {
+  // A start sets the waveform, which regenerates the block with fresh noise,
+  // and then the noise: the same noise again would make the whole block a
+  // second time for nothing.
+  if (noiseEnabled == noiseEnabled_ && thermalSNR == thermalSNR_ && phaseSNR == phaseSNR_ &&
+      phaseNoiseBandwidth == phaseNoiseBandwidth_)
+    return;
   noiseEnabled_ = noiseEnabled;
   thermalSNR_ = thermalSNR;
   phaseSNR_ = phaseSNR;
@@ -123,8 +129,24 @@ void TSampledWaveformGenerator::generateSine() {
   const double peak = level();
   const double r = foldedFrequency();
   const double start = std::fmod(phase_, TwoPi);
-  for (std::size_t n = 0; n < buffer_.size(); ++n)
-    buffer_[n] = peak * std::cos(TwoPi * r * static_cast<double>(n) + start);
+  // A cosine call per sample costs more than the rest of a block together.
+  // Each run of samples starts from an exact cosine and sine and steps on by
+  // rotating through the per-sample angle; the short runs keep the rounding
+  // error near that of the library's cosine.
+  constexpr std::size_t kRun = 32;
+  const double stepCos = std::cos(TwoPi * r), stepSin = std::sin(TwoPi * r);
+  const std::size_t size = buffer_.size();
+  for (std::size_t first = 0; first < size; first += kRun) {
+    const double angle = TwoPi * r * static_cast<double>(first) + start;
+    double c = std::cos(angle), s = std::sin(angle);
+    const std::size_t end = std::min(first + kRun, size);
+    for (std::size_t n = first; n < end; ++n) {
+      buffer_[n] = peak * c;
+      const double next = c * stepCos - s * stepSin;
+      s = s * stepCos + c * stepSin;
+      c = next;
+    }
+  }
 }
 
 void TSampledWaveformGenerator::generateSinePhaseNoise() {
@@ -183,8 +205,24 @@ void TSampledWaveformGenerator::addThermalNoise() {
     buffer_[n] += noise[n];
 }
 
+// Marsaglia's polar method on the two halves of one 64-bit draw: a pair of
+// normal values for about 1.3 draws and one logarithm. The library's normal
+// distribution spends four 32-bit draws on each pair and was most of a noisy
+// block's time.
 void TSampledWaveformGenerator::fillGaussian(std::vector<double>& out, double sigma) {
-  std::normal_distribution<double> gauss(0.0, sigma);
-  for (double& x : out)
-    x = gauss(random_);
+  constexpr double kHalfScale = 1.0 / 2147483648.0; // a signed 32-bit half to [-1, 1)
+  const std::size_t size = out.size();
+  std::size_t n = 0;
+  while (n < size) {
+    const std::uint64_t bits = random_();
+    const double u = static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 32))) * kHalfScale;
+    const double v = static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits))) * kHalfScale;
+    const double s = u * u + v * v;
+    if (s >= 1.0 || s == 0.0)
+      continue;
+    const double factor = sigma * std::sqrt(-2.0 * std::log(s) / s);
+    out[n++] = u * factor;
+    if (n < size)
+      out[n++] = v * factor;
+  }
 }

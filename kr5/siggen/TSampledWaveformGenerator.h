@@ -7,7 +7,8 @@
 // One periodic test waveform (DC, sine, sine with phase noise, square,
 // triangle, rising or falling sawtooth) of N samples at a sampling rate, with
 // optional white Gaussian noise. Full scale is a peak of 1.0, so a 0 dBFS
-// sine spans -1.0 .. +1.0. Every setter but setSamplingRate regenerates.
+// sine spans -1.0 .. +1.0. Every setter but setSamplingRate regenerates (the noise
+// setter only when a value changes).
 class TSampledWaveformGenerator {
 public:
   enum {
@@ -63,5 +64,5 @@ private:
   double phaseNoiseBandwidth_ = 0.02;
   std::vector<double> buffer_;
   int waveformType_ = wtDC;
-  std::mt19937 random_;
+  std::mt19937_64 random_;
 };

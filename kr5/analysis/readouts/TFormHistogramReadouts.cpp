@@ -53,12 +53,19 @@ TFormHistogramReadouts::TFormHistogramReadouts()
 
   auto* lists = new QGridLayout;
   lists->setVerticalSpacing(0);
-  lists->addWidget(MakeLabel(BevelBorder, "", QStringLiteral("Lowest Missing Codes")), 0, 0);
+  // The headers wrap: on one line each is wider than its half of the bevel.
+  QLabel* lowestHeader = MakeLabel(BevelBorder, "", QStringLiteral("Lowest Missing Codes"));
+  QLabel* highestHeader = MakeLabel(BevelBorder, "", QStringLiteral("Highest Missing Codes"));
+  for (QLabel* header : {lowestHeader, highestHeader}) {
+    header->setWordWrap(true);
+    header->setAlignment(Qt::AlignCenter);
+  }
+  lists->addWidget(lowestHeader, 0, 0);
   auto* bevelVertical = new QFrame(BevelBorder);
   bevelVertical->setObjectName(QStringLiteral("BevelVertical"));
   bevelVertical->setFrameShape(QFrame::VLine);
   lists->addWidget(bevelVertical, 0, 1, kListedCodes + 1, 1);
-  lists->addWidget(MakeLabel(BevelBorder, "", QStringLiteral("Highest Missing Codes")), 0, 2);
+  lists->addWidget(highestHeader, 0, 2);
   for (int i = 0; i < kListedCodes; ++i) {
     QLabel* low = MakeValueLabel(BevelBorder, QStringLiteral("LowestMissingCode%1").arg(i + 1),
                                  QStringLiteral("Lowest missing code %1").arg(i + 1));

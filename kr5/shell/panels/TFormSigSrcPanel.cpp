@@ -2,7 +2,11 @@
 
 #include "kr5/acquisition/TFormADCPanel.h"
 #include "kr5/acquisition/THardware.h"
+#include "kr5/core/DataFileItems.h"
+#include "kr5/core/DumpNumericData.h"
+#include "kr5/core/FormCodeSite.h"
 #include "kr5/core/Session.h"
+#include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/shell/TSLDataLink.h"
 #include "kr5/siggen/TFormSigGenPanel.h"
 
@@ -14,6 +18,13 @@ TFormSigSrcPanel::TFormSigSrcPanel(TFormADCPanel* adcPanel, TFormSigGenPanel* si
                                    TSLDataLink& dataLink, Session& session, QWidget* parent)
     : QWidget(parent), ADCPanel(adcPanel), SigGenPanel(sigGenPanel), session_(session), hardware_(hardware),
       dataLink_(dataLink) {
+  if (FormCodeSite)
+    Logger = FormCodeSite->GetCodeSiteObject("TFormSigSrcPanel", "Signal Source Panel Module", false, 0);
+  SLAdd.Output().Link(SLGenericRealDataDump.Input());
+  SLGenericRealDataDump.OnProcessData = [this](const kr::RealBuffer& in, kr::RealBuffer&, bool& send) {
+    SLGenericRealDataDumpProcessData(in);
+    send = false;
+  };
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* title = new QLabel("Signal Source");
@@ -34,6 +45,8 @@ TFormSigSrcPanel::~TFormSigSrcPanel() {
   if (hardware_)
     hardware_->UnRegisterHardwareChangedCallback(
         THardwareChangedCallback::Bind<&TFormSigSrcPanel::HardwareChangedCallback>(this));
+  if (Logger && FormCodeSite)
+    FormCodeSite->ReleaseCodeSiteObject(Logger);
 }
 
 // Comes after the capture panel's own request whenever a source panel's
@@ -48,15 +61,19 @@ bool TFormSigSrcPanel::event(QEvent* event) {
 void TFormSigSrcPanel::SignalSourceChanged(int kind) {
   dataLink_.DataSource = kind;
   if (kind == ssADC) {
+    if (Logger)
+      Logger->Info("Setting signal type to ssADC");
     SigGenPanel->SetSelected(false);
     ADCPanel->SetSelected(true);
-    SigGenPanel->SLGenericRealCookedData.Output().Unlink(SLAdd.Input());
+    SigGenPanel->SLGenericRealDataDump.Output().Unlink(SLAdd.Input());
     dataLink_.SLGenericReal.Output().Link(SLAdd.Input());
   } else if (kind == ssSigGen) {
+    if (Logger)
+      Logger->Info("Setting signal type to ssSigGen");
     SigGenPanel->SetSelected(true);
     ADCPanel->SetSelected(false);
     dataLink_.SLGenericReal.Output().Unlink(SLAdd.Input());
-    SigGenPanel->SLGenericRealCookedData.Output().Link(SLAdd.Input());
+    SigGenPanel->SLGenericRealDataDump.Output().Link(SLAdd.Input());
   }
 }
 
@@ -81,4 +98,12 @@ void TFormSigSrcPanel::HardwareChangedCallback() {
   ADCPanel->SetSelected(boards);
   SigGenPanel->SetSelected(!boards);
   dataLink_.DataSource = boards ? ssADC : ssSigGen;
+}
+
+// Each block overwrites the last: the file always holds the block that passed
+// most recently.
+void TFormSigSrcPanel::SLGenericRealDataDumpProcessData(const kr::RealBuffer& block) {
+  const QString folder = numericDumpFolder();
+  if (DumpNumericData && !folder.isEmpty())
+    DumpChannelData(block, folder + QStringLiteral("SignalSourceData.txt"), false);
 }

@@ -8,6 +8,7 @@ class Session;
 class TFormADCPanel;
 class TFormSigGenPanel;
 class THardware;
+class TMyCodeSiteObject;
 class TSLDataLink;
 
 // The "Signal Source" panel: the capture panel on top, the generator panel
@@ -34,13 +35,18 @@ public:
 
   TFormADCPanel* ADCPanel;
   TFormSigGenPanel* SigGenPanel;
-  // Carries the selected source's blocks unchanged.
+  // Carries the selected source's blocks unchanged into the dump tap, whose
+  // output goes nowhere.
   kr::SampleStage SLAdd;
+  kr::SampleStage SLGenericRealDataDump;
 
 protected:
   bool event(QEvent* event) override;
 
 private:
+  void SLGenericRealDataDumpProcessData(const kr::RealBuffer& block);
+
+  TMyCodeSiteObject* Logger = nullptr;
   Session& session_;
   THardware* hardware_;
   TSLDataLink& dataLink_;

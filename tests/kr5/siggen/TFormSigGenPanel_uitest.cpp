@@ -1,15 +1,25 @@
+#include "kr5/core/DumpNumericData.h"
+#include "kr5/core/FormCodeSite.h"
 #include "kr5/core/Session.h"
 #include "kr5/core/TSignalSourceState.h"
 #include "kr5/siggen/TFormSigGenPanel.h"
 #include "kr5/siggen/TFormSigGenUnit.h"
 #include "kr5/siggen/TSigGenInfo.h"
 #include "platform/dataflow/SampleInput.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 
 #include <QLineEdit>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -85,6 +95,59 @@ TEST(TFormSigGenPanel, ABandwidthOfZeroIsRefusedAndTheRecordKept) {
   row.AdvEditPhaseNoiseBandwidth->setText("0");
   row.AdvEditPhaseNoiseBandwidthExit();
   EXPECT_DOUBLE_EQ(b.info.UnitSettings[0].PhaseNoiseBandwidth, 0.02);
+}
+
+} // namespace
+
+namespace {
+
+// Only while the numeric dump switch is on: each enabled unit's block and the
+// panel's block, each in a file of its own with a time stamp in front.
+TEST(TFormSigGenPanel, StartDumpsTheEnabledUnitsAndThePanelBlockWhileTheSwitchIsOn) {
+  const kr::test::LogCapture log;
+  {
+    QFile config(FormCodeSite->ConfigFileName());
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("[Objects]\r\nTFormSigGenPanel=1\r\nTFormSigGenUnit=1\r\n");
+  }
+  kr::test::TempFolder folder;
+  const QString dumps = QString::fromStdString(folder.path()) + "/";
+  setNumericDumpFolder(&dumps);
+  Bank b;
+  b.info.UnitSettings[2] = {.Enabled = true, .Amplitude = -6.0, .Frequency = 1e6};
+  TFormSigGenPanel panel(b.info, nullptr, b.source, b.link, b.session);
+  panel.SetSelected(true);
+  panel.Start();
+  EXPECT_TRUE(QDir(dumps).entryList(QDir::Files).isEmpty());
+
+  DumpNumericData = true;
+  panel.Start();
+  DumpNumericData = false;
+  setNumericDumpFolder(nullptr);
+  QStringList files = QDir(dumps).entryList(QDir::Files, QDir::Name);
+  ASSERT_EQ(files.size(), 3) << files.join(' ').toStdString();
+  std::sort(files.begin(), files.end(), [](const QString& a, const QString& c) { return a.mid(20) < c.mid(20); });
+  const QStringList names{"SignalGeneratorPanel_Cooked_Data.txt", "SignalGenerator_1_Cooked_Data.txt",
+                          "SignalGenerator_3_Cooked_Data.txt"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i].toStdString());
+    EXPECT_TRUE(QRegularExpression("^\\d{8}_\\d{6}_\\d{3}_" + QRegularExpression::escape(names[i]) + "$")
+                    .match(files[i])
+                    .hasMatch())
+        << files[i].toStdString();
+    EXPECT_EQ(kr::test::readFile(dumps + files[i]).count('\n'), 1024);
+  }
+  // The panel's file holds the codes that went to the data link.
+  EXPECT_TRUE(kr::test::readFile(dumps + files[0]).startsWith(QByteArray::number(b.link.last[0], 'f', 12).rightJustified(20) + "\r\n"));
+  // The unit's file holds its own generator's samples: 1.0 for the DC row.
+  EXPECT_TRUE(kr::test::readFile(dumps + files[1]).startsWith("      1.000000000000\r\n"));
+
+  EXPECT_EQ(log.count("SigGenPanel is selected"), 1);
+  // Logged when the row is made and again when the bank is selected.
+  EXPECT_EQ(log.count("SigGen # 1 enabled"), 2);
+  EXPECT_EQ(log.count("SigGen # 3 enabled"), 2);
+  EXPECT_EQ(log.count("Start, SG # 3"), 2);
+  EXPECT_EQ(log.count("SetEnabledState, SG # 3, true"), 1);
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +51,23 @@ TEST(TSampledWaveformGenerator, AFrequencyAboveNyquistIsItsAlias) {
   for (int n = 0; n < 256; ++n)
     ASSERT_NEAR(high.buffer()[n], alias.buffer()[n], 1e-12) << n;
   EXPECT_NEAR(alias.buffer()[0], L * std::cos(0.3), 1e-15);
+}
+
+// The sine is stepped by rotation between exact anchors: over a long block it
+// stays within rounding of the cosine of each sample's own phase. A slow tone
+// keeps the phases small, so their own rounding does not hide a drift.
+TEST(TSampledWaveformGenerator, ALongSineStaysOnTheCosineOfEachSample) {
+  constexpr int N = 1 << 20;
+  TSampledWaveformGenerator g(N, 1);
+  g.setWaveformParameters(true, TSampledWaveformGenerator::wtSine, Fs, 1234.5, 1.1, -1.0);
+  // The frequency as the generator folds it into the first Nyquist zone.
+  const double r = 0.5 - std::fabs(0.5 - 1234.5 / Fs);
+  long double worst = 0.0L;
+  for (int n = 0; n < N; ++n) {
+    const long double phase = 2.0L * 3.14159265358979323846L * r * n + 1.1L;
+    worst = std::max(worst, std::fabs(g.buffer()[n] - static_cast<long double>(L) * std::cos(phase)));
+  }
+  EXPECT_LT(worst, 1e-13L);
 }
 
 TEST(TSampledWaveformGenerator, AnUnknownShapeRaisesAndKeepsTheBuffer) {
@@ -98,10 +117,17 @@ TEST(TSampledWaveformGenerator, ThermalNoiseHasTheDeviationOfItsSNR) {
   g.setWaveformParameters(true, TSampledWaveformGenerator::wtDC, Fs, 0.0, 0.0, -200.0);
   const double* x = g.buffer();
   const double mean = std::accumulate(x, x + N, 0.0) / N;
-  double sq = 0.0;
-  for (int n = 0; n < N; ++n)
-    sq += (x[n] - mean) * (x[n] - mean);
-  EXPECT_NEAR(std::sqrt(sq / N), std::pow(10.0, -40.0 / 20) / std::sqrt(2.0), 0.01 * 0.01 / std::sqrt(2.0));
+  double sq = 0.0, fourth = 0.0;
+  for (int n = 0; n < N; ++n) {
+    const double d = (x[n] - mean) * (x[n] - mean);
+    sq += d;
+    fourth += d * d;
+  }
+  const double sigma = std::pow(10.0, -40.0 / 20) / std::sqrt(2.0);
+  EXPECT_NEAR(mean - std::pow(10.0, -200.0 / 20), 0.0, 0.01 * sigma);
+  EXPECT_NEAR(std::sqrt(sq / N), sigma, 0.01 * sigma);
+  // Gaussian, not merely of the right spread: a normal law's kurtosis is 3.
+  EXPECT_NEAR(fourth / N / ((sq / N) * (sq / N)), 3.0, 0.05);
 }
 
 TEST(TSampledWaveformGenerator, EachRegenerationDrawsNewNoise) {
@@ -111,6 +137,19 @@ TEST(TSampledWaveformGenerator, EachRegenerationDrawsNewNoise) {
   const double first = g.buffer()[5];
   g.updateWaveform();
   EXPECT_NE(g.buffer()[5], first);
+}
+
+// A start sets the waveform and then the noise: unchanged noise does not make
+// the block a second time, changed noise does.
+TEST(TSampledWaveformGenerator, OnlyChangedNoiseRegenerates) {
+  TSampledWaveformGenerator g(64, 7);
+  g.setNoiseParameters(true, 40.0, 100.0, 0.02);
+  g.setWaveformParameters(true, TSampledWaveformGenerator::wtDC, Fs, 0.0, 0.0, -1.0);
+  const std::vector<double> block(g.buffer(), g.buffer() + 64);
+  g.setNoiseParameters(true, 40.0, 100.0, 0.02);
+  EXPECT_EQ(std::vector<double>(g.buffer(), g.buffer() + 64), block);
+  g.setNoiseParameters(false, 40.0, 100.0, 0.02);
+  EXPECT_DOUBLE_EQ(g.buffer()[5], std::pow(10.0, -1.0 / 20));
 }
 
 TEST(TSampledWaveformGenerator, CoherentFrequencyIsTheNearestBin) {

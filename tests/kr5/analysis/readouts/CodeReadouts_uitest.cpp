@@ -104,3 +104,12 @@ TEST(TimeDomainReadouts, ShowTheBlockCodesPadded) {
   EXPECT_EQ(form.LabelHighestCode->text(), QStringLiteral("  4,094"));
   EXPECT_EQ(form.LabelDataPoints->text(), QStringLiteral("  8,192"));
 }
+
+TEST(HistogramReadouts, EveryTextFitsInTheFixedBevel) {
+  TFormHistogramReadouts form;
+  form.show();
+  form.UpdateDisplay(histogram({17, 250, 4000}), 1 << 20);
+  for (const QLabel* label : form.findChildren<QLabel*>())
+    if (label->isVisible())
+      EXPECT_GE(label->width(), label->minimumSizeHint().width()) << label->text().toStdString();
+}

@@ -90,3 +90,28 @@ TEST(PlotReadoutsPanel, TheBackgroundFillsTheClientOrScrolls) {
   panel.FormResize();
   EXPECT_EQ(panel.AdvPanelBackground->height(), 164);
 }
+
+// A captured block reaches the code readouts of the type the plot shows, both
+// when it arrives and when the plot switches type over a block it holds.
+TEST(PlotReadoutsPanel, ACapturedBlockFillsTheCodeReadoutsOfThePlotType) {
+  ReadoutFixture f(1);
+  TPlotReadoutForms& forms = *f.forms;
+  f.plot.plot->Connect(1);
+  f.plot.link.Send(SineCodes(4096, 31, 1000.0, 2048.0));
+  EXPECT_EQ(forms.TimeDomainReadouts->LabelLowestCode->text(), QStringLiteral("  1,048"));
+  EXPECT_EQ(forms.TimeDomainReadouts->LabelHighestCode->text(), QStringLiteral("  3,048"));
+  EXPECT_EQ(forms.TimeDomainReadouts->LabelDataPoints->text(), QStringLiteral("  4,096"));
+
+  f.plot.plot->SetPlotType(3);
+  EXPECT_EQ(forms.HistogramReadouts->LabelLowestCode->text(), QStringLiteral("   1,048"));
+  EXPECT_EQ(forms.HistogramReadouts->LabelHighestCode->text(), QStringLiteral("   3,048"));
+  EXPECT_EQ(forms.HistogramReadouts->LabelDataPoints->text(), QStringLiteral("   4,096"));
+
+  // The next block of a histogram plot shows its own figures.
+  f.plot.link.Send(SineCodes(8192, 31, 1500.0, 2048.0));
+  EXPECT_EQ(forms.HistogramReadouts->LabelLowestCode->text(), QStringLiteral("     548"));
+  EXPECT_EQ(forms.HistogramReadouts->LabelDataPoints->text(), QStringLiteral("   8,192"));
+  f.plot.plot->SetPlotType(1);
+  EXPECT_EQ(forms.TimeDomainReadouts->LabelLowestCode->text(), QStringLiteral("    548"));
+  EXPECT_EQ(forms.TimeDomainReadouts->LabelDataPoints->text(), QStringLiteral("  8,192"));
+}

@@ -3,7 +3,9 @@
 #include "kr5/acquisition/TFormADCPanel.h"
 #include "kr5/acquisition/THardware.h"
 #include "kr5/channels/TFormPlotChannel.h"
+#include "kr5/core/DumpNumericData.h"
 #include "kr5/channels/TPlotInfo.h"
+#include "kr5/channels/import/TFormImportASCIIData.h"
 #include "kr5/plot/TFormPlot.h"
 #include "kr5/shell/TSLDataLink.h"
 #include "kr5/shell/forms/TDockingSite.h"
@@ -20,7 +22,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDockWidget>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -231,3 +237,66 @@ TEST_F(MainWindowPlots, PlainKeysAreTakenFromThePlotsButArrowsAndDigitsPass) {
 }
 
 } // namespace
+
+namespace {
+
+// The import dialog is answered as a user would: the first listed file is
+// imported as the dialog offers it.
+struct ImportingUi : kr::test::RecordingUiServices {
+  int ShowModal(QDialog& dialog) override {
+    auto* form = dynamic_cast<TFormImportASCIIData*>(&dialog);
+    if (form == nullptr)
+      return QDialog::Rejected;
+    folders << form->AdvEditPath->text();
+    if (!kr::test::runUntil([form] { return form->SelectedFileIndex >= 0; }))
+      return QDialog::Rejected;
+    form->AdvGlowButtonImport->click();
+    kr::test::runUntil([form] { return form->result() == QDialog::Accepted; });
+    return form->result();
+  }
+  QStringList folders;
+};
+
+} // namespace
+
+TEST_F(MainWindowPlots, ImportFillsChannelOneOfTheFirstEmptyPlotOrOfANewOne) {
+  TFormMain& w = open(false);
+  QByteArray rows;
+  for (int i = 0; i < 4096; ++i)
+    rows += QByteArray::number(i % 4000) + ", " + QByteArray::number(4095 - i % 4000) + "\r\n";
+  QFile file(Data->ImportPath + "two.csv");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(rows);
+  file.close();
+  ImportingUi importing;
+  ASSERT_EQ(Data->PlotList.size(), 1u);
+  w.ActionImport->trigger();
+  EXPECT_EQ(importing.folders, QStringList{Data->ImportPath});
+  const TFormPlotChannel& first = *Data->PlotList[0]->Plot->Channels[0];
+  ASSERT_EQ(first.RawData.Y.size(), 4096u);
+  EXPECT_EQ(first.RawData.Y[4001], 1.0);
+  EXPECT_EQ(Data->ImportFile, Data->ImportPath + "two.csv");
+
+  // The one plot holds data now: the next import opens a plot of its own.
+  w.ActionImport->trigger();
+  ASSERT_EQ(Data->PlotList.size(), 2u);
+  EXPECT_EQ(Data->PlotList[1]->Plot->Channels[0]->RawData.Y.size(), 4096u);
+  EXPECT_EQ(first.RawData.Y.size(), 4096u);
+  EXPECT_TRUE(importing.boxes.empty());
+}
+
+TEST_F(MainWindowPlots, WithTheDumpSwitchOnTheSourceBlockOverwritesItsFileEachAcquire) {
+  TFormMain& w = open(false);
+  ASSERT_EQ(Data->DataLink->DataSource, ssSigGen);
+  DumpNumericData = true;
+  w.ActionAcquire->trigger();
+  w.ActionAcquire->trigger();
+  DumpNumericData = false;
+  const QString source = Data->DataDumpPath + "SignalSourceData.txt";
+  ASSERT_TRUE(QFile::exists(source));
+  QFile file(source);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().count('\n'), Data->SigGenInfo->BufferSize);
+  // The generator panel's dumps carry a time stamp: one file a block.
+  EXPECT_FALSE(QDir(Data->DataDumpPath).entryList({"*SignalGeneratorPanel_Cooked_Data.txt"}).isEmpty());
+}
