@@ -41,9 +41,11 @@ TEST(PlotReadoutText, DBcChangesOnlyTheUnitWord) {
   const QStringList fs = lines(BasicFFTReadoutText(none, true));
   const QStringList c = lines(BasicFFTReadoutText(none, false));
   EXPECT_EQ(c[1], "  dBc)      -------------  -------------  -------------  -------------");
-  for (int i = 0; i < fs.size(); ++i)
-    if (i != 1)
+  for (int i = 0; i < fs.size(); ++i) {
+    if (i != 1) {
       EXPECT_EQ(fs[i], c[i]);
+    }
+  }
   const QStringList twoTone = lines(Basic2ToneFFTReadoutText(none, false));
   ASSERT_EQ(twoTone.size(), 12);
   EXPECT_EQ(twoTone[1], "  dBc)        -------------  -------------  -------------  -------------");
