@@ -160,8 +160,9 @@ TEST(ChannelImport, ImportedValuesArePowerOfTwoAndWidenTheSelectedSampleWidth) {
 
     EXPECT_EQ(ui.imports, 1);
     ASSERT_EQ(ui.boxes.size(), c.box.isEmpty() ? 0u : 1u);
-    if (!c.box.isEmpty())
+    if (!c.box.isEmpty()) {
       EXPECT_EQ(ui.boxes[0].text, c.box);
+    }
     ASSERT_EQ(channel.RawData.Y.size(), c.kept);
     EXPECT_EQ(channel.RawData.Y[5], c.top);
     EXPECT_EQ(channel.RawData.X.back(), static_cast<double>(c.kept - 1));

@@ -109,7 +109,9 @@ TEST(HistogramReadouts, EveryTextFitsInTheFixedBevel) {
   TFormHistogramReadouts form;
   form.show();
   form.UpdateDisplay(histogram({17, 250, 4000}), 1 << 20);
-  for (const QLabel* label : form.findChildren<QLabel*>())
-    if (label->isVisible())
+  for (const QLabel* label : form.findChildren<QLabel*>()) {
+    if (label->isVisible()) {
       EXPECT_GE(label->width(), label->minimumSizeHint().width()) << label->text().toStdString();
+    }
+  }
 }
