@@ -377,7 +377,9 @@ void TFormSigGenPanel::layoutSections() {
   ScrollBarSections->setVisible(first > 0 || full);
 }
 
-void TFormSigGenPanel::EnableChangedCallback(TFormSigGenUnit*) {}
+void TFormSigGenPanel::EnableChangedCallback(TFormSigGenUnit*) {
+  emit session_.generatorEnableChanged(GetEnabledSGCount());
+}
 
 void TFormSigGenPanel::ActionShowAllExecute() {
   LayoutReady = false;

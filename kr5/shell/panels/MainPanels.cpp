@@ -8,6 +8,10 @@
 #include "kr5/shell/forms/TFormMain.h"
 #include "kr5/shell/panels/TFormSigSrcPanel.h"
 #include "kr5/siggen/TFormSigGenPanel.h"
+#include "kr5/siggen/routing/TFormRoutingPanel.h"
+#include "kr5/siggen/routing/TFormSignalControlPanel.h"
+
+#include <QAction>
 
 // clang-format off
 const std::vector<Panel>& MainPanels() {
@@ -29,6 +33,28 @@ const std::vector<Panel>& MainPanels() {
              Data->SigSrcPanel = nullptr;
              Data->ADCPanel = nullptr;
              Data->SigGenInfo->Panel = nullptr;
+           }
+         });
+         return panel;
+       }},
+      {"FormSignalControlPanel", "Signal Control Panel", "Signal Control",
+       [](TFormMain& w) -> QWidget* {
+         auto* const panel = new TFormSignalControlPanel(*Data->DataLink, *Data->AppSession, [] {
+           return Data && Data->SigGenInfo->Panel ? Data->SigGenInfo->Panel->GetEnabledSGCount() : 0;
+         });
+         Data->SignalControlPanel = panel;
+         Data->RoutingPanel = panel->RoutingPanel;
+         QObject::connect(w.ActionContinuousAcquisition, &QAction::toggled, panel->ActionContinuousAcquisition,
+                          &QAction::setChecked);
+         // A new source or channel may change how many channels arrive together.
+         QObject::connect(Data->AppSession, &Session::hardwareChanged, panel,
+                          [panel] { panel->RoutingPanel->CheckMultipleChannelMode(); });
+         QObject::connect(Data->AppSession, &Session::signalSourceChanged, panel,
+                          [panel] { panel->RoutingPanel->CheckMultipleChannelMode(); });
+         QObject::connect(panel, &QObject::destroyed, Data->AppSession, [panel] {
+           if (Data && Data->SignalControlPanel == panel) {
+             Data->SignalControlPanel = nullptr;
+             Data->RoutingPanel = nullptr;
            }
          });
          return panel;
