@@ -1,5 +1,6 @@
 #include "kr5/siggen/TFormSigGenPanel.h"
 
+#include "kr5/channels/ModuleLogger.h"
 #include "kr5/core/Session.h"
 #include "kr5/core/TFrequencyUnits.h"
 #include "kr5/core/TSetCursor.h"
@@ -45,8 +46,9 @@ QLineEdit* rightAligned(const QString& hint) {
 } // namespace
 
 TFormSigGenPanel::TFormSigGenPanel(TSigGenInfo& info, TFrequencyUnits* units, TSignalSourceState& source,
-                                   kr::SampleInput& dataLinkInput, Session& session, QWidget* parent)
-    : QWidget(parent), info_(info), units_(units), source_(source), session_(session) {
+                                   kr::SampleInput& dataLinkInput, Session& session, Folders folders, QWidget* parent)
+    : QWidget(parent), info_(info), units_(units), folders_(std::move(folders)), source_(source), session_(session) {
+  Logger = ObtainModuleLogger("TFormSigGenPanel", "SigGen Control Panel Module", 0x48FFFF);
   createControls();
   SetBufferSize(info_.BufferSizeIndex);
   SetSampleWidth(info_.SampleWidthIndex);
@@ -90,6 +92,7 @@ TFormSigGenPanel::~TFormSigGenPanel() {
     delete row;
   info_.Units.clear();
   info_.Bank = nullptr;
+  ReleaseModuleLogger(Logger);
 }
 
 void TFormSigGenPanel::createControls() {
@@ -105,6 +108,7 @@ void TFormSigGenPanel::createControls() {
   title->addWidget(RadioButtonSelect);
   title->addWidget(LabelSGPanelCaption, 1);
   layout->addLayout(title);
+  createToolBar(layout);
 
   // The stack takes whatever height the panel has; its own height is not a
   // demand on the panel.
@@ -328,6 +332,8 @@ void TFormSigGenPanel::SetSelected(bool selected) {
 void TFormSigGenPanel::SetEnabled(bool enabled) {
   for (TFormSigGenUnit* row : Units)
     row->SetGUIState(enabled);
+  for (QAction* action : {ActionHideAll, ActionShowAll, ActionSave, ActionLoad, ActionEdit})
+    action->setEnabled(enabled);
   for (QWidget* control : std::initializer_list<QWidget*>{
            AdvEditSamplingRate, LabelFreqUnits, RadioButtonKilohertz, RadioButtonMegahertz, RadioButtonGigahertz,
            AdvOfficeComboBoxResolution, ComboBoxBufferSize, HTMLCheckBoxDistortion})

@@ -23,8 +23,15 @@ const std::vector<Panel>& MainPanels() {
              {Data->DataLink, Data->FreqUnits, Data->Persistence ? &Data->Persistence->AverageBufferCount : nullptr},
              w.ADCPanelHost());
          Data->ADCPanel = adc;
-         auto* const generators = new TFormSigGenPanel(*Data->SigGenInfo, Data->FreqUnits, *Data->DataLink,
-                                                       Data->DataLink->SLGenericReal.Input(), *Data->AppSession);
+         TFormSigGenPanel::Folders folders{[] { return Data ? Data->SigGenPath : QString(); },
+                                           [](const QString& folder) {
+                                             if (Data)
+                                               Data->SetSigGenPath(folder);
+                                           },
+                                           Data->DataPath};
+         auto* const generators =
+             new TFormSigGenPanel(*Data->SigGenInfo, Data->FreqUnits, *Data->DataLink,
+                                  Data->DataLink->SLGenericReal.Input(), *Data->AppSession, std::move(folders));
          Data->SigGenInfo->Panel = generators;
          auto* const panel = new TFormSigSrcPanel(adc, generators, Data->Hardware, *Data->DataLink, *Data->AppSession);
          Data->SigSrcPanel = panel;
