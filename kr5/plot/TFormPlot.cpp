@@ -11,8 +11,8 @@
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TFormPlotChannelsPanel.h"
 #include "kr5/channels/TPlotInfo.h"
-#include "kr5/channels/TPlotRoutingRow.h"
 #include "kr5/channels/TPlotReadouts.h"
+#include "kr5/channels/TPlotRoutingRow.h"
 #include "kr5/core/AnnotationInfo.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
@@ -486,9 +486,9 @@ void TFormPlot::SetPlotNames() {
   const QString type = PlotInfo->DataType == 1 ? QStringLiteral("Histogram") : QStringLiteral("TimeDomain");
   // The windows made before this one in this run count in: plots not saved
   // yet have no file that would move the number on.
-  PlotFileName = CreateDefaultFileName(Environment.PlotPath + QStringLiteral("Plot_File_*_") + type +
-                                           QStringLiteral(".Plot_Data"),
-                                       QStringLiteral("Plot_File_"), QStringLiteral(".Plot_Data"), type, PlotWindowCount);
+  PlotFileName =
+      CreateDefaultFileName(Environment.PlotPath + QStringLiteral("Plot_File_*_") + type + QStringLiteral(".Plot_Data"),
+                            QStringLiteral("Plot_File_"), QStringLiteral(".Plot_Data"), type, PlotWindowCount);
   PlotName = PlotFileName.left(PlotFileName.lastIndexOf(QLatin1Char('.')));
   if (PlotInfo->RoutingUnit && Initialised)
     PlotInfo->RoutingUnit->ChangeNames();

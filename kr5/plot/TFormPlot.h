@@ -8,8 +8,8 @@
 #include "kr5/core/CommonUtility.h"
 #include "kr5/plot/TPlotAxisSettings.h"
 #include "kr5/plot/XScrollRange.h"
-#include "platform/plot/PlotImageFormat.h"
 #include "platform/dataflow/SampleStage.h"
+#include "platform/plot/PlotImageFormat.h"
 #include "platform/plot/PlotTypes.h"
 
 #include <QColor>

@@ -2,12 +2,12 @@
 
 #include "kr5/acquisition/TADCChannelInfo.h"
 #include "kr5/acquisition/THardware.h"
-#include "kr5/shell/TAppPersistence.h"
-#include "kr5/shell/TData.h"
-#include "kr5/siggen/routing/TFormRoutingPanel.h"
 #include "kr5/core/FormCodeSite.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
+#include "kr5/shell/TAppPersistence.h"
+#include "kr5/shell/TData.h"
+#include "kr5/siggen/routing/TFormRoutingPanel.h"
 
 namespace {
 

@@ -79,7 +79,8 @@ std::string WriteSigGenDataFile(const SigGenFileContent& c) {
   put(out, K::SigGenDistortionEnabledKey, 0, flag(c.DistortionEnabled));
   put(out, K::SigGenQuantizationEnabledKey, 0, flag(c.QuantizationEnabled));
   for (int k = 0; k < 6; ++k)
-    put(out, K::SigGenDistortionCoefficientKey, k, kr::exactNumber(c.DistortionCoefficients[static_cast<std::size_t>(k)]));
+    put(out, K::SigGenDistortionCoefficientKey, k,
+        kr::exactNumber(c.DistortionCoefficients[static_cast<std::size_t>(k)]));
   out += "\r\n";
   for (std::size_t i = 0; i < c.Units.size(); ++i) {
     const SigGenFileUnit& u = c.Units[i];

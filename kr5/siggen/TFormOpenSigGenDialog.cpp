@@ -21,7 +21,8 @@
 
 TFormOpenSigGenDialog::TFormOpenSigGenDialog(QWidget* owner, std::function<QString()> sigGenFolder,
                                              std::function<void(const QString&)> setFolder, const QString& dataFolder)
-    : QDialog(owner), folder_(std::move(sigGenFolder)), setFolder_(std::move(setFolder)), dataFolder_(WithSlash(dataFolder)) {
+    : QDialog(owner), folder_(std::move(sigGenFolder)), setFolder_(std::move(setFolder)),
+      dataFolder_(WithSlash(dataFolder)) {
   Logger = ObtainModuleLogger("TFormOpenSigGenDialog", "Open SigGen Data Module", 0xAB00D6);
   if (Logger)
     Logger->Info(QStringLiteral("TFormOpenSigGenDialog constructor"));

@@ -33,14 +33,13 @@ TFormSignalControlPanel::TFormSignalControlPanel(const TSignalSourceState& sourc
   ActionAcquire = addAction(QStringLiteral("Acquire"), QStringLiteral("Acquire data from the current signal source"),
                             QStyle::SP_MediaPlay);
   ActionAcquireStop = addAction(QStringLiteral("Stop"), QStringLiteral("Stop acquiring data"), QStyle::SP_MediaStop);
-  ActionContinuousAcquisition =
-      addAction(QStringLiteral("Continuous Acquisition"), QStringLiteral("Continuous Acquisition"),
-                QStyle::SP_BrowserReload);
+  ActionContinuousAcquisition = addAction(QStringLiteral("Continuous Acquisition"),
+                                          QStringLiteral("Continuous Acquisition"), QStyle::SP_BrowserReload);
   ActionContinuousAcquisition->setCheckable(true);
   ActionLoadPlot = addAction(QStringLiteral("Load Plot"), QStringLiteral("Load an existing plot into a new window"),
                              QStyle::SP_DialogOpenButton);
-  ActionNewTimeDomain = addAction(QStringLiteral("New Time Domain Plot"), QStringLiteral("Create a new time domain plot"),
-                                  QStyle::SP_FileIcon);
+  ActionNewTimeDomain = addAction(QStringLiteral("New Time Domain Plot"),
+                                  QStringLiteral("Create a new time domain plot"), QStyle::SP_FileIcon);
   ActionNewHistogram = addAction(QStringLiteral("New Histogram Plot"), QStringLiteral("Create a new histogram plot"),
                                  QStyle::SP_FileDialogDetailedView);
   ActionAcquire->setEnabled(false);

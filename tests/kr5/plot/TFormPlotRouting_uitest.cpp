@@ -29,7 +29,7 @@ struct Split {
 TEST(TFormPlotRouting, AMultiChannelBlockIsSplitAmongTheChannelsInOrder) {
   const Split cases[] = {
       {2, 2048, {1024, 1024, 0, 0}},
-      {2, 2049, {1024, 1024, 0, 0}}, // the last value is dropped
+      {2, 2049, {1024, 1024, 0, 0}},  // the last value is dropped
       {6, 600, {100, 100, 100, 100}}, // blocks 5 and 6 have no channel
       {0, 2048, {0, 0, 0, 0}},
   };
@@ -65,8 +65,8 @@ TEST(TFormPlotRouting, BackToOneChannelOnlyTheActiveChannelReceives) {
 // and every window made so far in the run.
 TEST(TFormPlotRouting, ANewPlotNameCountsTheFilesOfItsTypeAndTheWindowsMade) {
   PlotFixture f;
-  for (const char* name : {"Plot_File_7_TimeDomain.Plot_Data", "Plot_File_3_TimeDomain.Plot_Data",
-                           "Plot_File_40_Histogram.Plot_Data"})
+  for (const char* name :
+       {"Plot_File_7_TimeDomain.Plot_Data", "Plot_File_3_TimeDomain.Plot_Data", "Plot_File_40_Histogram.Plot_Data"})
     QFile(f.environment.PlotPath + name).open(QIODevice::WriteOnly);
   f.plot->SetPlotNames();
   const int windows = f.plot->PlotNumber();

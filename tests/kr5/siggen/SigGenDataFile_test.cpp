@@ -19,32 +19,31 @@ TEST(SigGenDataFile, WritesTheKeysInTheirOrderWithExactReals) {
   c.DistortionCoefficients = {0.0, 1.0, 0.5, -0.25, 1e-6, 0.0};
   c.Units.push_back({1, 1e7, true, -1.0, 0.785398, false, 80.0, 90.0, 0.001, true, false});
   c.Comment = QStringList{"{\\rtf1 notes}", "", "\\par}"};
-  const std::string expected = std::string(Header) +
-                               "// Signal Generator Name\r\nBank A\r\n"
-                               "// Signal Generator Buffer Size\r\n4096\r\n"
-                               "// Signal Generator Sample Width\r\n12\r\n"
-                               "// Signal Generator Sampling Rate\r\n100000000.00\r\n"
-                               "// Signal Generator Distortion Enabled\r\n1\r\n"
-                               "// Signal Generator Quantization Enabled\r\n0\r\n"
-                               "// Signal Generator Distortion Coefficient 0\r\n0\r\n"
-                               "// Signal Generator Distortion Coefficient 1\r\n1\r\n"
-                               "// Signal Generator Distortion Coefficient 2\r\n0.5\r\n"
-                               "// Signal Generator Distortion Coefficient 3\r\n-0.25\r\n"
-                               "// Signal Generator Distortion Coefficient 4\r\n1e-06\r\n"
-                               "// Signal Generator Distortion Coefficient 5\r\n0\r\n"
-                               "\r\n"
-                               "// Signal Generator Unit Waveform Type 0\r\n1\r\n"
-                               "// Signal Generator Unit Frequency 0\r\n10000000.00\r\n"
-                               "// Signal Generator Unit Coherent Enabled 0\r\n1\r\n"
-                               "// Signal Generator Unit Amplitude 0\r\n-1.00\r\n"
-                               "// Signal Generator Unit Phase 0\r\n0.785398\r\n"
-                               "// Signal Generator Unit Noise Enabled 0\r\n0\r\n"
-                               "// Signal Generator Unit Thermal Noise SNR 0\r\n80.00\r\n"
-                               "// Signal Generator Unit Phase Noise SNR 0\r\n90.00\r\n"
-                               "// Signal Generator Unit Phase Noise Bandwidth 0\r\n0.001\r\n"
-                               "// Signal Generator Unit Enabled 0\r\n1\r\n"
-                               "// Signal Generator Unit Expanded 0\r\n0\r\n"
-                               "// Signal Generator Comment\r\n{\\rtf1 notes}\r\n\\par}\r\n";
+  const std::string expected = std::string(Header) + "// Signal Generator Name\r\nBank A\r\n"
+                                                     "// Signal Generator Buffer Size\r\n4096\r\n"
+                                                     "// Signal Generator Sample Width\r\n12\r\n"
+                                                     "// Signal Generator Sampling Rate\r\n100000000.00\r\n"
+                                                     "// Signal Generator Distortion Enabled\r\n1\r\n"
+                                                     "// Signal Generator Quantization Enabled\r\n0\r\n"
+                                                     "// Signal Generator Distortion Coefficient 0\r\n0\r\n"
+                                                     "// Signal Generator Distortion Coefficient 1\r\n1\r\n"
+                                                     "// Signal Generator Distortion Coefficient 2\r\n0.5\r\n"
+                                                     "// Signal Generator Distortion Coefficient 3\r\n-0.25\r\n"
+                                                     "// Signal Generator Distortion Coefficient 4\r\n1e-06\r\n"
+                                                     "// Signal Generator Distortion Coefficient 5\r\n0\r\n"
+                                                     "\r\n"
+                                                     "// Signal Generator Unit Waveform Type 0\r\n1\r\n"
+                                                     "// Signal Generator Unit Frequency 0\r\n10000000.00\r\n"
+                                                     "// Signal Generator Unit Coherent Enabled 0\r\n1\r\n"
+                                                     "// Signal Generator Unit Amplitude 0\r\n-1.00\r\n"
+                                                     "// Signal Generator Unit Phase 0\r\n0.785398\r\n"
+                                                     "// Signal Generator Unit Noise Enabled 0\r\n0\r\n"
+                                                     "// Signal Generator Unit Thermal Noise SNR 0\r\n80.00\r\n"
+                                                     "// Signal Generator Unit Phase Noise SNR 0\r\n90.00\r\n"
+                                                     "// Signal Generator Unit Phase Noise Bandwidth 0\r\n0.001\r\n"
+                                                     "// Signal Generator Unit Enabled 0\r\n1\r\n"
+                                                     "// Signal Generator Unit Expanded 0\r\n0\r\n"
+                                                     "// Signal Generator Comment\r\n{\\rtf1 notes}\r\n\\par}\r\n";
   EXPECT_EQ(WriteSigGenDataFile(c), expected);
 
   c.Comment.clear();
@@ -83,7 +82,11 @@ struct ReadCase {
 
 TEST(SigGenDataFile, ReadsKeysAsPrefixesAndGoesOnAfterAnError) {
   const ReadCase cases[] = {
-      {"key followed by words", "// Signal Generator Name of the bank\r\nMy bank\r\n", {}, true, {{SigGenKey::Name, 0}}},
+      {"key followed by words",
+       "// Signal Generator Name of the bank\r\nMy bank\r\n",
+       {},
+       true,
+       {{SigGenKey::Name, 0}}},
       {"key in other letter case", "// signal generator name\r\nMy bank\r\n", {"Unknown TSigGenReadState"}, true, {}},
       {"unit 9",
        "// Signal Generator Unit Frequency 9\r\n5\r\n// Signal Generator Unit Phase 1\r\n0.5\r\n",
@@ -95,10 +98,16 @@ TEST(SigGenDataFile, ReadsKeysAsPrefixesAndGoesOnAfterAnError) {
        {"Error: '4k' is not a valid integer value\n\nBuffer: 4k"},
        false,
        {{SigGenKey::SampleWidth, 0}}},
-      {"not a number", "// Signal Generator Sampling Rate\r\nnan\r\n",
-       {"Error: 'nan' is not a valid floating point value\n\nBuffer: nan"}, false, {}},
-      {"coefficient 6", "// Signal Generator Distortion Coefficient 6\r\n1\r\n",
-       {"DistortionValues index out of range"}, true, {}},
+      {"not a number",
+       "// Signal Generator Sampling Rate\r\nnan\r\n",
+       {"Error: 'nan' is not a valid floating point value\n\nBuffer: nan"},
+       false,
+       {}},
+      {"coefficient 6",
+       "// Signal Generator Distortion Coefficient 6\r\n1\r\n",
+       {"DistortionValues index out of range"},
+       true,
+       {}},
       {"notes until the next comment line, blank lines skipped",
        "// Signal Generator Comment\r\n{\\rtf1\r\n\r\n  b}\r\n// x\r\ny\r\n",
        {"Unknown TSigGenReadState"},

@@ -26,7 +26,8 @@ struct OpenDialog : testing::Test {
         nullptr, [this] { return folder; }, [this](const QString& f) { folder = f; }, data);
   }
   void write(const QString& path, const QByteArray& body) {
-    kr::test::writeFile(path, "//\r\n// Kestrion Signal Generator data file, please do not hand-edit.\r\n//\r\n" + body);
+    kr::test::writeFile(path,
+                        "//\r\n// Kestrion Signal Generator data file, please do not hand-edit.\r\n//\r\n" + body);
   }
 
   kr::test::TempFolder temp;

@@ -44,9 +44,7 @@ struct ThreePlots {
         return true;
     return false;
   }
-  void clickChannel(int plot, int channel) {
-    row(plot).HTMLRadioButtonChannel[channel - 1]->click();
-  }
+  void clickChannel(int plot, int channel) { row(plot).HTMLRadioButtonChannel[channel - 1]->click(); }
   void setAcquired(int count) {
     link.acquired = count;
     source.AcquiredChannels = count;
