@@ -1,5 +1,7 @@
+#include "kr5/channels/TFormInfoEdit.h"
 #include "kr5/core/Session.h"
 #include "kr5/core/TSignalSourceState.h"
+#include "kr5/siggen/TFormOpenSigGenDialog.h"
 #include "kr5/siggen/TFormSigGenPanel.h"
 #include "kr5/siggen/TFormSigGenUnit.h"
 #include "kr5/siggen/TSigGenInfo.h"
@@ -8,8 +10,12 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +176,56 @@ TEST_F(SigGenFile, LoadOfAMissingOrForeignFileChangesNothing) {
   kr::test::writeFile(folder() + "Plot.SigGen_Data", "//\r\n// Kestrion Plot data file, please do not hand-edit.\r\n");
   EXPECT_FALSE(f.panel->Load(folder() + "Plot.SigGen_Data"));
   EXPECT_EQ(f.panel->SigGenFileName, "Kept");
+}
+
+} // namespace
+
+namespace {
+
+// Answers each modal dialog through the test's hand.
+struct ModalHand : kr::test::RecordingUiServices {
+  int ShowModal(QDialog& dialog) override { return hand ? hand(dialog) : QDialog::Rejected; }
+  std::function<int(QDialog&)> hand;
+};
+
+TEST(SigGenPanelActions, SaveThenLoadThroughTheButtonsBringsBackAChangedUnit) {
+  kr::test::TempFolder temp;
+  ModalHand ui;
+  const QString folder = QString::fromStdString(temp.path()) + "/SigGenData/";
+  FilePanel f(QString::fromStdString(temp.path()) + "/");
+  f.folder_ = folder;
+  QDir().mkpath(folder);
+  f.unit(0).SetAmplitude(-10.0);
+
+  ui.hand = [&](QDialog& dialog) {
+    auto& editor = dynamic_cast<TFormInfoEdit&>(dialog);
+    EXPECT_EQ(editor.windowTitle(), "Save Signal Generator Data");
+    editor.AdvEditName->setText("Bank one");
+    editor.AdvEditDataFile->setText(folder + "Bank1");
+    return int(QDialog::Accepted);
+  };
+  f.panel->ActionSave->trigger();
+  ASSERT_TRUE(QFile::exists(folder + "Bank1.SigGen_Data"));
+
+  f.unit(0).SetAmplitude(-20.0);
+  ui.hand = [&](QDialog& dialog) {
+    auto& open = dynamic_cast<TFormOpenSigGenDialog&>(dialog);
+    EXPECT_EQ(open.Names, QStringList{"Bank one"});
+    open.AdvGlowButtonOpen->click();
+    return open.result();
+  };
+  f.panel->ActionLoad->trigger();
+  EXPECT_EQ(f.info.UnitSettings[0].Amplitude, -10.0);
+  EXPECT_EQ(f.panel->SigGenName, "Bank one");
+
+  // Cancelled, the dialog loads nothing.
+  f.unit(0).SetAmplitude(-30.0);
+  ui.hand = [](QDialog& dialog) {
+    dynamic_cast<TFormOpenSigGenDialog&>(dialog).AdvGlowButtonCancel->click();
+    return int(QDialog::Rejected);
+  };
+  f.panel->ActionLoad->trigger();
+  EXPECT_EQ(f.info.UnitSettings[0].Amplitude, -30.0);
 }
 
 } // namespace
