@@ -94,6 +94,26 @@ public:
   double GetXIncrement() const;
   void SendToDAC();
 
+  // FFT exclusion and inclusion areas: a new one is a band over the middle
+  // tenth of the visible X range. LimitLineMoved reprocesses when the moved
+  // limit is one of this channel's areas; the Update pair converts the
+  // areas' positions to the X units the FFT controls show.
+  void AddFFTExclusionArea();
+  void AddFFTInclusionArea();
+  void RemoveFFTExclusionAreas();
+  void RemoveFFTInclusionAreas();
+  void ShowFFTExclusionAreas();
+  void HideFFTExclusionAreas();
+  void ShowFFTInclusionAreas();
+  void HideFFTInclusionAreas();
+  int GetExclusionMaskCount() const;
+  int GetInclusionMaskCount() const;
+  bool GetExclusionMasksVisible() const;
+  bool GetInclusionMasksVisible() const;
+  void LimitLineMoved(int limitIndex);
+  void UpdateExclusionAreas();
+  void UpdateInclusionAreas();
+
   // The FFT readouts of the active channel.
   void UpdateFFTReadouts(bool reload, bool skipReadouts);
 
@@ -168,6 +188,11 @@ private:
   ChannelFileContent fileContent() const;
   void applyFileContent(const ChannelFileContent& content);
   void addFileArea(bool exclusion, double line1, std::optional<double> line2);
+  TFFTArea* addArea(bool exclusion, double line1, double line2);
+  void addUserArea(bool exclusion);
+  void removeAreas(std::vector<TFFTArea*>& areas);
+  void convertAreas(std::vector<TFFTArea*>& areas, bool exclusion);
+  int xUnits() const;
   void editAndSave(bool save);
   TColor backgroundColor() const;
   void setChannelFolder(const QString& folder);

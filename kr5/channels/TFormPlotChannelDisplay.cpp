@@ -54,6 +54,8 @@ void TFormPlotChannel::showResults() {
     }
   }
   Areas.SetShown((plotType == 2 || plotType == 6) && Active);
+  if (PlotContext->Window)
+    PlotContext->Window->ReadoutChanged();
 }
 
 void TFormPlotChannel::displayFFT() {

@@ -63,22 +63,7 @@ bool TFormPlotChannel::Save(const QString& path, const QString& backupPath) {
 // An area as the area commands make one; a line 2 the file left out lies at
 // 55 % of the X axis.
 void TFormPlotChannel::addFileArea(bool exclusion, double line1, std::optional<double> line2) {
-  auto* area = new TFFTArea;
-  area->LimitIndex = Plot->AddLimit();
-  area->Limit = Plot->Limit(area->LimitIndex);
-  area->XUnits = PlotContext->FFTControls == nullptr || PlotContext->FFTControls->XAxisFrequency ? 1 : 0;
-  kr::PlotLimit& limit = *area->Limit;
-  limit.SetStyle(kr::PlotLimitStyle::BandX);
-  limit.SetColor(ToQColor(BlendColors(BaseColor, backgroundColor(), 0.7)));
-  limit.SetLineStyle(kr::PlotLineStyle::Solid);
-  limit.SetFillStyle(exclusion ? Qt::BDiagPattern : Qt::HorPattern);
-  limit.SetXAxisName(XAxis->Name());
-  limit.SetLayer(exclusion ? 94 : 95);
-  limit.SetLine1Position(line1);
-  limit.SetLine2Position(line2.value_or(XAxis->Min() + XAxis->Span() * 0.55));
-  limit.SetName(QString::asprintf(exclusion ? ExclusionLimitNameFormat : InclusionLimitNameFormat, ChannelIndex,
-                                  area->LimitIndex));
-  (exclusion ? Areas.ExclusionAreas : Areas.InclusionAreas).push_back(area);
+  addArea(exclusion, line1, line2.value_or(XAxis->Min() + XAxis->Span() * 0.55));
 }
 
 void TFormPlotChannel::applyFileContent(const ChannelFileContent& content) {
@@ -176,8 +161,11 @@ bool TFormPlotChannel::Load(const QString& path) {
     link->SetImportSampleWidth(Model.GetSampleWidth());
   SetChannelActive();
   ProcessAndPlotData();
-  if (PlotContext->Window)
+  if (PlotContext->Window) {
     PlotContext->Window->ChannelDataChanged(this);
+    PlotContext->Window->SetExclusionControlState();
+    PlotContext->Window->SetInclusionControlState();
+  }
   Model.Modified = false;
   Model.LoadedFromFile = true;
   return true;

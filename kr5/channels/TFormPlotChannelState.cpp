@@ -142,7 +142,8 @@ void TFormPlotChannel::ChangeXAxisUnits() {
     std::copy_n(source.begin(), n, data.X.begin());
   for (TChannelOverlay* overlay : marks())
     overlay->Update(Model);
-  Areas.Update(Model);
+  UpdateExclusionAreas();
+  UpdateInclusionAreas();
   LoadDataIntoPlot(data);
 }
 

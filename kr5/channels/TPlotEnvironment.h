@@ -74,6 +74,11 @@ struct TPlotEnvironment {
   std::array<TColor, 4> PrintChannelColors{0x0000FF, 0x800000, 0x008000, 0x800080};
   // The capture panel's number of buffers to average for FFT displays.
   std::function<int()> FFTAverageCount;
+  // Shows a short rich-text note in the message window's alert.
+  std::function<void(const QString& text)> ShowAlert;
+  // Whether the main window's FFT averaging button and the capture panel's
+  // check box may be used; either way they are switched off.
+  std::function<void(bool allowed)> AllowFFTAveraging;
   // The main window's FFT averaging switch (button and check box).
   std::function<void(bool on)> SetFFTAveraging;
 };

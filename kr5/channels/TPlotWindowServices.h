@@ -28,6 +28,11 @@ public:
   virtual void SetdBUnits(int units) = 0;
   // Fits the X axis to the channels' data.
   virtual void FitXAxisToData() = 0;
+  // Rebuilds the plot readout from the figures shown now.
+  virtual void ReadoutChanged() = 0;
+  // The area commands' enabled states follow the channels' areas.
+  virtual void SetExclusionControlState() = 0;
+  virtual void SetInclusionControlState() = 0;
   // The number of this plot window among those made in this run, from 1.
   virtual int PlotNumber() const = 0;
 };

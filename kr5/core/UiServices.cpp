@@ -2,6 +2,8 @@
 
 #include "kr5/core/DesktopUiServices.h"
 
+#include <QCursor>
+
 namespace {
 DesktopUiServices desktopServices;
 UiServices* defaultServices = nullptr;
@@ -27,3 +29,7 @@ UiServices::ProgramRun UiServices::RunProgram(const QString&, const QStringList&
 }
 
 bool UiServices::OpenDocumentAt(const QString&, const QString&) { return false; }
+
+QPoint UiServices::CursorPosition() { return QCursor::pos(); }
+
+void UiServices::SetCursorPosition(const QPoint& position) { QCursor::setPos(position); }

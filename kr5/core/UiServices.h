@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <Qt>
@@ -56,6 +57,11 @@ public:
   // (all a fake that never starts programs needs).
   virtual ProgramRun RunProgram(const QString& program, const QStringList& arguments, const QString& workingFolder,
                                 int timeoutMs);
+
+  // The mouse pointer's position on the screen, and moving it (the plot's
+  // arrow keys step it).
+  virtual QPoint CursorPosition();
+  virtual void SetCursorPosition(const QPoint& position);
 
   static UiServices& Current();
   // Installs services (nullptr restores the default ones); the caller keeps

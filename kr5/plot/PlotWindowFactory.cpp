@@ -8,7 +8,7 @@ TFormPlot* CreatePlotWindow(TPlotInfo* info, int plotType, const TPlotEnvironmen
   auto* plot = new TFormPlot(parent, info, environment);
   const bool histogramData = info->DataType == 1;
   if (plotType >= 1 && plotType <= 6 && (!histogramData || (plotType >= 3 && plotType <= 5)))
-    plot->SetPlotType(plotType);
+    plot->ExecuteModeAction(plotType);
   if (destinationChannel > 0)
     plot->Connect(destinationChannel);
   return plot;

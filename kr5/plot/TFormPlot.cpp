@@ -23,7 +23,6 @@
 #include "kr5/plot/TPlotGridsPanel.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -42,8 +41,6 @@ namespace {
 
 // Plot windows made in this run; each takes the next number.
 int PlotWindowCount = 0;
-
-bool isHistogramType(int plotType) { return plotType >= 3 && plotType <= 5; }
 
 } // namespace
 
@@ -108,17 +105,18 @@ TFormPlot::TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment
   Plot->OnBeforePrint = [this] { PlotBeforePrint(); };
   Plot->OnAfterPrint = [this] { PlotAfterPrint(); };
   Plot->OnPopupMenuDataView = [this](QPoint at) { AdvPopupMenuPlot->popup(at); };
+  connectModeHandlers();
   if (Environment.RegisterHardwareChangedCallback)
     Environment.RegisterHardwareChangedCallback(TMethodCallback::Bind<&TFormPlot::HardwareChangedCallback>(this));
   ChannelDataChanged(nullptr);
 
-  for (std::size_t type = 0; type < AxisSettings.size(); ++type) {
-    TPlotAxisSettings& settings = AxisSettings[type];
-    settings.XMin = Plot->XAxis().Min();
-    settings.XSpan = Plot->XAxis().Span();
-    settings.YMin = Plot->YAxis().Min();
-    settings.YSpan = Plot->YAxis().Span();
-    settings.RescaleOnEntry = type != 1;
+  for (std::size_t type = 0; type < TypeViews.size(); ++type) {
+    TPlotTypeView& view = TypeViews[type];
+    view.XAxisMin = Plot->XAxis().Min();
+    view.XAxisSpan = Plot->XAxis().Span();
+    view.YAxisMin = Plot->YAxis().Min();
+    view.YAxisSpan = Plot->YAxis().Span();
+    view.FirstUse = type != 1;
   }
   Initialised = true;
   updateCaption();
@@ -209,29 +207,38 @@ void TFormPlot::buildForm() {
   ActionSendToDAC->setToolTip(QStringLiteral("Send the active channel to the DAC"));
   connect(ActionSendToDAC, &QAction::triggered, this, [this] { ActionSendToDACExecute(); });
   ActionPlotReadouts = makeAction("Plot Readouts", nullptr);
+  ActionPlotReadouts->setToolTip(QStringLiteral("Show or hide plot readouts panel"));
+  ActionPlotReadouts->setCheckable(true);
+  connect(ActionPlotReadouts, &QAction::triggered, this, [this] { ReadoutChanged(); });
   ActionCursorReadout = makeAction("Cursor Readout", nullptr);
+  ActionCursorReadout->setToolTip(QStringLiteral("Show or hide the cursor readout box"));
+  ActionCursorReadout->setCheckable(true);
+  connect(ActionCursorReadout, &QAction::triggered, this, [this] { ReadoutChanged(); });
 
   // The plot types come first: at the first-start size the commands after
   // them may only fit in the tool bar's overflow menu.
-  auto makeMode = [this](const char* caption, int plotType, const QKeySequence& shortcut) {
+  // The window presses the mode buttons itself (connectModeHandlers).
+  auto makeMode = [this](const char* caption, const char* hint, const QKeySequence& shortcut) {
     auto* action = new QAction(QString::fromUtf8(caption), this);
+    action->setToolTip(QString::fromUtf8(hint));
     action->setCheckable(true);
     action->setShortcut(shortcut);
-    // On the toggle, not the click: a screen reader toggles without clicking.
-    connect(action, &QAction::toggled, this, [this, plotType](bool checked) {
-      if (checked)
-        SetPlotType(plotType);
-    });
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(action);
     ToolBar->addAction(action);
     return action;
   };
-  auto* modes = new QActionGroup(this);
-  ActionTimeDomain = modes->addAction(makeMode("Time Domain", 1, QKeySequence(QStringLiteral("Ctrl+T"))));
-  ActionFFT = modes->addAction(makeMode("FFT", 2, QKeySequence(QStringLiteral("Ctrl+F"))));
-  Action2ToneFFT = modes->addAction(makeMode("2-Tone FFT", 6, QKeySequence()));
-  ActionHistogram = modes->addAction(makeMode("Histogram", 3, QKeySequence(QStringLiteral("Ctrl+H"))));
-  ActionINL = modes->addAction(makeMode("INL", 4, QKeySequence()));
-  ActionDNL = modes->addAction(makeMode("DNL", 5, QKeySequence()));
+  ActionTimeDomain = makeMode("Time Domain", "View data in time domain mode", QKeySequence(QStringLiteral("Ctrl+T")));
+  ActionFFT = makeMode("FFT", "View FFT", QKeySequence(QStringLiteral("Ctrl+F")));
+  Action2ToneFFT = makeMode("2-Tone FFT", "View 2-tone FFT", QKeySequence());
+  ActionHistogram = makeMode("Histogram", "View histogram", QKeySequence(QStringLiteral("Ctrl+H")));
+  ActionINL = makeMode("INL", "View INL", QKeySequence());
+  ActionDNL = makeMode("DNL", "View DNL", QKeySequence());
+  // Modes 4 and 5 are reached only from a plot data file that names them.
+  for (QAction* hidden : {ActionINL, ActionDNL}) {
+    hidden->setVisible(false);
+    hidden->setEnabled(false);
+  }
   ActionTimeDomain->setChecked(true);
   ToolBar->addSeparator();
   ToolBar->addAction(ActionResetZoom);
@@ -243,6 +250,7 @@ void TFormPlot::buildForm() {
   ToolBar->addAction(ActionClosePlot);
   buildGridsPanel();
   buildPopupMenu();
+  buildAreaMenus();
   buildFileActions();
 }
 
@@ -376,40 +384,6 @@ AnnotationInfo* TFormPlot::addReadoutAnnotation(const char* name, int layer, int
   return info;
 }
 
-void TFormPlot::SetPlotType(int plotType) {
-  const TMethodLog log(Logger, "SetPlotType");
-  if (plotType == PlotType || plotType < 1 || plotType > 6)
-    return;
-  TPlotAxisSettings& old = AxisSettings[static_cast<std::size_t>(PlotType)];
-  old.XMin = Plot->XAxis().Min();
-  old.XSpan = Plot->XAxis().Span();
-  old.YMin = Plot->YAxis().Min();
-  old.YSpan = Plot->YAxis().Span();
-  // The ranges kept for a type that showed no data fit no data: the type is
-  // fitted again when it is next entered.
-  const bool hasData = std::any_of(Channels.begin(), Channels.end(), [](const TFormPlotChannel* channel) {
-    return channel && !channel->RawData.Y.empty();
-  });
-  old.RescaleOnEntry = isHistogramType(PlotType) || !hasData;
-  PlotType = plotType;
-  TPlotAxisSettings& entered = AxisSettings[static_cast<std::size_t>(plotType)];
-  Plot->BeginUpdate();
-  Plot->XAxis().SetMinSpan(entered.XMin, entered.XSpan);
-  Plot->YAxis().SetMinSpan(entered.YMin, entered.YSpan);
-  for (TFormPlotChannel* channel : Channels) {
-    if (channel == nullptr)
-      continue;
-    if (entered.RescaleOnEntry)
-      channel->RescaleAxes = true;
-    channel->SetPlotType(plotType);
-  }
-  PlotContext.PlotType = plotType;
-  if (ReadoutsPanel)
-    ReadoutsPanel->SetPlotType(plotType);
-  checkPlotTypeAction();
-  Plot->EndUpdate();
-}
-
 void TFormPlot::FitXAxisToData() {
   double xMin = std::numeric_limits<double>::infinity(), xMax = -xMin;
   for (const TFormPlotChannel* channel : Channels) {
@@ -420,26 +394,6 @@ void TFormPlot::FitXAxisToData() {
   }
   if (std::isfinite(xMin))
     Plot->XAxis().SetMinSpan(xMin, xMax > xMin ? xMax - xMin : 1.0);
-}
-
-void TFormPlot::checkPlotTypeAction() {
-  QAction* const byType[] = {nullptr,   ActionTimeDomain, ActionFFT,     ActionHistogram,
-                             ActionINL, ActionDNL,        Action2ToneFFT};
-  if (PlotType >= 1 && PlotType <= 6)
-    byType[PlotType]->setChecked(true);
-}
-
-void TFormPlot::ActionTimeDomainExecute() { SetPlotType(1); }
-
-void TFormPlot::SetPlotDataType() {
-  ActionHistogram->setEnabled(true);
-  ActionINL->setEnabled(true);
-  ActionDNL->setEnabled(true);
-  const bool histogramData = PlotInfo->DataType == 1;
-  SetPlotType(histogramData ? 3 : 1);
-  for (QAction* action : {ActionTimeDomain, ActionFFT, Action2ToneFFT})
-    action->setEnabled(!histogramData);
-  checkPlotTypeAction();
 }
 
 void TFormPlot::SetActiveChannel(TFormPlotChannel* channel) {
@@ -470,16 +424,6 @@ void TFormPlot::Disconnect() {
   for (TFormPlotChannel* channel : Channels)
     if (channel)
       channel->Deselect(true);
-}
-
-void TFormPlot::SetFFTAveraging(bool on) {
-  FFTAveraging = on;
-  for (TFormPlotChannel* channel : Channels) {
-    if (channel == nullptr)
-      continue;
-    channel->SetFFTAveraging(on);
-    channel->RecalcAndRedisplayPlot();
-  }
 }
 
 void TFormPlot::SetPlotNames() {

@@ -6,7 +6,7 @@
 #include "kr5/channels/TPlotReadouts.h"
 #include "kr5/channels/TPlotWindowServices.h"
 #include "kr5/core/CommonUtility.h"
-#include "kr5/plot/TPlotAxisSettings.h"
+#include "kr5/plot/TPlotTypeView.h"
 #include "kr5/plot/XScrollRange.h"
 #include "platform/dataflow/SampleStage.h"
 #include "platform/plot/PlotImageFormat.h"
@@ -28,6 +28,12 @@ class QScrollBar;
 class QSlider;
 class TFormPlotReadoutsPanel;
 class QTabWidget;
+class QTimer;
+class TFormHistogramReadouts;
+class TFormINLDNLReadouts;
+class TFormTimeDomainReadouts;
+class TPlotReadoutForms;
+struct TFFTStatistics;
 class QToolBar;
 class TPlotGridsPanel;
 class TFormPlotChannel;
@@ -63,10 +69,60 @@ public:
   static QString DockingKeyFor(int plotNumber);
   QString DockingKey() const { return DockingKeyFor(PlotNumber_); }
 
-  // Plot type.
+  // Plot type: the six mode actions switch the window, keeping each mode's
+  // axes for its next entry.
   void SetPlotType(int plotType);
   void SetPlotDataType();
   void ActionTimeDomainExecute();
+  void ActionFFTExecute();
+  void Action2ToneFFTExecute();
+  void ActionHistogramExecute();
+  void ActionINLExecute();
+  void ActionDNLExecute();
+  // The action of mode 1 .. 6.
+  void ExecuteModeAction(int mode);
+  // The FFT area menus and the averaging switches follow the mode.
+  void SetFFTActions(bool enable);
+  // A press in the data view starts a zoom box; the release ends it.
+  void PlotMouseDownDataView(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void PlotMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  // Arrows step a zoom slider (the zoom follows TimerSlider); other keys go
+  // to PlotKeyDown. False for a sender that is no zoom slider.
+  bool VrSliderZoomAxisKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+  void TimerSliderTimer();
+
+  // Plot readout and keys.
+  void ReadoutChanged() override;
+  void GetBasicFFTReadoutText(QString& text);
+  void GetBasic2ToneFFTReadoutText(QString& text);
+  void GetTimeDomainReadoutText(TFormTimeDomainReadouts* form, QString& text);
+  void GetHistogramReadoutText(TFormHistogramReadouts* form, QString& text);
+  void GetINLDNLReadoutText(TFormINLDNLReadouts* form, QString& text);
+  void ActionPlotReadoutsExecute();
+  // key is 0 afterwards when the command consumed it.
+  void PlotKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+
+  // FFT exclusion and inclusion area commands of the popup menu; each
+  // per-channel handler takes its channel from the sending action's data.
+  void ActionFFTExclusionAreaAddExecute(QObject* sender);
+  void ActionFFTExclusionAreaChannelRemoveExecute(QObject* sender);
+  void ActionFFTExclusionAreaChannelShowExecute(QObject* sender);
+  void ActionFFTExclusionAreaChannelHideExecute(QObject* sender);
+  void ActionFFTExclusionAreaRemoveAllExecute(QObject* sender);
+  void ActionFFTExclusionAreaShowAllExecute(QObject* sender);
+  void ActionFFTExclusionAreaHideAllExecute(QObject* sender);
+  void ActionFFTInclusionAreaAddExecute(QObject* sender);
+  void ActionFFTInclusionAreaChannelRemoveExecute(QObject* sender);
+  void ActionFFTInclusionAreaChannelShowExecute(QObject* sender);
+  void ActionFFTInclusionAreaChannelHideExecute(QObject* sender);
+  void ActionFFTInclusionAreaRemoveAllExecute(QObject* sender);
+  void ActionFFTInclusionAreaShowAllExecute(QObject* sender);
+  void ActionFFTInclusionAreaHideAllExecute(QObject* sender);
+  void SetExclusionControlState() override;
+  void SetInclusionControlState() override;
+  // The hook for a dragged area line once the drag rests: every channel
+  // holding data reprocesses when the limit is one of its areas.
+  void AreaLimitLineMoved(int limitIndex);
 
   // Channels and source.
   void Connect(int channelNumber);
@@ -185,7 +241,7 @@ public:
   TPlotEnvironment Environment;
   TPlotContext PlotContext;
   int PlotType;
-  std::array<TPlotAxisSettings, 7> AxisSettings{};
+  std::array<TPlotTypeView, 7> TypeViews{};
   std::vector<TFormPlotChannel*> Channels;
   TFormPlotChannel* ActiveChannel = nullptr;
   std::vector<AnnotationInfo*> Annotations;
@@ -289,6 +345,14 @@ public:
   QSlider* VrSliderZoomXAxis = nullptr;
   QScrollBar* ScrollBarXAxis = nullptr;
   TPlotGridsPanel* Grids = nullptr;
+  QTimer* TimerSlider = nullptr;
+  QSlider* KeyZoomSlider = nullptr;
+  QMenu* PopupMenuPlotFFTExclusionAreas = nullptr;
+  QMenu* PopupMenuPlotFFTInclusionAreas = nullptr;
+  std::array<QMenu*, 4> PopupMenuPlotFFTExclusionAreaChannel{};
+  std::array<QMenu*, 4> PopupMenuPlotFFTInclusionAreaChannel{};
+  // The thirty-eight area actions, named as "ActionFFTExclusionAreaChannel1Add".
+  std::vector<QAction*> FFTAreaActions;
 
 private:
   void buildForm();
@@ -314,6 +378,20 @@ private:
   void applyGridStyle(bool major, kr::PlotLineStyle style);
   AnnotationInfo* addReadoutAnnotation(const char* name, int layer, int penWidth, bool movable);
   void checkPlotTypeAction();
+  QAction* modeAction(int mode) const;
+  void setModeLabelFormats(int mode);
+  void connectModeHandlers();
+  void buildAreaMenus();
+  QAction* areaAction(const QString& name) const;
+  void areaChannelCommand(bool exclusion, QObject* sender, void (TFormPlotChannel::*operation)());
+  void areaAllCommand(bool exclusion, void (TFormPlotChannel::*operation)());
+  void setAreaControlState(bool exclusion);
+  void updateAreaChannelMenus();
+  void connectAreaLineDrags();
+  TPlotReadoutForms* readoutForms() const;
+  std::array<const TFFTStatistics*, 4> fftColumns() const;
+  void toggleMissingCodes();
+  void dumpFFTStats();
   void addReadoutForms();
   void buildFileActions();
   PlotFileContent plotFileContent() const;
@@ -335,4 +413,6 @@ private:
   TFFTControlSettings plainFFTControls_;
   // The statistics logs' flag when the program gives none.
   bool fftStatsLogged_ = false;
+  // The index of the area limit dragged last.
+  int movedAreaLimit_ = -1;
 };

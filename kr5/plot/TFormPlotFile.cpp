@@ -263,7 +263,7 @@ void TFormPlot::applyLoadedMode(int mode, const PlotFileContent& c) {
   // The loaded type is entered even when the window shows it already, so the
   // channels' displays are rebuilt from the loaded data.
   PlotType = 0;
-  SetPlotType(mode);
+  ExecuteModeAction(mode);
   if (mode == 2) {
     ActionResetYAxisZoomExecute();
     ActionXAxisZoomToFitExecute();

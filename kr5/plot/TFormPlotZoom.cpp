@@ -92,8 +92,8 @@ void TFormPlot::setDataActionsEnabled(bool hasPoints) {
   }
   ActionSendToDAC->setEnabled(Environment.SendChannelToDAC && Environment.DACDeviceCount &&
                               Environment.DACDeviceCount() > 0);
-  // Full scale is a view of codes: time domain only.
-  ActionYFullScale->setEnabled(PlotType == 1);
+  // Full scale is a view of codes: time domain and histogram.
+  ActionYFullScale->setEnabled(PlotType == 1 || PlotType == 3);
 }
 
 void TFormPlot::ChannelDataChanged(TFormPlotChannel* channel) {
@@ -119,6 +119,7 @@ void TFormPlot::ChannelDataChanged(TFormPlotChannel* channel) {
   if (Logger)
     Logger->InfoFmt("Plot data points: %d", PlotPointCount);
   setDataActionsEnabled(PlotPointCount > 0);
+  updateAreaChannelMenus();
   if (channel == nullptr) {
     SetScrollBarParameters();
     return;

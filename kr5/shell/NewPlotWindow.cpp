@@ -1,5 +1,6 @@
 #include "kr5/shell/NewPlotWindow.h"
 
+#include "kr5/acquisition/TFormADCPanel.h"
 #include "kr5/acquisition/THardware.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotEnvironment.h"
@@ -10,6 +11,12 @@
 #include "kr5/shell/TDataLinkChannelSource.h"
 #include "kr5/shell/TDataReadoutServices.h"
 #include "kr5/shell/TSLDataLink.h"
+#include "kr5/shell/commands/CommandBar.h"
+#include "kr5/shell/forms/TFormMain.h"
+#include "kr5/shell/forms/TFormMessage.h"
+
+#include <QCheckBox>
+#include <QSignalBlocker>
 
 #include <memory>
 
@@ -111,6 +118,25 @@ TPlotEnvironment PlotEnvironmentFromData() {
   environment.StopContinuousAcquisition = [] {
     if (Data && Data->AppSession)
       emit Data->AppSession->continuousModeRequested(false);
+  };
+  environment.ShowAlert = [](const QString& text) {
+    if (Data && Data->MessageForm)
+      Data->MessageForm->ShowAlert(text);
+  };
+  // Switched off quietly: the plots keep the averaging they have.
+  environment.AllowFFTAveraging = [](bool allowed) {
+    if (Data == nullptr)
+      return;
+    if (Data->MainForm) {
+      CommandBar::setCheckedQuietly(*Data->MainForm->ActionFFTAverage, false);
+      Data->MainForm->ActionFFTAverage->setEnabled(allowed);
+    }
+    if (Data->ADCPanel) {
+      QCheckBox* box = Data->ADCPanel->HTMLCheckBoxFFTAveraging;
+      const QSignalBlocker quiet(box);
+      box->setChecked(false);
+      box->setEnabled(allowed);
+    }
   };
   environment.PlotDestroyed = [](TPlotInfo* plot) {
     if (Data && Data->AppSession)

@@ -8,6 +8,7 @@
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/SafeFileWrite.h"
 #include "platform/ui/IniFile.h"
 
 #include <QDate>
@@ -31,6 +32,7 @@ const char SigGenSectionFormat[] = "Signal Generator %1 Section";
 const char UpdateSection[] = "Update Section";
 const char HarmonicMapSection[] = "Harmonic Map Section";
 const char PlotPrintSection[] = "Plot Print Section";
+const char AlertPositionSection[] = "AlertPosition";
 const char ChannelImportSection[] = "Channel Import File Names";
 const char ChannelImportKeyFormat[] = "Plot%1Channel%2ImportFileName";
 
@@ -144,6 +146,11 @@ const Field<P> HarmonicMapFields[] = {
     {"Input Frequency", &P::HarmonicMapInputFrequency, 113000000},
     {"Frequency Units", &P::HarmonicMapFrequencyUnits, 2},
     {"Harmonic Count", &P::HarmonicMapHarmonicCount, 10},
+};
+
+const Field<P> AlertPositionFields[] = {
+    {"Left", &P::AlertLeft, -1},
+    {"Top", &P::AlertTop, -1},
 };
 
 const Field<P> PlotPrintFields[] = {
@@ -272,6 +279,7 @@ void TAppPersistence::ReadIniFile() {
   readFields<P>(ini, FFTSection, *this, FFTFields);
   readFields<P>(ini, HarmonicMapSection, *this, HarmonicMapFields);
   readFields<P>(ini, PlotPrintSection, *this, PlotPrintFields);
+  readFields<P>(ini, AlertPositionSection, *this, AlertPositionFields);
 
   if (readable) {
     SetLastUpdate(ini.ReadInteger(UpdateSection, LastUpdateKey, today()));
@@ -332,14 +340,25 @@ void TAppPersistence::WriteIniFile() {
   const TMethodLog log(Logger, "WriteIniFile");
   const QString file = fileName();
   kr::IniFile ini(text(file));
-  // The first backup is kept for good; a failed copy does not stop the write.
-  // A file that could not be read is not copied (the copy could stall on a
-  // FIFO) and not replaced either: UpdateFile() below refuses it.
+  // The first backup is kept for good; a failed backup does not stop the
+  // write. It is written like every other file, so a crash half-way never
+  // leaves a torn backup that later counts as made. A file that could not be
+  // read is not backed up (the read could stall on a FIFO) and not replaced
+  // either: UpdateFile() below refuses it.
   const QString backup = backupName(file);
-  if (ini.ReadError().empty() && QFile::exists(file) && !QFile::exists(backup))
-    QFile::copy(file, backup);
+  if (ini.ReadError().empty() && QFile::exists(file) && !QFile::exists(backup)) {
+    QFile old(file);
+    if (old.open(QIODevice::ReadOnly)) {
+      const QByteArray content = old.readAll();
+      const kr::FileResult saved =
+          kr::ReplaceFileSafely(text(backup), std::string_view(content.constData(), content.size()));
+      if (!saved.ok() && Logger)
+        Logger->ErrorFmt("Backup %s not written: %s", backup, QString::fromStdString(saved.reason));
+    }
+  }
   for (const char* section :
-       {GeneralSection, FFTSection, SigGenPanelSection, UpdateSection, HarmonicMapSection, PlotPrintSection})
+       {GeneralSection, FFTSection, SigGenPanelSection, UpdateSection, HarmonicMapSection, PlotPrintSection,
+        AlertPositionSection})
     ini.EraseSection(section);
 
   if (!OmitEEPROMEditorKey)
@@ -353,6 +372,8 @@ void TAppPersistence::WriteIniFile() {
   ini.WriteInteger(UpdateSection, LastUpdateKey, LastUpdate);
   writeFields<P>(ini, HarmonicMapSection, *this, HarmonicMapFields);
   writeFields<P>(ini, PlotPrintSection, *this, PlotPrintFields);
+  if (AlertLeft >= 0 && AlertTop >= 0)
+    writeFields<P>(ini, AlertPositionSection, *this, AlertPositionFields);
   writeFields<P>(ini, UserSection, *this, AutoUpdateField);
   writeSignalGenerators(ini);
   ini.UpdateFile();

@@ -88,6 +88,9 @@ public:
   int HarmonicMapLeft{};
   int HarmonicMapTop{};
   int HarmonicMapWidth{};
+  // Where the alert window last stood; -1 until it has shown once.
+  int AlertLeft{};
+  int AlertTop{};
   int MainHeight{};
   int LastUpdate{};
   int MainLeft{};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
 #include "kr5/core/FormCodeSite.h"
 #include "tests/support/FakeBoardLibrary.h"
@@ -28,6 +29,8 @@ protected:
     ASSERT_TRUE(folder.isValid());
     qputenv("KR5_DATA_DIR", folder.path().toUtf8());
     data = std::make_unique<TData>();
+    // The main window's start asks nothing about automatic update checks.
+    data->Persistence->UpdateInterval = 0;
     QFile config(FormCodeSite->ConfigFileName());
     ASSERT_TRUE(config.open(QIODevice::WriteOnly));
     config.write("[Objects]\r\nTFormMain=1\r\nTFormMessage=1\r\n");

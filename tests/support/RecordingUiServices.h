@@ -71,6 +71,11 @@ public:
   void SetOverrideCursor(Qt::CursorShape shape) override { screen.push_back("set " + std::to_string(shape)); }
   void RestoreOverrideCursor() override { screen.push_back("restore"); }
   void ProcessEvents() override { screen.push_back("events"); }
+  QPoint CursorPosition() override { return pointer; }
+  void SetCursorPosition(const QPoint& position) override {
+    pointer = position;
+    pointerMoves.push_back(position);
+  }
 
   // What the test sees.
   std::vector<Box> boxes;
@@ -81,6 +86,9 @@ public:
   QString suggested;
   QString offeredFilter;
   std::vector<std::string> screen;
+  // The mouse pointer as the program sees it, and where it was moved to.
+  QPoint pointer{100, 100};
+  std::vector<QPoint> pointerMoves;
 
   // What the test answers.
   int answer = mbOK;

@@ -80,6 +80,7 @@ void TAlertWindow::ShowNewest() {
 void TAlertWindow::ShowAt(const QPoint& topLeft) {
   move(topLeft);
   show();
+  shown_ = true;
   TimerDisplay->start();
 }
 

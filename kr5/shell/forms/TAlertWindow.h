@@ -26,6 +26,8 @@ public:
   // screen's width and height.
   QSize ScreenDistance() const;
 
+  // Whether it has shown at least once, so its position means something.
+  bool Shown() const { return shown_; }
   QStringList Messages() const { return messages_; }
   int Current() const { return current_; }
   QString PositionText() const;
@@ -50,4 +52,5 @@ private:
 
   QStringList messages_;
   int current_ = -1;
+  bool shown_ = false;
 };

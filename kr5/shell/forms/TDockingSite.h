@@ -14,9 +14,14 @@ public:
 
   explicit TDockingSite(QWidget* parent = nullptr);
 
-  // Docks window below the windows already docked.
+  // Docks window below the windows already docked. A docked window is
+  // dragged away, or floated by a double click on its caption, only while
+  // Ctrl is held, so a click on a plot's caption never moves it by mistake.
   void DockWindow(QDockWidget* window);
 
   // No docking caption ever opens a context menu.
   QMenu* createPopupMenu() override { return nullptr; }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };

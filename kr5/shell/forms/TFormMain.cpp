@@ -24,6 +24,7 @@
 #include "kr5/shell/TSetDockSiteState.h"
 #include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/commands/MainCommands.h"
+#include "kr5/shell/forms/HintHidePause.h"
 #include "kr5/shell/forms/TDockingSite.h"
 #include "kr5/shell/forms/TFormAbout.h"
 #include "kr5/shell/forms/TFormKeystrokeHelp.h"
@@ -35,10 +36,12 @@
 #include "kr5/shell/forms/WindowPlacement.h"
 #include "kr5/shell/panels/MainPanels.h"
 #include "kr5/shell/panels/TFormSigSrcPanel.h"
+#include "kr5/shell/update/WebUpdateSchedule.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -59,6 +62,7 @@ constexpr int MinimumWidth = 652;
 constexpr int MinimumHeight = 492;
 constexpr int SignalPanelWidth = 233;
 constexpr int RegistersPanelWidth = 256;
+constexpr int HintPause = 10000; // ms a hint stays up
 } // namespace
 
 TFormMain::TFormMain(QWidget* owner, std::unique_ptr<TMainHardware> hardware)
@@ -96,6 +100,7 @@ TFormMain::TFormMain(QWidget* owner, std::unique_ptr<TMainHardware> hardware)
 // The start-up order: each step completes before the next.
 void TFormMain::construct() {
   restorePlacement();
+  new HintHidePause(HintPause, this);
   Splash = new TFormSplashScreen(this, 11);
   ClearDirectory(Data->DataDumpPath, "*.*", false, 100);
   splashUntil_ = kr::Clock::current().ticks() + std::chrono::milliseconds(SplashTime);
@@ -116,9 +121,17 @@ void TFormMain::construct() {
     Splash->show();
     Splash->SetMessage("Initializing application...");
     ClearDirectory(Data->LogPath, "BugReport.txt", false, 0);
+    // Before the beta flag is set below: a check at start-up uses the
+    // release account.
+    const QDateTime now = QDateTime::currentDateTime();
+    CheckWebUpdateEnable(now);
+    CheckForWebUpdatesIfDue(now);
 
     hide();
     const TSetCursor busy;
+    // No math-error handler is installed: the C library has no hook for
+    // errors of its floating-point functions (they return NaN or infinity and
+    // set errno), so each calculation checks its own results.
     AdvToolPanelTabControls->SetPanelInStrip(AdvToolPanelDACControlPanel, false);
     for (const QString& folder : {Data->QuickAccessPath, Data->ExportPath})
       for (const QString& file : {Data->FFTLogFile, Data->FFT2ToneLogFile})

@@ -119,7 +119,6 @@ TPlotInfo* TFormMain::CreateNewPlot(int plotDataType, const QString& plotFile) {
   auto* dock = new QDockWidget(plot->windowTitle(), aqDockingSite);
   dock->setObjectName(plot->DockingKey());
   dock->setWidget(plot);
-  dock->installEventFilter(this);
   connect(plot, &QWidget::windowTitleChanged, dock, &QDockWidget::setWindowTitle);
   // The plot's own close: it no longer tells its end from its destructor.
   connect(plot->ActionClosePlot, &QAction::triggered, this, [this, info] {
@@ -132,6 +131,9 @@ TPlotInfo* TFormMain::CreateNewPlot(int plotDataType, const QString& plotFile) {
   });
   docks_[info] = dock;
   aqDockingSite->DockWindow(dock);
+  // Installed after the site's, so it runs first: a click on the caption
+  // activates the plot even where the site keeps it from dragging.
+  dock->installEventFilter(this);
   dock->show();
   Data->PlotList.push_back(info);
   ActiveControl = dock;

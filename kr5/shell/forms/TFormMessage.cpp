@@ -1,5 +1,6 @@
 #include "kr5/shell/forms/TFormMessage.h"
 
+#include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
 #include "kr5/core/FormCodeSite.h"
 #include "kr5/core/TMethodLog.h"
@@ -43,11 +44,21 @@ TFormMessage::TFormMessage(QWidget* owner)
 
   MessageTemplate = "<FONT face=\"Tahoma\" size = \"9\"><P align=\"center\"><B>%s</B></P></FONT>";
   AdvAlertWindow = new TAlertWindow(this);
+  // The alert comes back where it last stood until an alert places it anew.
+  if (const TAppPersistence* settings = Data ? Data->Persistence : nullptr;
+      settings && settings->AlertLeft >= 0 && settings->AlertTop >= 0)
+    AdvAlertWindow->move(settings->AlertLeft, settings->AlertTop);
   HTMLabelMessage->clear();
 }
 
 TFormMessage::~TFormMessage() {
-  { const TMethodLog log(Logger, "TFormMessage destructor"); }
+  {
+    const TMethodLog log(Logger, "TFormMessage destructor");
+    if (Data && Data->Persistence && AdvAlertWindow->Shown()) {
+      Data->Persistence->AlertLeft = AdvAlertWindow->x();
+      Data->Persistence->AlertTop = AdvAlertWindow->y();
+    }
+  }
   if (FormCodeSite && Logger)
     FormCodeSite->ReleaseCodeSiteObject(Logger);
 }

@@ -5,6 +5,7 @@
 #include "kr5/core/UiServices.h"
 #include "kr5/shell/update/UpdateControlFile.h"
 #include "kr5/shell/update/UpdateTransfer.h"
+#include "kr5/shell/update/WebUpdateStatus.h"
 #include "kr5/shell/update/WebUpdateTexts.h"
 
 #include <QApplication>
@@ -18,10 +19,14 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <algorithm>
+#include <climits>
 #include <thread>
 
 struct TFormWebUpdate::Result {
   QString error;
+  int status = WebUpdateStatus::Success;
+  int errorCode = WebUpdateStatus::Undefined;
   UpdateControlFile control;
   QByteArray whatsNew;
   QByteArray setup;
@@ -36,6 +41,29 @@ QString fill(const char* text, const QString& a, const QString& b = {}) {
     s.replace(s.indexOf("%s"), 2, b);
   return s;
 }
+
+// Where a failed transfer of the control file (first) or of an update file
+// stopped, and why.
+void classify(TFormWebUpdate::Result& r, UpdateTransfer::Failure failure, bool controlFile) {
+  switch (failure) {
+  case UpdateTransfer::Failure::NotFound:
+    r.status = WebUpdateStatus::NotFound;
+    r.errorCode = controlFile ? WebUpdateStatus::ControlFileNotFound : WebUpdateStatus::UpdateFileNotFound;
+    break;
+  case UpdateTransfer::Failure::Unreachable:
+    r.status = WebUpdateStatus::AccessError;
+    r.errorCode = WebUpdateStatus::ConnectError;
+    break;
+  default:
+    r.status = WebUpdateStatus::AccessError;
+    r.errorCode = WebUpdateStatus::Undefined;
+  }
+}
+
+// The file of the last progress report and its whole percentage, kept for
+// the program's run.
+QString lastProgressFile;
+int lastProgressPercentage = 0;
 
 } // namespace
 
@@ -179,12 +207,14 @@ void TFormWebUpdate::StartCheck() {
   runOffThread(
       [transfer, whatsNewUrl](Result& r, const std::atomic<bool>& cancel) mutable {
         transfer.cancel = &cancel;
-        const QByteArray text = transfer.fetch(r.error);
+        UpdateTransfer::Failure failure = UpdateTransfer::Failure::None;
+        const QByteArray text = transfer.fetch(r.error, &failure);
         if (!r.error.isEmpty())
-          return;
+          return classify(r, failure, true);
         QString why;
         if (!UpdateControlFile::Parse(text, r.control, why)) {
           r.error = "The update control file is malformed: " + why + ".";
+          r.status = WebUpdateStatus::WrongSource;
           return;
         }
         transfer.url = whatsNewUrl;
@@ -195,8 +225,13 @@ void TFormWebUpdate::StartCheck() {
 }
 
 void TFormWebUpdate::checkDone(const Result& r) {
+  if (r.errorCode == WebUpdateStatus::ControlFileNotFound) {
+    if (Logger)
+      Logger->ErrorFmt("File not found: %s", URL);
+    Cancelled = true;
+  }
   if (!r.error.isEmpty())
-    return fail(r.error);
+    return fail(r.error, r.status, r.errorCode);
   if (UpdateControlFile::CompareVersions(r.control.Version, CurrentVersion) <= 0) {
     phase_ = NoUpdate;
     showText(WebUpdateTexts::NoUpdate);
@@ -209,7 +244,12 @@ void TFormWebUpdate::checkDone(const Result& r) {
   expectedSha256_ = r.control.Sha256;
   SetupFileName = r.control.File;
   if (r.whatsNew.isEmpty()) {
-    showText(fill(WebUpdateTexts::UpdateNoInfo, OfferedVersion));
+    const QString message = fill(WebUpdateTexts::UpdateNoInfo, OfferedVersion);
+    showText(message);
+    if (Logger) {
+      Logger->ErrorFmt("Update file missing: %s", message);
+      Logger->Error(WebUpdateStatus::ErrorMessage(WebUpdateStatus::NotFound, WebUpdateStatus::UpdateFileNotFound));
+    }
   } else {
     Memo->setPlainText(fill(WebUpdateTexts::VersionAvailable, OfferedVersion) + "\n\n" + QString::fromUtf8(r.whatsNew));
     HTMLabelUpdate->hide();
@@ -220,9 +260,15 @@ void TFormWebUpdate::checkDone(const Result& r) {
   AdvGlowButtonDont->setEnabled(true);
 }
 
-void TFormWebUpdate::fail(const QString& reason) {
-  if (Logger)
-    Logger->ErrorFmt("An error occurred while checking for updates: %s", reason);
+void TFormWebUpdate::fail(const QString& reason, int status, int error) {
+  const QString message = WebUpdateStatus::ErrorMessage(status, error);
+  if (Logger) {
+    Logger->Error(message);
+    Logger->InfoFmt("String: %s, Status Code: %d (%s), Err Code: %d", reason, status,
+                    WebUpdateStatus::StatusName(status), error);
+  }
+  if (WebUpdateStatus::ShowsMessageBox(status))
+    UiServices::Current().MessageBox(message, windowTitle(), UiServices::mkError, UiServices::mbOK);
   phase_ = Failed;
   AdvCircularProgress->hide();
   showText(QString::fromUtf8(WebUpdateTexts::Failed) + "<BR><BR>" + reason.toHtmlEscaped());
@@ -241,18 +287,26 @@ void TFormWebUpdate::AdvGlowButtonDoDownloadClick() {
   AdvGlowButtonDont->setToolTip("Cancel update download");
   AdvCircularProgress->setValue(0);
   AdvCircularProgress->show();
-  QPointer<QProgressBar> bar(AdvCircularProgress);
+  QPointer<TFormWebUpdate> self(this);
   UpdateTransfer transfer{fileUrl(SetupFileName), UserID, Password, StallSeconds, nullptr, {}};
-  transfer.progress = [bar](qint64 position, qint64 size) {
-    QMetaObject::invokeMethod(qApp, [bar, position, size] {
-      if (bar)
-        bar->setValue(static_cast<int>(position * 100 / size));
+  transfer.progress = [self, file = SetupFileName](qint64 position, qint64 size) {
+    QMetaObject::invokeMethod(qApp, [self, file, position, size] {
+      if (self)
+        self->WebUpdateFileProgress(file, position, size);
     });
   };
   runOffThread(
       [transfer](Result& r, const std::atomic<bool>& cancel) mutable {
         transfer.cancel = &cancel;
-        r.setup = transfer.fetch(r.error);
+        UpdateTransfer::Failure failure = UpdateTransfer::Failure::None;
+        r.setup = transfer.fetch(r.error, &failure);
+        if (!r.error.isEmpty())
+          return classify(r, failure, false);
+        if (r.setup.isEmpty()) {
+          r.error = "The downloaded setup program is empty.";
+          r.status = WebUpdateStatus::NotFound;
+          r.errorCode = WebUpdateStatus::UpdateFileZeroLen;
+        }
       },
       &TFormWebUpdate::downloadDone);
 }
@@ -261,17 +315,19 @@ void TFormWebUpdate::downloadDone(const Result& r) {
   if (Cancelled)
     return finish();
   if (!r.error.isEmpty())
-    return fail(r.error);
+    return fail(r.error, r.status, r.errorCode);
   const QByteArray sum = QCryptographicHash::hash(r.setup, QCryptographicHash::Sha256).toHex();
   if (sum != expectedSha256_)
     return fail("The downloaded " + SetupFileName +
-                " does not match the checksum of the update control file; it was "
-                "not kept.");
+                    " does not match the checksum of the update control file; it was "
+                    "not kept.",
+                WebUpdateStatus::SignatureError, WebUpdateStatus::UpdateSignatureError);
   const QString target = DesktopFolder + SetupFileName;
   QFile out(target);
   if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(r.setup) != r.setup.size()) {
     out.remove();
-    return fail("The setup program could not be saved as " + target + ".");
+    return fail("The setup program could not be saved as " + target + ".", WebUpdateStatus::AccessError,
+                WebUpdateStatus::Undefined);
   }
   out.close();
   out.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -285,6 +341,24 @@ void TFormWebUpdate::downloadDone(const Result& r) {
   setButtons("Install Now", "Install Later", "Don't install the update now (you will be able to install it later)");
   AdvGlowButtonDo->setToolTip("Install the update now");
   AdvGlowButtonDo->setEnabled(true);
+}
+
+void TFormWebUpdate::WebUpdateFileProgress(const QString& fileName, qint64 position, qint64 size) {
+  if (fileName != lastProgressFile) {
+    lastProgressFile = fileName;
+    lastProgressPercentage = 0;
+    if (Logger)
+      Logger->InfoFmt("Downloading file: %s", fileName);
+    AdvCircularProgress->setToolTip(QString("Downloading %1 (0%)").arg(fileName));
+  } else {
+    const int percentage = size > 0 ? static_cast<int>(position * 100 / size) : 0;
+    if (percentage != lastProgressPercentage) {
+      lastProgressPercentage = percentage;
+      AdvCircularProgress->setToolTip(QString("Downloading %1 (%2%)").arg(fileName).arg(percentage));
+    }
+  }
+  AdvCircularProgress->setMaximum(static_cast<int>(std::min<qint64>(size, INT_MAX)));
+  AdvCircularProgress->setValue(static_cast<int>(std::min<qint64>(position, INT_MAX)));
 }
 
 void TFormWebUpdate::AdvGlowButtonDontDownloadClick() {
@@ -307,8 +381,14 @@ void TFormWebUpdate::AdvGlowButtonInstallNowClick() {
   const QString setup = DesktopFolder + SetupFileName;
   if (Logger)
     Logger->InfoFmt("Executing %s w/parameters %s", setup, parameters.join(' '));
-  if (!UiServices::Current().StartProgram(setup, parameters, DesktopFolder, nullptr) && Logger)
-    Logger->ErrorFmt("ExecuteAndWait returned error code %d", 2);
+  if (!UiServices::Current().StartProgram(setup, parameters, DesktopFolder, nullptr)) {
+    // Said, not only logged: the user would otherwise wait for an installer
+    // that never comes.
+    if (Logger)
+      Logger->ErrorFmt("ExecuteAndWait returned error code %d", 2);
+    return fail("The setup program " + setup + " could not be started.", WebUpdateStatus::SpawnFail,
+                WebUpdateStatus::Undefined);
+  }
   finish();
 }
 

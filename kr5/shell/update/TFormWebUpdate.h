@@ -37,6 +37,9 @@ public:
   void CheckForUpdate();
   void SetUpdateInterval(int days);
   Phase CurrentPhase() const { return phase_; }
+  // A download's progress: the progress's hint names the file and the whole
+  // percentage done, changed only when that number changes.
+  void WebUpdateFileProgress(const QString& fileName, qint64 position, qint64 size);
 
   QSpinBox* AdvSpinEditInterval;
   QPlainTextEdit* Memo;
@@ -68,14 +71,17 @@ public:
 signals:
   void finished();
 
-private:
+public:
+  // What a transfer off the user-interface thread brings back.
   struct Result;
+
+private:
   void runOffThread(std::function<void(Result&, const std::atomic<bool>&)> work,
                     void (TFormWebUpdate::*done)(const Result&));
   void checkDone(const Result& result);
   void downloadDone(const Result& result);
   void showText(const QString& html);
-  void fail(const QString& reason);
+  void fail(const QString& reason, int status, int error);
   void setButtons(const QString& doText, const QString& dontText, const QString& dontHint);
   void finish();
   QString fileUrl(const QString& name) const;

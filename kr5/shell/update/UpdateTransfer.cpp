@@ -16,9 +16,33 @@ int onProgress(void* self, curl_off_t total, curl_off_t now, curl_off_t, curl_of
   return transfer->cancel && transfer->cancel->load() ? 1 : 0;
 }
 
+UpdateTransfer::Failure failureOf(CURLcode result, long responseCode) {
+  switch (result) {
+  case CURLE_REMOTE_FILE_NOT_FOUND:
+  case CURLE_FILE_COULDNT_READ_FILE:
+    return UpdateTransfer::Failure::NotFound;
+  case CURLE_HTTP_RETURNED_ERROR:
+    return responseCode == 404 || responseCode == 410 ? UpdateTransfer::Failure::NotFound
+                                                      : UpdateTransfer::Failure::Other;
+  case CURLE_COULDNT_RESOLVE_HOST:
+  case CURLE_COULDNT_RESOLVE_PROXY:
+  case CURLE_COULDNT_CONNECT:
+  case CURLE_OPERATION_TIMEDOUT:
+  case CURLE_SSL_CONNECT_ERROR:
+  case CURLE_USE_SSL_FAILED:
+  case CURLE_PEER_FAILED_VERIFICATION:
+  case CURLE_LOGIN_DENIED:
+    return UpdateTransfer::Failure::Unreachable;
+  default:
+    return UpdateTransfer::Failure::Other;
+  }
+}
+
 } // namespace
 
-QByteArray UpdateTransfer::fetch(QString& error) const {
+QByteArray UpdateTransfer::fetch(QString& error, Failure* failure) const {
+  if (failure)
+    *failure = Failure::Other;
   static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   CURL* curl = initialised ? curl_easy_init() : nullptr;
   if (!curl) {
@@ -50,7 +74,11 @@ QByteArray UpdateTransfer::fetch(QString& error) const {
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
   const CURLcode result = curl_easy_perform(curl);
+  long responseCode = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &responseCode);
   curl_easy_cleanup(curl);
+  if (failure)
+    *failure = result == CURLE_OK ? Failure::None : failureOf(result, responseCode);
   if (result == CURLE_OK)
     return body;
   error = message[0] ? QString::fromUtf8(message) : QString::fromUtf8(curl_easy_strerror(result));

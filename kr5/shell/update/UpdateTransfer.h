@@ -18,6 +18,11 @@ struct UpdateTransfer {
   const std::atomic<bool>* cancel = nullptr;
   std::function<void(qint64 position, qint64 size)> progress;
 
-  // The body, or an empty one with the reason in error.
-  QByteArray fetch(QString& error) const;
+  // Why a transfer failed: the file is not on the server, the server could
+  // not be reached (or not in time, or not securely), or anything else.
+  enum class Failure { None, NotFound, Unreachable, Other };
+
+  // The body, or an empty one with the reason in error and its kind in
+  // failure.
+  QByteArray fetch(QString& error, Failure* failure = nullptr) const;
 };

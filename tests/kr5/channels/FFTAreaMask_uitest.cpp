@@ -36,6 +36,9 @@ TEST(FFTAreaMask, AreasMarkTheirBinsInBinsOrHertz) {
   Areas hertz;
   hertz.add(2000.0, 3000.0); // 1000 Hz per bin: bins 2 .. 3
   EXPECT_EQ(Mask(hertz, 6, true, 1000.0), (std::vector<std::uint8_t>{0, 0, 1, 1, 0, 0}));
+  Areas halves;
+  halves.add(1500.0, 2500.0); // 1.5 .. 2.5 bin widths: bins 1 and 2
+  EXPECT_EQ(Mask(halves, 6, true, 1000.0), (std::vector<std::uint8_t>{0, 1, 1, 0, 0, 0}));
 }
 
 TEST(FFTAreaMask, AreasReachingOutsideTheSpectrumAreCut) {

@@ -10,6 +10,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ProgramFolder.h"
+#include "tests/support/QuietSettings.h"
 #include "tests/support/RecordingUiServices.h"
 
 #include <QApplication>
@@ -55,6 +56,7 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(dataFolder.isValid() && lockFolder.isValid());
     qputenv("KR5_DATA_DIR", dataFolder.path().toUtf8());
+    ASSERT_TRUE(kr::test::writeQuietSettings(dataFolder.path()));
     qputenv("XDG_RUNTIME_DIR", lockFolder.path().toUtf8());
     ui.onMessageBox = [this] { lockHeldAtBox.push_back(lockHeld()); };
   }
@@ -83,7 +85,7 @@ TEST_F(ProgramEntryTest, ASecondStartShowsTheMessageAndEndsAtOnce) {
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, "Another instance of Kestrion 5 is already running. Please use that instance.");
   EXPECT_EQ(ui.boxes[0].caption, "Kestrion 5");
-  EXPECT_FALSE(QFileInfo::exists(dataFolder.path() + "/Config")); // nothing was started
+  EXPECT_FALSE(QFileInfo::exists(dataFolder.path() + "/LogFiles")); // nothing was started
   EXPECT_TRUE(lockHeld());                                        // the first instance keeps its lock
 }
 
@@ -96,7 +98,7 @@ TEST_F(ProgramEntryTest, ALockThatCannotBeMadeIsReportedNotPassedOverInSilence) 
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_TRUE(ui.boxes[0].text.startsWith("Kestrion 5 cannot start: ")) << ui.boxes[0].text.toStdString();
   EXPECT_EQ(ui.boxes[0].kind, UiServices::mkError);
-  EXPECT_FALSE(QFileInfo::exists(dataFolder.path() + "/Config"));
+  EXPECT_FALSE(QFileInfo::exists(dataFolder.path() + "/LogFiles"));
 }
 
 TEST_F(ProgramEntryTest, TheCaptionEndsWithThePatchRevision) {

@@ -125,15 +125,28 @@ TEST_F(IniFileTest, LongValuesAreCutAt2047Characters) {
 }
 
 TEST_F(IniFileTest, FailedWriteThrowsAndKeepsTheOriginal) {
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "root ignores folder permissions";
-  const fs::path file = dir / "ro.ini";
+  // A folder the writer may read but not write: the file cannot be replaced.
+  // Run as another user when the test runs as root, whom folder permissions
+  // do not stop.
+  fs::permissions(dir, fs::perms::all);
+  const fs::path folder = dir / "ro";
+  fs::create_directories(folder);
+  const fs::path file = folder / "ro.ini";
   std::ofstream(file, std::ios::binary) << "[A]\r\nx=1\r\n";
-  kr::IniFile ini(file.string());
-  ini.WriteString("A", "x", "2");
-  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_THROW(ini.UpdateFile(), kr::IniFileError);
-  fs::permissions(dir, fs::perms::owner_all);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  KR_EXPECT_CHILD_PASSES(kr::test::RunUnprivileged([&] {
+    kr::IniFile ini(file.string());
+    ini.WriteString("A", "x", "2");
+    try {
+      ini.UpdateFile();
+      return std::string("written");
+    } catch (const kr::IniFileError&) {
+      return std::string();
+    }
+  }));
+  fs::permissions(folder, fs::perms::owner_all);
   EXPECT_EQ(readAll(file), "[A]\r\nx=1\r\n");
 }
 

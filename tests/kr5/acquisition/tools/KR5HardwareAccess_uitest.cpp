@@ -8,6 +8,7 @@
 #include "tests/support/ElfExports.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ProgramFolder.h"
+#include "tests/support/QuietSettings.h"
 #include "tests/support/RecordingUiServices.h"
 
 #include <QAction>
@@ -62,6 +63,7 @@ TEST(KR5HardwareAccess, TheToolsEntryReadsAndWritesARegisterOfTheEmulatedBoard) 
   const kr::test::ProgramFolder program;
   ASSERT_TRUE(dataFolder.isValid() && lockFolder.isValid());
   qputenv("KR5_DATA_DIR", dataFolder.path().toUtf8());
+  ASSERT_TRUE(kr::test::writeQuietSettings(dataFolder.path()));
   qputenv("XDG_RUNTIME_DIR", lockFolder.path().toUtf8());
   qputenv("KR5_EMULATED_BOARD", "1");
   const kr::test::ManualClock clock{std::chrono::system_clock::now()};

@@ -10,6 +10,7 @@
 #include "tests/support/ElfExports.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ProgramFolder.h"
+#include "tests/support/QuietSettings.h"
 #include "tests/support/RecordingUiServices.h"
 
 #include <QAction>
@@ -58,6 +59,7 @@ TEST(KR5QuickAccess, AltCCapturesIntoAnFFTPlotThatAnExternalToolReceives) {
                   .toLocal8Bit());
   tools.close();
   qputenv("KR5_DATA_DIR", dataFolder.path().toUtf8());
+  ASSERT_TRUE(kr::test::writeQuietSettings(dataFolder.path()));
   qputenv("XDG_RUNTIME_DIR", lockFolder.path().toUtf8());
   const kr::test::ManualClock clock{std::chrono::system_clock::now()};
   kr::test::RecordingUiServices ui;

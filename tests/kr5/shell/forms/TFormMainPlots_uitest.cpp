@@ -93,6 +93,22 @@ TEST_F(MainWindowPlots, TheFirstPlotIsDockedListedAndTheDestination) {
   EXPECT_TRUE(w.ActionContinuousAcquisition->isEnabled());
 }
 
+TEST_F(MainWindowPlots, APlotLeavesItsDockOnlyWithCtrlButAPlainClickOnItsCaptionActivatesIt) {
+  TFormMain& w = open();
+  w.ActionNewTimeDomain->trigger();
+  TPlotInfo* first = Data->PlotList[0];
+  QDockWidget* dock = w.DockOf(first);
+  ASSERT_EQ(w.GetActivePlot(), Data->PlotList[1]);
+  const QPoint caption(dock->width() / 2, 6);
+  QTest::mousePress(dock, Qt::LeftButton, Qt::NoModifier, caption);
+  QTest::mouseRelease(dock, Qt::LeftButton, Qt::NoModifier, caption);
+  EXPECT_EQ(w.GetActivePlot(), first);
+  QTest::mouseDClick(dock, Qt::LeftButton, Qt::NoModifier, caption);
+  EXPECT_FALSE(dock->isFloating());
+  QTest::mouseDClick(dock, Qt::LeftButton, Qt::ControlModifier, caption);
+  EXPECT_TRUE(dock->isFloating());
+}
+
 TEST_F(MainWindowPlots, NewPlotsAppendInOrderAndTheActivePlotAloneTakesTheBlocks) {
   TFormMain& w = open();
   w.ActionNewTimeDomain->trigger();
@@ -175,6 +191,10 @@ TEST_F(MainWindowPlots, AcquireSendsOneCapturedBlockIntoChannelOneOfTheFFTPlot) 
 TEST_F(MainWindowPlots, FFTAveragingReachesEveryPlotAndTheCapturePanel) {
   TFormMain& w = open();
   w.ActionNewTimeDomain->trigger();
+  // Averaging is a matter of FFT plots of the hardware's blocks.
+  EXPECT_FALSE(w.ActionFFTAverage->isEnabled());
+  Data->PlotList.back()->Plot->ActionFFTExecute();
+  EXPECT_TRUE(w.ActionFFTAverage->isEnabled());
   w.ActionFFTAverage->trigger();
   for (TPlotInfo* info : Data->PlotList)
     EXPECT_TRUE(info->Plot->FFTAveraging);

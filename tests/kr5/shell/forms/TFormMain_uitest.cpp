@@ -13,10 +13,13 @@
 #include "kr5/shell/forms/TFormSplashScreen.h"
 #include "kr5/shell/forms/TToolPanel.h"
 #include "kr5/shell/forms/TToolPanelStrip.h"
+#include "kr5/shell/update/TFormWebUpdate.h"
+#include "kr5/shell/update/WebUpdateSchedule.h"
 #include "kr5/siggen/TFormSigGenPanel.h"
 #include "kr5/siggen/TSigGenInfo.h"
 #include "tests/support/FakeBoardSet.h"
 #include "tests/support/ProgramFixture.h"
+#include "tests/support/TestFiles.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -26,6 +29,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QDateTime>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -145,6 +152,43 @@ TEST_F(MainWindowTest, StartUpScansBehindTheSplashAndOpensTheWindowWithItsCaptio
   EXPECT_TRUE(Data->DockPanelList->DockPanels.contains(w.AdvToolPanelTabControls));
   emit Data->AppSession->signalSourcePanelResizeRequested(300);
   EXPECT_EQ(w.AdvToolPanelSignalSource->OpenWidth(), 304);
+}
+
+TEST_F(MainWindowTest, TheStartAsksOnceAboutUpdateChecksAndRunsADueCheckBeforeTheWindowShows) {
+  Data->Persistence->UpdateInterval = -1;
+  ui.answer = kr::test::RecordingUiServices::mbNo;
+  open();
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_TRUE(ui.boxes[0].text.startsWith("Kestrion 5 can automatically check for updates when it starts."));
+  EXPECT_EQ(Data->Persistence->UpdateInterval, 0);
+  closeWindow();
+
+  // A due check against a server without a control file: the update window
+  // opens while the main window is still hidden, and the start goes on
+  // when it is closed.
+  QTemporaryDir server;
+  ASSERT_TRUE(kr::test::writeFile(Data->DataPath + "WebUpdateAccount.ini",
+                                  "[Update Server]\r\nUpdate Server Host=" +
+                                      QUrl::fromLocalFile(server.path()).toString().toUtf8() + "\r\n"));
+  const int today = DayNumber(QDateTime::currentDateTime());
+  Data->Persistence->UpdateInterval = 3;
+  Data->Persistence->LastUpdate = today - 4;
+  bool mainShownDuringCheck = true;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* update = qobject_cast<TFormWebUpdate*>(w); update && update->CurrentPhase() == TFormWebUpdate::Failed) {
+        mainShownDuringCheck = Data->MainForm && Data->MainForm->isVisible();
+        update->AdvGlowButtonDont->click();
+      }
+  });
+  closer.start(20);
+  open();
+  closer.stop();
+  EXPECT_FALSE(mainShownDuringCheck);
+  EXPECT_EQ(Data->Persistence->LastUpdate, today) << "the next check is due an interval after today";
+  EXPECT_EQ(Data->Persistence->UpdateInterval, 3);
+  EXPECT_EQ(ui.boxes.size(), 1u) << "no second question";
 }
 
 TEST_F(MainWindowTest, PlacementIsRestoredAndStoredAtTheEnd) {

@@ -1,5 +1,6 @@
 #include "kr5/shell/forms/TFormMessage.h"
 
+#include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/forms/TAlertWindow.h"
 #include "kr5/shell/forms/TFormSplashScreen.h"
 #include "tests/support/ProgramFixture.h"
@@ -119,6 +120,26 @@ TEST_F(MessageWindowTest, AnAlertForAFormIsCentredOverItsClientArea) {
   const QRect f = owner.frameGeometry();
   EXPECT_EQ(alert.x(), f.left() + (f.width() - alert.width()) / 2);
   EXPECT_EQ(alert.y(), f.top() + (f.height() - owner.height() - 4) + (owner.height() - alert.height() + 2) / 2);
+}
+
+TEST_F(MessageWindowTest, TheAlertsLastPlaceIsKeptInTheSettingsForTheNextStart) {
+  TAppPersistence& settings = *Data->Persistence;
+  Data->MessageForm = nullptr;
+  message.reset(); // never shown: nothing to keep
+  EXPECT_EQ(settings.AlertLeft, -1);
+  EXPECT_EQ(settings.AlertTop, -1);
+
+  message = std::make_unique<TFormMessage>(&owner);
+  message->ShowAlert("Done", &owner);
+  const QPoint shown = message->AdvAlertWindow->pos();
+  message.reset();
+  settings.WriteIniFile();
+  settings.AlertLeft = settings.AlertTop = -1;
+  settings.ReadIniFile();
+  EXPECT_EQ(QPoint(settings.AlertLeft, settings.AlertTop), shown);
+
+  message = std::make_unique<TFormMessage>(&owner);
+  EXPECT_EQ(message->AdvAlertWindow->pos(), shown);
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 
 #include "kr5/shell/forms/TToolPanel.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QTest>
+#include <QToolButton>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -56,6 +59,41 @@ TEST(ToolPanelStrip, APanelHiddenFromTheStripLosesItsTabAndClosesButKeepsItsPlac
   EXPECT_EQ(tabs(strip), QStringList({"Signal Sources", "Signal Control", "Registers"}));
   EXPECT_TRUE(strip.PanelInStrip(sources));
   EXPECT_TRUE(strip.PanelInStrip(registers));
+}
+
+TEST(ToolPanelStrip, AnUnpinnedPanelClosesAtAClickElsewhereAPinnedOneStaysOpen) {
+  QWidget window;
+  auto* layout = new QHBoxLayout(&window);
+  auto* elsewhere = new QLabel("plots", &window);
+  auto* strip = new TToolPanelStrip(&window);
+  layout->addWidget(elsewhere, 1);
+  layout->addWidget(strip);
+  TToolPanel* panel = strip->AddPanel("Signal Control", 233);
+  auto* content = new QLabel("controls");
+  panel->SetContent(content);
+  window.resize(800, 400);
+  window.show();
+  struct Case {
+    bool pinned;
+    const char* hint;
+    bool openAfterClickElsewhere;
+  };
+  for (const Case& c : {Case{true, "Unpin panel", true}, Case{false, "Pin panel open", false}}) {
+    strip->OpenPanel(panel);
+    window.layout()->activate(); // the opened panel takes its place
+    if (strip->Pinned() != c.pinned)
+      strip->PinButton()->click();
+    EXPECT_EQ(strip->Pinned(), c.pinned);
+    EXPECT_EQ(strip->PinButton()->toolTip(), c.hint);
+    QTest::mouseClick(content, Qt::LeftButton); // inside: stays open either way
+    EXPECT_EQ(strip->OpenedPanel(), panel);
+    QTest::mouseClick(elsewhere, Qt::LeftButton);
+    EXPECT_EQ(strip->OpenedPanel() == panel, c.openAfterClickElsewhere) << c.hint;
+  }
+  strip->OpenPanel(panel);
+  EXPECT_EQ(strip->CloseButton()->toolTip(), "Close panel");
+  strip->CloseButton()->click();
+  EXPECT_EQ(strip->OpenedPanel(), nullptr);
 }
 
 } // namespace

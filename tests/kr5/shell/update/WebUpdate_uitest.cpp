@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QProgressBar>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -91,14 +92,24 @@ TEST_F(WebUpdate, TheSameVersionOffersNoDownload) {
   EXPECT_EQ(window->AdvGlowButtonDont->text(), "Close");
 }
 
-TEST_F(WebUpdate, FailuresAreShownWithTheirReason) {
+TEST_F(WebUpdate, FailuresAreShownWithTheirReasonAndLoggedWithTheirCodes) {
   struct Case {
-    QByteArray control;
+    QByteArray control; // empty: no control file on the server
     QByteArray sum;
     const char* reason;
+    QStringList logged; // the log writes a line break as a backslash and "n"
   };
-  for (const Case& c : {Case{"nonsense", kSum, "malformed"}, Case{"5.2.0.0", QByteArray(64, 'a'), "checksum"}}) {
+  for (const Case& c : {
+           Case{"", kSum, "WebUpdateFile.INF",
+                {"File not found: WebUpdateFile.INF",
+                 "Status: WebUpdateNotFound (2)\\nError: ErrControlFileNotFound (0)"}},
+           Case{"nonsense", kSum, "malformed", {"Status: WebUpdateWrongSource (10)\\nError: ErrUndefined (255)"}},
+           Case{"5.2.0.0", QByteArray(64, 'a'), "checksum",
+                {"Status: WebUpdateSignatureError (11)\\nError: ErrUpdateSignatureError (4)"}},
+       }) {
     offer(c.control, kSetup, c.sum);
+    if (c.control.isEmpty())
+      QFile::remove(server.path() + "/WebUpdateFile.INF");
     window->StartCheck();
     settle(TFormWebUpdate::Checking);
     if (window->CurrentPhase() == TFormWebUpdate::Offered) {
@@ -108,6 +119,40 @@ TEST_F(WebUpdate, FailuresAreShownWithTheirReason) {
     EXPECT_EQ(window->CurrentPhase(), TFormWebUpdate::Failed) << c.reason;
     EXPECT_TRUE(window->HTMLabelUpdate->text().contains(c.reason)) << window->HTMLabelUpdate->text().toStdString();
     EXPECT_FALSE(QFile::exists(desktop.path() + "/KR5Setup.exe"));
+    for (const QString& line : c.logged)
+      EXPECT_TRUE(logText().contains(line)) << line.toStdString();
+  }
+  EXPECT_TRUE(ui.boxes.empty()) << "only a failed start is also shown in a box";
+}
+
+TEST_F(WebUpdate, ASetupProgramThatCannotBeStartedIsReportedNotPassedOver) {
+  offer("5.1.0.0", kSetup, kSum);
+  window->StartCheck();
+  settle(TFormWebUpdate::Checking);
+  window->AdvGlowButtonDo->click();
+  settle(TFormWebUpdate::Downloading);
+  ASSERT_EQ(window->CurrentPhase(), TFormWebUpdate::InstallOffer);
+  ui.startable = false;
+  window->AdvGlowButtonDo->click();
+  EXPECT_EQ(window->CurrentPhase(), TFormWebUpdate::Failed);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "An error occurred while checking for updates.\n\nStatus: WebUpdateSpawnFail (9)\n"
+                              "Error: ErrUndefined (255)");
+}
+
+TEST_F(WebUpdate, TheProgressHintNamesTheFileAndChangesWithTheWholePercentage) {
+  struct Step {
+    const char* file;
+    qint64 position, size;
+    const char* hint;
+  };
+  for (const Step& s : {Step{"Setup1.exe", 100, 1024, "Downloading Setup1.exe (0%)"},
+                        Step{"Setup1.exe", 512, 1024, "Downloading Setup1.exe (50%)"},
+                        Step{"Setup1.exe", 1023, 1024, "Downloading Setup1.exe (99%)"},
+                        Step{"Notes1.txt", 900, 1000, "Downloading Notes1.txt (0%)"},
+                        Step{"Notes1.txt", 0, 0, "Downloading Notes1.txt (0%)"}}) {
+    window->WebUpdateFileProgress(s.file, s.position, s.size);
+    EXPECT_EQ(window->AdvCircularProgress->toolTip(), s.hint);
   }
 }
 
