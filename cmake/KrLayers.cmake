@@ -6,7 +6,10 @@
 # lies above kr_registers.
 # The plot window creates its channels panel and channels, so kr_plot lies
 # above kr_channels; a channel reaches its window only through the interface
-# the window implements (kr5/channels/TPlotWindowServices.h). The readout
+# the window implements (kr5/channels/TPlotWindowServices.h). The generator
+# panel edits its notes in the channels' information editor, so kr_siggen lies
+# above kr_channels. The routing rows call the plot windows, and a window
+# reaches its row only through kr5/channels/TPlotRoutingRow.h. The readout
 # forms call the channels and are made by the plot window, so they lie
 # between; the channels reach them only through TPlotReadouts.
 set(KR_LAYERS
@@ -21,7 +24,8 @@ set(KR_LAYERS
   kr_krdll_emulated=7
   kr_krdll_exports=8
   kr_core=10 kr_core_plot=11
-  kr_analysis=12 kr_siggen=13 kr_channels=14 kr_analysis_readouts=15 kr_plot=16 kr_acquisition=17 kr_registers=18
+  kr_analysis=12 kr_channels=14 kr_siggen=15 kr_analysis_readouts=15 kr_plot=16 kr_acquisition=17 kr_registers=18
+  kr_siggen_routing=18
   kr_acquisition_tools=19
   kr_shell=20)
 

@@ -1,7 +1,7 @@
 #pragma once
 
 class TFormPlot;
-class TFormRoutingUnit;
+class TPlotRoutingRow;
 
 // The record a plot window is created with: allocated, kept and freed by the
 // main window, read by the window and its channels.
@@ -12,5 +12,6 @@ struct TPlotInfo {
   // 1 hardware histogram data; anything else sampled data.
   int DataType = 0;
   TFormPlot* Plot = nullptr;
-  TFormRoutingUnit* RoutingUnit = nullptr;
+  // The plot's row in the routing panel, while it has one.
+  TPlotRoutingRow* RoutingUnit = nullptr;
 };

@@ -45,6 +45,8 @@ signals:
   void messageShown(const QString& text, int displayTimeMs);
   // The main window's caption after its base caption ("  [... Selected]").
   void captionSuffixChanged(const QString& suffix);
+  // A generator was switched on or off; enabledCount generators are on.
+  void generatorEnableChanged(int enabledCount);
   // The signal source's buffer size changed, samples.
   void bufferSizeChanged(std::int64_t samples);
   // Plots: made, gone, and the one that became active.

@@ -12,6 +12,7 @@
 #include "kr5/channels/TFormPlotChannelsPanel.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/channels/TPlotReadouts.h"
+#include "kr5/channels/TPlotRoutingRow.h"
 #include "kr5/core/AnnotationInfo.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
@@ -85,6 +86,7 @@ TFormPlot::TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment
   AdvToolPanelTabControls->addTab(Grids, QStringLiteral("Grids"));
   ActiveChannel = Channels.empty() ? nullptr : Channels.front();
   buildReimportEntries();
+  buildChannelDataSinks();
 
   SetPlotNames();
   SetPlotDataType();
@@ -399,9 +401,16 @@ void TFormPlot::SetActiveChannel(TFormPlotChannel* channel) {
   ActiveChannel = channel;
   updateCaption();
   const bool single = Environment.DataLink == nullptr || Environment.DataLink->AcquiredChannels() < 2;
-  for (TFormPlotChannel* other : Channels)
-    if (other && other != channel)
+  for (TFormPlotChannel* other : Channels) {
+    if (other == nullptr)
+      continue;
+    if (other == channel) {
+      if (PlotInfo->RoutingUnit)
+        PlotInfo->RoutingUnit->SelectChannel(channel->ChannelIndex);
+    } else {
       other->Deselect(single);
+    }
+  }
 }
 
 void TFormPlot::Connect(int channelNumber) {
@@ -422,9 +431,11 @@ void TFormPlot::SetPlotNames() {
   // The windows made before this one in this run count in: plots not saved
   // yet have no file that would move the number on.
   PlotFileName =
-      CreateDefaultFileName(Environment.PlotPath + QStringLiteral("Plot_File_*.Plot_Data"),
-                            QStringLiteral("Plot_File_"), QStringLiteral(".Plot_Data"), type, PlotWindowCount - 1);
+      CreateDefaultFileName(Environment.PlotPath + QStringLiteral("Plot_File_*_") + type + QStringLiteral(".Plot_Data"),
+                            QStringLiteral("Plot_File_"), QStringLiteral(".Plot_Data"), type, PlotWindowCount);
   PlotName = PlotFileName.left(PlotFileName.lastIndexOf(QLatin1Char('.')));
+  if (PlotInfo->RoutingUnit && Initialised)
+    PlotInfo->RoutingUnit->ChangeNames();
   if (Initialised)
     updateCaption();
 }

@@ -8,6 +8,7 @@
 #include "kr5/core/CommonUtility.h"
 #include "kr5/plot/TPlotTypeView.h"
 #include "kr5/plot/XScrollRange.h"
+#include "platform/dataflow/SampleStage.h"
 #include "platform/plot/PlotImageFormat.h"
 #include "platform/plot/PlotTypes.h"
 
@@ -126,6 +127,13 @@ public:
   // Channels and source.
   void Connect(int channelNumber);
   void Disconnect();
+  // Makes the window's links to the data link's output match the number of
+  // channels acquired together: one feeds the active channel, more feed the
+  // multi-channel splitter, which hands each channel its block.
+  void CheckMultipleChannelMode();
+  // The splitter's data handler: block k of the N equal blocks goes to
+  // channel k, framed by a start at the source's rate and a stop.
+  void SLGenericRealMultiChannelProcessData(const kr::RealBuffer& buffer, bool& sendOutput);
   void SetFFTAveraging(bool on);
   void ClearPlot();
   void ClearChannelData();
@@ -290,6 +298,11 @@ public:
   int dBUnits = 1;
   bool FFTAveraging = false;
 
+  // Multi-channel data: the splitter the data link feeds, and one sink per
+  // channel, in channel order, feeding that channel's raw-data input.
+  kr::SampleStage SLGenericRealMultiChannel;
+  std::vector<std::unique_ptr<kr::SampleStage>> ChannelDataSinks;
+
   kr::PlotSurface* Plot = nullptr;
   QToolBar* ToolBar = nullptr;
   QTabWidget* AdvToolPanelTabControls = nullptr;
@@ -343,6 +356,7 @@ public:
 
 private:
   void buildForm();
+  void buildChannelDataSinks();
   void buildZoomBar(QWidget* parent);
   void buildPopupMenu();
   void buildReimportEntries();

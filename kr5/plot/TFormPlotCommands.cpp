@@ -4,6 +4,7 @@
 
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotInfo.h"
+#include "kr5/channels/TPlotRoutingRow.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
@@ -91,8 +92,11 @@ void TFormPlot::updateCaption() {
 
 void TFormPlot::ChannelFileChanged() {
   const TMethodLog log(Logger, "ChannelFileChanged");
-  if (Initialised)
-    updateCaption();
+  if (!Initialised)
+    return;
+  updateCaption();
+  if (PlotInfo->RoutingUnit)
+    PlotInfo->RoutingUnit->ChangeNames();
 }
 
 void TFormPlot::SetdBUnits(int dbfs) {

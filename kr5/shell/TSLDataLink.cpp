@@ -2,11 +2,12 @@
 
 #include "kr5/acquisition/TADCChannelInfo.h"
 #include "kr5/acquisition/THardware.h"
-#include "kr5/shell/TAppPersistence.h"
-#include "kr5/shell/TData.h"
 #include "kr5/core/FormCodeSite.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
+#include "kr5/shell/TAppPersistence.h"
+#include "kr5/shell/TData.h"
+#include "kr5/siggen/routing/TFormRoutingPanel.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ TSLDataLink::~TSLDataLink() {
 void TSLDataLink::SetAcquiredChannels(int count) {
   const TMethodLog log(Logger, "TSLDataLink::SetAcquiredChannels");
   AcquiredChannels = count;
+  if (Data && Data->RoutingPanel)
+    Data->RoutingPanel->CheckMultipleChannelMode();
 }
 
 void TSLDataLink::SetImportSampleWidth(int bits) {

@@ -1,9 +1,9 @@
 #include "kr5/siggen/TFormSigGenPanel.h"
 
+#include "kr5/channels/ModuleLogger.h"
 #include "kr5/core/CommonUtilitySystem.h"
 #include "kr5/core/DataFileItems.h"
 #include "kr5/core/DumpNumericData.h"
-#include "kr5/core/FormCodeSite.h"
 #include "kr5/core/Session.h"
 #include "kr5/core/TFrequencyUnits.h"
 #include "kr5/core/TMethodLog.h"
@@ -51,10 +51,9 @@ QLineEdit* rightAligned(const QString& hint) {
 } // namespace
 
 TFormSigGenPanel::TFormSigGenPanel(TSigGenInfo& info, TFrequencyUnits* units, TSignalSourceState& source,
-                                   kr::SampleInput& dataLinkInput, Session& session, QWidget* parent)
-    : QWidget(parent), info_(info), units_(units), source_(source), session_(session) {
-  if (FormCodeSite)
-    Logger = FormCodeSite->GetCodeSiteObject("TFormSigGenPanel", "SigGen Control Panel Module", false, 0);
+                                   kr::SampleInput& dataLinkInput, Session& session, Folders folders, QWidget* parent)
+    : QWidget(parent), info_(info), units_(units), folders_(std::move(folders)), source_(source), session_(session) {
+  Logger = ObtainModuleLogger("TFormSigGenPanel", "SigGen Control Panel Module", 0x48FFFF);
   const TMethodLog log(Logger, "TFormSigGenPanel constructor");
   createControls();
   SetBufferSize(info_.BufferSizeIndex);
@@ -103,8 +102,7 @@ TFormSigGenPanel::~TFormSigGenPanel() {
     delete row;
   info_.Units.clear();
   info_.Bank = nullptr;
-  if (Logger && FormCodeSite)
-    FormCodeSite->ReleaseCodeSiteObject(Logger);
+  ReleaseModuleLogger(Logger);
 }
 
 void TFormSigGenPanel::createControls() {
@@ -120,6 +118,7 @@ void TFormSigGenPanel::createControls() {
   title->addWidget(RadioButtonSelect);
   title->addWidget(LabelSGPanelCaption, 1);
   layout->addLayout(title);
+  createToolBar(layout);
 
   // The stack takes whatever height the panel has; its own height is not a
   // demand on the panel.
@@ -360,6 +359,8 @@ void TFormSigGenPanel::SetEnabled(bool enabled) {
   const TMethodLog log(Logger, "SetEnabled");
   for (TFormSigGenUnit* row : Units)
     row->SetGUIState(enabled);
+  for (QAction* action : {ActionHideAll, ActionShowAll, ActionSave, ActionLoad, ActionEdit})
+    action->setEnabled(enabled);
   for (QWidget* control : std::initializer_list<QWidget*>{
            AdvEditSamplingRate, LabelFreqUnits, RadioButtonKilohertz, RadioButtonMegahertz, RadioButtonGigahertz,
            AdvOfficeComboBoxResolution, ComboBoxBufferSize, HTMLCheckBoxDistortion})
@@ -414,6 +415,7 @@ void TFormSigGenPanel::EnableChangedCallback(TFormSigGenUnit* row) {
   const TMethodLog log(Logger, "EnableChangedCallback");
   if (Logger && row)
     Logger->InfoFmt(row->GetEnabledState() ? "SigGen # %d enabled" : "SigGen # %d disabled", row->Number);
+  emit session_.generatorEnableChanged(GetEnabledSGCount());
 }
 
 void TFormSigGenPanel::SLGenericRealDataDumpProcessData(const kr::RealBuffer& block) {

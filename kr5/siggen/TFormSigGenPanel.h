@@ -2,10 +2,13 @@
 
 #include "platform/dataflow/SampleStage.h"
 
+#include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -18,6 +21,7 @@ class TCompositeWaveformQuantizer;
 class TFormSigGenUnit;
 class TFrequencyUnits;
 class TMyCodeSiteObject;
+struct SigGenFileItem;
 struct TSignalSourceState;
 struct TSigGenInfo;
 
@@ -28,9 +32,19 @@ struct TSigGenInfo;
 // start carrying the rate and a stop, into the data link's input.
 class TFormSigGenPanel : public QWidget {
 public:
+  // Where the panel's data files live: the data module's signal-generator
+  // folder (ending with '/'), which the file dialogs change, and the data
+  // folder whose "SigGenData/" is the default one. Empty in a test that
+  // saves nothing.
+  struct Folders {
+    std::function<QString()> SigGenPath;
+    std::function<void(const QString&)> SetSigGenPath;
+    QString DataFolder;
+  };
+
   // info, units, source, dataLinkInput and session outlive the panel.
   TFormSigGenPanel(TSigGenInfo& info, TFrequencyUnits* units, TSignalSourceState& source,
-                   kr::SampleInput& dataLinkInput, Session& session, QWidget* parent = nullptr);
+                   kr::SampleInput& dataLinkInput, Session& session, Folders folders = {}, QWidget* parent = nullptr);
   ~TFormSigGenPanel() override;
   TFormSigGenPanel(const TFormSigGenPanel&) = delete;
   TFormSigGenPanel& operator=(const TFormSigGenPanel&) = delete;
@@ -57,6 +71,30 @@ public:
   void EnableChangedCallback(TFormSigGenUnit* row);
   void ActionShowAllExecute();
   void ActionHideAllExecute();
+
+  // The data file. Save writes the set-up to the folder under SigGenFileName,
+  // keeping a replaced file as its backup; false, with the failure shown,
+  // when it could not. Load applies a file's values in file order, as the
+  // controls would; false when the file is missing, of another kind, or a
+  // value could not be applied (the rest still is).
+  bool Save();
+  bool Load(const QString& path);
+  // The name with the data-file extension, and its backup's name.
+  static QString SigGenDataFileName(const QString& fileName);
+  static QString SigGenBackupFileName(const QString& fileName);
+  void ActionLoadExecute();
+  void ActionSaveExecute();
+  void ActionEditExecute();
+
+  QString SigGenFileName;
+  QString SigGenName = QStringLiteral("Unnamed");
+  QStringList SigGenComment;
+
+  QAction* ActionLoad;
+  QAction* ActionSave;
+  QAction* ActionEdit;
+  QAction* ActionShowAll;
+  QAction* ActionHideAll;
 
   bool SelectedAsSource = false;
   bool Constructed = false;
@@ -91,7 +129,12 @@ protected:
 
 private:
   void createControls();
+  void createToolBar(QLayout* layout);
   void layoutSections();
+  // The save and edit actions: the information dialog, then the file.
+  void editInformation(bool save);
+  void applyFileItem(const SigGenFileItem& item);
+  QString folder() const;
   QWidget* createSettings();
   double unitMultiplier() const;
   int unitDecimals() const;
@@ -101,6 +144,7 @@ private:
   TMyCodeSiteObject* Logger = nullptr;
   TSigGenInfo& info_;
   TFrequencyUnits* units_;
+  Folders folders_;
   TSignalSourceState& source_;
   Session& session_;
   std::unique_ptr<TCompositeWaveformQuantizer> bank_;

@@ -21,6 +21,9 @@
 #include "kr5/shell/forms/TFormMain.h"
 #include "kr5/shell/panels/TFormSigSrcPanel.h"
 #include "kr5/siggen/TFormSigGenPanel.h"
+#include "kr5/siggen/routing/TFormRoutingPanel.h"
+#include "kr5/siggen/routing/TFormRoutingUnit.h"
+#include "kr5/siggen/routing/TFormSignalControlPanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,6 +79,11 @@ void TFormMain::createPlotActions() {
   connect(session, &Session::acquireStopRequested, this, &TFormMain::ActionAcquireStopExecute);
   connect(session, &Session::plotDestroyed, this, &TFormMain::PlotDestroyedCallback);
   connect(session, &Session::loadPlotRequested, ActionLoadPlot, &QAction::trigger);
+  // With the generators as source, Acquire follows the rows switched on.
+  connect(session, &Session::generatorEnableChanged, this, [this] {
+    if (dataSource() == ssSigGen)
+      updateAcquireActions(false);
+  });
 }
 
 QDockWidget* TFormMain::dockAround(QObject* object) const {
@@ -129,8 +137,14 @@ TPlotInfo* TFormMain::CreateNewPlot(int plotDataType, const QString& plotFile) {
   dock->show();
   Data->PlotList.push_back(info);
   ActiveControl = dock;
+  if (Data->SignalControlPanel)
+    info->RoutingUnit = Data->SignalControlPanel->AddPlot(info);
   if (Data->PlotList.size() == 1) {
-    routeTo(info);
+    // The first plot becomes the destination at its row's channel.
+    if (auto* row = dynamic_cast<TFormRoutingUnit*>(info->RoutingUnit))
+      row->SetEnabled(true);
+    else
+      routeTo(info);
   } else {
     SizePlotsEqually();
     MakeActivePlotRoutingTarget(true);
@@ -148,6 +162,8 @@ void TFormMain::PlotDestroyedCallback(TPlotInfo* plot) {
   const bool known = found != list.end();
   if (known) {
     list.erase(found);
+    if (Data->SignalControlPanel)
+      Data->SignalControlPanel->RemovePlot(plot);
     QDockWidget* dock = DockOf(plot);
     docks_.erase(plot);
     if (ActiveControl == dock)
@@ -172,14 +188,17 @@ void TFormMain::PlotDestroyedCallback(TPlotInfo* plot) {
 }
 
 void TFormMain::updateAcquireActions(bool continuousForHardwareOnly) {
-  if (Data->PlotList.empty()) {
-    ActionAcquire->setEnabled(false);
-    ActionContinuousAcquisition->setEnabled(false);
-    return;
-  }
-  const bool acquire = dataSource() != ssSigGen || enabledGeneratorCount() > 0;
-  ActionAcquire->setEnabled(acquire);
-  ActionContinuousAcquisition->setEnabled(continuousForHardwareOnly ? dataSource() == ssADC : acquire);
+  const bool plots = !Data->PlotList.empty();
+  const bool acquire = plots && (dataSource() != ssSigGen || enabledGeneratorCount() > 0);
+  const bool continuous = plots && (continuousForHardwareOnly ? dataSource() == ssADC : acquire);
+  // The signal control panel's commands are the same commands as the window's.
+  for (QAction* action : {ActionAcquire, Data->SignalControlPanel ? Data->SignalControlPanel->ActionAcquire : nullptr})
+    if (action)
+      action->setEnabled(acquire);
+  for (QAction* action : {ActionContinuousAcquisition,
+                          Data->SignalControlPanel ? Data->SignalControlPanel->ActionContinuousAcquisition : nullptr})
+    if (action)
+      action->setEnabled(continuous);
 }
 
 TPlotInfo* TFormMain::GetActivePlot() const {
@@ -206,6 +225,15 @@ void TFormMain::MakeActivePlotRoutingTarget(bool deselectOthers) {
   const TMethodLog log(Logger, "MakeActivePlotRoutingTarget");
   if (ActiveControl == nullptr)
     return;
+  if (Data->RoutingPanel) {
+    // Through the rows, so the routing panel shows the destination. A plot
+    // that already is the destination keeps the channel the user chose.
+    TPlotInfo* active = GetActivePlot();
+    const auto* row = active ? dynamic_cast<TFormRoutingUnit*>(active->RoutingUnit) : nullptr;
+    if (row == nullptr || !row->RouteEnabled)
+      Data->RoutingPanel->SelectPlot(active);
+    return;
+  }
   // The others leave the data link first, so only the destination is linked.
   if (deselectOthers)
     for (TPlotInfo* info : Data->PlotList)
@@ -350,6 +378,8 @@ void TFormMain::ActionAcquireStopExecute(QObject*) {
   signalSourceStop();
   CommandBar::putOnButton(*AdvGlowButtonAcquire, ActionAcquire);
   ActionContinuousAcquisition->setEnabled(true);
+  if (Data->SignalControlPanel)
+    Data->SignalControlPanel->ShowAcquireCommand();
 }
 
 void TFormMain::ActionContinuousAcquisitionExecute(QObject* sender) {

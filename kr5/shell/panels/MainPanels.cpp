@@ -8,6 +8,10 @@
 #include "kr5/shell/forms/TFormMain.h"
 #include "kr5/shell/panels/TFormSigSrcPanel.h"
 #include "kr5/siggen/TFormSigGenPanel.h"
+#include "kr5/siggen/routing/TFormRoutingPanel.h"
+#include "kr5/siggen/routing/TFormSignalControlPanel.h"
+
+#include <QAction>
 
 // clang-format off
 const std::vector<Panel>& MainPanels() {
@@ -19,8 +23,15 @@ const std::vector<Panel>& MainPanels() {
              {Data->DataLink, Data->FreqUnits, Data->Persistence ? &Data->Persistence->AverageBufferCount : nullptr},
              w.ADCPanelHost());
          Data->ADCPanel = adc;
-         auto* const generators = new TFormSigGenPanel(*Data->SigGenInfo, Data->FreqUnits, *Data->DataLink,
-                                                       Data->DataLink->SLGenericReal.Input(), *Data->AppSession);
+         TFormSigGenPanel::Folders folders{[] { return Data ? Data->SigGenPath : QString(); },
+                                           [](const QString& folder) {
+                                             if (Data)
+                                               Data->SetSigGenPath(folder);
+                                           },
+                                           Data->DataPath};
+         auto* const generators =
+             new TFormSigGenPanel(*Data->SigGenInfo, Data->FreqUnits, *Data->DataLink,
+                                  Data->DataLink->SLGenericReal.Input(), *Data->AppSession, std::move(folders));
          Data->SigGenInfo->Panel = generators;
          auto* const panel = new TFormSigSrcPanel(adc, generators, Data->Hardware, *Data->DataLink, *Data->AppSession);
          Data->SigSrcPanel = panel;
@@ -29,6 +40,28 @@ const std::vector<Panel>& MainPanels() {
              Data->SigSrcPanel = nullptr;
              Data->ADCPanel = nullptr;
              Data->SigGenInfo->Panel = nullptr;
+           }
+         });
+         return panel;
+       }},
+      {"FormSignalControlPanel", "Signal Control Panel", "Signal Control",
+       [](TFormMain& w) -> QWidget* {
+         auto* const panel = new TFormSignalControlPanel(*Data->DataLink, *Data->AppSession, [] {
+           return Data && Data->SigGenInfo->Panel ? Data->SigGenInfo->Panel->GetEnabledSGCount() : 0;
+         });
+         Data->SignalControlPanel = panel;
+         Data->RoutingPanel = panel->RoutingPanel;
+         QObject::connect(w.ActionContinuousAcquisition, &QAction::toggled, panel->ActionContinuousAcquisition,
+                          &QAction::setChecked);
+         // A new source or channel may change how many channels arrive together.
+         QObject::connect(Data->AppSession, &Session::hardwareChanged, panel,
+                          [panel] { panel->RoutingPanel->CheckMultipleChannelMode(); });
+         QObject::connect(Data->AppSession, &Session::signalSourceChanged, panel,
+                          [panel] { panel->RoutingPanel->CheckMultipleChannelMode(); });
+         QObject::connect(panel, &QObject::destroyed, Data->AppSession, [panel] {
+           if (Data && Data->SignalControlPanel == panel) {
+             Data->SignalControlPanel = nullptr;
+             Data->RoutingPanel = nullptr;
            }
          });
          return panel;

@@ -150,4 +150,16 @@ TEST(TFormSigGenPanel, StartDumpsTheEnabledUnitsAndThePanelBlockWhileTheSwitchIs
   EXPECT_EQ(log.count("SetEnabledState, SG # 3, true"), 1);
 }
 
+TEST(TFormSigGenPanel, SwitchingARowTellsHowManyGeneratorsAreOn) {
+  Bank b;
+  TFormSigGenPanel panel(b.info, nullptr, b.source, b.link, b.session);
+  panel.SetSelected(true);
+  std::vector<int> counts;
+  QObject::connect(&b.session, &Session::generatorEnableChanged, [&](int count) { counts.push_back(count); });
+  panel.Units[1]->SetEnabledState(true);
+  panel.Units[0]->SetEnabledState(false);
+  panel.Units[1]->SetEnabledState(false);
+  EXPECT_EQ(counts, (std::vector<int>{2, 1, 0}));
+}
+
 } // namespace

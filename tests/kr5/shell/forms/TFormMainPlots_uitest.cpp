@@ -12,6 +12,10 @@
 #include "kr5/shell/forms/TToolPanel.h"
 #include "kr5/shell/panels/TFormSigSrcPanel.h"
 #include "kr5/siggen/TFormSigGenPanel.h"
+#include "kr5/siggen/TFormSigGenUnit.h"
+#include "kr5/siggen/routing/TFormRoutingPanel.h"
+#include "kr5/siggen/routing/TFormRoutingUnit.h"
+#include "kr5/siggen/routing/TFormSignalControlPanel.h"
 #include "platform/plot/PlotTrace.h"
 #include "tests/support/FakeBoardSet.h"
 #include "tests/support/HardwareBench.h"
@@ -25,8 +29,10 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -216,6 +222,39 @@ TEST_F(MainWindowPlots, WithoutABoardTheGeneratorsAreTheSourceAndAcquireSendsThe
   Data->DataLink->SLGenericReal.OnProcessData = [&](const kr::RealBuffer&, kr::RealBuffer&, bool&) { ++blocks; };
   w.ActionAcquire->trigger();
   EXPECT_EQ(blocks, 1);
+}
+
+TEST_F(MainWindowPlots, WithTheGeneratorsAsSourceAcquireFollowsTheRowsSwitchedOn) {
+  TFormMain& w = open(false);
+  TFormSigGenPanel& generators = *Data->SigGenInfo->Panel;
+  for (TFormSigGenUnit* row : generators.Units)
+    row->SetEnabledState(false);
+  EXPECT_FALSE(w.ActionAcquire->isEnabled());
+  EXPECT_FALSE(Data->SignalControlPanel->ActionAcquire->isEnabled());
+  generators.Units[2]->SetEnabledState(true);
+  EXPECT_TRUE(w.ActionAcquire->isEnabled());
+  EXPECT_TRUE(Data->SignalControlPanel->ActionAcquire->isEnabled());
+}
+
+TEST_F(MainWindowPlots, TheRoutingRowsListEveryPlotAndChooseWhereTheNextAcquireGoes) {
+  TFormMain& w = open(false);
+  w.CreateNewPlot(0);
+  w.CreateNewPlot(0);
+  TFormRoutingPanel& routing = *Data->RoutingPanel;
+  ASSERT_EQ(routing.UnitList.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(routing.UnitList[i].Unit->LabelCaption->text(), Data->PlotList[i]->Plot->PlotName);
+  TFormRoutingUnit& second = *routing.UnitList[1].Unit;
+  second.LabelCaptionClick();
+  second.HTMLRadioButtonChannel[2]->click();
+  Data->SignalControlPanel->ActionAcquire->trigger();
+  for (std::size_t plot = 0; plot < 3; ++plot)
+    for (std::size_t channel = 0; channel < 4; ++channel)
+      EXPECT_EQ(Data->PlotList[plot]->Plot->Channels[channel]->RawData.Y.empty(), plot != 1 || channel != 2)
+          << "plot " << plot + 1 << " channel " << channel + 1;
+
+  w.PlotDestroyedCallback(Data->PlotList[0]);
+  EXPECT_EQ(routing.UnitList.size(), 2u);
 }
 
 TEST_F(MainWindowPlots, PlainKeysAreTakenFromThePlotsButArrowsAndDigitsPass) {
