@@ -106,6 +106,7 @@ TFormPlot::TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment
   Plot->OnBeforePrint = [this] { PlotBeforePrint(); };
   Plot->OnAfterPrint = [this] { PlotAfterPrint(); };
   Plot->OnPopupMenuDataView = [this](QPoint at) { AdvPopupMenuPlot->popup(at); };
+  bindPointer();
   if (Environment.RegisterHardwareChangedCallback)
     Environment.RegisterHardwareChangedCallback(TMethodCallback::Bind<&TFormPlot::HardwareChangedCallback>(this));
   ChannelDataChanged(nullptr);
@@ -132,6 +133,10 @@ TFormPlot::~TFormPlot() {
     Plot->OnXAxisSpanChange = nullptr;
     Plot->OnYAxisSpanChange = nullptr;
     Plot->OnXAxisCustomizeLabel = nullptr;
+    Plot->OnMouseMoveDataView = nullptr;
+    Plot->OnMouseMoveAnnotation = nullptr;
+    Plot->OnMouseMoveLimit = nullptr;
+    Plot->OnResize = nullptr;
     if (NotifyPlotDestroyed && Environment.PlotDestroyed) {
       // The main window frees the window's dock in its handler: the window,
       // already on its way out, leaves the dock first so it is not freed twice.

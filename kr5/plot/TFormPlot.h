@@ -12,12 +12,15 @@
 #include "platform/plot/PlotTypes.h"
 
 #include <QColor>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -25,6 +28,7 @@ class QComboBox;
 class QMenu;
 class QScrollBar;
 class QSlider;
+class QTimer;
 class TFormPlotReadoutsPanel;
 class QTabWidget;
 class QToolBar;
@@ -161,6 +165,30 @@ public:
   void PlotXAxisCustomizeLabel(int index, double value, QString& label);
   void ZoomYAxisToFullScale();
 
+  // The pointer over the plot (TFormPlotPointer.cpp): the cursor readout,
+  // the marks' hover read-outs, dragged and pressed limit lines, and the
+  // deferred work of a limit move and a resize. Objects are named by their
+  // handles.
+  void ActionCursorReadoutExecute();
+  void PlotMouseMoveDataView(Qt::KeyboardModifiers shift, int x, int y);
+  void PlotMouseMoveAnnotation(kr::PlotHandle annotation, Qt::KeyboardModifiers shift, int x, int y);
+  void PlotMouseMoveLimit(kr::PlotHandle limit, Qt::KeyboardModifiers shift, int x, int y);
+  void PlotMouseUpDownLimit(kr::PlotHandle limit);
+  // A line of a limit dragged to position; with shift the limit's other
+  // line moves by as much.
+  void PlotLimitLine1PositionChange(kr::PlotHandle limit, double position, bool shift);
+  void PlotLimitLine2PositionChange(kr::PlotHandle limit, double position, bool shift);
+  void TimerLimitLineMovedTimer();
+  void TimerUpdateHarmonicLinesTimer();
+  void PlotResize();
+  // The channels that hold points hear of a dragged limit line here, once,
+  // TimerLimitLineMoved's interval after its last move.
+  std::function<void(TFormPlotChannel& channel, kr::PlotHandle limit, double position)> OnChannelLimitMoved;
+  QTimer* TimerLimitLineMoved = nullptr;
+  QTimer* TimerUpdateHarmonicLines = nullptr;
+  kr::PlotHandle MovedLimit = kr::NoPlotHandle;
+  double MovedLimitPosition = 0.0;
+
   // TPlotWindowServices.
   TFormPlotChannel* GetActiveChannel() const override { return ActiveChannel; }
   void SetActiveChannel(TFormPlotChannel* channel) override;
@@ -278,6 +306,8 @@ public:
   TPlotGridsPanel* Grids = nullptr;
 
 private:
+  void bindPointer();
+  void limitLineMoved(kr::PlotHandle handle, int line, double position, bool shift);
   void buildForm();
   void buildZoomBar(QWidget* parent);
   void buildPopupMenu();
@@ -321,4 +351,10 @@ private:
   TFFTControlSettings plainFFTControls_;
   // The statistics logs' flag when the program gives none.
   bool fftStatsLogged_ = false;
+  // The last position each hover handler saw; none before its first event.
+  std::optional<QPoint> annotationMoveAt_;
+  std::optional<QPoint> limitMoveAt_;
+  // The lines of the limit being dragged where its last event left them.
+  kr::PlotHandle draggedLimit_ = kr::NoPlotHandle;
+  std::array<double, 2> draggedLines_{};
 };

@@ -10,6 +10,7 @@
 #include "kr5/shell/TDataLinkChannelSource.h"
 #include "kr5/shell/TDataReadoutServices.h"
 #include "kr5/shell/TSLDataLink.h"
+#include "kr5/shell/forms/TFormMessage.h"
 
 #include <memory>
 
@@ -111,6 +112,10 @@ TPlotEnvironment PlotEnvironmentFromData() {
   environment.StopContinuousAcquisition = [] {
     if (Data && Data->AppSession)
       emit Data->AppSession->continuousModeRequested(false);
+  };
+  environment.ShowNotice = [](const QString& text) {
+    if (Data && Data->MessageForm)
+      Data->MessageForm->ShowAlert(text.toHtmlEscaped());
   };
   environment.PlotDestroyed = [](TPlotInfo* plot) {
     if (Data && Data->AppSession)
