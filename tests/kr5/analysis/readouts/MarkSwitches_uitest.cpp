@@ -2,8 +2,11 @@
 
 #include "kr5/analysis/readouts/TFormHistogramReadouts.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,27 @@ TEST(MarkSwitches, MethodSwitchMovesTheMarksToTheOtherMethod) {
   f.controls().HTMLRadioButtonPeak->click();
   EXPECT_TRUE(channel.HarmonicMarks.Marks[THarmonicMarksOverlay::Table(false, false)][0].Limit->Visible());
   EXPECT_FALSE(channel.HarmonicMarks.Marks[THarmonicMarksOverlay::Table(true, false)][0].Limit->Visible());
+}
+
+TEST(MarkSwitches, PanelCheckBoxesClickWithTheMouseAndHandTheFocusToThePlot) {
+  ReadoutFixture f(2);
+  TFormPlot& window = *f.plot.plot;
+  window.resize(900, 600);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QTabWidget& tabs = *window.AdvToolPanelTabControls;
+  for (int i = 0; i < tabs.count(); ++i)
+    if (tabs.tabText(i) == "FFT Controls")
+      tabs.setCurrentIndex(i);
+  QCheckBox& box = *f.controls().View->HTMLCheckBoxHarmonicLabels;
+  ASSERT_TRUE(box.isVisible());
+  box.setFocus(Qt::MouseFocusReason); // as the press gives it
+  QTest::mouseClick(&box, Qt::LeftButton);
+  EXPECT_TRUE(box.isChecked());
+  EXPECT_TRUE(f.controls().Settings.DisplayHarmonicLabels);
+  QApplication::processEvents();
+  EXPECT_TRUE(window.Plot->hasFocus() || window.Plot->isAncestorOf(QApplication::focusWidget()));
 }
 
 } // namespace
