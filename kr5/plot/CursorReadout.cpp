@@ -101,5 +101,9 @@ QPointF PlaceCursorBox(QPointF pointer, QPointF size) {
   double py = pointer.y();
   px = px > 90.0 - size.x() ? px - 1.6 * size.x() : px + size.x() / 6.0;
   py = py > 97.0 - size.y() ? py - 1.3 * size.y() : py + 2.0 * size.y() / 3.0;
+  // A box wide or tall for the view would be pushed past its edge: it stays
+  // inside (its left edge, and its vertical middle, are what px and py place).
+  px = std::clamp(px, 0.0, std::max(0.0, 100.0 - size.x()));
+  py = std::clamp(py, std::min(50.0, size.y() / 2.0), std::max(50.0, 100.0 - size.y() / 2.0));
   return {px, py};
 }

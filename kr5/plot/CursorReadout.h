@@ -45,5 +45,6 @@ QString CursorReadoutText(int plotType, const CursorPick& pick, double x, double
 // The box's place in percent of the data view (from the left, from the
 // bottom) for a pointer at pointer percent and a box of size percent: right
 // of and above the pointer, or left of and below it near the right and top
-// edges.
+// edges, and never past the view's edges. The place is the box's left edge
+// and vertical middle.
 QPointF PlaceCursorBox(QPointF pointer, QPointF size);

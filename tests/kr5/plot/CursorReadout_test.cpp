@@ -87,6 +87,9 @@ TEST(CursorReadout, BoxStaysBesideThePointerInsideTheView) {
   EXPECT_DOUBLE_EQ(PlaceCursorBox({30.0, 50.0}, {12.0, 9.0}).x(), 32.0);
   EXPECT_DOUBLE_EQ(PlaceCursorBox({30.0, 50.0}, {12.0, 9.0}).y(), 56.0);
   EXPECT_DOUBLE_EQ(PlaceCursorBox({30.0, 95.0}, {12.0, 10.0}).y(), 82.0);
+  // A box of 40 % in a narrow view would be pushed past the left edge.
+  EXPECT_EQ(PlaceCursorBox({56.0, 50.0}, {40.0, 10.0}).x(), 0.0);
+  EXPECT_DOUBLE_EQ(PlaceCursorBox({60.0, 60.0}, {10.0, 45.0}).y(), 22.5) << "a tall box stays above the bottom";
 }
 
 } // namespace
