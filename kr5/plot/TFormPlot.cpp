@@ -136,6 +136,10 @@ TFormPlot::~TFormPlot() {
     Plot->OnMouseMoveDataView = nullptr;
     Plot->OnMouseMoveAnnotation = nullptr;
     Plot->OnMouseMoveLimit = nullptr;
+    Plot->OnMouseDownLimit = nullptr;
+    Plot->OnMouseUpLimit = nullptr;
+    Plot->OnLimitLine1PositionChange = nullptr;
+    Plot->OnLimitLine2PositionChange = nullptr;
     Plot->OnResize = nullptr;
     if (NotifyPlotDestroyed && Environment.PlotDestroyed) {
       // The main window frees the window's dock in its handler: the window,

@@ -11,27 +11,33 @@
 
 TMissingCodesOverlay::TMissingCodesOverlay(const TFormPlotChannel& channel) : channel_(channel) {}
 
-TMissingCodesOverlay::~TMissingCodesOverlay() { Remove(); }
+// The channel's logger is gone by now: the marks go without log lines.
+TMissingCodesOverlay::~TMissingCodesOverlay() { deleteMarks(); }
 
 void TMissingCodesOverlay::Attach(kr::PlotSurface& plot, int) { plot_ = &plot; }
 
 void TMissingCodesOverlay::Remove() {
+  TMyCodeSiteObject* logger = channel_.Logger;
+  if (logger)
+    logger->Info("Start clear loop");
+  deleteMarks(logger);
+  if (logger)
+    logger->Info("End clear loop");
+}
+
+void TMissingCodesOverlay::deleteMarks(TMyCodeSiteObject* logger) {
   if (plot_ == nullptr)
     return;
   plot_->BeginUpdate();
-  if (channel_.Logger)
-    channel_.Logger->Info("Start clear loop");
   // From the last to the first: the indexes of those before stay as they are.
   for (auto mark = Marks.rbegin(); mark != Marks.rend(); ++mark) {
     const int index = plot_->IndexOfLimit((*mark)->Handle());
     if (index < 0)
       continue;
-    if (channel_.Logger)
-      channel_.Logger->InfoFmt("LimitIndex: %d", index);
+    if (logger)
+      logger->InfoFmt("LimitIndex: %d", index);
     plot_->DeleteLimit(index);
   }
-  if (channel_.Logger)
-    channel_.Logger->Info("End clear loop");
   Marks.clear();
   plot_->EndUpdate();
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 class TFormPlotChannel;
+class TMyCodeSiteObject;
 namespace kr {
 class PlotLimit;
 }
@@ -38,6 +39,8 @@ public:
   std::vector<kr::PlotLimit*> Marks;
 
 private:
+  void deleteMarks(TMyCodeSiteObject* logger = nullptr);
+
   const TFormPlotChannel& channel_;
   kr::PlotSurface* plot_ = nullptr;
 };

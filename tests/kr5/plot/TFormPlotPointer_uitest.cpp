@@ -28,6 +28,12 @@ struct PointerPlot : PlotFixture {
     const kr::PlotAxis& axis = plot->Plot->XAxis();
     return {static_cast<int>(axis.PositionToPixels(x)), plot->Plot->DataViewRect().center().y()};
   }
+  // The pixel at a share of the data view's width, in the middle of its
+  // height.
+  QPoint across(double share) const {
+    const QRect view = plot->Plot->DataViewRect();
+    return {view.left() + static_cast<int>(share * view.width()), view.center().y()};
+  }
 };
 
 TEST(PlotPointer, CursorReadoutFollowsThePointerWhileItsActionIsChecked) {
@@ -35,7 +41,7 @@ TEST(PlotPointer, CursorReadoutFollowsThePointerWhileItsActionIsChecked) {
   QAction& action = *f.plot->ActionCursorReadout;
   EXPECT_TRUE(action.isCheckable());
   EXPECT_EQ(action.shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
-  const QPoint pointer = f.at(1000.0);
+  const QPoint pointer = f.across(0.3);
   f.plot->PlotMouseMoveDataView(Qt::NoModifier, pointer.x(), pointer.y());
   EXPECT_FALSE(f.cursorBox().Visible());
 
@@ -45,16 +51,20 @@ TEST(PlotPointer, CursorReadoutFollowsThePointerWhileItsActionIsChecked) {
   ASSERT_TRUE(f.cursorBox().Visible());
   EXPECT_TRUE(f.cursorBox().Text().endsWith(" (sample #)"));
   const double firstX = f.cursorBox().X();
-  const QPoint further = f.at(3000.0);
-  f.plot->PlotMouseMoveDataView(Qt::NoModifier, further.x(), further.y());
-  EXPECT_GT(f.cursorBox().X(), firstX);
+  const QPoint nearer = f.across(0.1);
+  f.plot->PlotMouseMoveDataView(Qt::NoModifier, nearer.x(), nearer.y());
+  EXPECT_LT(f.cursorBox().X(), firstX);
+  EXPECT_EQ(f.cursorBox().PenColor(), TFormPlotChannel::ToQColor(f.channel(1).BaseColor));
 
   // Past the last point it goes; unchecked, it stays away.
   const QPoint beyond = f.at(4200.0);
   f.plot->Plot->XAxis().SetMinSpan(0.0, 5000.0);
   f.plot->PlotMouseMoveDataView(Qt::NoModifier, f.at(4500.0).x(), beyond.y());
   EXPECT_FALSE(f.cursorBox().Visible());
-  f.plot->PlotMouseMoveDataView(Qt::NoModifier, f.at(1000.0).x(), pointer.y());
+  const int column = f.at(1000.0).x();
+  f.plot->PlotMouseMoveDataView(Qt::NoModifier, column, pointer.y());
+  const auto sample = static_cast<long long>(f.plot->Plot->XAxis().PixelsToPosition(column));
+  EXPECT_TRUE(f.cursorBox().Text().endsWith(QStringLiteral("\r%1 (sample #)").arg(sample)));
   EXPECT_TRUE(f.cursorBox().Visible());
   f.plot->ActionCursorReadoutExecute();
   EXPECT_FALSE(f.cursorBox().Visible());
@@ -143,8 +153,9 @@ TEST(PlotPointer, ResizeReplacesTheMarksOnceWithHarmonicLabelsOn) {
     EXPECT_EQ(f.plot->TimerUpdateHarmonicLines->isActive(), labels);
     const THarmonicMarker& fundamental =
         f.channel(1).HarmonicMarks.Marks[THarmonicMarksOverlay::Table(true, false)][0];
-    if (labels)
+    if (labels) {
       EXPECT_TRUE(kr::test::runUntil([&fundamental] { return fundamental.Annotation->Visible(); }));
+    }
   }
 }
 
