@@ -183,8 +183,8 @@ void TChannelModel::linearityStage(const kr::RealBuffer& in, kr::RealBuffer& out
     return;
   }
   std::vector<double> curve;
-  if (!CalculateINLDNL(std::vector<double>(histogram.begin(), histogram.end()), curve, INLDNLResults,
-                       GetSampleWidth(), plotType))
+  if (!CalculateINLDNL(std::vector<double>(histogram.begin(), histogram.end()), curve, INLDNLResults, GetSampleWidth(),
+                       plotType))
     notice(QStringLiteral("Channel %1: Histogram data contains insufficient codes for %2 calculations.")
                .arg(ChannelIndex)
                .arg(plotType == kINLDNLPlotTypeDNL ? QStringLiteral("DNL") : QStringLiteral("INL")));

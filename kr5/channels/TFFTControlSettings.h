@@ -14,8 +14,8 @@ struct TFFTControlSettings {
   int FundamentalBins = 10;
   int HarmonicBins = 10;
   bool AutoOmittedBins = true; // the bins to omit follow the window's suggestions
-  bool XAxisFrequency = true; // "Frequency" checked, else "Bins"
-  bool Integrated = true;     // "Integrated", else "Peak"
+  bool XAxisFrequency = true;  // "Frequency" checked, else "Bins"
+  bool Integrated = true;      // "Integrated", else "Peak"
   bool IgnoreExclusionMasks = false;
   bool DisplayHarmonicLabels = false; // "Harmonics"
   bool DisplayACPR = false;

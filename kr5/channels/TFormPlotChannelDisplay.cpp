@@ -17,8 +17,7 @@
 // The model has put a block through the chain: the readouts of the plot type
 // and the trace show its results, and the FFT areas show in an FFT plot.
 void TFormPlotChannel::showResults() {
-  if (std::find(Model.StagesRun.begin(), Model.StagesRun.end(), std::string_view("Histogram")) !=
-      Model.StagesRun.end())
+  if (std::find(Model.StagesRun.begin(), Model.StagesRun.end(), std::string_view("Histogram")) != Model.StagesRun.end())
     MissingCodes.Rebuild(Model);
   TPlotReadouts* readouts = PlotContext->Readouts;
   const int plotType = PlotContext->PlotType;

@@ -15,8 +15,8 @@ namespace {
 
 // A mark is hovered over by its line or by its label.
 template <class Marker> bool hovered(const Marker& mark, kr::PlotHandle handle) {
-  return handle != kr::NoPlotHandle && ((mark.Limit && mark.Limit->Handle() == handle) ||
-                                        (mark.Annotation && mark.Annotation->Handle() == handle));
+  return handle != kr::NoPlotHandle &&
+         ((mark.Limit && mark.Limit->Handle() == handle) || (mark.Annotation && mark.Annotation->Handle() == handle));
 }
 
 QString harmonicTitle(int entry, bool toneTwo, bool twoTonePlot) {

@@ -34,8 +34,7 @@ int FindDataPointIndex(const std::vector<double>& points, double step, double x)
 // left and right (those of the neighbouring pixels). When several points
 // share the column, the largest of them is taken with the pointer above the
 // mean line, else the smallest. False when the pointer is off the points.
-bool PickCursorPoint(const CursorPoints& points, double x, double left, double right, bool aboveMean,
-                     CursorPick& pick);
+bool PickCursorPoint(const CursorPoints& points, double x, double left, double right, bool aboveMean, CursorPick& pick);
 
 // The box's text for the plot type (1 time domain and any unknown type, 2
 // and 6 spectra, 3 histogram, 4 INL, 5 DNL); x is the pointer's X position,

@@ -1,5 +1,5 @@
-#include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TChannelDataLink.h"
+#include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/core/AnnotationInfo.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"

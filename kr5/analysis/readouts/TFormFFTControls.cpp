@@ -77,8 +77,6 @@ TFormFFTControls::TFormFFTControls(TPlotReadoutForms& forms) : forms_(forms) {
   View->HTMLCheckBoxHarmonicLabels->setChecked(stored.DisplayHarmonicLabels);
   View->HTMLCheckBoxNoise->setChecked(stored.DisplayNoise);
   storeDisplaySwitches();
-  Settings.Display2ndOrderIMD = stored.Display2ndOrderIMD;
-  Settings.Display3rdOrderIMD = stored.Display3rdOrderIMD;
   HTMLCheckBoxAutoOmittedBins->setChecked(stored.BinsToOmitAutoUpdate);
   Settings.IgnoreExclusionMasks = stored.IgnoreExclusionMasks;
   Settings.AutoOmittedBins = stored.BinsToOmitAutoUpdate;

@@ -13,8 +13,8 @@ ChannelMarkView MarkViewOf(const TFormPlotChannel& channel) {
     view.Settings = *channel.PlotContext->FFTControls;
   view.MarkColor = TFormPlotChannel::ToQColor(channel.InvertedColor);
   const QColor stop = channel.Plot->BackgroundStopColor();
-  const TColor background = static_cast<TColor>(stop.red()) | static_cast<TColor>(stop.green()) << 8 |
-                            static_cast<TColor>(stop.blue()) << 16;
+  const TColor background =
+      static_cast<TColor>(stop.red()) | static_cast<TColor>(stop.green()) << 8 | static_cast<TColor>(stop.blue()) << 16;
   view.BandColor = TFormPlotChannel::ToQColor(BlendColors(channel.InvertedColor, background, 0.7));
   view.BinWidth = channel.Model.BinWidth;
   return view;

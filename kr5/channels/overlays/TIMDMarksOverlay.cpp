@@ -41,8 +41,8 @@ void TIMDMarksOverlay::Update(const TChannelModel& model) {
   hideAll();
   if ((show2 || show3) && view.HasPoints) {
     const int set = view.Settings.Integrated ? 1 : 0;
-    const TFFTIMDTable& products = view.Settings.Integrated ? model.FFTStatistics.IntegratedIMD
-                                                            : model.FFTStatistics.PeakIMD;
+    const TFFTIMDTable& products =
+        view.Settings.Integrated ? model.FFTStatistics.IntegratedIMD : model.FFTStatistics.PeakIMD;
     const double row = MarkLabelRow(*plot_, Marks2[set][0].Annotation->Font());
     auto place = [&](auto& marks, const auto& values, int order) {
       for (std::size_t j = 0; j < marks.size(); ++j) {

@@ -65,7 +65,10 @@ TEST(HarmonicMarks, ShowTheChosenMethodsMarksWithTheirLabels) {
   const Case cases[] = {
       {"one harmonic", 2, 1, 400, {" F ", " H2 ", " SFDR "}},
       {"SFDR on the 3rd harmonic", 2, 3, 220, {" F ", " H2 ", " H3/SFDR ", " H4 "}},
-      {"two-tone, SFDR on a tone-2 harmonic", 6, 2, 225,
+      {"two-tone, SFDR on a tone-2 harmonic",
+       6,
+       2,
+       225,
        {" F1 ", " F2 ", " H1-2 ", " H2-2 ", " H1-3 ", " H2-3/SFDR ", " SFDR "}},
   };
   for (const Case& c : cases) {

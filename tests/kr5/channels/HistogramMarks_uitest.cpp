@@ -106,8 +106,9 @@ TEST(HistogramMarks, NarrowLinearityRangeIsNoticedOnceAndStillDrawn) {
     HistogramPlot f(plotType);
     f.link.Send(Peaks(19));
     const QString kind = plotType == 4 ? "INL" : "DNL";
-    EXPECT_EQ(f.notices,
-              QStringList{QString("Channel 1: Histogram data contains insufficient codes for %1 calculations.").arg(kind)});
+    EXPECT_EQ(
+        f.notices,
+        QStringList{QString("Channel 1: Histogram data contains insufficient codes for %1 calculations.").arg(kind)});
     EXPECT_FALSE(f.channel(1).Model.PlotData.Y.empty());
     EXPECT_TRUE(f.ui.boxes.empty()) << "no modal box in the chain";
     f.link.Send(Peaks(19));

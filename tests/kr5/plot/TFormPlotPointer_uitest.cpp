@@ -151,8 +151,7 @@ TEST(PlotPointer, ResizeReplacesTheMarksOnceWithHarmonicLabelsOn) {
     f.plot->resize(800, 550);
     QApplication::processEvents();
     EXPECT_EQ(f.plot->TimerUpdateHarmonicLines->isActive(), labels);
-    const THarmonicMarker& fundamental =
-        f.channel(1).HarmonicMarks.Marks[THarmonicMarksOverlay::Table(true, false)][0];
+    const THarmonicMarker& fundamental = f.channel(1).HarmonicMarks.Marks[THarmonicMarksOverlay::Table(true, false)][0];
     if (labels) {
       EXPECT_TRUE(kr::test::runUntil([&fundamental] { return fundamental.Annotation->Visible(); }));
     }
