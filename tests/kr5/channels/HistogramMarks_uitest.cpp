@@ -114,6 +114,7 @@ TEST(HistogramMarks, NarrowLinearityRangeIsNoticedOnceAndStillDrawn) {
     f.link.Send(Peaks(19));
     EXPECT_EQ(f.notices.size(), 1) << "the same condition is told once";
     f.link.Send(Peaks(20));
+    EXPECT_EQ(f.notices.size(), 1) << "a range of 20 codes is enough";
     f.link.Send(Peaks(19));
     EXPECT_EQ(f.notices.size(), 2) << "a condition that came back is told again";
   }
