@@ -61,7 +61,10 @@ void TFormPlotChannel::showResults() {
     }
   }
   Areas.SetShown((plotType == 2 || plotType == 6) && Active);
-  UpdateHistogramOverlay();
+  // A spectrum's marks follow its readouts; on any other plot the marks of
+  // an earlier spectrum go.
+  if (plotType != 2 && plotType != 6)
+    updateMarks();
 }
 
 void TFormPlotChannel::displayFFT() {
@@ -94,11 +97,10 @@ void TFormPlotChannel::displayFFT() {
 
 void TFormPlotChannel::UpdateFFTReadouts(bool reload, bool acprOnly) {
   const TMethodLog log(Logger, "UpdateFFTReadouts", QString::asprintf("UpdateFFTReadouts (Ch %d)", ChannelIndex));
-  if (Model.PlotData.Y.empty() || !PlotChannel->Visible())
-    return;
   TPlotReadouts* readouts = PlotContext->Readouts;
   const int plotType = PlotContext->PlotType;
-  if (readouts && (plotType == 2 || plotType == 6) && !Model.RawData.Y.empty()) {
+  const bool shown = !Model.PlotData.Y.empty() && PlotChannel->Visible();
+  if (shown && readouts && (plotType == 2 || plotType == 6) && !Model.RawData.Y.empty()) {
     if (reload)
       LoadDataIntoPlot(Model.PlotData);
     readouts->ACPR.BitsPerSample = Model.GetSampleWidth();
@@ -107,6 +109,7 @@ void TFormPlotChannel::UpdateFFTReadouts(bool reload, bool acprOnly) {
     if (!acprOnly && Active)
       readouts->UpdateFFT(fftSnapshot(), plotType == 6);
   }
+  // Marks with nothing to mark go too.
   updateMarks();
 }
 

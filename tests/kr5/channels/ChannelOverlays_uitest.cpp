@@ -126,6 +126,19 @@ TEST(HarmonicMarks, NoneShowWhenTheChannelOrTheSwitchesSayNo) {
   }
 }
 
+TEST(HarmonicMarks, SpectrumMarksGoWhenThePlotLeavesTheSpectrum) {
+  SpectrumPlot f;
+  f.settings().DisplayACPR = f.settings().DisplayNoise = true;
+  f.channel(1).UpdateFFTReadouts(false, false);
+  const TFormPlotChannel& channel = f.channel(1);
+  ASSERT_TRUE(channel.ACPRBands.Bands[0].Limit->Visible());
+  ASSERT_TRUE(channel.NoiseLines.AverageNoiseLine.Limit->Visible());
+  f.plot->SetPlotType(3);
+  EXPECT_TRUE(f.shownHarmonics().isEmpty());
+  EXPECT_FALSE(channel.ACPRBands.Bands[0].Limit->Visible());
+  EXPECT_FALSE(channel.NoiseLines.AverageNoiseLine.Limit->Visible());
+}
+
 TEST(HarmonicMarks, SwitchingTheMethodHidesTheOtherMethodsMarks) {
   SpectrumPlot f;
   f.update();
