@@ -138,6 +138,8 @@ private:
   void histogramStage(const kr::RealBuffer& in, kr::RealBuffer& out);
   void inlStage(const kr::RealBuffer& in, kr::RealBuffer& out);
   void dnlStage(const kr::RealBuffer& in, kr::RealBuffer& out);
+  void linearityStage(const kr::RealBuffer& in, kr::RealBuffer& out, int plotType);
+  void notice(const QString& text);
   void cookedStage(const kr::RealBuffer& in);
   void placeSpectrum(int points);
   void nameFiles();
@@ -146,6 +148,9 @@ private:
   TMyCodeSiteObject* logger_;
   const TBinMaskSource* masks_ = nullptr;
   int samplesAnalysed_ = 0;
+  // The notices of the block being processed and of the one before.
+  std::vector<QString> blockNotices_;
+  std::vector<QString> previousNotices_;
   // The ACPR record of a plot without readouts.
   TACPRData ownACPR_;
 };

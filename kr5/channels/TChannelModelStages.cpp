@@ -20,6 +20,7 @@
 #include "platform/dataflow/RealBuffer.h"
 
 #include <algorithm>
+#include <utility>
 
 void TChannelModel::wireStages() {
   auto wire = [this](kr::SampleStage& stage, const char* name, auto handler) {
@@ -48,6 +49,7 @@ void TChannelModel::rawStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
                        QString::asprintf("SLGenericRealRawProcessData (Ch %d, %d samples)", ChannelIndex, n));
   // A new block: the stages that run from here on are its chain.
   StagesRun.assign(1, "Raw");
+  previousNotices_ = std::exchange(blockNotices_, {});
   ProcessingRaw = true;
   if (DumpNumericData && context_.Environment)
     DumpChannelData(in,
@@ -102,45 +104,109 @@ void TChannelModel::fftStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
 }
 
 void TChannelModel::histogramStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
-  const TMethodLog log(logger_, "SLGenericRealHistogramProcessData");
+  const TMethodLog log(logger_, "SLGenericRealHistogramProcessData",
+                       QString::asprintf("SLGenericRealHistogramProcessData (Ch %d)", ChannelIndex));
   const std::span<const double> samples = in.Values();
-  std::vector<double> histogram;
+  const int width = GetSampleWidth();
+  const int maxWidth = context_.Environment ? context_.Environment->MaxHistogramSampleWidth : 16;
+  HistogramResults = THistogramResults();
   // Hardware histogram data already is the code histogram (entry i: the
   // hits of code i); counting its hit numbers as codes again would show a
-  // histogram of hit counts.
+  // histogram of hit counts. A histogram of samples has 2^width bins: above
+  // the set width it is refused rather than taking the memory of billions.
+  if (context_.DataType != 1 && width > maxWidth) {
+    notice(QStringLiteral("Channel %1: %2-bit samples are wider than the Max Histogram Sample Width (%3 bits); "
+                          "no histogram is calculated.")
+               .arg(ChannelIndex)
+               .arg(width)
+               .arg(maxWidth));
+    InsufficientCodes = false;
+    out = kr::RealBuffer();
+    return;
+  }
+  std::vector<double> histogram;
   if (context_.DataType == 1)
     histogram.assign(samples.begin(), samples.end());
   else
-    CheckCodeRange(std::vector<double>(samples.begin(), samples.end()), histogram, GetSampleWidth());
-  HistogramResults.LowestCode = GetFirstNonZeroBin(histogram);
-  HistogramResults.HighestCode = GetLastNonZeroBin(histogram);
-  HistogramResults.MeanCode = (HistogramResults.LowestCode + HistogramResults.HighestCode) * 0.5;
+    CheckCodeRange(std::vector<double>(samples.begin(), samples.end()), histogram, width);
+  THistogramResults& r = HistogramResults;
+  r.LowestCode = GetFirstNonZeroBin(histogram);
+  r.HighestCode = GetLastNonZeroBin(histogram);
+  r.MeanCode = (r.LowestCode + r.HighestCode) * 0.5;
+  if (logger_)
+    logger_->InfoFmt("Start fill loop, LowCode: %d, HighCode: %d", r.LowestCode, r.HighestCode);
+  for (int code = r.LowestCode; code <= r.HighestCode; ++code)
+    if (histogram[static_cast<std::size_t>(code)] == 0.0)
+      r.MissingCodeList.push_back(code);
+  if (logger_)
+    logger_->Info("End fill loop");
+  r.MissingCodes = static_cast<int>(r.MissingCodeList.size());
+  r.CodeSpan = histogram.empty() ? 0 : r.HighestCode - r.LowestCode + 1;
+  InsufficientCodes = false;
+  for (int code = r.LowestCode; code <= r.HighestCode && !histogram.empty(); ++code)
+    if (histogram[static_cast<std::size_t>(code)] < kSufficientCodeHits) {
+      InsufficientCodes = true;
+      break;
+    }
+  r.MissingCodesPercent = r.CodeSpan > 0 ? r.MissingCodes * 100.0 / r.CodeSpan : 0.0;
   std::vector<double> probabilities(histogram.size());
   double total = 0.0;
-  HistogramResults.Offset = GetHistogramMeanCode(histogram, probabilities.data(), &total, GetSampleWidth());
-  HistogramResults.Total = total;
-  HistogramResults.MissingCodeList.clear();
-  for (int code = HistogramResults.LowestCode; code <= HistogramResults.HighestCode; ++code)
-    if (histogram[static_cast<std::size_t>(code)] == 0.0)
-      HistogramResults.MissingCodeList.push_back(code);
+  r.Offset = GetHistogramMeanCode(histogram, probabilities.data(), &total, width);
+  r.Total = total;
   out = kr::RealBuffer(std::move(histogram));
+  if (DumpNumericData && context_.Environment)
+    DumpChannelData(out,
+                    context_.Environment->DataDumpPath +
+                        QString::asprintf("Channel_%d_SoftwareHistogram_Data.txt", ChannelIndex),
+                    false);
 }
 
 void TChannelModel::inlStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
-  const TMethodLog log(logger_, "SLGenericRealINLProcessData");
-  const std::span<const double> histogram = in.Values();
-  std::vector<double> curve;
-  CalculateINLDNL(std::vector<double>(histogram.begin(), histogram.end()), curve, INLDNLResults, GetSampleWidth(), 4);
-  out = kr::RealBuffer(std::move(curve));
+  const TMethodLog log(logger_, "SLGenericRealINLProcessData",
+                       QString::asprintf("SLGenericRealINLProcessData (Ch %d)", ChannelIndex));
+  linearityStage(in, out, 4);
 }
 
 void TChannelModel::dnlStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
-  const TMethodLog log(logger_, "SLGenericRealDNLProcessData");
+  const TMethodLog log(logger_, "SLGenericRealDNLProcessData",
+                       QString::asprintf("SLGenericRealDNLProcessData (Ch %d)", ChannelIndex));
+  linearityStage(in, out, kINLDNLPlotTypeDNL);
+}
+
+// The INL or DNL curve of the histogram. Too narrow a range still gives its
+// values, with a notice; codes of the range with too few hits are reported.
+void TChannelModel::linearityStage(const kr::RealBuffer& in, kr::RealBuffer& out, int plotType) {
   const std::span<const double> histogram = in.Values();
+  InsufficientCodes = false;
+  if (histogram.empty()) {
+    out = kr::RealBuffer();
+    return;
+  }
   std::vector<double> curve;
-  CalculateINLDNL(std::vector<double>(histogram.begin(), histogram.end()), curve, INLDNLResults, GetSampleWidth(),
-                  kINLDNLPlotTypeDNL);
+  if (!CalculateINLDNL(std::vector<double>(histogram.begin(), histogram.end()), curve, INLDNLResults, GetSampleWidth(),
+                       plotType))
+    notice(QStringLiteral("Channel %1: Histogram data contains insufficient codes for %2 calculations.")
+               .arg(ChannelIndex)
+               .arg(plotType == kINLDNLPlotTypeDNL ? QStringLiteral("DNL") : QStringLiteral("INL")));
+  const int last = std::min(INLDNLResults.UpperPeakCode, static_cast<int>(histogram.size()) - 1);
+  for (int code = std::max(INLDNLResults.LowerPeakCode, 0); code <= last; ++code)
+    if (histogram[static_cast<std::size_t>(code)] < kSufficientCodeHits) {
+      InsufficientCodes = true;
+      break;
+    }
   out = kr::RealBuffer(std::move(curve));
+}
+
+// A notice is shown once while its condition lasts: blocks in a row that
+// meet it again do not repeat it.
+void TChannelModel::notice(const QString& text) {
+  if (logger_)
+    logger_->Error(text);
+  blockNotices_.push_back(text);
+  if (std::find(previousNotices_.begin(), previousNotices_.end(), text) != previousNotices_.end())
+    return;
+  if (context_.Environment && context_.Environment->ShowNotice)
+    context_.Environment->ShowNotice(text);
 }
 
 // The curve to show: its values, and X as codes (from the first code the

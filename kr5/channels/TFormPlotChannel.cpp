@@ -39,11 +39,15 @@ TFormPlotChannel::TFormPlotChannel(QWidget* owner, TPlotContext* plotContext, in
       Logger(ObtainModuleLogger("TFormPlotChannel", "Plot Channel Module", 0xFBE0CE)),
       Model(channelIndex, *plotContext, plotACPR(*plotContext), Logger), RawData(Model.RawData),
       FFTStatistics(Model.FFTStatistics), Row(new TChannelRow(this)), Plot(plotContext->Plot), XAxis(&Plot->XAxis()),
-      YAxis(&Plot->YAxis()), HarmonicMarks(markColor(channelIndex), defaultName(channelIndex)),
-      HarmonicHover(this, QStringLiteral("HarmonicAnnotation"), markColor(channelIndex), defaultName(channelIndex)),
-      IMDMarks(markColor(channelIndex), defaultName(channelIndex)),
-      IMDHover(this, QStringLiteral("IMDAnnotation"), markColor(channelIndex), defaultName(channelIndex)),
-      Areas(*plotContext, Logger) {
+      YAxis(&Plot->YAxis()), HarmonicMarks(*this, markColor(channelIndex), defaultName(channelIndex)),
+      HarmonicHover(this, QStringLiteral("HarmonicAnnotation"), markColor(channelIndex), defaultName(channelIndex),
+                    kHarmonicLabelLayer,
+                    {"TimerHarmonicAnnotationTimer", "Timer: Annotation hidden", "Timer: Annotation shown"}),
+      IMDMarks(*this, markColor(channelIndex), defaultName(channelIndex)),
+      IMDHover(this, QStringLiteral("IMDAnnotation"), markColor(channelIndex), defaultName(channelIndex),
+               kIMDLabelLayer,
+               {"TimerIMDAnnotationTimer", "Timer: IMD annotation hidden", "Timer: IMD annotation shown"}),
+      ACPRBands(*this), NoiseLines(*this), MissingCodes(*this), Areas(*plotContext, Logger) {
   const TMethodLog log(Logger, "TFormPlotChannel constructor",
                        QStringLiteral("TFormPlotChannel constructor (Ch %1)").arg(ChannelIndex));
   setWindowFlags(Qt::FramelessWindowHint);
@@ -117,12 +121,13 @@ TFormPlotChannel::~TFormPlotChannel() {
 // In the order the plot objects were always added: the harmonic marks and
 // their read-out, the IMD marks and theirs, the ACPR bands, the noise lines.
 void TFormPlotChannel::attachOverlays() {
-  HarmonicMarks.Attach(*Plot, 96);
+  HarmonicMarks.Attach(*Plot, kHarmonicLabelLayer);
   HarmonicHover.Attach(*Plot, 110);
-  IMDMarks.Attach(*Plot, 97);
+  IMDMarks.Attach(*Plot, kIMDLabelLayer);
   IMDHover.Attach(*Plot, 111);
   ACPRBands.Attach(*Plot, 92);
   NoiseLines.Attach(*Plot, 107);
+  MissingCodes.Attach(*Plot, TMissingCodesOverlay::kLayer);
   Areas.Attach(*Plot, 0);
 }
 
@@ -145,7 +150,9 @@ void TFormPlotChannel::wireRow() {
   connect(&Model, &TChannelModel::sampleWidthChanged, this, [this] { sampleWidthChanged(); });
 }
 
-std::vector<TChannelOverlay*> TFormPlotChannel::marks() { return {&ACPRBands, &HarmonicMarks, &IMDMarks, &NoiseLines}; }
+std::vector<TChannelOverlay*> TFormPlotChannel::marks() {
+  return {&ACPRBands, &HarmonicMarks, &IMDMarks, &NoiseLines, &MissingCodes};
+}
 
 void TFormPlotChannel::hideMarks() {
   for (TChannelOverlay* overlay : marks())
@@ -198,10 +205,10 @@ void TFormPlotChannel::SetMarkupVisibility(bool visible) {
         info->Annotation->SetVisible(visible);
   SetAnnotationBackgroundStyle(AnnotationBackgroundStyle);
   Areas.SetShown(visible);
-  // Marks are placed, and so shown, by their updates after an analysis; an
-  // inactive or hidden channel shows none of them.
-  if (visible)
+  if (visible) {
+    updateMarks();
     return;
+  }
   hideMarks();
   HarmonicHover.SetShown(false);
   IMDHover.SetShown(false);

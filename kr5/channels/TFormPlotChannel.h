@@ -6,17 +6,20 @@
 #include "kr5/channels/overlays/THarmonicMarksOverlay.h"
 #include "kr5/channels/overlays/THoverReadoutOverlay.h"
 #include "kr5/channels/overlays/TIMDMarksOverlay.h"
+#include "kr5/channels/overlays/TMissingCodesOverlay.h"
 #include "kr5/channels/overlays/TNoiseLinesOverlay.h"
 #include "kr5/core/CommonUtility.h"
 #include "platform/plot/PlotTypes.h"
 
 #include <QColor>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
 struct ChannelFileContent;
+struct FFTStatsSnapshot;
 class TChannelOverlay;
 class TFormImportASCIIData;
 class TChannelRow;
@@ -46,6 +49,10 @@ class TFormPlotChannel : public QWidget {
 public:
   static constexpr int kTopTraceLayer = 104;
   static constexpr int kBottomTraceLayer = 101;
+  // Where the lines and fundamental labels of the harmonic marks, and the
+  // IMD marks, lie; a hovered label goes back there.
+  static constexpr int kHarmonicLabelLayer = 96;
+  static constexpr int kIMDLabelLayer = 97;
 
   // Called by the channels panel once per channel number, 1 .. ChannelCount.
   TFormPlotChannel(QWidget* owner, TPlotContext* plotContext, int channelIndex, TPlotInfo* plotInfo);
@@ -114,8 +121,21 @@ public:
   void UpdateExclusionAreas();
   void UpdateInclusionAreas();
 
-  // The FFT readouts of the active channel.
+  // The FFT readouts of the active channel, then every overlay.
   void UpdateFFTReadouts(bool reload, bool skipReadouts);
+  // The overlays placed, shown or hidden for the current results, plot
+  // type, switches and whether the channel is active and visible.
+  void UpdateHarmonicMarkers();
+  void UpdateIMDMarkers();
+  void UpdateACPRBands();
+  void UpdateNoiseLines();
+  void UpdateHistogramOverlay();
+
+  // The pointer hovers over a mark's line or label (its handle): the
+  // harmonic or IMD read-out opens beside it. Only the active channel, and
+  // only for its own marks.
+  void DisplayHarmonicAnnotation(kr::PlotHandle mark);
+  void DisplayIMDAnnotation(kr::PlotHandle mark);
 
   // The channel data file: written safely with the previous file kept under
   // backupPath (path + ".Backup" when empty); read back replacing what the
@@ -163,6 +183,7 @@ public:
   THoverReadoutOverlay IMDHover;
   TACPRBandsOverlay ACPRBands;
   TNoiseLinesOverlay NoiseLines;
+  TMissingCodesOverlay MissingCodes;
   TFFTAreasOverlay Areas;
 
   bool Active = false;
@@ -199,4 +220,8 @@ private:
   void pickColor();
   // The marks, bands and lines: hidden together with the markup.
   std::vector<TChannelOverlay*> marks();
+  void updateMarks();
+  FFTStatsSnapshot fftSnapshot() const;
+  // The screen position of the pointer, where the hover read-outs look.
+  static QPoint cursorPosition();
 };

@@ -57,6 +57,8 @@ void TFormPlotChannel::SetChannelColor(TColor color, double brightness) {
   QPixmap swatch(14, 14);
   swatch.fill(ToQColor(BaseColor));
   Row->AdvOfficeColorSelectorChannel->setIcon(QIcon(swatch));
+  HarmonicHover.SetColors(ToQColor(BaseColor), ToQColor(InvertedColor));
+  IMDHover.SetColors(ToQColor(BaseColor), ToQColor(InvertedColor));
   if (!Initialised)
     return;
   const QColor areaColor = ToQColor(BlendColors(BaseColor, backgroundColor(), 0.7));

@@ -12,10 +12,13 @@
 #include "platform/plot/PlotSurface.h"
 
 #include <algorithm>
+#include <string_view>
 
 // The model has put a block through the chain: the readouts of the plot type
 // and the trace show its results, and the FFT areas show in an FFT plot.
 void TFormPlotChannel::showResults() {
+  if (std::find(Model.StagesRun.begin(), Model.StagesRun.end(), std::string_view("Histogram")) != Model.StagesRun.end())
+    MissingCodes.Rebuild(Model);
   TPlotReadouts* readouts = PlotContext->Readouts;
   const int plotType = PlotContext->PlotType;
   const bool visible = PlotChannel->Visible();
@@ -39,12 +42,16 @@ void TFormPlotChannel::showResults() {
       displayFFT();
       break;
     case 3:
+      if (PlotContext->Window)
+        PlotContext->Window->ChannelCodeSufficiency(this);
       if (rawPoints > 0 && visible && readouts)
         readouts->UpdateHistogram(Model.HistogramResults, rawPoints);
       LoadDataIntoPlot(Model.PlotData);
       break;
     case 4:
     case 5:
+      if (PlotContext->Window)
+        PlotContext->Window->ChannelCodeSufficiency(this);
       if (!data.Y.empty() && visible && readouts)
         readouts->UpdateINLDNL(Model.INLDNLResults, plotType);
       LoadDataIntoPlot(Model.PlotData);
@@ -56,6 +63,10 @@ void TFormPlotChannel::showResults() {
   Areas.SetShown((plotType == 2 || plotType == 6) && Active);
   if (PlotContext->Window)
     PlotContext->Window->ReadoutChanged();
+  // A spectrum's marks follow its readouts; on any other plot the marks of
+  // an earlier spectrum go.
+  if (plotType != 2 && plotType != 6)
+    updateMarks();
 }
 
 void TFormPlotChannel::displayFFT() {
@@ -87,17 +98,24 @@ void TFormPlotChannel::displayFFT() {
 }
 
 void TFormPlotChannel::UpdateFFTReadouts(bool reload, bool acprOnly) {
+  const TMethodLog log(Logger, "UpdateFFTReadouts", QString::asprintf("UpdateFFTReadouts (Ch %d)", ChannelIndex));
   TPlotReadouts* readouts = PlotContext->Readouts;
   const int plotType = PlotContext->PlotType;
-  if (readouts == nullptr || (plotType != 2 && plotType != 6) || Model.RawData.Y.empty() || !PlotChannel->Visible())
-    return;
-  if (reload)
-    LoadDataIntoPlot(Model.PlotData);
-  readouts->ACPR.BitsPerSample = Model.GetSampleWidth();
-  readouts->ACPR.SamplingRate = Model.SamplingRate();
-  readouts->MeasureACPR();
-  if (acprOnly || !Active)
-    return;
+  const bool shown = !Model.PlotData.Y.empty() && PlotChannel->Visible();
+  if (shown && readouts && (plotType == 2 || plotType == 6) && !Model.RawData.Y.empty()) {
+    if (reload)
+      LoadDataIntoPlot(Model.PlotData);
+    readouts->ACPR.BitsPerSample = Model.GetSampleWidth();
+    readouts->ACPR.SamplingRate = Model.SamplingRate();
+    readouts->MeasureACPR();
+    if (!acprOnly && Active)
+      readouts->UpdateFFT(fftSnapshot(), plotType == 6);
+  }
+  // Marks with nothing to mark go too.
+  updateMarks();
+}
+
+FFTStatsSnapshot TFormPlotChannel::fftSnapshot() const {
   const TFFTStatistics& statistics = Model.FFTStatistics;
   FFTStatsSnapshot snapshot;
   snapshot.HasPlotData = !Model.PlotData.Y.empty();
@@ -114,7 +132,7 @@ void TFormPlotChannel::UpdateFFTReadouts(bool reload, bool acprOnly) {
   snapshot.HarmonicBins = controls.HarmonicBins;
   snapshot.SamplingRate = Model.SamplingRate();
   snapshot.dBUnits = PlotContext->Window ? PlotContext->Window->GetdBUnits() : Model.dBUnits;
-  readouts->UpdateFFT(snapshot, plotType == 6);
+  return snapshot;
 }
 
 void TFormPlotChannel::LoadDataIntoPlot(TXYData& data) {

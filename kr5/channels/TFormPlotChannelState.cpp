@@ -176,6 +176,9 @@ void TFormPlotChannel::SetDefaultValues() {
   Model.Reset();
   if (Initialised)
     hideMarks();
+  MissingCodes.Remove();
+  HarmonicHover.SetShown(false);
+  IMDHover.SetShown(false);
   removeChannelAnnotations();
   Areas.Remove();
   Row->ShowDisplayed(true);

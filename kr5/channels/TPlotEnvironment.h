@@ -54,6 +54,9 @@ struct TPlotEnvironment {
   // Unchecks the main window's continuous acquisition: a block that cannot
   // be analysed ends a continuous capture.
   std::function<void()> StopContinuousAcquisition;
+  // Shows a notice in the main window's alert window, which does not wait
+  // for the user (a channel's block that cannot be analysed as asked).
+  std::function<void(const QString& text)> ShowNotice;
   // The main window's end of a plot window it no longer has to free: the
   // window tells it from its destructor with its record.
   std::function<void(TPlotInfo* plot)> PlotDestroyed;

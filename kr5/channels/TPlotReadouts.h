@@ -51,6 +51,9 @@ public:
   bool TwoToneShown = false;
   FFTStatsSnapshot TwoTone;
 
+  // The histogram readouts' "Display missing codes" switch.
+  bool DisplayMissingCodes = false;
+
   // The plot's ACPR record, shared by the FFT engines of its channels.
   TACPRData ACPR;
 

@@ -106,6 +106,7 @@ TFormPlot::TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment
   Plot->OnAfterPrint = [this] { PlotAfterPrint(); };
   Plot->OnPopupMenuDataView = [this](QPoint at) { AdvPopupMenuPlot->popup(at); };
   connectModeHandlers();
+  bindPointer();
   if (Environment.RegisterHardwareChangedCallback)
     Environment.RegisterHardwareChangedCallback(TMethodCallback::Bind<&TFormPlot::HardwareChangedCallback>(this));
   ChannelDataChanged(nullptr);
@@ -132,6 +133,14 @@ TFormPlot::~TFormPlot() {
     Plot->OnXAxisSpanChange = nullptr;
     Plot->OnYAxisSpanChange = nullptr;
     Plot->OnXAxisCustomizeLabel = nullptr;
+    Plot->OnMouseMoveDataView = nullptr;
+    Plot->OnMouseMoveAnnotation = nullptr;
+    Plot->OnMouseMoveLimit = nullptr;
+    Plot->OnMouseDownLimit = nullptr;
+    Plot->OnMouseUpLimit = nullptr;
+    Plot->OnLimitLine1PositionChange = nullptr;
+    Plot->OnLimitLine2PositionChange = nullptr;
+    Plot->OnResize = nullptr;
     if (NotifyPlotDestroyed && Environment.PlotDestroyed) {
       // The main window frees the window's dock in its handler: the window,
       // already on its way out, leaves the dock first so it is not freed twice.

@@ -13,12 +13,15 @@
 #include "platform/plot/PlotTypes.h"
 
 #include <QColor>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -26,9 +29,9 @@ class QComboBox;
 class QMenu;
 class QScrollBar;
 class QSlider;
+class QTimer;
 class TFormPlotReadoutsPanel;
 class QTabWidget;
-class QTimer;
 class TFormHistogramReadouts;
 class TFormINLDNLReadouts;
 class TFormTimeDomainReadouts;
@@ -120,9 +123,6 @@ public:
   void ActionFFTInclusionAreaHideAllExecute(QObject* sender);
   void SetExclusionControlState() override;
   void SetInclusionControlState() override;
-  // The hook for a dragged area line once the drag rests: every channel
-  // holding data reprocesses when the limit is one of its areas.
-  void AreaLimitLineMoved(int limitIndex);
 
   // Channels and source.
   void Connect(int channelNumber);
@@ -224,6 +224,30 @@ public:
   void PlotAfterPrint();
   void PlotXAxisCustomizeLabel(int index, double value, QString& label);
   void ZoomYAxisToFullScale();
+
+  // The pointer over the plot (TFormPlotPointer.cpp): the cursor readout,
+  // the marks' hover read-outs, dragged and pressed limit lines, and the
+  // deferred work of a limit move and a resize. Objects are named by their
+  // handles.
+  void ActionCursorReadoutExecute();
+  void PlotMouseMoveDataView(Qt::KeyboardModifiers shift, int x, int y);
+  void PlotMouseMoveAnnotation(kr::PlotHandle annotation, Qt::KeyboardModifiers shift, int x, int y);
+  void PlotMouseMoveLimit(kr::PlotHandle limit, Qt::KeyboardModifiers shift, int x, int y);
+  void PlotMouseUpDownLimit(kr::PlotHandle limit);
+  // A line of a limit dragged to position; with shift the limit's other
+  // line moves by as much.
+  void PlotLimitLine1PositionChange(kr::PlotHandle limit, double position, bool shift);
+  void PlotLimitLine2PositionChange(kr::PlotHandle limit, double position, bool shift);
+  void TimerLimitLineMovedTimer();
+  void TimerUpdateHarmonicLinesTimer();
+  void PlotResize();
+  // The channels that hold points hear of a dragged limit line here, once,
+  // TimerLimitLineMoved's interval after its last move.
+  std::function<void(TFormPlotChannel& channel, kr::PlotHandle limit, double position)> OnChannelLimitMoved;
+  QTimer* TimerLimitLineMoved = nullptr;
+  QTimer* TimerUpdateHarmonicLines = nullptr;
+  kr::PlotHandle MovedLimit = kr::NoPlotHandle;
+  double MovedLimitPosition = 0.0;
 
   // TPlotWindowServices.
   TFormPlotChannel* GetActiveChannel() const override { return ActiveChannel; }
@@ -355,6 +379,8 @@ public:
   std::vector<QAction*> FFTAreaActions;
 
 private:
+  void bindPointer();
+  void limitLineMoved(kr::PlotHandle handle, int line, double position, bool shift);
   void buildForm();
   void buildChannelDataSinks();
   void buildZoomBar(QWidget* parent);
@@ -387,7 +413,6 @@ private:
   void areaAllCommand(bool exclusion, void (TFormPlotChannel::*operation)());
   void setAreaControlState(bool exclusion);
   void updateAreaChannelMenus();
-  void connectAreaLineDrags();
   TPlotReadoutForms* readoutForms() const;
   std::array<const TFFTStatistics*, 4> fftColumns() const;
   void toggleMissingCodes();
@@ -413,6 +438,10 @@ private:
   TFFTControlSettings plainFFTControls_;
   // The statistics logs' flag when the program gives none.
   bool fftStatsLogged_ = false;
-  // The index of the area limit dragged last.
-  int movedAreaLimit_ = -1;
+  // The last position each hover handler saw; none before its first event.
+  std::optional<QPoint> annotationMoveAt_;
+  std::optional<QPoint> limitMoveAt_;
+  // The lines of the limit being dragged where its last event left them.
+  kr::PlotHandle draggedLimit_ = kr::NoPlotHandle;
+  std::array<double, 2> draggedLines_{};
 };

@@ -249,25 +249,3 @@ void TFormPlot::updateAreaChannelMenus() {
     PopupMenuPlotFFTInclusionAreaChannel[i]->setEnabled(hasPoints);
   }
 }
-
-// A moved area line reaches the channels holding data once the drag rests.
-void TFormPlot::AreaLimitLineMoved(int limitIndex) {
-  for (TFormPlotChannel* channel : Channels)
-    if (channel && channel->PlotChannel->Count() > 0)
-      channel->LimitLineMoved(limitIndex);
-}
-
-// A drag moves a line many times a second: the channels reprocess once, when
-// the line has rested for 200 ms.
-void TFormPlot::connectAreaLineDrags() {
-  auto* rested = new QTimer(this);
-  rested->setSingleShot(true);
-  rested->setInterval(200);
-  connect(rested, &QTimer::timeout, this, [this] { AreaLimitLineMoved(movedAreaLimit_); });
-  auto moved = [this, rested](kr::PlotHandle handle, double) {
-    movedAreaLimit_ = Plot->IndexOfLimit(handle);
-    rested->start();
-  };
-  Plot->OnLimitLine1PositionChange = moved;
-  Plot->OnLimitLine2PositionChange = moved;
-}

@@ -264,7 +264,6 @@ void TFormPlot::connectModeHandlers() {
   });
   VrSliderZoomXAxis->installEventFilter(keys);
   VrSliderZoomYAxis->installEventFilter(keys);
-  connectAreaLineDrags();
   for (int mode = 1; mode <= 6; ++mode)
     // On the toggle, not the click: a screen reader toggles without clicking.
     // A click on the pressed button releases it; the action presses it again.

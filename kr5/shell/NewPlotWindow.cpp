@@ -138,6 +138,10 @@ TPlotEnvironment PlotEnvironmentFromData() {
       box->setEnabled(allowed);
     }
   };
+  environment.ShowNotice = [](const QString& text) {
+    if (Data && Data->MessageForm)
+      Data->MessageForm->ShowAlert(text.toHtmlEscaped());
+  };
   environment.PlotDestroyed = [](TPlotInfo* plot) {
     if (Data && Data->AppSession)
       emit Data->AppSession->plotDestroyed(plot);

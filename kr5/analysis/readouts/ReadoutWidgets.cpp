@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -80,10 +81,14 @@ public:
   MouseUpFocus(QObject* parent, std::function<QWidget*()> plot) : QObject(parent), plot_(std::move(plot)) {}
 
 protected:
+  // The focus moves once the button has taken the release: a button that
+  // loses the focus first is no longer down and does not click.
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::MouseButtonRelease)
-      if (QWidget* plot = plot_())
-        plot->setFocus(Qt::MouseFocusReason);
+      QTimer::singleShot(0, this, [this] {
+        if (QWidget* plot = plot_())
+          plot->setFocus(Qt::MouseFocusReason);
+      });
     return QObject::eventFilter(watched, event);
   }
 

@@ -121,6 +121,7 @@ TFormFFT2ToneReadouts::TFormFFT2ToneReadouts(TPlotReadoutForms& forms) : forms_(
   View->HTMLCheckBoxACPR->setChecked(stored.DisplayACPR);
   AdvOfficeTabSetTones->setCurrentIndex(0);
   OverrideGroup->SwitchOverrideOff();
+  storeIMDSwitches();
   Constructed = Controls->Constructed = true;
 }
 
@@ -145,6 +146,7 @@ void TFormFFT2ToneReadouts::UpdateDisplay(const TFFTStatistics& s) {
   if (s.FundPowersSpread) {
     View->HTMLCheckBoxDisplay2ndOrderIMD->setChecked(false);
     View->HTMLCheckBoxDisplay3rdOrderIMD->setChecked(false);
+    storeIMDSwitches();
     AdvPanelFundPowersSpread->setGeometry(rect());
     AdvPanelFundPowersSpread->raise();
     AdvPanelFundPowersSpread->show();
@@ -181,11 +183,19 @@ void TFormFFT2ToneReadouts::ResetDisplay() {
     forms_.ACPRReadouts->ResetDisplay();
 }
 
+void TFormFFT2ToneReadouts::storeIMDSwitches() {
+  if (forms_.FFTControls == nullptr)
+    return;
+  forms_.FFTControls->Settings.Display2ndOrderIMD = View->HTMLCheckBoxDisplay2ndOrderIMD->isChecked();
+  forms_.FFTControls->Settings.Display3rdOrderIMD = View->HTMLCheckBoxDisplay3rdOrderIMD->isChecked();
+}
+
 void TFormFFT2ToneReadouts::HTMLCheckBoxDisplay2ndOrderIMDClick() {
   if (!Constructed)
     return;
+  storeIMDSwitches();
   for (TFormPlotChannel* channel : forms_.PlotChannels())
-    channel->IMDMarks.Update(channel->Model);
+    channel->UpdateIMDMarkers();
 }
 
 void TFormFFT2ToneReadouts::HTMLCheckBoxDisplay3rdOrderIMDClick() { HTMLCheckBoxDisplay2ndOrderIMDClick(); }

@@ -51,6 +51,8 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
+  // The IMD check boxes into the FFT settings, where the channels read them.
+  void storeIMDSwitches();
   TPlotReadoutForms& forms_;
   TMyCodeSiteObject* Logger;
 };

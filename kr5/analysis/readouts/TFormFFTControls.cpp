@@ -76,6 +76,7 @@ TFormFFTControls::TFormFFTControls(TPlotReadoutForms& forms) : forms_(forms) {
   View->HTMLCheckBoxACPR->setChecked(stored.DisplayACPR);
   View->HTMLCheckBoxHarmonicLabels->setChecked(stored.DisplayHarmonicLabels);
   View->HTMLCheckBoxNoise->setChecked(stored.DisplayNoise);
+  storeDisplaySwitches();
   HTMLCheckBoxAutoOmittedBins->setChecked(stored.BinsToOmitAutoUpdate);
   Settings.IgnoreExclusionMasks = stored.IgnoreExclusionMasks;
   Settings.AutoOmittedBins = stored.BinsToOmitAutoUpdate;
@@ -440,7 +441,14 @@ void TFormFFTControls::SetDisplayACPR(bool on) {
   UpdateReadouts();
 }
 
+void TFormFFTControls::storeDisplaySwitches() {
+  Settings.DisplayHarmonicLabels = View->HTMLCheckBoxHarmonicLabels->isChecked();
+  Settings.DisplayACPR = View->HTMLCheckBoxACPR->isChecked();
+  Settings.DisplayNoise = View->HTMLCheckBoxNoise->isChecked();
+}
+
 void TFormFFTControls::UpdateReadouts() {
+  storeDisplaySwitches();
   eachPanelView(forms_, [this](TFFTViewControls& view) {
     setSilently(view.HTMLCheckBoxHarmonicLabels, View->HTMLCheckBoxHarmonicLabels->isChecked());
     setSilently(view.HTMLCheckBoxACPR, View->HTMLCheckBoxACPR->isChecked());
@@ -514,6 +522,11 @@ void TFormFFTControls::ChangeXAxisUnits(bool frequency) {
 
 void TFormFFTControls::HTMLRadioButtonPeakIntegratedClick() {
   Settings.Integrated = HTMLRadioButtonIntegrated->isChecked();
+  // The marks follow the method: the other method's marks go.
+  for (TFormPlotChannel* channel : forms_.PlotChannels()) {
+    channel->UpdateHarmonicMarkers();
+    channel->UpdateIMDMarkers();
+  }
   const TFormPlotChannel* active = forms_.ActiveChannel();
   if (active == nullptr)
     return;

@@ -115,6 +115,8 @@ private:
   void showSuggestedBins();
   void setBins(QSpinBox* edit, int n);
   void applydBUnits(int units);
+  // The display check boxes into Settings, where the channels read them.
+  void storeDisplaySwitches();
 
   TPlotReadoutForms& forms_;
   TMyCodeSiteObject* Logger;

@@ -40,9 +40,6 @@ TFormHistogramReadouts::TFormHistogramReadouts()
   HTMLCheckBoxDisplayMissingCodes =
       MakeCheckBox(BevelBorder, "HTMLCheckBoxDisplayMissingCodes", QStringLiteral("Display missing codes"),
                    QStringLiteral("Check to display missing codes on the histogram"));
-  // The plot draws no missing-code markers yet, so the switch has nothing to
-  // show or hide.
-  HTMLCheckBoxDisplayMissingCodes->setEnabled(false);
   rows()->addWidget(LabelTooManyMissingCodes, switchRow, 0, 1, 2);
   rows()->addWidget(HTMLCheckBoxDisplayMissingCodes, switchRow, 0, 1, 2);
 

@@ -9,10 +9,12 @@
 #include "kr5/analysis/readouts/TFormTimeDomainReadouts.h"
 #include "kr5/analysis/readouts/TPlotReadoutForms.h"
 #include "kr5/channels/ModuleLogger.h"
+#include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotContext.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -79,6 +81,12 @@ TFormPlotReadoutsPanel::TFormPlotReadoutsPanel(TPlotReadoutForms& forms, QTabWid
   timeDomainSize_ = hosted(forms_.TimeDomainReadouts);
   forms_.HistogramReadouts = new TFormHistogramReadouts;
   histogramSize_ = hosted(forms_.HistogramReadouts);
+  // The switch shows or hides the missing-code marks of every channel.
+  connect(forms_.HistogramReadouts->HTMLCheckBoxDisplayMissingCodes, &QCheckBox::toggled, this, [this](bool on) {
+    forms_.DisplayMissingCodes = on;
+    for (TFormPlotChannel* channel : forms_.PlotChannels())
+      channel->UpdateHistogramOverlay();
+  });
   forms_.INLDNLReadouts = new TFormINLDNLReadouts;
   inlDnlSize_ = hosted(forms_.INLDNLReadouts);
   forms_.FFTControls = new TFormFFTControls(forms_);

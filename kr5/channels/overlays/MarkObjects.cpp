@@ -2,6 +2,10 @@
 
 #include "platform/plot/PlotSurface.h"
 
+#include <QFontMetrics>
+
+#include <cmath>
+
 kr::PlotLimit* AddMarkLine(kr::PlotSurface& plot, int& limitIndex, int layer, const QString& name) {
   limitIndex = plot.AddLimit();
   kr::PlotLimit* line = plot.Limit(limitIndex);
@@ -42,4 +46,24 @@ kr::PlotAnnotation* AddMarkLabel(kr::PlotSurface& plot, const QColor& penColor, 
   label->SetVisible(false);
   label->SetName(name);
   return label;
+}
+
+double MarkLabelRow(const kr::PlotSurface& plot, const QFont& labelFont) {
+  const int height = std::abs(QFontMetrics(labelFont).height());
+  const kr::PlotAxis& axis = plot.YAxis();
+  return 100.0 * axis.PositionToPercent(axis.PixelsToPosition(height + 4));
+}
+
+double MarkPosition(double bin, double binWidth, bool frequency) {
+  return frequency ? bin * binWidth : std::trunc(bin + 0.5);
+}
+
+void ShowMark(kr::PlotLimit& line, kr::PlotAnnotation& label, double position, double labelRow, const QColor& color) {
+  line.SetColor(color);
+  line.SetLine1Position(position);
+  label.SetFontColor(color);
+  label.SetPenColor(color);
+  label.SetPosition(position, labelRow);
+  line.SetVisible(true);
+  label.SetVisible(true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 namespace kr {
@@ -19,3 +20,14 @@ kr::PlotLimit* AddMarkLine(kr::PlotSurface& plot, int& limitIndex, int layer, co
 // until an analysis places it.
 kr::PlotAnnotation* AddMarkLabel(kr::PlotSurface& plot, const QColor& penColor, const QString& channelName,
                                  const QString& name);
+
+// The Y (percent of the data view) of the mark labels of one update: just
+// below the top of the plot by the labels' font height, so a label whose top
+// is placed there stays inside the data view.
+double MarkLabelRow(const kr::PlotSurface& plot, const QFont& labelFont);
+// Where a mark of a fractional spectrum bin stands on the X axis: at its
+// frequency, or at the nearest whole bin.
+double MarkPosition(double bin, double binWidth, bool frequency);
+// Puts a mark's line and label at position and the label row, in colour, and
+// shows both.
+void ShowMark(kr::PlotLimit& line, kr::PlotAnnotation& label, double position, double labelRow, const QColor& color);

@@ -1,6 +1,14 @@
 #include "kr5/channels/overlays/TACPRBandsOverlay.h"
 
+#include "kr5/channels/TFormPlotChannel.h"
+#include "kr5/channels/TPlotContext.h"
+#include "kr5/channels/TPlotReadouts.h"
+#include "kr5/channels/overlays/ChannelMarkView.h"
 #include "platform/plot/PlotSurface.h"
+
+#include <utility>
+
+TACPRBandsOverlay::TACPRBandsOverlay(const TFormPlotChannel& channel) : channel_(channel) {}
 
 void TACPRBandsOverlay::Attach(kr::PlotSurface& plot, int layer) {
   for (TPlotLimitRef& band : Bands) {
@@ -19,8 +27,33 @@ void TACPRBandsOverlay::Attach(kr::PlotSurface& plot, int layer) {
   }
 }
 
-// No analysis places the bands yet; they keep the place they have.
-void TACPRBandsOverlay::Update(const TChannelModel&) {}
+void TACPRBandsOverlay::Update(const TChannelModel&) {
+  const ChannelMarkView view = MarkViewOf(channel_);
+  const TPlotReadouts* readouts = channel_.PlotContext->Readouts;
+  // In bins the edges are divided by the bin width, which a channel without
+  // a spectrum does not have yet.
+  const double divisor = view.Settings.XAxisFrequency ? 1.0 : view.BinWidth;
+  if (!(view.Spectrum() && view.Settings.DisplayACPR && view.Shown && view.HasPoints) || readouts == nullptr ||
+      divisor <= 0.0) {
+    SetShown(false);
+    return;
+  }
+  const TACPRData& acpr = readouts->ACPR;
+  const std::array<std::pair<double, double>, kBands> edges{{{acpr.ChannelLow, acpr.ChannelHigh},
+                                                             {acpr.LowerLow, acpr.LowerHigh},
+                                                             {acpr.UpperLow, acpr.UpperHigh},
+                                                             {acpr.AltLowerLow, acpr.AltLowerHigh},
+                                                             {acpr.AltUpperLow, acpr.AltUpperHigh}}};
+  for (std::size_t i = 0; i < Bands.size(); ++i) {
+    kr::PlotLimit* band = Bands[i].Limit;
+    if (band == nullptr)
+      continue;
+    band->SetLine1Position(edges[i].first / divisor);
+    band->SetLine2Position(edges[i].second / divisor);
+    band->SetColor(view.BandColor);
+    band->SetVisible(true);
+  }
+}
 
 void TACPRBandsOverlay::SetShown(bool shown) {
   if (shown)

@@ -1,8 +1,11 @@
 #include "kr5/channels/overlays/THarmonicMarksOverlay.h"
 
+#include "kr5/channels/TChannelModel.h"
+#include "kr5/channels/overlays/ChannelMarkView.h"
 #include "kr5/channels/overlays/MarkObjects.h"
 #include "platform/plot/PlotSurface.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -24,10 +27,11 @@ int labelLayer(int entry, int layer) {
 
 } // namespace
 
-THarmonicMarksOverlay::THarmonicMarksOverlay(QColor penColor, QString channelName)
-    : penColor_(penColor), channelName_(std::move(channelName)) {}
+THarmonicMarksOverlay::THarmonicMarksOverlay(const TFormPlotChannel& channel, QColor penColor, QString channelName)
+    : channel_(channel), penColor_(penColor), channelName_(std::move(channelName)) {}
 
 void THarmonicMarksOverlay::Attach(kr::PlotSurface& plot, int layer) {
+  plot_ = &plot;
   // Tables in the order the marks are added: peak tone 1, integrated tone 1,
   // peak tone 2, integrated tone 2.
   const int order[kTables] = {0, 2, 1, 3};
@@ -45,12 +49,68 @@ void THarmonicMarksOverlay::Attach(kr::PlotSurface& plot, int layer) {
   }
 }
 
-// No analysis places the marks yet; they keep the place they have.
-void THarmonicMarksOverlay::Update(const TChannelModel&) {}
+void THarmonicMarksOverlay::Update(const TChannelModel& model) {
+  if (plot_ == nullptr)
+    return;
+  const ChannelMarkView view = MarkViewOf(channel_);
+  plot_->BeginUpdate();
+  // Everything hides first, so that no mark of another method, tone or
+  // harmonic count stays behind.
+  hideAll();
+  if (view.Spectrum() && view.Settings.DisplayHarmonicLabels && view.Shown && view.HasPoints) {
+    const TFFTStatistics& s = model.FFTStatistics;
+    const bool integrated = view.Settings.Integrated;
+    const bool twoTone = view.PlotType == 6;
+    const bool frequency = view.Settings.XAxisFrequency;
+    const auto& values1 = integrated ? s.IntegratedHarmonics : s.PeakHarmonics;
+    const auto& values2 = integrated ? s.IntegratedHarmonics2 : s.PeakHarmonics2;
+    auto& marks1 = Marks[Table(integrated, false)];
+    auto& marks2 = Marks[Table(integrated, true)];
+    const int count = std::clamp(s.HarmonicCount, 1, TFFTStatistics::kMaxHarmonicCount);
+    const double row = MarkLabelRow(*plot_, Marks[0][0].Annotation->Font());
+    const int spur = TFFTStatistics::kSpurEntry;
+    bool sfdrTaken = false;
+    for (int k = 0; k <= count; ++k) {
+      const double position1 = k == 0 ? MarkPosition(s.FundamentalBin, view.BinWidth, frequency)
+                                      : MarkPosition(values1[k].Bin, view.BinWidth, frequency);
+      THarmonicMarker& mark1 = marks1[k];
+      if (k == 0)
+        mark1.Annotation->SetText(twoTone ? QStringLiteral(" F1 ") : QStringLiteral(" F "));
+      if (values1[k].Bin == values1[spur].Bin) {
+        sfdrTaken = true;
+        mark1.Annotation->SetText(twoTone ? QStringLiteral(" H1-%1/SFDR ").arg(k + 1)
+                                          : QStringLiteral(" H%1/SFDR ").arg(k + 1));
+      } else if (k > 0) {
+        mark1.Annotation->SetText(twoTone ? QStringLiteral(" H1-%1 ").arg(k + 1) : QStringLiteral(" H%1 ").arg(k + 1));
+      }
+      ShowMark(*mark1.Limit, *mark1.Annotation, position1, row, view.MarkColor);
+      if (!twoTone)
+        continue;
+      const double position2 = k == 0 ? MarkPosition(s.Tone2Bin, view.BinWidth, frequency)
+                                      : MarkPosition(values2[k].Bin, view.BinWidth, frequency);
+      THarmonicMarker& mark2 = marks2[k];
+      if (values2[k].Bin == values2[spur].Bin)
+        mark2.Annotation->SetText(QStringLiteral(" H2-%1/SFDR ").arg(k + 1));
+      else if (k > 0)
+        mark2.Annotation->SetText(QStringLiteral(" H2-%1 ").arg(k + 1));
+      ShowMark(*mark2.Limit, *mark2.Annotation, position2, row, view.MarkColor);
+    }
+    if (!sfdrTaken) {
+      THarmonicMarker& mark = marks1[spur];
+      mark.Annotation->SetText(QStringLiteral(" SFDR "));
+      ShowMark(*mark.Limit, *mark.Annotation, MarkPosition(values1[spur].Bin, view.BinWidth, frequency), row,
+               view.MarkColor);
+    }
+  }
+  plot_->EndUpdate();
+}
 
 void THarmonicMarksOverlay::SetShown(bool shown) {
-  if (shown)
-    return;
+  if (!shown)
+    hideAll();
+}
+
+void THarmonicMarksOverlay::hideAll() {
   for (auto& table : Marks)
     for (THarmonicMarker& mark : table) {
       if (mark.Limit)

@@ -1,14 +1,17 @@
 #include "kr5/channels/overlays/TIMDMarksOverlay.h"
 
+#include "kr5/channels/TChannelModel.h"
+#include "kr5/channels/overlays/ChannelMarkView.h"
 #include "kr5/channels/overlays/MarkObjects.h"
 #include "platform/plot/PlotSurface.h"
 
 #include <utility>
 
-TIMDMarksOverlay::TIMDMarksOverlay(QColor penColor, QString channelName)
-    : penColor_(penColor), channelName_(std::move(channelName)) {}
+TIMDMarksOverlay::TIMDMarksOverlay(const TFormPlotChannel& channel, QColor penColor, QString channelName)
+    : channel_(channel), penColor_(penColor), channelName_(std::move(channelName)) {}
 
 void TIMDMarksOverlay::Attach(kr::PlotSurface& plot, int layer) {
+  plot_ = &plot;
   auto addLine = [&plot, layer](TIMDMarker& mark) {
     mark.Limit = AddMarkLine(plot, mark.LimitIndex, layer, QStringLiteral("IMDLimitLine"));
   };
@@ -27,12 +30,41 @@ void TIMDMarksOverlay::Attach(kr::PlotSurface& plot, int layer) {
   addSet(Marks3);
 }
 
-// No analysis places the marks yet; they keep the place they have.
-void TIMDMarksOverlay::Update(const TChannelModel&) {}
+void TIMDMarksOverlay::Update(const TChannelModel& model) {
+  if (plot_ == nullptr)
+    return;
+  const ChannelMarkView view = MarkViewOf(channel_);
+  const bool twoTone = view.PlotType == 6 && view.Shown;
+  const bool show2 = twoTone && view.Settings.Display2ndOrderIMD;
+  const bool show3 = twoTone && view.Settings.Display3rdOrderIMD;
+  plot_->BeginUpdate();
+  hideAll();
+  if ((show2 || show3) && view.HasPoints) {
+    const int set = view.Settings.Integrated ? 1 : 0;
+    const TFFTIMDTable& products =
+        view.Settings.Integrated ? model.FFTStatistics.IntegratedIMD : model.FFTStatistics.PeakIMD;
+    const double row = MarkLabelRow(*plot_, Marks2[set][0].Annotation->Font());
+    auto place = [&](auto& marks, const auto& values, int order) {
+      for (std::size_t j = 0; j < marks.size(); ++j) {
+        marks[j].Annotation->SetText(QStringLiteral(" IMD-%1 ").arg(order));
+        ShowMark(*marks[j].Limit, *marks[j].Annotation,
+                 MarkPosition(values[j].Bin, view.BinWidth, view.Settings.XAxisFrequency), row, view.MarkColor);
+      }
+    };
+    if (show2)
+      place(Marks2[set], products.Order2, 2);
+    if (show3)
+      place(Marks3[set], products.Order3, 3);
+  }
+  plot_->EndUpdate();
+}
 
 void TIMDMarksOverlay::SetShown(bool shown) {
-  if (shown)
-    return;
+  if (!shown)
+    hideAll();
+}
+
+void TIMDMarksOverlay::hideAll() {
   auto hide = [](auto& set) {
     for (auto& table : set)
       for (TIMDMarker& mark : table) {

@@ -1,6 +1,12 @@
 #include "kr5/channels/overlays/TNoiseLinesOverlay.h"
 
+#include "kr5/channels/TChannelModel.h"
+#include "kr5/channels/overlays/ChannelMarkView.h"
 #include "platform/plot/PlotSurface.h"
+
+#include <utility>
+
+TNoiseLinesOverlay::TNoiseLinesOverlay(const TFormPlotChannel& channel) : channel_(channel) {}
 
 void TNoiseLinesOverlay::Attach(kr::PlotSurface& plot, int layer) {
   auto addLine = [&plot, layer](TPlotLimitRef& line, const char* name) {
@@ -21,8 +27,22 @@ void TNoiseLinesOverlay::Attach(kr::PlotSurface& plot, int layer) {
   addLine(NoiseFloorLine, "NoiseFloorLimit");
 }
 
-// No analysis places the lines yet; they keep the place they have.
-void TNoiseLinesOverlay::Update(const TChannelModel&) {}
+void TNoiseLinesOverlay::Update(const TChannelModel& model) {
+  const ChannelMarkView view = MarkViewOf(channel_);
+  if (!(view.Spectrum() && view.Settings.DisplayNoise && view.Shown && view.HasPoints)) {
+    SetShown(false);
+    return;
+  }
+  const std::pair<TPlotLimitRef*, double> lines[] = {{&AverageNoiseLine, model.FFTStatistics.AverageNoise},
+                                                     {&NoiseFloorLine, model.FFTStatistics.NoiseFloor}};
+  for (const auto& [line, level] : lines) {
+    if (line->Limit == nullptr)
+      continue;
+    line->Limit->SetLine1Position(level);
+    line->Limit->SetColor(view.MarkColor);
+    line->Limit->SetVisible(true);
+  }
+}
 
 void TNoiseLinesOverlay::SetShown(bool shown) {
   if (shown)

@@ -1,29 +1,239 @@
+#include "tests/kr5/channels/PlotFixture.h"
+
 #include "kr5/channels/TFFTControlSettings.h"
 #include "kr5/channels/TPlotContext.h"
 #include "kr5/channels/overlays/TFFTAreasOverlay.h"
-#include "kr5/channels/overlays/THarmonicMarksOverlay.h"
 #include "platform/plot/PlotSurface.h"
+#include "tests/support/RunUntil.h"
+
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
-TEST(ChannelOverlays, HarmonicMarksAttachHiddenAndHideWithTheMarkup) {
-  kr::PlotSurface plot;
-  THarmonicMarksOverlay marks(Qt::red, "Channel 1");
-  marks.Attach(plot, 96);
-  EXPECT_EQ(plot.LimitCount(), 4 * TFFTStatistics::kHarmonicEntries);
-  THarmonicMarker& mark = marks.Marks[2][3];
-  EXPECT_FALSE(mark.Limit->Visible());
-  EXPECT_EQ(mark.Limit->Layer(), 96);
-  EXPECT_EQ(mark.Annotation->ChannelName(), "Channel 1");
-  mark.Limit->SetVisible(true);
-  mark.Annotation->SetVisible(true);
-  marks.SetShown(true);
-  EXPECT_TRUE(mark.Limit->Visible());
-  marks.SetShown(false);
-  EXPECT_FALSE(mark.Limit->Visible());
-  EXPECT_FALSE(mark.Annotation->Visible());
+// An FFT plot whose channel 1 holds a spectrum, with the harmonic switch on;
+// the test writes the analysis results it needs and places the marks.
+struct SpectrumPlot : PlotFixture {
+  explicit SpectrumPlot(int plotType = 2) : PlotFixture(plotType) {
+    plot->SetPlotType(plotType);
+    plot->Connect(1);
+    settings().DisplayHarmonicLabels = true;
+    link.Send(SineCodes(1024, 101, 1800.0, 2048.0));
+    TFFTStatistics& s = channel(1).Model.FFTStatistics;
+    s.HarmonicCount = 7;
+    s.FundamentalBin = 101.0;
+    s.Tone2Bin = 150.0;
+    for (auto* table : {&s.PeakHarmonics, &s.IntegratedHarmonics, &s.PeakHarmonics2, &s.IntegratedHarmonics2})
+      for (int k = 1; k < TFFTStatistics::kSpurEntry; ++k)
+        (*table)[k].Bin = 200 + 10 * k + (table == &s.PeakHarmonics2 || table == &s.IntegratedHarmonics2 ? 5 : 0);
+    s.PeakHarmonics[TFFTStatistics::kSpurEntry].Bin = s.IntegratedHarmonics[TFFTStatistics::kSpurEntry].Bin = 400;
+  }
+  TFFTControlSettings& settings() { return *plot->PlotContext.FFTControls; }
+  TFFTStatistics& statistics() { return channel(1).Model.FFTStatistics; }
+  void setSpur(int bin) {
+    for (auto* table : {&statistics().PeakHarmonics, &statistics().IntegratedHarmonics, &statistics().PeakHarmonics2,
+                        &statistics().IntegratedHarmonics2})
+      (*table)[TFFTStatistics::kSpurEntry].Bin = bin;
+  }
+  void update() {
+    channel(1).UpdateHarmonicMarkers();
+    channel(1).UpdateIMDMarkers();
+  }
+  // The texts of the shown harmonic labels of channel 1, each with its line
+  // shown too.
+  QStringList shownHarmonics() {
+    QStringList texts;
+    for (const auto& table : channel(1).HarmonicMarks.Marks)
+      for (const THarmonicMarker& mark : table) {
+        EXPECT_EQ(mark.Limit->Visible(), mark.Annotation->Visible());
+        if (mark.Annotation->Visible())
+          texts << mark.Annotation->Text();
+      }
+    return texts;
+  }
+};
+
+TEST(HarmonicMarks, ShowTheChosenMethodsMarksWithTheirLabels) {
+  struct Case {
+    const char* name;
+    int plotType, count, spur;
+    QStringList shown;
+  };
+  const Case cases[] = {
+      {"one harmonic", 2, 1, 400, {" F ", " H2 ", " SFDR "}},
+      {"SFDR on the 3rd harmonic", 2, 3, 220, {" F ", " H2 ", " H3/SFDR ", " H4 "}},
+      {"two-tone, SFDR on a tone-2 harmonic",
+       6,
+       2,
+       225,
+       {" F1 ", " F2 ", " H1-2 ", " H2-2 ", " H1-3 ", " H2-3/SFDR ", " SFDR "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpectrumPlot f(c.plotType);
+    f.statistics().HarmonicCount = c.count;
+    f.setSpur(c.spur);
+    f.update();
+    QStringList shown = f.shownHarmonics();
+    shown.sort();
+    QStringList expected = c.shown;
+    expected.sort();
+    EXPECT_EQ(shown, expected);
+  }
+}
+
+TEST(HarmonicMarks, FundamentalStandsAtTheRoundedBinOrAtItsFrequency) {
+  SpectrumPlot f;
+  f.statistics().FundamentalBin = 1023.5;
+  f.settings().XAxisFrequency = false;
+  f.update();
+  const THarmonicMarker& fundamental = f.channel(1).HarmonicMarks.Marks[THarmonicMarksOverlay::Table(true, false)][0];
+  EXPECT_EQ(fundamental.Limit->Line1Position(), 1024.0);
+  EXPECT_EQ(fundamental.Annotation->X(), 1024.0);
+  f.settings().XAxisFrequency = true;
+  f.update();
+  EXPECT_DOUBLE_EQ(fundamental.Limit->Line1Position(), 1023.5 * f.channel(1).Model.BinWidth);
+  // Every label of an update stands in one row near the top of the view.
+  const THarmonicMarker& second = f.channel(1).HarmonicMarks.Marks[THarmonicMarksOverlay::Table(true, false)][1];
+  EXPECT_EQ(second.Annotation->Y(), fundamental.Annotation->Y());
+  EXPECT_GT(fundamental.Annotation->Y(), 50.0);
+  EXPECT_LE(fundamental.Annotation->Y(), 100.0);
+}
+
+TEST(HarmonicMarks, NoneShowWhenTheChannelOrTheSwitchesSayNo) {
+  struct Case {
+    const char* name;
+    void (*change)(SpectrumPlot&);
+  };
+  const Case cases[] = {
+      {"switch off", [](SpectrumPlot& f) { f.settings().DisplayHarmonicLabels = false; }},
+      {"inactive channel", [](SpectrumPlot& f) { f.channel(1).Active = false; }},
+      {"hidden trace", [](SpectrumPlot& f) { f.channel(1).PlotChannel->SetVisible(false); }},
+      {"no points", [](SpectrumPlot& f) { f.channel(1).Model.PlotData = TXYData(); }},
+      {"time domain", [](SpectrumPlot& f) { f.plot->PlotContext.PlotType = 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpectrumPlot f;
+    f.update();
+    ASSERT_FALSE(f.shownHarmonics().isEmpty());
+    c.change(f);
+    f.update();
+    EXPECT_TRUE(f.shownHarmonics().isEmpty());
+  }
+}
+
+TEST(HarmonicMarks, SpectrumMarksGoWhenThePlotLeavesTheSpectrum) {
+  SpectrumPlot f;
+  f.settings().DisplayACPR = f.settings().DisplayNoise = true;
+  f.channel(1).UpdateFFTReadouts(false, false);
+  const TFormPlotChannel& channel = f.channel(1);
+  ASSERT_TRUE(channel.ACPRBands.Bands[0].Limit->Visible());
+  ASSERT_TRUE(channel.NoiseLines.AverageNoiseLine.Limit->Visible());
+  f.plot->SetPlotType(3);
+  EXPECT_TRUE(f.shownHarmonics().isEmpty());
+  EXPECT_FALSE(channel.ACPRBands.Bands[0].Limit->Visible());
+  EXPECT_FALSE(channel.NoiseLines.AverageNoiseLine.Limit->Visible());
+}
+
+TEST(HarmonicMarks, SwitchingTheMethodHidesTheOtherMethodsMarks) {
+  SpectrumPlot f;
+  f.update();
+  const auto& integrated = f.channel(1).HarmonicMarks.Marks[THarmonicMarksOverlay::Table(true, false)];
+  const auto& peak = f.channel(1).HarmonicMarks.Marks[THarmonicMarksOverlay::Table(false, false)];
+  EXPECT_TRUE(integrated[1].Limit->Visible());
+  f.settings().Integrated = false;
+  f.update();
+  EXPECT_TRUE(peak[1].Limit->Visible());
+  EXPECT_FALSE(integrated[1].Limit->Visible());
+  EXPECT_FALSE(integrated[0].Annotation->Visible());
+}
+
+TEST(IMDMarks, EachOrderShowsWithItsSwitchOnTwoTonePlots) {
+  SpectrumPlot f(6);
+  f.settings().Display3rdOrderIMD = true;
+  f.settings().XAxisFrequency = false;
+  f.statistics().IntegratedIMD.Order3[0].Bin = 204.5;
+  f.update();
+  TIMDMarksOverlay& imd = f.channel(1).IMDMarks;
+  int shown = 0;
+  for (const auto* set : {&imd.Marks2[0], &imd.Marks2[1]})
+    for (const TIMDMarker& mark : *set)
+      shown += mark.Annotation->Visible() ? 1 : 0;
+  EXPECT_EQ(shown, 0);
+  for (const TIMDMarker& mark : imd.Marks3[1]) {
+    EXPECT_TRUE(mark.Limit->Visible());
+    EXPECT_EQ(mark.Annotation->Text(), " IMD-3 ");
+  }
+  for (const TIMDMarker& mark : imd.Marks3[0])
+    EXPECT_FALSE(mark.Annotation->Visible());
+  EXPECT_EQ(imd.Marks3[1][0].Limit->Line1Position(), 205.0);
+
+  f.plot->PlotContext.PlotType = 2;
+  f.update();
+  EXPECT_FALSE(imd.Marks3[1][0].Limit->Visible());
+}
+
+TEST(HoverReadouts, HarmonicReadOutOpensBesideTheLabelAndClosesWhenThePointerMoves) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  SpectrumPlot f;
+  f.plot->resize(900, 600);
+  f.plot->show();
+  TFFTHarmonic& third = f.statistics().IntegratedHarmonics[2];
+  third.Frequency = 224609.375;
+  third.Amplitude = -85.4321;
+  f.update();
+  TFormPlotChannel& channel = f.channel(1);
+  const THarmonicMarker& mark = channel.HarmonicMarks.Marks[THarmonicMarksOverlay::Table(true, false)][2];
+  channel.DisplayHarmonicAnnotation(mark.Annotation->Handle());
+  kr::PlotAnnotation& box = *channel.HarmonicHover.Annotation();
+  EXPECT_TRUE(box.Visible());
+  EXPECT_EQ(box.Text(), QStringLiteral("Harmonic 3\rFrequency: 224,609 Hz\rBin:       220\rAmplitude: -85.432 dB"));
+  EXPECT_EQ(mark.Annotation->Layer(), 110);
+  EXPECT_EQ(box.Y(), mark.Annotation->Y());
+
+  // The pointer resting keeps it open; moved, the next tick closes it and the
+  // label goes back to the marks' layer.
+  channel.HarmonicHover.Tick(channel.HarmonicHover.HoverCursor);
+  EXPECT_TRUE(box.Visible());
+  channel.HarmonicHover.Tick(channel.HarmonicHover.HoverCursor + QPoint(3, 0));
+  EXPECT_FALSE(box.Visible());
+  EXPECT_EQ(mark.Annotation->Layer(), TFormPlotChannel::kHarmonicLabelLayer);
+  EXPECT_FALSE(channel.HarmonicHover.Timer.isActive());
+
+  // By the line too; a mark near the right end keeps the box 20 pixels
+  // inside the axis.
+  kr::PlotAxis& axis = f.plot->Plot->XAxis();
+  axis.SetMinSpan(0.0, third.Frequency * 1.01);
+  f.update();
+  channel.DisplayHarmonicAnnotation(mark.Limit->Handle());
+  ASSERT_TRUE(box.Visible());
+  const double boxWidth =
+      f.plot->Plot->TextExtent("Frequency: 224,609 Hz", box.Font()).width() + 2 * (box.OuterMargin() + box.PenWidth());
+  EXPECT_NEAR(axis.PositionToPixels(box.X()) + boxWidth, axis.PositionToPixels(axis.Max()) - 20.0, 1.0);
+
+  // Another channel's marks, or an inactive channel, open nothing.
+  box.SetVisible(false);
+  f.channel(2).DisplayHarmonicAnnotation(mark.Limit->Handle());
+  EXPECT_FALSE(f.channel(2).HarmonicHover.Annotation()->Visible());
+  QLocale::setDefault(QLocale::system());
+}
+
+TEST(HoverReadouts, IMDReadOutNamesTheOrder) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  SpectrumPlot f(6);
+  f.settings().Display2ndOrderIMD = true;
+  TFFTIMDProduct& product = f.statistics().IntegratedIMD.Order2[1];
+  product = {-90.5, 48828.125, 49.6};
+  f.update();
+  TFormPlotChannel& channel = f.channel(1);
+  channel.DisplayIMDAnnotation(channel.IMDMarks.Marks2[1][1].Limit->Handle());
+  EXPECT_EQ(channel.IMDHover.Annotation()->Text(),
+            QStringLiteral("2nd Order IMD\rFrequency: 48,828\rBin:       50\rAmplitude: -90.500"));
+  QLocale::setDefault(QLocale::system());
 }
 
 TEST(ChannelOverlays, FFTAreasGiveTheMasksShowAndGoWithTheirLimits) {

@@ -91,7 +91,8 @@ TEST(TFormPlotAreaMenus, AMovedAreaLineReprocessesOnlyItsOwnChannel) {
   // Over most of the spectrum's noise: the SNR goes up.
   band1.SetLine1Position(f.channel(1).Model.BinWidth * 600.0);
   band1.SetLine2Position(f.channel(1).Model.BinWidth * 2040.0);
-  f.plot->AreaLimitLineMoved(surface.IndexOfLimit(band1.Handle()));
+  f.plot->PlotLimitLine2PositionChange(band1.Handle(), band1.Line2Position(), false);
+  f.plot->TimerLimitLineMovedTimer();
   EXPECT_NE(f.channel(1).FFTStatistics.SNR, snr1);
   EXPECT_EQ(f.channel(2).FFTStatistics.SNR, snr2);
 }

@@ -1,0 +1,109 @@
+#include "kr5/plot/CursorReadout.h"
+
+#include "kr5/core/CommonUtility.h"
+#include "kr5/core/Utility.h"
+
+#include <algorithm>
+#include <cmath>
+
+int FindDataPointIndex(const std::vector<double>& points, double step, double x) {
+  const double half = step / 2.0;
+  int low = 0;
+  int high = static_cast<int>(points.size()) - 1;
+  while (low <= high) {
+    const int middle = low + (high - low) / 2;
+    const double p = points[static_cast<std::size_t>(middle)];
+    if (x < p - half)
+      high = middle - 1;
+    else if (x > p + half)
+      low = middle + 1;
+    else
+      return middle;
+  }
+  return -1;
+}
+
+bool PickCursorPoint(const CursorPoints& points, double x, double left, double right, bool aboveMean,
+                     CursorPick& pick) {
+  const std::vector<double>& xs = points.X;
+  const std::vector<double>& ys = points.Y;
+  const int count = static_cast<int>(std::min(xs.size(), ys.size()));
+  if (count < 2)
+    return false;
+  const double step = xs[1] - xs[0];
+  const int i = FindDataPointIndex(xs, step, x);
+  const int ir = FindDataPointIndex(xs, step, right);
+  const int il = FindDataPointIndex(xs, step, left);
+  if (i < 0 || i >= count || (ir < 0 && il < 0))
+    return false;
+  const bool spectrum = points.Bins && points.Frequencies;
+  auto frequencyOf = [&](int j) {
+    const std::size_t at = static_cast<std::size_t>(j);
+    return spectrum && at < points.Frequencies->size() ? (*points.Frequencies)[at] : 0.0;
+  };
+  pick.Value = ys[static_cast<std::size_t>(i)];
+  if (spectrum) {
+    const std::size_t at = static_cast<std::size_t>(i);
+    pick.Bin = at < points.Bins->size() ? (*points.Bins)[at] : static_cast<double>(i);
+    pick.Frequency = frequencyOf(i);
+  } else {
+    pick.Bin = xs[static_cast<std::size_t>(i)];
+    pick.Frequency = 0.0;
+  }
+  const int half = (ir >= 0 ? ir - i : i - il) / 2;
+  if (half <= 0)
+    return true;
+  // The scan starts from its first point rather than from fixed bounds, so
+  // values of any size are found.
+  const int first = std::max(i - half, 0);
+  const int last = std::min(i + half, count - 1);
+  int largest = first;
+  int smallest = first;
+  for (int j = first + 1; j <= last; ++j) {
+    const double y = ys[static_cast<std::size_t>(j)];
+    if (y >= ys[static_cast<std::size_t>(largest)])
+      largest = j;
+    if (y <= ys[static_cast<std::size_t>(smallest)])
+      smallest = j;
+  }
+  const int chosen = aboveMean ? largest : smallest;
+  pick.Value = ys[static_cast<std::size_t>(chosen)];
+  pick.Bin = chosen;
+  pick.Frequency = spectrum ? frequencyOf(chosen) : -1.0;
+  return true;
+}
+
+QString CursorReadoutText(int plotType, const CursorPick& pick, double x, double samplingRate) {
+  switch (plotType) {
+  case 2:
+  case 6:
+    return QStringLiteral("Amplitude: ") + FormatValue(QStringLiteral("%0.2n"), pick.Value) +
+           QStringLiteral(" dB\rFrequency: ") + FormatValue(QStringLiteral("%0.0n"), pick.Frequency) +
+           QStringLiteral(" Hz\rBin:       ") + FormatValue(QStringLiteral("%0.0n"), pick.Bin);
+  case 3:
+    return FormatValue(QStringLiteral("Code:  %0.0n"), x) + FormatValue(QStringLiteral("\rCount: %0.0n"), pick.Value);
+  case 4:
+    return FormatValue(QStringLiteral("INL:  %0.5n"), pick.Value) + FormatValue(QStringLiteral("\rCode: %0.0n"), x);
+  case 5:
+    return FormatValue(QStringLiteral("DNL:  %0.5n"), pick.Value) + FormatValue(QStringLiteral("\rCode: %0.0n"), x);
+  default: {
+    double time = 0.0;
+    const QString unit = FormatTimeAxisUnits(x, time, samplingRate);
+    return FormatValue(QStringLiteral("%0.0n"), pick.Value) + QLatin1Char('\r') +
+           FormatValue(QStringLiteral("%0.1n"), time) + QLatin1Char(' ') + unit + QLatin1Char('\r') +
+           QString::number(static_cast<long long>(std::trunc(x))) + QStringLiteral(" (sample #)");
+  }
+  }
+}
+
+QPointF PlaceCursorBox(QPointF pointer, QPointF size) {
+  double px = pointer.x();
+  double py = pointer.y();
+  px = px > 90.0 - size.x() ? px - 1.6 * size.x() : px + size.x() / 6.0;
+  py = py > 97.0 - size.y() ? py - 1.3 * size.y() : py + 2.0 * size.y() / 3.0;
+  // A box wide or tall for the view would be pushed past its edge: it stays
+  // inside (its left edge, and its vertical middle, are what px and py place).
+  px = std::clamp(px, 0.0, std::max(0.0, 100.0 - size.x()));
+  py = std::clamp(py, std::min(50.0, size.y() / 2.0), std::max(50.0, 100.0 - size.y() / 2.0));
+  return {px, py};
+}
