@@ -32,4 +32,7 @@ struct THardwareHost {
       CreateRegisterTab;
   // The panel a DUT's register tab set is shown on, or none.
   QWidget* RegisterPanel = nullptr;
+  // Takes a DUT's new register tab set before its tabs are built (the
+  // register window sets it up and follows its tab changes).
+  std::function<void(QTabBar& tabSet)> RegisterTabSetCreated;
 };

@@ -297,6 +297,8 @@ bool THardware::GetRegisterTabs(int boardHandle, TDUTInfo& dut) {
     tabSet.setShape(QTabBar::RoundedWest);
     tabSet.setParent(host_.RegisterPanel);
     tabSet.hide();
+    if (host_.RegisterTabSetCreated)
+      host_.RegisterTabSetCreated(tabSet);
   }
   for (KrWord k = 0; k < tabCount; ++k) {
     std::unique_ptr<TRegisterTabPage> tab;
