@@ -121,11 +121,13 @@ QByteArray replaceComment(const QByteArray& bytes, const QString& commentRtf) {
   QStringList out;
   bool replaced = false;
   bool skipping = false;
+  bool inRecords = false; // a "Comment" line among the records is none
   for (const QString& line : lines) {
     if (skipping && !isRecord(line, kTab))
       continue;
     skipping = false;
-    if (!replaced && isRecord(line, kComment)) {
+    inRecords = inRecords || isRecord(line, kTab);
+    if (!replaced && !inRecords && isRecord(line, kComment)) {
       const int second = line.indexOf(kSeparator, line.indexOf(kSeparator) + 1);
       out << (second < 0 ? kComment + "|11|" : line.left(second + 1)) + crlf(commentRtf);
       replaced = true;
