@@ -16,6 +16,7 @@
 #include "kr5/core/Utility.h"
 #include "kr5/plot/TFormPlot.h"
 #include "kr5/registers/GUIChangeTrampoline.h"
+#include "kr5/acquisition/TDUTInfo.h"
 #include "kr5/registers/TFormRegisterInterface.h"
 #include "kr5/shell/ProgramEntry.h"
 #include "kr5/shell/TAppPersistence.h"
