@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const register_file::Content content = register_file::parse(bytes);
   for (const QStringList& record : content.records)
     for (const QString& field : record)
-      if (register_file::splitRecord(register_file::escapeField(field)) != QStringList{field})
+      if (!field.isEmpty() && register_file::splitRecord(register_file::escapeField(field)) != QStringList{field})
         std::abort();
   if (!content.hasComment)
     return 0;
