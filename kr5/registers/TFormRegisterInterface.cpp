@@ -186,7 +186,12 @@ void TFormRegisterInterface::refreshPass(TDUTInfo* dut, const char* noneText, co
       Logger->Info(noneText);
     return;
   }
-  if (!dut->TabSet || dut->RegisterTabs.empty()) {
+  // A DUT without register tabs is normal and shows nothing. Only tabs
+  // without their tab set are an error: a logged error also ends a running
+  // capture, so it must not be raised for an ordinary selection.
+  if (dut->RegisterTabs.empty())
+    return;
+  if (!dut->TabSet) {
     if (Logger)
       Logger->Error(noTabsText);
     return;
