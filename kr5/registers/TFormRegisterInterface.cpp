@@ -322,8 +322,17 @@ TRegisterTab* TFormRegisterInterface::SearchForTabAndControl(const QWidget* Cont
                                                              TRegisterControl*& RegisterControl, int& TabIndex,
                                                              int& ControlIndex) {
   const TMethodLog log(Logger, "SearchForTabAndControl");
+  if (!Control)
+    return nullptr;
+  return findSelected([Control](const TRegisterControl& c) { return c.Control == Control; }, RegisterControl,
+                      TabIndex, ControlIndex);
+}
+
+TRegisterTab* TFormRegisterInterface::findSelected(const std::function<bool(const TRegisterControl&)>& match,
+                                                   TRegisterControl*& RegisterControl, int& TabIndex,
+                                                   int& ControlIndex) const {
   THardware* const hardware = THardware::Instance;
-  if (!hardware || !Control)
+  if (!hardware)
     return nullptr;
   for (TDUTInfo* dut : {hardware->SelectedADCDUT, hardware->SelectedDACDUT}) {
     if (!dut)
@@ -333,7 +342,7 @@ TRegisterTab* TFormRegisterInterface::SearchForTabAndControl(const QWidget* Cont
       if (!tab)
         continue;
       for (std::size_t c = 0; c < tab->Controls.size(); ++c)
-        if (tab->Controls[c]->Control == Control) {
+        if (match(*tab->Controls[c])) {
           RegisterControl = tab->Controls[c].get();
           TabIndex = static_cast<int>(t);
           ControlIndex = static_cast<int>(c);
@@ -348,7 +357,10 @@ int TFormRegisterInterface::send(TRegisterControl& control, int action) {
   TRegisterControl* found = nullptr;
   int tabIndex = 0;
   int controlIndex = 0;
-  TRegisterTab* const tab = SearchForTabAndControl(control.Control, found, tabIndex, controlIndex);
+  // Found by the object, not its visual control: a level-1 register has
+  // none, only its bit editor.
+  TRegisterTab* const tab = findSelected([&control](const TRegisterControl& c) { return &c == &control; }, found,
+                                         tabIndex, controlIndex);
   if (!tab) {
     if (Logger)
       Logger->Error("Tab not found");

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QPushButton;
@@ -94,6 +95,10 @@ private:
   // first. Answers the library's result, or 0 when the control was not found.
   int send(TRegisterControl& control, int action = 0);
   RangeCheck checkRange(TRegisterControl& control, bool alwaysFocus);
+  // The selected DUTs' tab holding the first control that matches, searched
+  // as SearchForTabAndControl describes.
+  TRegisterTab* findSelected(const std::function<bool(const TRegisterControl&)>& match,
+                             TRegisterControl*& RegisterControl, int& TabIndex, int& ControlIndex) const;
   void refreshPass(TDUTInfo* dut, const char* noneText, const char* noTabsText, const char* firstText);
   void layoutPages();
 

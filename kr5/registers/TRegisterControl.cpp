@@ -318,7 +318,7 @@ void TRegisterControl::UpdateControl(const KrControlDefinition* Definition, cons
     throw Exception("TRegisterControl::UpdateControl called on ComboBox (TRegisterComboBox::UpdateControl should "
                     "have been called)!");
   DumpControlDefinition(Logger, *Definition, "Start, ControlDef before memcpy", false, DumpMessageType::RegisterWindow);
-  if (!Control) {
+  if (!hasVisual()) {
     if (Logger)
       Logger->ErrorFmt("Unknown object type: %d", Type);
     return;
@@ -471,7 +471,7 @@ KrControlDefinition* TRegisterControl::GetUpdatedControlDefinition() {
     throw Exception("TRegisterControl::GetUpdatedControlDefinition called on ComboBox "
                     "(TRegisterComboBox::GetControlDefinition should have been called)!");
   KrControlDefinition& d = ControlDefinition;
-  switch (Control ? Type : -1) {
+  switch (hasVisual() ? Type : -1) {
   case ctNumericEdit: {
     auto* edit = static_cast<NumberEdit*>(Control);
     // Text that is no number leaves the last value rather than sending a
