@@ -289,6 +289,10 @@ bool THardware::GetRegisterTabs(int boardHandle, TDUTInfo& dut) {
   }
   if (tabCount == 0)
     return true;
+  if (host_.SetRegistersCaption) {
+    const QString registerTitle = text(title);
+    host_.SetRegistersCaption(registerTitle.isEmpty() ? host_.RegistersCaption : registerTitle);
+  }
   const bool building = static_cast<bool>(host_.CreateRegisterTab);
   if (building) {
     dut.TabSet = std::make_shared<QTabBar>();

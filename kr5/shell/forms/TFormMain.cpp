@@ -1,5 +1,6 @@
 #include "kr5/shell/forms/TFormMain.h"
 
+#include "kr5/acquisition/TDUTInfo.h"
 #include "kr5/acquisition/TFormADCPanel.h"
 #include "kr5/acquisition/TFormDLLLoad.h"
 #include "kr5/acquisition/THardwareHost.h"
@@ -16,7 +17,6 @@
 #include "kr5/core/Utility.h"
 #include "kr5/plot/TFormPlot.h"
 #include "kr5/registers/GUIChangeTrampoline.h"
-#include "kr5/acquisition/TDUTInfo.h"
 #include "kr5/registers/TFormRegisterInterface.h"
 #include "kr5/shell/ProgramEntry.h"
 #include "kr5/shell/TAppPersistence.h"
@@ -215,6 +215,8 @@ THardwareHost TFormMain::hardwareHost() {
       return registers->CreateRegisterTab(board, dut, tab, level, caption, tags, record);
     };
     host.RegisterTabSetCreated = [registers](QTabBar& tabSet) { registers->AttachTabSet(tabSet); };
+    host.RegistersCaption = AdvToolPanelRegistersPanel->Caption();
+    host.SetRegistersCaption = [this](const QString& caption) { AdvToolPanelRegistersPanel->SetCaption(caption); };
   }
   return host;
 }
