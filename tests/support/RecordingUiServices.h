@@ -70,7 +70,11 @@ public:
   // "events".
   void SetOverrideCursor(Qt::CursorShape shape) override { screen.push_back("set " + std::to_string(shape)); }
   void RestoreOverrideCursor() override { screen.push_back("restore"); }
-  void ProcessEvents() override { screen.push_back("events"); }
+  void ProcessEvents() override {
+    screen.push_back("events");
+    if (onProcessEvents)
+      onProcessEvents();
+  }
 
   // What the test sees.
   std::vector<Box> boxes;
@@ -91,6 +95,9 @@ public:
   QString pick; // empty: the file dialog is cancelled
   // Runs as each box is recorded, to see the program's state at that moment.
   std::function<void()> onMessageBox;
+  // Runs at each event-loop pass, for a test whose posted events must run
+  // there.
+  std::function<void()> onProcessEvents;
 };
 
 } // namespace kr::test
