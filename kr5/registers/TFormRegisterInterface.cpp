@@ -242,6 +242,10 @@ void TFormRegisterInterface::Refresh() {
   THardware* const hardware = THardware::Instance;
   SelectedADCDUT = hardware ? hardware->SelectedADCDUT : nullptr;
   SelectedDACDUT = hardware ? hardware->SelectedDACDUT : nullptr;
+  // Choosing another channel changes the selected DUT without a board
+  // manager's hardware change: the data files follow the DUT shown here.
+  if (RegisterUtility)
+    RegisterUtility->FindAttachedHardware();
   refreshPass(SelectedADCDUT, "SelectedADCDUT == NULL!", "SelectedADCDUT->RegisterTabs == NULL!",
               "FirstVisibleTab < 0");
   refreshPass(SelectedDACDUT, "SelectedDACDUT == NULL!", "SelectedDACDUT->RegisterTabs == NULL!",

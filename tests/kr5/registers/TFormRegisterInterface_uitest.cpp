@@ -119,7 +119,7 @@ TEST_F(RegisterWindow, AnEditOutOfRangeIsSetToItsBoundAndNotSent) {
       ASSERT_EQ(sent.size(), 1u);
       EXPECT_EQ(sent[0].Tab, 0u);
       EXPECT_EQ(sent[0].Control, 0u);
-      EXPECT_EQ(sent[0].Definition.NumericEdit.Value, 42.0);
+      EXPECT_EQ(double{sent[0].Definition.NumericEdit.Value}, 42.0);
     }
   }
 }
@@ -138,7 +138,7 @@ TEST_F(RegisterWindow, SliderMovesAreSentOnceWhenTheTimerRunsOut) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].Tab, 1u);
   EXPECT_EQ(sent[0].Control, 0u);
-  EXPECT_EQ(sent[0].Definition.Slider.Value, 30u);
+  EXPECT_EQ(KrWord{sent[0].Definition.Slider.Value}, 30u);
   EXPECT_FALSE(window->TimerSlider->isActive());
 }
 
@@ -152,11 +152,11 @@ TEST_F(RegisterWindow, ALevel1RegisterIsWrittenAndReadThroughItsBitEditor) {
   for (const SentChange& change : sent) {
     EXPECT_EQ(change.Tab, 1u);
     EXPECT_EQ(change.Control, 1u);
-    EXPECT_EQ(change.Definition.Level1Register.Value, 0x5Au);
-    EXPECT_EQ(change.Definition.Level1Register.Address, 0x12u);
+    EXPECT_EQ(KrWord{change.Definition.Level1Register.Value}, 0x5Au);
+    EXPECT_EQ(KrWord{change.Definition.Level1Register.Address}, 0x12u);
   }
-  EXPECT_EQ(sent[0].Definition.Level1Register.Action, KR_REGISTER_ACTION_WRITE);
-  EXPECT_EQ(sent[1].Definition.Level1Register.Action, KR_REGISTER_ACTION_READ);
+  EXPECT_EQ(KrRegisterAction{sent[0].Definition.Level1Register.Action}, KR_REGISTER_ACTION_WRITE);
+  EXPECT_EQ(KrRegisterAction{sent[1].Definition.Level1Register.Action}, KR_REGISTER_ACTION_READ);
 }
 
 TEST_F(RegisterWindow, LibraryChangesAreAppliedInOrderMaskedAndNotEchoed) {
@@ -191,7 +191,7 @@ TEST_F(RegisterWindow, AControlUpdatedWithItsOwnDefinitionKeepsItsTexts) {
   TRegisterControl& box = control(0, 1);
   box.UpdateControl(&box.ControlDefinition, nullptr, true);
   box.UpdateControl(&box.ControlDefinition, nullptr, true);
-  EXPECT_STREQ(box.ControlDefinition.CheckBox.Caption, "Use PLL");
+  EXPECT_STREQ(KrString{box.ControlDefinition.CheckBox.Caption}, "Use PLL");
   EXPECT_EQ(static_cast<QCheckBox*>(box.Control)->text(), "Use PLL");
 }
 

@@ -98,10 +98,10 @@ TEST_F(RegisterFiles, ALoadPutsTheSavedValuesIntoTheControlsAndTheLibrary) {
   EXPECT_TRUE(pll().isChecked());
   EXPECT_EQ(raw().Value(), 165);
   ASSERT_EQ(sent.size(), 3u);
-  EXPECT_EQ(sent[0].Definition.NumericEdit.Value, 250.0);
-  EXPECT_EQ(sent[1].Definition.CheckBox.Checked, 1u);
-  EXPECT_EQ(sent[2].Definition.Level1Register.Value, 165u);
-  EXPECT_EQ(sent[2].Definition.Level1Register.Action, KR_REGISTER_ACTION_WRITE);
+  EXPECT_EQ(double{sent[0].Definition.NumericEdit.Value}, 250.0);
+  EXPECT_EQ(KrBool{sent[1].Definition.CheckBox.Checked}, 1u);
+  EXPECT_EQ(KrWord{sent[2].Definition.Level1Register.Value}, 165u);
+  EXPECT_EQ(KrRegisterAction{sent[2].Definition.Level1Register.Action}, KR_REGISTER_ACTION_WRITE);
   EXPECT_EQ(utility->LastFileName, "mine.dat");
 }
 
@@ -176,6 +176,39 @@ TEST_F(RegisterFiles, AFileIsLoadableUnlessMadeForANewerScript) {
     EXPECT_EQ(utility->IsLoadable(path("v.dat")), c.loadable) << c.fileVersion << " against " << c.major << "."
                                                                << c.minor;
   }
+}
+
+using AttachedHardware = RegisterBench;
+
+TEST_F(AttachedHardware, TheFilesFollowTheDUTTheWindowShows) {
+  FakeBoard board = adcBoard();
+  board.DUTs.push_back(board.DUTs.front());
+  board.DUTs[1].Name = "Second";
+  open({board}, {{"Clock", {checkBox("Use PLL", 1)}}});
+  TRegisterUtility* const utility = window->Utility();
+  ASSERT_EQ(utility->DUT, &dut(0, 0));
+  // The capture panel chooses the other DUT's channel; the main window
+  // refreshes the register window.
+  hardware->SelectedADCDUT = &dut(0, 1);
+  window->Refresh();
+  EXPECT_EQ(utility->DUT, &dut(0, 1));
+  EXPECT_EQ(utility->RegisterFolder, config.path() + "/Second/");
+}
+
+TEST_F(AttachedHardware, DACOnlyHardwareTakesItsDUTsScriptVersion) {
+  FakeBoard board;
+  board.Name = "Kestrion5";
+  FakeDUT dac;
+  dac.Name = "DAC";
+  dac.ADC = false;
+  dac.DacConfigs = {{"Out"}};
+  board.DUTs = {dac};
+  open({board}, {{"Clock", {checkBox("Use PLL", 1)}}});
+  TRegisterUtility* const utility = window->Utility();
+  ASSERT_EQ(utility->DUT, &dut());
+  EXPECT_EQ(KrWord{utility->ScriptVersion.Major}, KrWord{dut().DUTScriptVersion.Major});
+  EXPECT_EQ(KrWord{utility->ScriptVersion.Minor}, KrWord{dut().DUTScriptVersion.Minor});
+  EXPECT_NE(KrWord{utility->ScriptVersion.Minor}, 0u);
 }
 
 } // namespace
