@@ -131,6 +131,17 @@ TEST_F(RegisterFiles, ALoadSendsTheNextControlOnlyAfterTheUpdatesOfThePreviousWe
   EXPECT_EQ(window->PendingGuiUpdates->load(), 0);
 }
 
+// Updates that never get applied hold each control up only for a bounded
+// wait; the load goes on to the end.
+TEST_F(RegisterFiles, ALoadWaitsForUpdatesOnlyABoundedTime) {
+  ASSERT_TRUE(utility->SaveRegisterData("mine.dat", comment, false));
+  window->PendingGuiUpdates->store(1); // an update whose event never runs here
+  QTextDocument editor;
+  utility->LoadRegisterData(path("mine.dat"), editor);
+  EXPECT_EQ(sent.size(), 3u);
+  EXPECT_EQ(log.text().count("timed out waiting for 1 register update(s)"), 3);
+}
+
 TEST_F(RegisterFiles, AHardwareChangeEndsALoad) {
   ASSERT_TRUE(utility->SaveRegisterData("mine.dat", comment, false));
   int sends = 0;
