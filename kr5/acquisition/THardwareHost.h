@@ -32,4 +32,12 @@ struct THardwareHost {
       CreateRegisterTab;
   // The panel a DUT's register tab set is shown on, or none.
   QWidget* RegisterPanel = nullptr;
+  // Takes a DUT's new register tab set before its tabs are built (the
+  // register window sets it up and follows its tab changes).
+  std::function<void(QTabBar& tabSet)> RegisterTabSetCreated;
+  // The Registers panel's caption when the board manager is made, shown
+  // again for a DUT whose registers have no title; SetRegistersCaption
+  // shows a caption on that panel.
+  QString RegistersCaption;
+  std::function<void(const QString& caption)> SetRegistersCaption;
 };

@@ -289,6 +289,10 @@ bool THardware::GetRegisterTabs(int boardHandle, TDUTInfo& dut) {
   }
   if (tabCount == 0)
     return true;
+  if (host_.SetRegistersCaption) {
+    const QString registerTitle = text(title);
+    host_.SetRegistersCaption(registerTitle.isEmpty() ? host_.RegistersCaption : registerTitle);
+  }
   const bool building = static_cast<bool>(host_.CreateRegisterTab);
   if (building) {
     dut.TabSet = std::make_shared<QTabBar>();
@@ -297,6 +301,8 @@ bool THardware::GetRegisterTabs(int boardHandle, TDUTInfo& dut) {
     tabSet.setShape(QTabBar::RoundedWest);
     tabSet.setParent(host_.RegisterPanel);
     tabSet.hide();
+    if (host_.RegisterTabSetCreated)
+      host_.RegisterTabSetCreated(tabSet);
   }
   for (KrWord k = 0; k < tabCount; ++k) {
     std::unique_ptr<TRegisterTabPage> tab;

@@ -63,19 +63,21 @@ TRegisterControl::~TRegisterControl() {
 
 void TRegisterControl::copyDefinition(const KrControlDefinition* Definition) {
   std::memcpy(&ControlDefinition, Definition, sizeof(KrControlDefinition));
-  texts_.clear();
-  texts_.reserve(4);
+  // The new texts are made before the old go: the definition handed in may
+  // be this control's own, whose texts point into them.
+  std::vector<QByteArray> texts;
+  texts.reserve(4);
   // The library frees its record after the update; the copy is read again
   // later (dumps, and the library itself when a change is sent back).
   // The record is packed: its text pointers are read and written bytewise.
   auto* const record = reinterpret_cast<char*>(&ControlDefinition);
-  const auto own = [this, record](std::size_t offset) {
+  const auto own = [&texts, record](std::size_t offset) {
     KrString text = nullptr;
     std::memcpy(&text, record + offset, sizeof text);
     if (!text)
       return;
-    texts_.emplace_back(text);
-    KrString copy = texts_.back().data();
+    texts.emplace_back(text);
+    KrString copy = texts.back().data();
     std::memcpy(record + offset, &copy, sizeof copy);
   };
   switch (ControlDefinition.Type) {
@@ -111,6 +113,7 @@ void TRegisterControl::copyDefinition(const KrControlDefinition* Definition) {
     own(offsetof(KrControlDefinition, Level1Register.Hint));
     break;
   }
+  texts_.swap(texts);
 }
 
 void TRegisterControl::createCaptionedBox(QWidget* control, const char* nameFormat) {
@@ -315,7 +318,7 @@ void TRegisterControl::UpdateControl(const KrControlDefinition* Definition, cons
     throw Exception("TRegisterControl::UpdateControl called on ComboBox (TRegisterComboBox::UpdateControl should "
                     "have been called)!");
   DumpControlDefinition(Logger, *Definition, "Start, ControlDef before memcpy", false, DumpMessageType::RegisterWindow);
-  if (!Control) {
+  if (!hasVisual()) {
     if (Logger)
       Logger->ErrorFmt("Unknown object type: %d", Type);
     return;
@@ -468,7 +471,7 @@ KrControlDefinition* TRegisterControl::GetUpdatedControlDefinition() {
     throw Exception("TRegisterControl::GetUpdatedControlDefinition called on ComboBox "
                     "(TRegisterComboBox::GetControlDefinition should have been called)!");
   KrControlDefinition& d = ControlDefinition;
-  switch (Control ? Type : -1) {
+  switch (hasVisual() ? Type : -1) {
   case ctNumericEdit: {
     auto* edit = static_cast<NumberEdit*>(Control);
     // Text that is no number leaves the last value rather than sending a

@@ -58,6 +58,8 @@ public:
 
 protected:
   QWidget* CreateControl(const KrControlDefinition* Definition);
+  // A level-1 register shows its bit editor instead of a visual control.
+  bool hasVisual() const { return Control || bitEditor_; }
   // Copies the definition and re-points its texts at the object's own.
   void copyDefinition(const KrControlDefinition* Definition);
   void placeBesideUnits(QWidget* control);

@@ -70,7 +70,11 @@ public:
   // "events".
   void SetOverrideCursor(Qt::CursorShape shape) override { screen.push_back("set " + std::to_string(shape)); }
   void RestoreOverrideCursor() override { screen.push_back("restore"); }
-  void ProcessEvents() override { screen.push_back("events"); }
+  void ProcessEvents() override {
+    screen.push_back("events");
+    if (onProcessEvents)
+      onProcessEvents();
+  }
   QPoint CursorPosition() override { return pointer; }
   void SetCursorPosition(const QPoint& position) override {
     pointer = position;
@@ -99,6 +103,9 @@ public:
   QString pick; // empty: the file dialog is cancelled
   // Runs as each box is recorded, to see the program's state at that moment.
   std::function<void()> onMessageBox;
+  // Runs at each event-loop pass, for a test whose posted events must run
+  // there.
+  std::function<void()> onProcessEvents;
 };
 
 } // namespace kr::test

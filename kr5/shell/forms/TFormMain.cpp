@@ -1,5 +1,6 @@
 #include "kr5/shell/forms/TFormMain.h"
 
+#include "kr5/acquisition/TDUTInfo.h"
 #include "kr5/acquisition/TFormADCPanel.h"
 #include "kr5/acquisition/TFormDLLLoad.h"
 #include "kr5/acquisition/THardwareHost.h"
@@ -15,6 +16,8 @@
 #include "kr5/core/UiServices.h"
 #include "kr5/core/Utility.h"
 #include "kr5/plot/TFormPlot.h"
+#include "kr5/registers/GUIChangeTrampoline.h"
+#include "kr5/registers/TFormRegisterInterface.h"
 #include "kr5/shell/ProgramEntry.h"
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
@@ -145,6 +148,7 @@ void TFormMain::construct() {
     });
     connect(Data->AppSession, &Session::continuousCaptureEnded, this, &TFormMain::stopContinuousCapture);
     connect(Data->AppSession, &Session::errorLogged, this, &TFormMain::stopContinuousCapture);
+    createRegisterWindow();
     hardware_->Scan(*Data->AppSession, hardwareHost());
     createExternalTools();
     createHardwareTools();
@@ -216,7 +220,40 @@ QString TFormMain::BuildCaption(const TData& data) {
 THardwareHost TFormMain::hardwareHost() {
   THardwareHost host;
   host.DialogOwner = this;
+  if (TFormRegisterInterface* const registers = FormRegisterInterface) {
+    host.GUIChangeCallback = &GUIChangeCallback;
+    host.RegisterPanel = registers->AdvPanel;
+    host.CreateRegisterTab = [registers](int board, int dut, int tab, int level, const QString& caption,
+                                         const QString& tags, TDUTInfo& record) {
+      return registers->CreateRegisterTab(board, dut, tab, level, caption, tags, record);
+    };
+    host.RegisterTabSetCreated = [registers](QTabBar& tabSet) { registers->AttachTabSet(tabSet); };
+    host.RegistersCaption = AdvToolPanelRegistersPanel->Caption();
+    host.SetRegistersCaption = [this](const QString& caption) { AdvToolPanelRegistersPanel->SetCaption(caption); };
+  }
   return host;
+}
+
+// The register window goes into the Registers tool panel before the first
+// scan, which builds every DUT's register tabs into it; it follows every
+// hardware change and the capture panel's wishes.
+void TFormMain::createRegisterWindow() {
+  if (!KR5DLL || FormRegisterInterface)
+    return;
+  TRegisterWindowSettings settings;
+  settings.Api = KR5DLL;
+  settings.Files = {Data->ConfigPath, Data->SoftwareVersion};
+  if (Data->Persistence) {
+    settings.DEBUGEditor = Data->Persistence->DEBUGEditor;
+    settings.EEPROMEditor = Data->Persistence->EEPROMEditor;
+  }
+  auto* const registers = new TFormRegisterInterface(settings);
+  AdvToolPanelRegistersPanel->SetContent(registers);
+  const Session* session = Data->AppSession;
+  connect(session, &Session::hardwareChanged, registers, &TFormRegisterInterface::Refresh);
+  connect(session, &Session::registersRefreshRequested, registers, &TFormRegisterInterface::Refresh);
+  connect(session, &Session::defaultRegistersRequested, registers,
+          [registers](TDUTInfo*) { registers->WriteDefaultRegisters(); });
 }
 
 // The acquisition's stop action joins here; until then the capture is

@@ -234,6 +234,7 @@ private:
   void restorePlacement();
   void storePlacement();
   void createHardwareTools();
+  void createRegisterWindow();
   void fillStyleMenu();
   void setLoggingMenuState();
   void setLoggingInstalled(bool installed);

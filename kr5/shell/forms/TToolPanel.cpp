@@ -15,6 +15,13 @@ void TToolPanel::SetOpenWidth(int width) {
   emit OpenWidthChanged();
 }
 
+void TToolPanel::SetCaption(const QString& caption) {
+  if (caption == caption_)
+    return;
+  caption_ = caption;
+  emit CaptionChanged();
+}
+
 void TToolPanel::SetContent(QWidget* content) {
   content_ = content;
   content->setParent(this);

@@ -12,6 +12,7 @@ public:
   TToolPanel(const QString& caption, int openWidth, QWidget* parent = nullptr);
 
   QString Caption() const { return caption_; }
+  void SetCaption(const QString& caption);
   int OpenWidth() const { return openWidth_; }
   void SetOpenWidth(int width);
   int Tag = 0;
@@ -21,6 +22,7 @@ public:
 
 signals:
   void OpenWidthChanged();
+  void CaptionChanged();
 
 private:
   QString caption_;

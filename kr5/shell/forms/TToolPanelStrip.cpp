@@ -59,6 +59,7 @@ TToolPanel* TToolPanelStrip::AddPanel(const QString& caption, int openWidth) {
   panels_ << panel;
   inStrip_ << panel;
   connect(panel, &TToolPanel::OpenWidthChanged, this, &TToolPanelStrip::fitWidth);
+  connect(panel, &TToolPanel::CaptionChanged, this, &TToolPanelStrip::rebuildTabs);
   rebuildTabs();
   return panel;
 }

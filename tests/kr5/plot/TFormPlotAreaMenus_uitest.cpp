@@ -84,7 +84,6 @@ TEST(TFormPlotAreaMenus, AMovedAreaLineReprocessesOnlyItsOwnChannel) {
   AreaPlot f;
   f.action("ActionFFTExclusionAreaChannel1Add")->trigger();
   f.action("ActionFFTExclusionAreaChannel2Add")->trigger();
-  kr::PlotSurface& surface = *f.plot->Plot;
   kr::PlotLimit& band1 = *f.channel(1).Areas.ExclusionAreas[0]->Limit;
   const double snr1 = f.channel(1).FFTStatistics.SNR;
   const double snr2 = f.channel(2).FFTStatistics.SNR;

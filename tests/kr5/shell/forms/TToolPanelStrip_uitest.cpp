@@ -96,4 +96,16 @@ TEST(ToolPanelStrip, AnUnpinnedPanelClosesAtAClickElsewhereAPinnedOneStaysOpen) 
   EXPECT_EQ(strip->OpenedPanel(), nullptr);
 }
 
+TEST(ToolPanelStrip, ANewCaptionShowsOnThePanelsTabAndKeepsItOpen) {
+  TToolPanelStrip strip;
+  strip.AddPanel("Signal Sources", 233);
+  TToolPanel* registers = strip.AddPanel("Registers", 256);
+  strip.show();
+  strip.OpenPanel(registers);
+  registers->SetCaption("Simulated ADC");
+  EXPECT_EQ(tabs(strip), QStringList({"Signal Sources", "Simulated ADC"}));
+  EXPECT_EQ(strip.OpenedPanel(), registers);
+  EXPECT_EQ(strip.Tabs()->currentIndex(), 1);
+}
+
 } // namespace
