@@ -161,12 +161,12 @@ TEST(PlotReadoutsPanel, CapturedFiguresShowInFullInTheToolTabsView) {
     const QWidget* viewport = view->viewport();
     const QWidget* form = c.form(*f.forms);
     ASSERT_TRUE(form->isVisible());
-    int checked = 0;
+    int valueLabels = 0;
     for (const QLabel* label : form->findChildren<QLabel*>()) {
       if (label->accessibleName().isEmpty() || !label->isVisibleTo(form))
         continue;
       SCOPED_TRACE(label->objectName().toStdString());
-      ++checked;
+      ++valueLabels;
       const int left = label->mapTo(viewport, QPoint(0, 0)).x();
       EXPECT_GE(left, 0);
       EXPECT_LE(left + label->width(), viewport->width());
@@ -174,6 +174,6 @@ TEST(PlotReadoutsPanel, CapturedFiguresShowInFullInTheToolTabsView) {
       const QString figure = label->text().trimmed();
       EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(figure)) << figure.toStdString();
     }
-    EXPECT_GT(checked, 0);
+    EXPECT_GT(valueLabels, 0) << "the form has value labels to look at";
   }
 }
