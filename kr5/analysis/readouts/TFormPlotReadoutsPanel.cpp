@@ -28,15 +28,15 @@ constexpr int kBackgroundWidth = 277;
 // Room beside a form hosted in the panel for the scroll bar.
 constexpr int kScrollBarRoom = 19;
 
-// A form's height is that of its bevel and the margin around it; a form
-// without one is as high as its layout asks.
-int formHeight(const QWidget* form) {
+// A form's size is that of its bevel and the margin around it; a form
+// without one is as large as its layout asks. Its own size says nothing: a
+// form made without a parent starts out as wide as a new window, and its
+// stretching value column then puts the figures out of the tab's sight.
+QSize formSize(const QWidget* form) {
   if (const auto* bevel = form->findChild<QFrame*>(QStringLiteral("BevelBorder"), Qt::FindDirectChildrenOnly))
-    return bevel->height() + 2 * bevel->y();
-  return form->sizeHint().height();
+    return bevel->size() + 2 * QSize(bevel->x(), bevel->y());
+  return form->sizeHint();
 }
-
-int formWidth(const QWidget* form) { return std::max(form->width(), form->sizeHint().width()); }
 
 QScrollArea* toolPanel(const char* name, QWidget* form) {
   auto* area = new QScrollArea;
@@ -74,7 +74,7 @@ TFormPlotReadoutsPanel::TFormPlotReadoutsPanel(TPlotReadoutForms& forms, QTabWid
     form->setParent(AdvPanel);
     form->move(0, 0);
     form->hide();
-    return FormSize{formWidth(form) + kScrollBarRoom, formHeight(form)};
+    return formSize(form);
   };
 
   forms_.TimeDomainReadouts = new TFormTimeDomainReadouts;
@@ -163,15 +163,15 @@ void TFormPlotReadoutsPanel::SetINLDNL(int plotType) {
            plotType == 4 ? QStringLiteral("INL Readouts") : QStringLiteral("DNL Readouts"), false);
 }
 
-void TFormPlotReadoutsPanel::showOnly(QWidget* form, FormSize size, const QString& caption, bool fftTools) {
+void TFormPlotReadoutsPanel::showOnly(QWidget* form, QSize size, const QString& caption, bool fftTools) {
   for (QWidget* each :
        std::initializer_list<QWidget*>{forms_.INLDNLReadouts, forms_.FFTReadouts, forms_.FFT2ToneReadouts,
                                        forms_.HistogramReadouts, forms_.TimeDomainReadouts})
     if (each != form)
       each->hide();
-  AdvPanel->resize(std::max(kBackgroundWidth, size.width), size.height);
+  AdvPanel->resize(std::max(kBackgroundWidth, size.width() + kScrollBarRoom), size.height());
   AdvPanelBackground->resize(AdvPanel->width(), AdvPanelBackground->height());
-  form->resize(form->width(), size.height);
+  form->resize(size);
   // The forms scroll inside the tool tabs rather than widen them: a tab as
   // wide as its widest form left the plot a sliver at the first-start size.
   setToolPanelsShown(fftTools);

@@ -35,18 +35,14 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
-  struct FormSize {
-    int width = 0;
-    int height = 0;
-  };
   // Shows one readout form, sizes the panel to it and captions the tab.
-  void showOnly(QWidget* form, FormSize size, const QString& caption, bool fftTools);
+  void showOnly(QWidget* form, QSize size, const QString& caption, bool fftTools);
   void setCaption(const QString& caption);
   void setToolPanelsShown(bool shown);
 
   TPlotReadoutForms& forms_;
   QTabWidget* toolTabs_;
-  FormSize timeDomainSize_, fftSize_, twoToneSize_, histogramSize_, inlDnlSize_;
+  QSize timeDomainSize_, fftSize_, twoToneSize_, histogramSize_, inlDnlSize_;
   QString caption_;
   bool controlsShown_ = false;
   TMyCodeSiteObject* Logger = nullptr;

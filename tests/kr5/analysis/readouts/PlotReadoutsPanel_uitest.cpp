@@ -4,6 +4,7 @@
 #include "kr5/analysis/readouts/TFormINLDNLReadouts.h"
 #include "kr5/analysis/readouts/TFormPlotReadoutsPanel.h"
 #include "kr5/analysis/readouts/TFormTimeDomainReadouts.h"
+#include "kr5/analysis/readouts/TToneReadoutGroup.h"
 #include "tests/support/LogCapture.h"
 
 #include <QLabel>
@@ -114,4 +115,65 @@ TEST(PlotReadoutsPanel, ACapturedBlockFillsTheCodeReadoutsOfThePlotType) {
   f.plot.plot->SetPlotType(1);
   EXPECT_EQ(forms.TimeDomainReadouts->LabelLowestCode->text(), QStringLiteral("    548"));
   EXPECT_EQ(forms.TimeDomainReadouts->LabelDataPoints->text(), QStringLiteral("  8,192"));
+}
+
+// The figures of a captured block stand in full beside their captions, in
+// the tab's view without scrolling sideways, at the window's opening size.
+// The labels a screen reader names in a readout form are its value labels.
+TEST(PlotReadoutsPanel, CapturedFiguresShowInFullInTheToolTabsView) {
+  struct Case {
+    int type;
+    QWidget* (*form)(const TPlotReadoutForms&);
+    QScrollArea* (*view)(const TPlotReadoutForms&);
+    QLabel* (*figure)(const TPlotReadoutForms&);
+  };
+  const auto readoutsTab = [](const TPlotReadoutForms& forms) { return forms.Panel->ScrollBox; };
+  const Case cases[] = {
+      {1, [](const TPlotReadoutForms& forms) -> QWidget* { return forms.TimeDomainReadouts; }, readoutsTab,
+       [](const TPlotReadoutForms& forms) { return forms.TimeDomainReadouts->LabelDataPoints; }},
+      {2, [](const TPlotReadoutForms& forms) -> QWidget* { return forms.FFTReadouts; }, readoutsTab,
+       [](const TPlotReadoutForms& forms) { return forms.FFTReadouts->Readouts->LabelSNR; }},
+      {2, [](const TPlotReadoutForms& forms) -> QWidget* { return forms.ACPRReadouts; },
+       [](const TPlotReadoutForms& forms) { return forms.Panel->AdvToolPanelACPR; },
+       [](const TPlotReadoutForms& forms) { return forms.ACPRReadouts->ValueLabels[0]; }},
+      {3, [](const TPlotReadoutForms& forms) -> QWidget* { return forms.HistogramReadouts; }, readoutsTab,
+       [](const TPlotReadoutForms& forms) { return forms.HistogramReadouts->LabelDataPoints; }},
+      {4, [](const TPlotReadoutForms& forms) -> QWidget* { return forms.INLDNLReadouts; }, readoutsTab,
+       [](const TPlotReadoutForms& forms) { return forms.INLDNLReadouts->LabelNumPoints; }},
+      {6, [](const TPlotReadoutForms& forms) -> QWidget* { return forms.FFT2ToneReadouts; }, readoutsTab,
+       [](const TPlotReadoutForms& forms) { return forms.FFT2ToneReadouts->AdvGroupBoxTone1->LabelSNR; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    ReadoutFixture f(c.type);
+    TFormPlot& window = *f.plot.plot;
+    // About the size the plot window docks at on a first start.
+    window.resize(800, 560);
+    window.show();
+    QScrollArea* view = c.view(*f.forms);
+    QWidget* page = view == f.forms->Panel->ScrollBox ? static_cast<QWidget*>(f.forms->Panel) : view;
+    window.AdvToolPanelTabControls->setCurrentWidget(page);
+    window.Connect(1);
+    f.plot.link.Send(SineCodes(4096, 101, 1800.0, 2048.0));
+    QCoreApplication::processEvents();
+    ASSERT_NE(c.figure(*f.forms)->text().trimmed(), QStringLiteral("N/A")) << "the block reached the form";
+
+    const QWidget* viewport = view->viewport();
+    const QWidget* form = c.form(*f.forms);
+    ASSERT_TRUE(form->isVisible());
+    int valueLabels = 0;
+    for (const QLabel* label : form->findChildren<QLabel*>()) {
+      if (label->accessibleName().isEmpty() || !label->isVisibleTo(form))
+        continue;
+      SCOPED_TRACE(label->objectName().toStdString());
+      ++valueLabels;
+      const int left = label->mapTo(viewport, QPoint(0, 0)).x();
+      EXPECT_GE(left, 0);
+      EXPECT_LE(left + label->width(), viewport->width());
+      // The blanks that pad a figure may fall outside; its characters may not.
+      const QString figure = label->text().trimmed();
+      EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(figure)) << figure.toStdString();
+    }
+    EXPECT_GT(valueLabels, 0) << "the form has value labels to look at";
+  }
 }
