@@ -190,8 +190,11 @@ TFormImportASCIIData::TFormImportASCIIData(QWidget* owner, const TImportSettings
 }
 
 TFormImportASCIIData::~TFormImportASCIIData() {
-  const TMethodLog log(Logger, "TFormImportASCIIData destructor");
-  stopAll();
+  {
+    // Its closing line is written while the logger still exists.
+    const TMethodLog log(Logger, "TFormImportASCIIData destructor");
+    stopAll();
+  }
   ReleaseModuleLogger(Logger);
 }
 

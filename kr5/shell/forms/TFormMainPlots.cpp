@@ -397,6 +397,9 @@ void TFormMain::closePlots() {
   qApp->removeEventFilter(this);
   for (TPlotInfo* info : std::exchange(Data->PlotList, {})) {
     info->Plot->NotifyPlotDestroyed = false;
+    // The routing rows point at the record: they let go of it first.
+    if (Data->SignalControlPanel)
+      Data->SignalControlPanel->RemovePlot(info);
     delete DockOf(info);
     delete info;
   }

@@ -65,7 +65,8 @@ TEST(GUIChangeTrampoline, WorkerChangesArriveInOrderAsMaskedCopies) {
   EXPECT_EQ(received[2].ControlDef.Level1Register.Value, 0x1A5u); // an unknown width passes unmasked
   EXPECT_EQ(received[1].Sequence, received[0].Sequence + 1);
   EXPECT_EQ(received[3].CaptionText, "Use PLL");
-  EXPECT_EQ(received[3].ControlDef.CheckBox.Caption, nullptr);
+  // The record is packed: its pointer is compared by value, never bound.
+  EXPECT_TRUE(received[3].ControlDef.CheckBox.Caption == nullptr);
   EXPECT_EQ(eight.Level1Register.Value, 0x1234u);
 }
 
