@@ -1,6 +1,6 @@
 // Windowed spectrum of one block against a bare FFTW real transform of the
 // same length, timed alternately in the same loop. "ratio" is windowed
-// spectrum time / bare transform time; the goal is at most 2.
+// spectrum time / bare transform time.
 #include "kr5/analysis/FFTWindows.h"
 #include "kr5/analysis/TWindowedDFTResults.h"
 #include "kr5/analysis/WindowedSpectrum.h"
