@@ -97,10 +97,14 @@ function(kr_add_fuzz name)
            COMMAND ${target} ${replay} ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
 endfunction()
 
-# kr_add_bench(<name> SOURCE <file> [LIBS <lib>...])
+# kr_add_bench(<name> [QT | OWN_MAIN] SOURCE <file> [LIBS <lib>...]): QT gives the
+# bench a main with a QApplication; OWN_MAIN leaves main to the source.
 function(kr_add_bench name)
-  cmake_parse_arguments(ARG "QT" "SOURCE" "LIBS" ${ARGN})
-  if(ARG_QT)
+  cmake_parse_arguments(ARG "QT;OWN_MAIN" "SOURCE" "LIBS" ${ARGN})
+  if(ARG_OWN_MAIN)
+    add_executable(bench_${name} ${ARG_SOURCE})
+    target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  elseif(ARG_QT)
     # A bench on widgets: its QApplication lives on main's stack.
     add_executable(bench_${name} ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/bench/qt_bench_main.cpp)
     target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} Qt6::Widgets benchmark::benchmark)
