@@ -1,7 +1,7 @@
 // A full one-tone analysis of one block, in the channel's calling order and
 // with the bin masks the channel passes (none excluded, all included), against
 // a bare estimated FFTW real transform of the same length, timed alternately
-// in the same loop. "ratio" is analysis time / bare transform time.
+// in the same loop, once the program has learned its plans for the length. "ratio" is analysis time / bare transform time.
 #include "kr5/analysis/FFTWindows.h"
 #include "kr5/analysis/TACPRData.h"
 #include "kr5/analysis/TFFT.h"
@@ -45,6 +45,7 @@ void BM_OneToneAnalysis(benchmark::State& state) {
   TFFT fft(&statistics, &acpr, 1);
   const Masks masks(codes.size() / 2);
   analyseBlock(fft, codes, masks); // storage, window and plans made once, as for the first block
+  spectrum_bench::waitForLearnedPlans();
   bare.timeAgainst(state, "analysis", [&] {
     analyseBlock(fft, codes, masks);
     benchmark::DoNotOptimize(statistics.SNR);

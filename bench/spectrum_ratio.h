@@ -2,12 +2,16 @@
 
 // Shared by the spectrum benchmarks: a block of 12-bit codes and the timing
 // of one block's work against a bare FFTW real transform of the same length.
+#include "platform/dsp/FftPlans.h"
+
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -20,6 +24,27 @@ inline std::vector<double> sineCodes(int n) {
   for (int m = 0; m < n; ++m)
     codes[m] = std::round(2048.0 + 2000.0 * std::sin(2.0 * std::numbers::pi * 1021.0 * m / n));
   return codes;
+}
+
+// The program's plans once learned: the lengths used so far measured, as
+// after the first run of a length. The plans are kept in a folder of their
+// own, removed at exit.
+inline void waitForLearnedPlans() {
+  static const struct Folder {
+    Folder() {
+      std::string pattern = (std::filesystem::temp_directory_path() / "kr_bench_XXXXXX").string();
+      if (::mkdtemp(pattern.data()))
+        path = pattern;
+      kr::FftPlans::learnInto(path + "/wisdom", nullptr);
+    }
+    ~Folder() {
+      kr::FftPlans::stopLearning();
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+  } folder;
+  kr::FftPlans::waitUntilLearned();
 }
 
 // A bare FFTW real transform of the block. Made before the work's own
