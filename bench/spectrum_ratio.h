@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -47,17 +48,32 @@ inline void waitForLearnedPlans() {
   kr::FftPlans::waitUntilLearned();
 }
 
+// The bare estimated plans of the lengths the benches use, made before main:
+// once the program has learned plans in this process, FFTW's estimate would
+// draw on that wisdom and the reference would be a measured plan.
+inline std::map<int, fftw_plan> makeBarePlans() {
+  std::map<int, fftw_plan> plans;
+  for (const int n : {65536, 1048576}) {
+    double* in = fftw_alloc_real(n);
+    fftw_complex* out = fftw_alloc_complex(n / 2 + 1);
+    plans[n] = fftw_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE);
+    fftw_free(out);
+    fftw_free(in);
+  }
+  return plans;
+}
+inline const std::map<int, fftw_plan> barePlans = makeBarePlans();
+
 // A bare FFTW real transform of the block. Made before the work's own
 // storage, so that neither side gains from where the other's arrays lie.
 class BareTransform {
 public:
   explicit BareTransform(const std::vector<double>& codes)
       : n_(static_cast<int>(codes.size())), in_(fftw_alloc_real(n_)), out_(fftw_alloc_complex(n_ / 2 + 1)),
-        plan_(fftw_plan_dft_r2c_1d(n_, in_, out_, FFTW_ESTIMATE)) {
+        plan_(barePlans.at(n_)) {
     std::copy(codes.begin(), codes.end(), in_);
   }
   ~BareTransform() {
-    fftw_destroy_plan(plan_);
     fftw_free(out_);
     fftw_free(in_);
   }
@@ -73,7 +89,7 @@ public:
     double workSeconds = 0.0;
     for (auto _ : state) {
       const auto t0 = Clock::now();
-      fftw_execute(plan_);
+      fftw_execute_dft_r2c(plan_, in_, out_);
       benchmark::DoNotOptimize(out_);
       const auto t1 = Clock::now();
       work();

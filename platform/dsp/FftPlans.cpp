@@ -3,12 +3,15 @@
 #include "platform/dsp/FftWisdomFile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace kr {
 namespace {
@@ -21,8 +24,12 @@ struct PlanKey {
 };
 
 // A measured plan may not take longer than this to make; FFTW then settles
-// for the best it found.
-constexpr double kMeasureSeconds = 10.0;
+// for the best it found. A length first used while a measure runs waits for
+// the planner that long at most.
+constexpr double kMeasureSeconds = 2.0;
+// Measuring starts only once no new plan was asked for this long, so the
+// plans a first block needs one after another are never held up by it.
+constexpr std::chrono::milliseconds kQuiet{1000};
 
 struct State {
   std::mutex planner; // every call into FFTW's planner, wisdom and plan destruction
@@ -32,6 +39,8 @@ struct State {
   std::map<PlanKey, FftPlans::Plan> plans;
   std::map<PlanKey, bool> measured; // false: waiting to be measured
   std::deque<PlanKey> queue;
+  std::vector<fftw_plan> retired; // replaced plans no transform holds any more
+  std::chrono::steady_clock::time_point lastMiss;
   bool learning = false;
   bool busy = false;
   bool threadStarted = false;
@@ -77,13 +86,31 @@ fftw_plan makePlan(const PlanKey& key, unsigned rigour) {
   return plan;
 }
 
+// A plan is destroyed by the background planner when it next holds the
+// planner: the last holder of a replaced plan may be a transform on the
+// user-interface thread, which must not wait for a measure.
 FftPlans::Plan hold(fftw_plan plan) {
   if (plan == nullptr)
     return nullptr;
   return FftPlans::Plan(plan, [](fftw_plan p) {
-    std::lock_guard lock(state().planner);
-    fftw_destroy_plan(p);
+    State& s = state();
+    {
+      std::lock_guard lock(s.mutex);
+      s.retired.push_back(p);
+    }
+    s.changed.notify_all();
   });
+}
+
+// Called with the planner lock held.
+void destroyRetired(State& s) {
+  std::vector<fftw_plan> retired;
+  {
+    std::lock_guard lock(s.mutex);
+    retired.swap(s.retired);
+  }
+  for (fftw_plan p : retired)
+    fftw_destroy_plan(p);
 }
 
 void saveWisdom(State& s) {
@@ -115,7 +142,21 @@ void measureInBackground() {
   State& s = state();
   std::unique_lock lock(s.mutex);
   for (;;) {
-    s.changed.wait(lock, [&s] { return !s.queue.empty(); });
+    s.changed.wait(lock, [&s] { return !s.queue.empty() || !s.retired.empty(); });
+    if (s.queue.empty()) {
+      lock.unlock();
+      {
+        std::lock_guard planner(s.planner);
+        destroyRetired(s);
+      }
+      lock.lock();
+      continue;
+    }
+    const auto quietFrom = s.lastMiss + kQuiet;
+    if (std::chrono::steady_clock::now() < quietFrom) {
+      s.changed.wait_until(lock, quietFrom);
+      continue;
+    }
     const PlanKey key = s.queue.front();
     s.queue.pop_front();
     s.busy = true;
@@ -123,17 +164,23 @@ void measureInBackground() {
     FftPlans::Plan plan;
     {
       std::lock_guard planner(s.planner);
+      destroyRetired(s);
       fftw_set_timelimit(kMeasureSeconds);
       plan = hold(makePlan(key, FFTW_MEASURE));
     }
     if (plan)
       saveWisdom(s);
     lock.lock();
+    // The replaced plan is let go outside the lock: its deleter takes it.
+    FftPlans::Plan replaced;
     if (plan)
-      s.plans[key] = plan;
+      replaced = std::exchange(s.plans[key], plan);
     s.measured[key] = true;
     s.busy = false;
     s.changed.notify_all();
+    lock.unlock();
+    replaced.reset();
+    lock.lock();
   }
 }
 
@@ -174,6 +221,7 @@ FftPlans::Plan FftPlans::get(Kind kind, int n, const void* in, const void* out) 
       plan = hold(makePlan(key, FFTW_ESTIMATE));
   }
   std::lock_guard lock(s.mutex);
+  s.lastMiss = std::chrono::steady_clock::now();
   const auto [it, added] = s.plans.emplace(key, plan);
   if (added && plan) {
     if (fromWisdom)

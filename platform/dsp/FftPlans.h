@@ -16,13 +16,14 @@ namespace kr {
 //
 // A plan starts as an estimated one (FFTW_ESTIMATE), ready at once. Once the
 // program has asked to learn (learnInto), each new length is also measured
-// (FFTW_MEASURE) on a background thread, which takes seconds for long blocks;
+// (FFTW_MEASURE) on a background thread once no new plan was asked for a
+// second, which takes seconds for long blocks;
 // the measured plan then replaces the estimated one, and what FFTW learned is
 // kept in the user's wisdom file, so a later run starts with measured plans.
 // Lengths from kThreadedFrom up run on several threads: below it the threads'
 // hand-over costs more than they gain (measured: 65,536 ran 2-3 times slower,
 // 1,048,576 faster). A new length asked for while the background planner
-// measures waits for it (FFTW is given at most 10 s a length).
+// measures waits for it (FFTW is given at most 2 s a length).
 class FftPlans {
 public:
   enum class Kind { RealForward, ComplexBackward };
