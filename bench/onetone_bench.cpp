@@ -1,7 +1,8 @@
 // A full one-tone analysis of one block, in the channel's calling order and
 // with the bin masks the channel passes (none excluded, all included), against
 // a bare estimated FFTW real transform of the same length, timed alternately
-// in the same loop, once the program has learned its plans for the length. "ratio" is analysis time / bare transform time.
+// in the same loop, once the program has learned its plans for the length. "ratio" is analysis time / bare transform
+// time.
 #include "kr5/analysis/FFTWindows.h"
 #include "kr5/analysis/TACPRData.h"
 #include "kr5/analysis/TFFT.h"

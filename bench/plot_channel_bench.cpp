@@ -183,4 +183,3 @@ void BM_TimeTraceRedraw(benchmark::State& state) {
 BENCHMARK(BM_TimeTraceRedraw)->Arg(1048576)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-

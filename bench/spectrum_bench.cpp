@@ -2,10 +2,10 @@
 // same length, timed alternately in the same loop, once the program has
 // learned its plans for the length. "ratio" is windowed
 // spectrum time / bare transform time.
+#include "bench/spectrum_ratio.h"
 #include "kr5/analysis/FFTWindows.h"
 #include "kr5/analysis/TWindowedDFTResults.h"
 #include "kr5/analysis/WindowedSpectrum.h"
-#include "bench/spectrum_ratio.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,7 +15,6 @@
 class TMyCodeSiteObject;
 struct TADCHardwareEntry;
 
-
 // The worker thread of one acquisition. Each pass starts a capture in the
 // board library, reads one block into the buffer the thread owns, ends the
 // capture and hands the block over: it converts it to real values, leaves it

@@ -18,4 +18,5 @@ QByteArray FFTStatisticsReportText(const FFTStatsSnapshot& snapshot, const QDate
 // Replaces the report at path, dated by the program's clock. Writes nothing
 // while the snapshot has no plot data; a report that cannot be written is
 // logged as an error and the earlier one stays.
-void WriteFFTStatisticsReport(const QString& path, const FFTStatsSnapshot& snapshot, StatisticsFileQueue* queue = nullptr);
+void WriteFFTStatisticsReport(const QString& path, const FFTStatsSnapshot& snapshot,
+                              StatisticsFileQueue* queue = nullptr);

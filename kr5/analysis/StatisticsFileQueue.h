@@ -23,8 +23,7 @@ public:
 
   // With a queue, the write is queued; without one (nullptr) it is done at once.
   static void Replace(StatisticsFileQueue* queue, const QString& path, const QByteArray& text);
-  static void Append(StatisticsFileQueue* queue, const QString& path, const QByteArray& header,
-                     const QByteArray& line);
+  static void Append(StatisticsFileQueue* queue, const QString& path, const QByteArray& header, const QByteArray& line);
 
   // Returns once every write queued so far is done.
   void WaitUntilWritten();

@@ -67,8 +67,14 @@ BinSums sumBins(const std::vector<double>& magnitude, const std::vector<std::uin
     const double nd = signalFree * exclusion[k] * in;
     const double noise = dm == 0.0 ? nd : 0.0;
     q = a * nd;
-    return Terms{(a * hm) * (a * hm), (a * im) * (a * im), (a * dm) * (a * dm), (a * noise) * (a * noise), noise,
-                 (a * nd) * (a * nd), nd, in};
+    return Terms{(a * hm) * (a * hm),
+                 (a * im) * (a * im),
+                 (a * dm) * (a * dm),
+                 (a * noise) * (a * noise),
+                 noise,
+                 (a * nd) * (a * nd),
+                 nd,
+                 in};
   };
   double q = 0.0;
   const Terms dc = termsOf(0, q);

@@ -49,5 +49,6 @@ QByteArray TwoToneFFTStatisticsLogLine(const FFTStatsSnapshot& s, const QDateTim
 
 void LogTwoToneFFTStatistics(const QString& path, const FFTStatsSnapshot& snapshot, bool& fftStatsLogged,
                              TFFTStatsLogFlags& files, StatisticsFileQueue* queue) {
-  AppendLogLine(path, snapshot, TwoToneFFTStatisticsLogHeader, TwoToneFFTStatisticsLogLine, fftStatsLogged, files, queue);
+  AppendLogLine(path, snapshot, TwoToneFFTStatisticsLogHeader, TwoToneFFTStatisticsLogLine, fftStatsLogged, files,
+                queue);
 }

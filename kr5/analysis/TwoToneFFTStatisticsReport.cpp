@@ -45,7 +45,8 @@ QByteArray TwoToneFFTStatisticsReportText(const FFTStatsSnapshot& snapshot, cons
   return ReportFileBytes(text);
 }
 
-void WriteTwoToneFFTStatisticsReport(const QString& path, const FFTStatsSnapshot& snapshot, StatisticsFileQueue* queue) {
+void WriteTwoToneFFTStatisticsReport(const QString& path, const FFTStatsSnapshot& snapshot,
+                                     StatisticsFileQueue* queue) {
   if (!snapshot.HasPlotData)
     return;
   StatisticsFileQueue::Replace(queue, path, TwoToneFFTStatisticsReportText(snapshot, StatisticsClockNow()));

@@ -18,4 +18,5 @@ QByteArray TwoToneFFTStatisticsReportText(const FFTStatsSnapshot& snapshot, cons
 // Replaces the report at path, dated by the program's clock. Writes nothing
 // while the snapshot has no plot data; a report that cannot be written is
 // logged as an error and the earlier one stays.
-void WriteTwoToneFFTStatisticsReport(const QString& path, const FFTStatsSnapshot& snapshot, StatisticsFileQueue* queue = nullptr);
+void WriteTwoToneFFTStatisticsReport(const QString& path, const FFTStatsSnapshot& snapshot,
+                                     StatisticsFileQueue* queue = nullptr);

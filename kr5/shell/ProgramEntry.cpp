@@ -108,7 +108,7 @@ int RunKR5(const std::function<void()>& messageLoop) {
   }
   FormKeystrokeHelp = nullptr;
   keystrokeHelp.reset();
-  mainWindow.reset(); // stores its placement and shuts the board library down
+  mainWindow.reset();           // stores its placement and shuts the board library down
   kr::FftPlans::stopLearning(); // before the data module's logger goes
   data.reset();                 // writes the settings
   mutex.reset();

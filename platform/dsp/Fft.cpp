@@ -27,7 +27,8 @@ bool complexInverse(const Complex* X, Complex* x, int n) {
   const FftPlans::Plan plan = FftPlans::get(FftPlans::Kind::ComplexBackward, n, X, x);
   if (plan == nullptr)
     return false;
-  fftw_execute_dft(plan.get(), reinterpret_cast<fftw_complex*>(const_cast<Complex*>(X)), reinterpret_cast<fftw_complex*>(x));
+  fftw_execute_dft(plan.get(), reinterpret_cast<fftw_complex*>(const_cast<Complex*>(X)),
+                   reinterpret_cast<fftw_complex*>(x));
   return true;
 }
 
