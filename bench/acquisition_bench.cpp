@@ -1,12 +1,15 @@
 // Continuous acquisition of 65,536-sample blocks from the simulated board
-// through the built board library, with the read thread's own 20 ms pauses.
-// The bare reference is those pauses alone: two per block, so at most 25
+// through the built board library into the data link's output, where a
+// counter takes them: the capture path alone, no analysis and no plot (the
+// whole program with its FFT plot is bench_program). The bare reference is
+// the read thread's own 20 ms pauses alone: two per block, so at most 25
 // blocks a second. "blocks_per_s" is the rate reached, "ratio" that rate
-// against the reference (goal: at least 0.8, i.e. 20 blocks a second), and
-// "ui_stall_ms" the longest time the user-interface thread spent in one pass
-// of its event loop while the blocks went through (goal: at most 16), with
-// "ui_block_median_ms" the median time of the passes that took a block in,
-// which a loaded machine's scheduling disturbs less.
+// against the reference, "ui_stall_ms" the longest time the user-interface
+// thread spent in one pass of its event loop while the blocks went through,
+// and "ui_block_median_ms" the median time of the passes that took a block in,
+// which a loaded machine's scheduling disturbs less. Each repetition starts a
+// capture and waits for its stop before the next one.
+#include "bench/qt_bench_main.h"
 #include "kr5/acquisition/TADCHardwareEntry.h"
 #include "kr5/acquisition/TFormDLLLoad.h"
 #include "kr5/acquisition/THardware.h"
@@ -26,22 +29,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "bench_acquisition";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication instance(argc, argv);
-  return instance;
-}
 
 class Counter : public kr::SampleInput {
 public:
@@ -65,7 +58,6 @@ struct Rig {
   int ended = 0;
 
   Rig() {
-    app();
     const QString library = QCoreApplication::applicationDirPath() + "/../bin/libkrdll.so";
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.path()));
     qputenv("KR5_DATA_DIR", QFile::encodeName(folder.path()));
@@ -104,8 +96,12 @@ struct Rig {
 };
 
 Rig& rig() {
-  static Rig instance;
-  return instance;
+  static Rig* instance = [] {
+    auto* made = new Rig;
+    qt_bench::atExit([made] { delete made; });
+    return made;
+  }();
+  return *instance;
 }
 
 void ContinuousSimulatedCapture(benchmark::State& state) {
@@ -140,8 +136,9 @@ void ContinuousSimulatedCapture(benchmark::State& state) {
       pass();
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const int endedBefore = r.ended;
   r.hardware->StopAcquisition();
-  while (r.ended == 0)
+  while (r.ended == endedBefore && Clock::now() < deadline + std::chrono::seconds(90))
     QCoreApplication::processEvents();
   if (!r.failure.isEmpty() || r.counter.blocks == first) {
     state.SkipWithError(r.failure.isEmpty() ? "no blocks arrived" : r.failure.toStdString().c_str());

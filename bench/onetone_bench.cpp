@@ -1,7 +1,8 @@
-// A full one-tone analysis of one block, in the channel's calling order,
-// against a bare FFTW real transform of the same length, timed alternately in
-// the same loop. "ratio" is analysis time / bare transform time; the goal is
-// at most 4.
+// A full one-tone analysis of one block, in the channel's calling order and
+// with the bin masks the channel passes (none excluded, all included), against
+// a bare estimated FFTW real transform of the same length, timed alternately
+// in the same loop, once the program has learned its plans for the length. "ratio" is analysis time / bare transform
+// time.
 #include "kr5/analysis/FFTWindows.h"
 #include "kr5/analysis/TACPRData.h"
 #include "kr5/analysis/TFFT.h"
@@ -11,11 +12,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
 
-void analyseBlock(TFFT& fft, const std::vector<double>& codes) {
+struct Masks {
+  explicit Masks(std::size_t bins) : exclusion(bins, 0), inclusion(bins, 1) {}
+  std::vector<std::uint8_t> exclusion, inclusion;
+};
+
+void analyseBlock(TFFT& fft, const std::vector<double>& codes, const Masks& masks) {
   fft.BeginUpdate();
   fft.SetAverageCount(0);
   fft.SetAverageType(atTrueAverage);
@@ -27,7 +34,7 @@ void analyseBlock(TFFT& fft, const std::vector<double>& codes) {
   fft.SetWindowType(fftwtCos4Term);
   fft.SetBitsPerSample(12);
   fft.SamplingRate = 1e8;
-  fft.Calculate(codes.data(), static_cast<int>(codes.size()), nullptr, nullptr);
+  fft.Calculate(codes.data(), static_cast<int>(codes.size()), masks.exclusion.data(), masks.inclusion.data());
   fft.EndUpdate();
 }
 
@@ -37,9 +44,11 @@ void BM_OneToneAnalysis(benchmark::State& state) {
   TFFTStatistics statistics;
   TACPRData acpr;
   TFFT fft(&statistics, &acpr, 1);
-  analyseBlock(fft, codes); // storage, window and plans made once, as for the first block
+  const Masks masks(codes.size() / 2);
+  analyseBlock(fft, codes, masks); // storage, window and plans made once, as for the first block
+  spectrum_bench::waitForLearnedPlans();
   bare.timeAgainst(state, "analysis", [&] {
-    analyseBlock(fft, codes);
+    analyseBlock(fft, codes, masks);
     benchmark::DoNotOptimize(statistics.SNR);
   });
 }

@@ -1,7 +1,7 @@
 // Replot of a 1,048,576-point trace on the plot surface against the plot
 // component's own replot of the same data on a bare component of the same
 // size, timed alternately in the same loop. "ratio" is surface time / bare
-// time; the goal is at most 1.2. "surface_ms" is the absolute time.
+// time, "surface_ms" the absolute time.
 #include "platform/plot/PlotSurface.h"
 
 #include <qcustomplot.h>
@@ -12,19 +12,9 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 namespace {
-
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "bench_plot";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication instance(argc, argv);
-  return instance;
-}
 
 struct Block {
   std::vector<double> x, y;
@@ -61,7 +51,6 @@ template <class Surface, class Bare> void alternate(benchmark::State& state, Sur
 }
 
 void BM_Replot(benchmark::State& state) {
-  app();
   const Block block(static_cast<int>(state.range(0)));
 
   QCustomPlot bare;
@@ -89,7 +78,6 @@ void BM_Replot(benchmark::State& state) {
 
 // A new block each time: the hand-over of the points and the replot.
 void BM_NewBlock(benchmark::State& state) {
-  app();
   const Block block(static_cast<int>(state.range(0)));
   QCustomPlot bare;
   bare.resize(Width, Height);

@@ -7,12 +7,12 @@
 //   analysis_ms    the bare analysis of one block
 //   chain_ms       the channel's whole chain for one block
 //   display_ratio  (chain - analysis) / analysis: what the channel adds on top
-//                  of the analysis; goal at most 1.0
+//                  of the analysis
 //   redraw_ms      the redraw after a block
 // The second variant writes no statistics files, which shows what the
 // per-block rewrite of the two text reports costs.
 // A second benchmark redraws a 1,048,576-point time-domain trace of a
-// channel: redraw_ms (goal at most 20 ms) against the plot component's own
+// channel: redraw_ms against the plot component's own
 // replot of the same points at the same size (bare_ms, ratio).
 #include "kr5/analysis/TACPRData.h"
 #include "kr5/analysis/TFFT.h"
@@ -37,21 +37,11 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <numbers>
 #include <vector>
 
 namespace {
-
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "bench_plot_channel";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication instance(argc, argv);
-  return instance;
-}
 
 class BenchDataLink : public TChannelDataLink {
 public:
@@ -87,7 +77,6 @@ std::vector<double> sineCodes(int n) {
 
 struct BenchPlot {
   explicit BenchPlot(int plotType, bool statisticsFiles = true) {
-    app();
     environment.DataLink = &link;
     if (statisticsFiles) {
       environment.QuickAccessPath = folder.path() + "/";
@@ -194,5 +183,3 @@ void BM_TimeTraceRedraw(benchmark::State& state) {
 BENCHMARK(BM_TimeTraceRedraw)->Arg(1048576)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-BENCHMARK_MAIN();

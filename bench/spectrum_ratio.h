@@ -2,12 +2,17 @@
 
 // Shared by the spectrum benchmarks: a block of 12-bit codes and the timing
 // of one block's work against a bare FFTW real transform of the same length.
+#include "platform/dsp/FftPlans.h"
+
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -22,17 +27,53 @@ inline std::vector<double> sineCodes(int n) {
   return codes;
 }
 
+// The program's plans once learned: the lengths used so far measured, as
+// after the first run of a length. The plans are kept in a folder of their
+// own, removed at exit.
+inline void waitForLearnedPlans() {
+  static const struct Folder {
+    Folder() {
+      std::string pattern = (std::filesystem::temp_directory_path() / "kr_bench_XXXXXX").string();
+      if (::mkdtemp(pattern.data()))
+        path = pattern;
+      kr::FftPlans::learnInto(path + "/wisdom", nullptr);
+    }
+    ~Folder() {
+      kr::FftPlans::stopLearning();
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+  } folder;
+  kr::FftPlans::waitUntilLearned();
+}
+
+// The bare estimated plans of the lengths the benches use, made before main:
+// once the program has learned plans in this process, FFTW's estimate would
+// draw on that wisdom and the reference would be a measured plan.
+inline std::map<int, fftw_plan> makeBarePlans() {
+  std::map<int, fftw_plan> plans;
+  for (const int n : {65536, 1048576}) {
+    double* in = fftw_alloc_real(n);
+    fftw_complex* out = fftw_alloc_complex(n / 2 + 1);
+    plans[n] = fftw_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE);
+    fftw_free(out);
+    fftw_free(in);
+  }
+  return plans;
+}
+inline const std::map<int, fftw_plan> barePlans = makeBarePlans();
+
 // A bare FFTW real transform of the block. Made before the work's own
 // storage, so that neither side gains from where the other's arrays lie.
 class BareTransform {
 public:
   explicit BareTransform(const std::vector<double>& codes)
       : n_(static_cast<int>(codes.size())), in_(fftw_alloc_real(n_)), out_(fftw_alloc_complex(n_ / 2 + 1)),
-        plan_(fftw_plan_dft_r2c_1d(n_, in_, out_, FFTW_ESTIMATE)) {
+        plan_(barePlans.at(n_)) {
     std::copy(codes.begin(), codes.end(), in_);
   }
   ~BareTransform() {
-    fftw_destroy_plan(plan_);
     fftw_free(out_);
     fftw_free(in_);
   }
@@ -48,7 +89,7 @@ public:
     double workSeconds = 0.0;
     for (auto _ : state) {
       const auto t0 = Clock::now();
-      fftw_execute(plan_);
+      fftw_execute_dft_r2c(plan_, in_, out_);
       benchmark::DoNotOptimize(out_);
       const auto t1 = Clock::now();
       work();

@@ -179,5 +179,4 @@ void THardware::ProcessData() {
   emit session_.blockCaptured(block, rate);
   if (Logger)
     Logger->Info("Captured block handled");
-  thread->BlockProcessed();
 }

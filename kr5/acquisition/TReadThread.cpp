@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 TReadThread::TReadThread(const KrBoardApi& api, const TADCHardwareEntry& target, const Kr_Capture_Request& request,
                          TSampleBuffer buffer, bool singleShot, TReadThreadNews::Sender news, unsigned acquisition,
@@ -77,24 +78,16 @@ void TReadThread::SetNewCaptureParameters(const Kr_Capture_Request& request, TSa
 }
 
 bool TReadThread::TakeBlock(kr::RealBuffer& block) {
-  const std::lock_guard lock(mutex_);
-  if (state_ != HandOver::Ready || terminated_)
-    return false;
-  std::vector<double> values(static_cast<std::size_t>(buffer_.Length));
-  std::copy(buffer_.Data.get(), buffer_.Data.get() + buffer_.Length, values.begin());
-  block = kr::RealBuffer(std::move(values));
-  state_ = HandOver::Taken;
-  return true;
-}
-
-void TReadThread::BlockProcessed() {
+  std::optional<kr::RealBuffer> taken;
   {
     const std::lock_guard lock(mutex_);
-    if (state_ != HandOver::Taken)
-      return;
-    state_ = HandOver::Idle;
+    if (!waiting_ || terminated_)
+      return false;
+    taken.swap(waiting_);
   }
   wake_.notify_all();
+  block = std::move(*taken);
+  return true;
 }
 
 void TReadThread::Execute() {
@@ -153,18 +146,18 @@ bool TReadThread::pause() {
 }
 
 bool TReadThread::handOver() {
+  // Converted here, so the user-interface thread only takes the block over.
+  std::vector<double> values(static_cast<std::size_t>(buffer_.Length));
+  std::copy(buffer_.Data.get(), buffer_.Data.get() + buffer_.Length, values.begin());
   {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [this] { return !waiting_ || terminated_; });
     if (terminated_)
       return false;
-    state_ = HandOver::Ready;
+    waiting_.emplace(std::move(values));
   }
   tell(TReadThreadNews::DataReady);
-  std::unique_lock lock(mutex_);
-  wake_.wait(lock, [this] { return state_ == HandOver::Idle || terminated_; });
-  // Taken blocks were copied already; a block still waiting is withdrawn.
-  state_ = HandOver::Idle;
-  return !terminated_;
+  return true;
 }
 
 void TReadThread::applyNewParameters() {
@@ -176,13 +169,8 @@ void TReadThread::applyNewParameters() {
   if (!change)
     return;
   request_ = change->first;
-  // The old buffer is freed outside every lock; TakeBlock reads buffer_ only
-  // while a block is Ready, which it is not between passes.
-  TSampleBuffer old;
-  {
-    const std::lock_guard lock(mutex_);
-    old = std::exchange(buffer_, std::move(change->second));
-  }
+  // Only this thread reads buffer_: a waiting block is a copy of its own.
+  buffer_ = std::move(change->second);
 }
 
 void TReadThread::report(const char* call) {

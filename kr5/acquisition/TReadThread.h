@@ -3,6 +3,7 @@
 #include "kr5/acquisition/KrBoardApi.h"
 #include "kr5/acquisition/TReadThreadNews.h"
 #include "kr5/acquisition/TSampleBuffer.h"
+#include "platform/dataflow/RealBuffer.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -14,18 +15,17 @@
 class TMyCodeSiteObject;
 struct TADCHardwareEntry;
 
-namespace kr {
-class RealBuffer;
-}
-
 // The worker thread of one acquisition. Each pass starts a capture in the
 // board library, reads one block into the buffer the thread owns, ends the
-// capture and hands the block over: it announces it (DataReady) and waits
-// until the user-interface thread has taken and processed it
-// (TakeBlock, BlockProcessed), so the next capture starts only after that.
+// capture and hands the block over: it converts it to real values, leaves it
+// waiting and announces it (DataReady), then goes on with the next capture
+// while the user-interface thread takes (TakeBlock) and processes it. At
+// most one block waits: a block read while the one before still waits is
+// handed over once that one was taken, so every block arrives, in order.
 // A single shot makes one pass. The thread pauses between the library's
 // calls (the library needs the time); Terminate cuts a pause and a wait for
-// the hand-over short, so the thread ends within the library call it is in.
+// the hand-over short, so the thread ends within the library call it is in,
+// and a block still waiting is never taken.
 //
 // Its news (TReadThreadNews, stamped with the acquisition it was given) go
 // through the user-interface thread's queue.
@@ -58,21 +58,17 @@ public:
   // both over at the start of its next pass. Never waits for the thread.
   void SetNewCaptureParameters(const Kr_Capture_Request& request, TSampleBuffer buffer);
 
-  // User-interface side of the hand-over. TakeBlock copies the waiting block
-  // into block as real values, one per code, and returns true; false when no
-  // block waits (a late message, or the thread is ending). After a true
-  // result, BlockProcessed lets the thread go on.
+  // User-interface side of the hand-over: moves the waiting block (real
+  // values, one per code) into block and returns true; false when no block
+  // waits (a late message, or the thread is ending).
   bool TakeBlock(kr::RealBuffer& block);
-  void BlockProcessed();
 
 private:
-  enum class HandOver { Idle, Ready, Taken };
-
   void Execute();
   // Waits pause_ unless terminated first; true when not terminated.
   bool pause();
-  // Announces the block and waits until it was processed; false when the
-  // thread was terminated meanwhile.
+  // Leaves the block waiting, once the one before was taken, and announces
+  // it; false when the thread was terminated meanwhile.
   bool handOver();
   void applyNewParameters();
   void report(const char* call);
@@ -87,14 +83,14 @@ private:
   const std::chrono::milliseconds pause_;
   TMyCodeSiteObject* Logger = nullptr;
 
-  // Read thread only (but read by TakeBlock while a block is Ready).
+  // Read thread only.
   Kr_Capture_Request request_;
   TSampleBuffer buffer_;
 
   mutable std::mutex mutex_; // guards what follows
   std::condition_variable wake_;
   bool terminated_ = false;
-  HandOver state_ = HandOver::Idle;
+  std::optional<kr::RealBuffer> waiting_;
   int returnValue_ = 0;
 
   std::mutex parametersMutex_; // guards the waiting change

@@ -29,6 +29,6 @@ QByteArray FFTStatisticsLogLine(const FFTStatsSnapshot& s, const QDateTime& time
 }
 
 void LogFFTStatistics(const QString& path, const FFTStatsSnapshot& snapshot, bool& fftStatsLogged,
-                      TFFTStatsLogFlags& files) {
-  AppendLogLine(path, snapshot, FFTStatisticsLogHeader, FFTStatisticsLogLine, fftStatsLogged, files);
+                      TFFTStatsLogFlags& files, StatisticsFileQueue* queue) {
+  AppendLogLine(path, snapshot, FFTStatisticsLogHeader, FFTStatisticsLogLine, fftStatsLogged, files, queue);
 }

@@ -7,6 +7,7 @@
 
 class QDateTime;
 struct FFTStatsSnapshot;
+class StatisticsFileQueue;
 
 // The one-tone FFT statistics log "FFTLog.csv": one comma-separated line of
 // the active channel's figures per captured block, under a header line that
@@ -23,4 +24,4 @@ QByteArray FFTStatisticsLogLine(const FFTStatsSnapshot& snapshot, const QDateTim
 // (fftStatsLogged is the data module's FFTStatsLogged).
 // A log that cannot be written is logged as an error.
 void LogFFTStatistics(const QString& path, const FFTStatsSnapshot& snapshot, bool& fftStatsLogged,
-                      TFFTStatsLogFlags& files = FFTStatsLogFiles);
+                      TFFTStatsLogFlags& files = FFTStatsLogFiles, StatisticsFileQueue* queue = nullptr);

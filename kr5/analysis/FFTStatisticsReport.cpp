@@ -1,10 +1,9 @@
 #include "kr5/analysis/FFTStatisticsReport.h"
 
-#include "kr5/analysis/AnalysisErrorLog.h"
 #include "kr5/analysis/FFTStatsReportLines.h"
 #include "kr5/analysis/FFTStatsSnapshot.h"
+#include "kr5/analysis/StatisticsFileQueue.h"
 #include "kr5/analysis/StatisticsFileText.h"
-#include "kr5/analysis/StatisticsFileWriter.h"
 
 #include <QDateTime>
 
@@ -24,10 +23,8 @@ QByteArray FFTStatisticsReportText(const FFTStatsSnapshot& snapshot, const QDate
   return ReportFileBytes(text);
 }
 
-void WriteFFTStatisticsReport(const QString& path, const FFTStatsSnapshot& snapshot) {
+void WriteFFTStatisticsReport(const QString& path, const FFTStatsSnapshot& snapshot, StatisticsFileQueue* queue) {
   if (!snapshot.HasPlotData)
     return;
-  QString error;
-  if (!ReplaceStatisticsFile(path, FFTStatisticsReportText(snapshot, StatisticsClockNow()), error))
-    LogAnalysisError(QStringLiteral("DumpFFTStats: can't write %1: %2").arg(path, error));
+  StatisticsFileQueue::Replace(queue, path, FFTStatisticsReportText(snapshot, StatisticsClockNow()));
 }

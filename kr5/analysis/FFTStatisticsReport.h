@@ -5,6 +5,7 @@
 
 class QDateTime;
 struct FFTStatsSnapshot;
+class StatisticsFileQueue;
 
 // The one-tone FFT statistics report ("FFTLog.txt", "FFTStats.txt"): the
 // analysis settings, the fundamental, each harmonic by the peak and the
@@ -17,4 +18,5 @@ QByteArray FFTStatisticsReportText(const FFTStatsSnapshot& snapshot, const QDate
 // Replaces the report at path, dated by the program's clock. Writes nothing
 // while the snapshot has no plot data; a report that cannot be written is
 // logged as an error and the earlier one stays.
-void WriteFFTStatisticsReport(const QString& path, const FFTStatsSnapshot& snapshot);
+void WriteFFTStatisticsReport(const QString& path, const FFTStatsSnapshot& snapshot,
+                              StatisticsFileQueue* queue = nullptr);

@@ -1,9 +1,9 @@
 #include "kr5/analysis/FFTStatsLogFields.h"
 
-#include "kr5/analysis/AnalysisErrorLog.h"
+#include "kr5/analysis/StatisticsFileQueue.h"
+
 #include "kr5/analysis/FFTStatsSnapshot.h"
 #include "kr5/analysis/StatisticsFileText.h"
-#include "kr5/analysis/StatisticsFileWriter.h"
 #include "kr5/analysis/TACPRData.h"
 #include "kr5/analysis/TFFTStatsLogFlags.h"
 
@@ -118,10 +118,8 @@ void AppendLogFigures(QStringList& fields, const FFTStatsSnapshot& s) {
 QByteArray LogLineBytes(const QStringList& fields) { return (fields.join(u',') + QStringLiteral("\r\n")).toUtf8(); }
 
 void AppendLogLine(const QString& path, const FFTStatsSnapshot& snapshot, LogHeaderText header, LogLineText line,
-                   bool& fftStatsLogged, TFFTStatsLogFlags& files) {
+                   bool& fftStatsLogged, TFFTStatsLogFlags& files, StatisticsFileQueue* queue) {
   if (!snapshot.HasPlotData || !files.TakeLine(path, fftStatsLogged))
     return;
-  QString error;
-  if (!AppendStatisticsLine(path, header(), line(snapshot, StatisticsClockNow()), error))
-    LogAnalysisError(QStringLiteral("LogFFTStats: can't write %1: %2").arg(path, error));
+  StatisticsFileQueue::Append(queue, path, header(), line(snapshot, StatisticsClockNow()));
 }

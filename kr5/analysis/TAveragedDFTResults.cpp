@@ -13,7 +13,8 @@ constexpr double kEmptyLevel = -200.0; // dB shown for every bin until a spectru
 } // namespace
 
 TFFT::TAveragedDFTResults::TAveragedDFTResults(int type, int count, int n)
-    : DataPoints(n), AverageCount(count), AverageType(type), AverageMagnitude(n), AverageMagnitudedB(n) {
+    : DataPoints(n), AverageCount(count), AverageType(type), AverageMagnitude(n),
+      AverageMagnitudedB(n > 0 ? n / 2 + 1 : 0) {
   Log.Enter("TAveragedDFTResults constructor");
   if (AverageType == atTrueAverage)
     History.assign(std::max(AverageCount, 0), std::vector<double>(n));
@@ -69,6 +70,6 @@ void TFFT::TAveragedDFTResults::addToAverage(const double* magnitude) {
   } else {
     throw FFTException("addToBuffer: Invalid Averaging Type");
   }
-  kr_db20_vector(AverageMagnitude.data(), AverageMagnitudedB.data(), n);
+  kr_db20_vector(AverageMagnitude.data(), AverageMagnitudedB.data(), static_cast<int>(AverageMagnitudedB.size()));
   Log.Exit("addToAverage");
 }

@@ -27,7 +27,7 @@ public:
   int AverageType;
   std::vector<std::vector<double>> History; // true average only
   std::vector<double> AverageMagnitude;
-  std::vector<double> AverageMagnitudedB;
+  std::vector<double> AverageMagnitudedB; // bins 0 … n/2
 
 private:
   AnalysisLogger Log{"TAveragedDFTResults", "Averaged DFT Results Module", 0xF1D1E9};

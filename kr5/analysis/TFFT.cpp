@@ -43,8 +43,8 @@ void TFFT::Calculate(const double* data, int n, const std::uint8_t* exclusionMas
   if (n != DataPoints) {
     DataPoints = n;
     TimeData.assign(n, 0.0);
-    ExclusionWeights.assign(n, 0.0);
-    InclusionWeights.assign(n, 0.0);
+    ExclusionWeights.assign(SpectrumBins, 0.0);
+    InclusionWeights.assign(SpectrumBins, 0.0);
     WindowedResults = std::make_unique<TWindowedDFTResults>(n);
     OneToneResults = std::make_unique<TFreqData1tAnalysisResults>(HarmonicCount, n);
     TwoToneResults = std::make_unique<TFreqData2tAnalysisResults>(HarmonicCount, kIMDOrderCount, n);
@@ -72,12 +72,11 @@ void TFFT::FillWeights(std::vector<double>& weights, const std::uint8_t* mask, b
   }
   // The mask covers the bins 0 … n/2−1; the last one-sided bin takes the
   // weight of its neighbour (an area reaching the mask's end reaches Nyquist).
+  // Only the one-sided bins are weighed, so there is no mirrored half.
   const int covered = n / 2;
   for (int k = 0; k < covered; ++k)
     weights[k] = mask[k] == 1 ? marked : unmarked;
   weights[covered] = covered > 0 ? weights[covered - 1] : 1.0;
-  for (int j = SpectrumBins; j < n; ++j)
-    weights[j] = weights[n - j];
   allOnes = false;
 }
 
@@ -94,9 +93,10 @@ void TFFT::DoFFTCalcs() {
   // The ACPR input is the unaveraged spectrum of whichever channel analysed last.
   ACPRData->Magnitude.assign(WindowedResults->Magnitude.begin(), WindowedResults->Magnitude.end());
   ACPRData->NoiseBandwidthRoot = WindowedResults->NoiseBandwidthRoot;
-  // A block that fails the check must not enter the average.
+  // A block that fails the check must not enter the average. The block's
+  // sum and extremes were taken in the window's pass.
   Log.Enter("kr_analyzeTimeData (Ch. %d)", Channel);
-  kr_analyzeTimeData(TimeData.data(), BitsPerSample, n);
+  kr_checkTimeData(WindowedResults->Codes, BitsPerSample);
   Log.Exit("kr_analyzeTimeData");
   if (AveragingInEffect()) {
     AveragedResults->addToAverage(WindowedResults->Magnitude.data());

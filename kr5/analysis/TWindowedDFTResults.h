@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kr5/analysis/AnalysisLogger.h"
+#include "kr5/analysis/BlockCodeSummary.h"
 #include "kr5/analysis/TFFT.h"
 #include "platform/dsp/AlignedAllocator.h"
 #include "platform/dsp/Complex.h"
@@ -19,7 +20,7 @@ public:
   int DataPoints;
   kr::AlignedVector<kr::Complex> Spectrum; // transform of the windowed, offset-removed block, not scaled
   std::vector<double> Magnitude;           // |Spectrum|·2 / 2^(bits−1)
-  std::vector<double> MagnitudedB;         // 20·log10(Magnitude + 1e-6/n + 2.2204e-16)
+  std::vector<double> MagnitudedB;         // 20·log10(Magnitude + 1e-6/n + 2.2204e-16), bins 0 … n/2
   std::vector<kr::Complex> WindowKernel;
   double NoiseBandwidthRoot = 0.0; // √(noise bandwidth in bins): 1.0 rectangular, √1.5 Hann
   double WindowType = 0.0;
@@ -33,6 +34,7 @@ public:
   int TimeWindowType = -1;
   std::vector<kr::Complex> KernelTaps;
   kr::AlignedVector<double> WindowedBlock;
+  BlockCodeSummary Codes; // of the block last windowed
 
 private:
   AnalysisLogger Log{"TWindowedDFTResults", "Windowed DFT Results Module", 0xF1D1E9};

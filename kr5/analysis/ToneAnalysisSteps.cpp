@@ -44,30 +44,83 @@ double bandLevel(const std::vector<double>& magnitude, int first, int last, doub
 BinSums sumBins(const std::vector<double>& magnitude, const std::vector<std::uint8_t>& marks, const double* exclusion,
                 const double* inclusion) {
   const int n = static_cast<int>(magnitude.size());
+  const int bins = static_cast<int>(marks.size());
   BinSums s;
-  for (int k = 0; k < static_cast<int>(marks.size()); ++k) {
-    const double w = mirrorWeight(k, n);
+  if (bins == 0)
+    return s;
+  // Each bin but DC and an even block's Nyquist bin stands for itself and its
+  // mirror (weight 2). The sums run at half weight, starting from half the DC
+  // bin's terms, and are doubled at the end: scaling by two is exact, so the
+  // figures are those of the bin-by-bin weighted sums, without a weight to
+  // look up or multiply in the loop.
+  struct Terms {
+    double harmonic, intermod, distortion, noise, noiseBin, nd, ndBin, included;
+  };
+  const auto termsOf = [&](int k, double& q) {
     const std::uint8_t mark = marks[k];
     const double a = magnitude[k];
+    const double in = inclusion[k];
     const double signalFree = (mark & (kDC | kTone)) ? 0.0 : 1.0;
-    const double hm = (mark & kHarmonic) ? inclusion[k] : 0.0;
-    const double im = (mark & kIntermod) ? inclusion[k] : 0.0;
-    const double dm = (mark & (kHarmonic | kIntermod)) ? inclusion[k] : 0.0;
-    const double nd = signalFree * exclusion[k] * inclusion[k];
+    const double hm = (mark & kHarmonic) ? in : 0.0;
+    const double im = (mark & kIntermod) ? in : 0.0;
+    const double dm = (mark & (kHarmonic | kIntermod)) ? in : 0.0;
+    const double nd = signalFree * exclusion[k] * in;
     const double noise = dm == 0.0 ? nd : 0.0;
-    const double q = a * nd;
-    if (k == 0 || q > s.spur) {
+    q = a * nd;
+    return Terms{(a * hm) * (a * hm),
+                 (a * im) * (a * im),
+                 (a * dm) * (a * dm),
+                 (a * noise) * (a * noise),
+                 noise,
+                 (a * nd) * (a * nd),
+                 nd,
+                 in};
+  };
+  double q = 0.0;
+  const Terms dc = termsOf(0, q);
+  s.spurBin = 0;
+  s.spur = q;
+  Terms sum{0.5 * dc.harmonic, 0.5 * dc.intermod, 0.5 * dc.distortion, 0.5 * dc.noise,
+            0.5 * dc.noiseBin, 0.5 * dc.nd,       0.5 * dc.ndBin,      0.5 * dc.included};
+  const bool lastIsNyquist = bins > 1 && 2 * (bins - 1) == n;
+  const int doubled = lastIsNyquist ? bins - 1 : bins;
+  for (int k = 1; k < doubled; ++k) {
+    const Terms t = termsOf(k, q);
+    if (q > s.spur) {
       s.spurBin = k;
       s.spur = q;
     }
-    s.harmonicSquares += w * (a * hm) * (a * hm);
-    s.intermodSquares += w * (a * im) * (a * im);
-    s.distortionSquares += w * (a * dm) * (a * dm);
-    s.noiseSquares += w * (a * noise) * (a * noise);
-    s.noiseBins += w * noise;
-    s.ndSquares += w * (a * nd) * (a * nd);
-    s.ndBins += w * nd;
-    s.included += w * inclusion[k];
+    sum.harmonic += t.harmonic;
+    sum.intermod += t.intermod;
+    sum.distortion += t.distortion;
+    sum.noise += t.noise;
+    sum.noiseBin += t.noiseBin;
+    sum.nd += t.nd;
+    sum.ndBin += t.ndBin;
+    sum.included += t.included;
+  }
+  s.harmonicSquares = 2.0 * sum.harmonic;
+  s.intermodSquares = 2.0 * sum.intermod;
+  s.distortionSquares = 2.0 * sum.distortion;
+  s.noiseSquares = 2.0 * sum.noise;
+  s.noiseBins = 2.0 * sum.noiseBin;
+  s.ndSquares = 2.0 * sum.nd;
+  s.ndBins = 2.0 * sum.ndBin;
+  s.included = 2.0 * sum.included;
+  if (lastIsNyquist) {
+    const Terms t = termsOf(bins - 1, q);
+    if (q > s.spur) {
+      s.spurBin = bins - 1;
+      s.spur = q;
+    }
+    s.harmonicSquares += t.harmonic;
+    s.intermodSquares += t.intermod;
+    s.distortionSquares += t.distortion;
+    s.noiseSquares += t.noise;
+    s.noiseBins += t.noiseBin;
+    s.ndSquares += t.nd;
+    s.ndBins += t.ndBin;
+    s.included += t.included;
   }
   return s;
 }

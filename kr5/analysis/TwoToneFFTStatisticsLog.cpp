@@ -48,6 +48,7 @@ QByteArray TwoToneFFTStatisticsLogLine(const FFTStatsSnapshot& s, const QDateTim
 }
 
 void LogTwoToneFFTStatistics(const QString& path, const FFTStatsSnapshot& snapshot, bool& fftStatsLogged,
-                             TFFTStatsLogFlags& files) {
-  AppendLogLine(path, snapshot, TwoToneFFTStatisticsLogHeader, TwoToneFFTStatisticsLogLine, fftStatsLogged, files);
+                             TFFTStatsLogFlags& files, StatisticsFileQueue* queue) {
+  AppendLogLine(path, snapshot, TwoToneFFTStatisticsLogHeader, TwoToneFFTStatisticsLogLine, fftStatsLogged, files,
+                queue);
 }

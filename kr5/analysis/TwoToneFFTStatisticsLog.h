@@ -7,6 +7,7 @@
 
 class QDateTime;
 struct FFTStatsSnapshot;
+class StatisticsFileQueue;
 
 // The two-tone FFT statistics log "2ToneFFTLog.csv": one comma-separated line
 // of the active channel's two-tone figures per captured block, under a header
@@ -20,4 +21,4 @@ QByteArray TwoToneFFTStatisticsLogLine(const FFTStatsSnapshot& snapshot, const Q
 // Appends the snapshot's line, dated by the program's clock, as the one-tone
 // log does (LogFFTStatistics).
 void LogTwoToneFFTStatistics(const QString& path, const FFTStatsSnapshot& snapshot, bool& fftStatsLogged,
-                             TFFTStatsLogFlags& files = FFTStatsLogFiles);
+                             TFFTStatsLogFlags& files = FFTStatsLogFiles, StatisticsFileQueue* queue = nullptr);

@@ -1,10 +1,9 @@
 #include "kr5/analysis/TwoToneFFTStatisticsReport.h"
 
-#include "kr5/analysis/AnalysisErrorLog.h"
 #include "kr5/analysis/FFTStatsReportLines.h"
 #include "kr5/analysis/FFTStatsSnapshot.h"
+#include "kr5/analysis/StatisticsFileQueue.h"
 #include "kr5/analysis/StatisticsFileText.h"
-#include "kr5/analysis/StatisticsFileWriter.h"
 
 #include <QDateTime>
 
@@ -46,10 +45,9 @@ QByteArray TwoToneFFTStatisticsReportText(const FFTStatsSnapshot& snapshot, cons
   return ReportFileBytes(text);
 }
 
-void WriteTwoToneFFTStatisticsReport(const QString& path, const FFTStatsSnapshot& snapshot) {
+void WriteTwoToneFFTStatisticsReport(const QString& path, const FFTStatsSnapshot& snapshot,
+                                     StatisticsFileQueue* queue) {
   if (!snapshot.HasPlotData)
     return;
-  QString error;
-  if (!ReplaceStatisticsFile(path, TwoToneFFTStatisticsReportText(snapshot, StatisticsClockNow()), error))
-    LogAnalysisError(QStringLiteral("DumpFFTStats: can't write %1: %2").arg(path, error));
+  StatisticsFileQueue::Replace(queue, path, TwoToneFFTStatisticsReportText(snapshot, StatisticsClockNow()));
 }

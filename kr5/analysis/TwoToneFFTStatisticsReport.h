@@ -5,6 +5,7 @@
 
 class QDateTime;
 struct FFTStatsSnapshot;
+class StatisticsFileQueue;
 
 // The two-tone FFT statistics report ("2ToneFFTLog.txt"): both tones with
 // their harmonics, the IMD products at f1 + f2, f2 - f1, |2f1 - f2| and
@@ -17,4 +18,5 @@ QByteArray TwoToneFFTStatisticsReportText(const FFTStatsSnapshot& snapshot, cons
 // Replaces the report at path, dated by the program's clock. Writes nothing
 // while the snapshot has no plot data; a report that cannot be written is
 // logged as an error and the earlier one stays.
-void WriteTwoToneFFTStatisticsReport(const QString& path, const FFTStatsSnapshot& snapshot);
+void WriteTwoToneFFTStatisticsReport(const QString& path, const FFTStatsSnapshot& snapshot,
+                                     StatisticsFileQueue* queue = nullptr);

@@ -36,6 +36,39 @@ void buildWindow(TFFT::TWindowedDFTResults& r, int windowType, int n) {
   r.TimeWindowType = windowType;
 }
 
+// d[m] = (codes[m] + offset)·w[m], with the codes' sum and extremes. Four
+// running sums keep the adds from waiting on each other; the sum only meets
+// a threshold, never a figure.
+BlockCodeSummary windowCodes(const double* codes, double offset, const double* w, double* d, int n) {
+  BlockCodeSummary s;
+  if (n <= 0)
+    return s;
+  double sums[4] = {0.0, 0.0, 0.0, 0.0};
+  double largest = codes[0];
+  double smallest = largest;
+  int m = 0;
+  for (; m + 3 < n; m += 4) {
+    for (int lane = 0; lane < 4; ++lane) {
+      const double v = codes[m + lane];
+      d[m + lane] = (v + offset) * w[m + lane];
+      sums[lane] += v;
+      largest = v > largest ? v : largest;
+      smallest = v < smallest ? v : smallest;
+    }
+  }
+  for (; m < n; ++m) {
+    const double v = codes[m];
+    d[m] = (v + offset) * w[m];
+    sums[0] += v;
+    largest = v > largest ? v : largest;
+    smallest = v < smallest ? v : smallest;
+  }
+  s.sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+  s.smallest = smallest;
+  s.largest = largest;
+  return s;
+}
+
 } // namespace
 
 int kr_windowedDft(const double* samples, TFFT::TWindowedDFTResults* results, int bits, int windowType, int n) {
@@ -45,7 +78,7 @@ int kr_windowedDft(const double* samples, TFFT::TWindowedDFTResults* results, in
 
   const double midScale = std::ldexp(1.0, bits - 1);
   double* d = r.WindowedBlock.data();
-  kr::vecOffsetMul(samples, -midScale, r.TimeWindow.data(), d, n);
+  r.Codes = windowCodes(samples, -midScale, r.TimeWindow.data(), d, n);
 
   // The spectrum of a real block is conjugate-symmetric: transform the lower
   // half, then take magnitudes, decibels (20·log10(x) = ln(x)·20/ln 10) and
@@ -56,20 +89,9 @@ int kr_windowedDft(const double* samples, TFFT::TWindowedDFTResults* results, in
   return 0;
 }
 
-int kr_analyzeTimeData(const double* samples, int bits, int n) {
-  // Sum and extremes in one pass over the block.
-  double sum = 0.0;
-  double largest = n > 0 ? samples[0] : 0.0;
-  double smallest = largest;
-  for (int m = 0; m < n; ++m) {
-    const double v = samples[m];
-    sum += v;
-    largest = v > largest ? v : largest;
-    smallest = v < smallest ? v : smallest;
-  }
-  if (sum < 1.0)
+void kr_checkTimeData(const BlockCodeSummary& codes, int bits) {
+  if (codes.sum < 1.0)
     throw FFTException("kr_analyzeTimeData: sum(data) < 1, bogus data");
-  if (largest > std::ldexp(1.0, bits) - 1.0 || smallest < 0.0)
+  if (codes.largest > std::ldexp(1.0, bits) - 1.0 || codes.smallest < 0.0)
     throw FFTException("kr_analyzeTimeData: number of bits is too small");
-  return 0;
 }

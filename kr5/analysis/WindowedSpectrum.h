@@ -1,13 +1,14 @@
 #pragma once
 
+#include "kr5/analysis/BlockCodeSummary.h"
 #include "kr5/analysis/TFFT.h"
 
 // Removes mid-scale from the block of n codes, windows it, transforms it and
 // fills every field of results but DataPoints (results must have been built
-// for n). Raises FFTException when the block is shorter than the window's
-// kernel. Returns 0.
+// for n), the codes' sum and extremes among them. Raises FFTException when the
+// block is shorter than the window's kernel. Returns 0.
 int kr_windowedDft(const double* samples, TFFT::TWindowedDFTResults* results, int bits, int windowType, int n);
 
-// Checks that the block holds plausible codes of the sample width; raises
-// FFTException otherwise. Returns 0.
-int kr_analyzeTimeData(const double* samples, int bits, int n);
+// Checks, on the sum and extremes kr_windowedDft found, that the block holds
+// plausible codes of the sample width; raises FFTException otherwise.
+void kr_checkTimeData(const BlockCodeSummary& codes, int bits);

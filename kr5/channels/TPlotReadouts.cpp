@@ -52,14 +52,16 @@ int TPlotReadouts::MeasureACPR() { return CalculateACPR(ACPR); }
 
 void TPlotReadouts::LogFFTStats(const QString& path, bool twoTone) {
   if (twoTone)
-    LogTwoToneFFTStatistics(path, TwoTone, *fftStatsLogged_);
+    LogTwoToneFFTStatistics(path, TwoTone, *fftStatsLogged_, FFTStatsLogFiles, &files_);
   else
-    LogFFTStatistics(path, FFT, *fftStatsLogged_);
+    LogFFTStatistics(path, FFT, *fftStatsLogged_, FFTStatsLogFiles, &files_);
 }
 
 void TPlotReadouts::DumpFFTStats(const QString& path, bool twoTone) {
   if (twoTone)
-    WriteTwoToneFFTStatisticsReport(path, TwoTone);
+    WriteTwoToneFFTStatisticsReport(path, TwoTone, &files_);
   else
-    WriteFFTStatisticsReport(path, FFT);
+    WriteFFTStatisticsReport(path, FFT, &files_);
 }
+
+void TPlotReadouts::WaitForStatisticsFiles() { files_.WaitUntilWritten(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kr5/analysis/FFTStatsSnapshot.h"
+#include "kr5/analysis/StatisticsFileQueue.h"
 #include "kr5/analysis/TACPRData.h"
 #include "kr5/analysis/TINLDNLStatistics.h"
 #include "kr5/channels/TGeneralStats.h"
@@ -12,7 +13,9 @@
 // readout set shows for the active channel, the plot's ACPR record, and the
 // FFT statistics log and report files written from the FFT figures shown
 // last. The readout panels show these values; the logs and reports are
-// written here so that a plot without a visible panel still records them.
+// written here so that a plot without a visible panel still records them,
+// in order on the plot's own file thread, so a slow disk never holds up the
+// user-interface thread.
 class TPlotReadouts {
 public:
   explicit TPlotReadouts(bool* fftStatsLogged = nullptr);
@@ -35,6 +38,8 @@ public:
   // the text report, of the one-tone or two-tone set.
   virtual void LogFFTStats(const QString& path, bool twoTone);
   virtual void DumpFFTStats(const QString& path, bool twoTone);
+  // Returns once the logs and reports asked for so far are written.
+  void WaitForStatisticsFiles();
 
   // What the readouts show.
   bool TimeDomainShown = false;
@@ -60,4 +65,5 @@ public:
 private:
   bool ownLogged_ = false;
   bool* fftStatsLogged_;
+  StatisticsFileQueue files_;
 };

@@ -14,8 +14,11 @@
 #include "kr5/shell/forms/TFormMain.h"
 #include "kr5/shell/report/ProblemReportActions.h"
 #include "platform/crash/CrashHandler.h"
+#include "platform/dsp/FftPlans.h"
 
 #include <QFile>
+
+#include <unistd.h>
 
 #include <exception>
 #include <memory>
@@ -40,6 +43,16 @@ void storeHarmonicMapSettings(const THarmonicMapSettings& s, TAppPersistence& p)
   p.HarmonicMapInputFrequency = s.InputFrequency;
   p.HarmonicMapFrequencyUnits = s.FrequencyUnits;
   p.HarmonicMapHarmonicCount = s.HarmonicCount;
+}
+// The plans FFTW measured for this user's block lengths, so a later run starts
+// with them; beside the settings, one file per user.
+void learnFftPlans(const TData& data) {
+  const QString path = data.ConfigPath + QString("FFTPlans.%1.wisdom").arg(::geteuid());
+  TMyCodeSiteObject* logger = data.Logger;
+  kr::FftPlans::learnInto(QFile::encodeName(path).toStdString(), [logger](const std::string& line) {
+    if (logger)
+      logger->Send(kr::csmError, line.c_str());
+  });
 }
 } // namespace
 
@@ -66,6 +79,7 @@ int RunKR5(const std::function<void()>& messageLoop) {
     // The loader has logged why; nothing may run on without the library.
     if (!KR5DLL || !KR5DLL->Bound())
       throw Exception(KR5DLL ? KR5DLL->FailureText() : QString());
+    learnFftPlans(*data);
     // A report the last run left is offered before the main window clears it.
     OfferPendingCrashReport(*data);
     kr::CrashHandler::install(QFile::encodeName(data->LogPath + "BugReport.txt").toStdString(),
@@ -94,8 +108,9 @@ int RunKR5(const std::function<void()>& messageLoop) {
   }
   FormKeystrokeHelp = nullptr;
   keystrokeHelp.reset();
-  mainWindow.reset(); // stores its placement and shuts the board library down
-  data.reset();       // writes the settings
+  mainWindow.reset();           // stores its placement and shuts the board library down
+  kr::FftPlans::stopLearning(); // before the data module's logger goes
+  data.reset();                 // writes the settings
   mutex.reset();
   return 0;
 }

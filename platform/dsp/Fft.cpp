@@ -7,11 +7,11 @@
 namespace kr {
 
 bool realForwardHalf(const double* x, Complex* X, int n) {
-  fftw_plan plan = FftPlans::get(FftPlans::Kind::RealForward, n, x, X);
+  const FftPlans::Plan plan = FftPlans::get(FftPlans::Kind::RealForward, n, x, X);
   if (plan == nullptr)
     return false;
   // An out-of-place real forward transform leaves its input untouched.
-  fftw_execute_dft_r2c(plan, const_cast<double*>(x), reinterpret_cast<fftw_complex*>(X));
+  fftw_execute_dft_r2c(plan.get(), const_cast<double*>(x), reinterpret_cast<fftw_complex*>(X));
   return true;
 }
 
@@ -24,10 +24,11 @@ bool realForward(const double* x, Complex* X, int n) {
 }
 
 bool complexInverse(const Complex* X, Complex* x, int n) {
-  fftw_plan plan = FftPlans::get(FftPlans::Kind::ComplexBackward, n, X, x);
+  const FftPlans::Plan plan = FftPlans::get(FftPlans::Kind::ComplexBackward, n, X, x);
   if (plan == nullptr)
     return false;
-  fftw_execute_dft(plan, reinterpret_cast<fftw_complex*>(const_cast<Complex*>(X)), reinterpret_cast<fftw_complex*>(x));
+  fftw_execute_dft(plan.get(), reinterpret_cast<fftw_complex*>(const_cast<Complex*>(X)),
+                   reinterpret_cast<fftw_complex*>(x));
   return true;
 }
 

@@ -165,7 +165,6 @@ __attribute__((target("avx2,fma"))) int spectrumLevels4(Complex* X, double scale
     _mm256_storeu_pd(D + k, d);
     // Bins k … k+3 land on n−k … n−k−3: the block reversed.
     _mm256_storeu_pd(M + n - k - 3, _mm256_permute4x64_pd(m, 0x1B));
-    _mm256_storeu_pd(D + n - k - 3, _mm256_permute4x64_pd(d, 0x1B));
     const __m256d ca = _mm256_xor_pd(a, conjugate);
     const __m256d cb = _mm256_xor_pd(b, conjugate);
     _mm256_storeu_pd(reinterpret_cast<double*>(X + n - k - 1), _mm256_permute2f128_pd(ca, ca, 1));
@@ -257,7 +256,6 @@ void vecSpectrumLevels(Complex* X, double scale, double offset, double factor, d
     if (k >= 1 && k < twins) {
       X[n - k] = std::conj(X[k]);
       M[n - k] = M[k];
-      D[n - k] = D[k];
     }
   };
   one(0);
@@ -278,7 +276,6 @@ void vecSpectrumLevels(Complex* X, double scale, double offset, double factor, d
     _mm_storeu_pd(D + k, d);
     // Bins k and k+1 land on n−k and n−k−1: the pair reversed.
     _mm_storeu_pd(M + n - k - 1, _mm_shuffle_pd(m, m, 1));
-    _mm_storeu_pd(D + n - k - 1, _mm_shuffle_pd(d, d, 1));
     const __m128d x0 = _mm_loadu_pd(reinterpret_cast<const double*>(X + k));
     const __m128d x1 = _mm_loadu_pd(reinterpret_cast<const double*>(X + k + 1));
     _mm_storeu_pd(reinterpret_cast<double*>(X + n - k), _mm_xor_pd(x0, conjugate));
@@ -287,17 +284,6 @@ void vecSpectrumLevels(Complex* X, double scale, double offset, double factor, d
 #endif
   for (; k <= half; ++k)
     one(k);
-}
-
-void vecOffsetMul(const double* src, double offset, const double* w, double* dst, int n) {
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128d add = _mm_set1_pd(offset);
-  for (; i + 1 < n; i += 2)
-    _mm_storeu_pd(dst + i, _mm_mul_pd(_mm_add_pd(_mm_loadu_pd(src + i), add), _mm_loadu_pd(w + i)));
-#endif
-  for (; i < n; ++i)
-    dst[i] = (src[i] + offset) * w[i];
 }
 
 void vecReal(const Complex* src, double* dst, int n) {

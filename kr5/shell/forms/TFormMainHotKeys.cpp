@@ -70,8 +70,11 @@ void TFormMain::QuickCapture(bool newPlot, const QString& keyName) {
   TFormPlotChannel& channel = *plot.Channels.front();
   channel.Export(folder + "Data.Dat", edtRawData);
   channel.Export(folder + "FFTData.dat", edtPlotData);
-  if (plot.Readouts)
+  if (plot.Readouts) {
     plot.Readouts->DumpFFTStats(folder + "FFTStats.txt", false);
+    // The user asked for the files: they are there when the command returns.
+    plot.Readouts->WaitForStatisticsFiles();
+  }
 }
 
 void TFormMain::QuickLoad() {

@@ -1,6 +1,8 @@
 #include "tests/kr5/acquisition/AcquisitionBench.h"
 
+#include <chrono>
 #include <latch>
+#include <thread>
 
 namespace {
 
@@ -51,13 +53,14 @@ TEST_F(Acquisition, AFailingCaptureStartIsReportedOnceWithTheLibrarysText) {
   }
 }
 
-TEST_F(Acquisition, ContinuousBlocksArriveInOrderAndEachCaptureWaitsForTheBlockBefore) {
+TEST_F(Acquisition, ContinuousBlocksArriveInOrderWithAtMostOneWaiting) {
   scan();
   std::atomic<int> startsTooEarly{0};
   std::atomic<int> starts{0};
   library.On<&KrBoardApi::KrBoardWriteCaptureStart>([&](KrHandle, KrHandle, Kr_Capture_Request*) -> KrBool {
-    // Pass n starts only once the n blocks before it went through the link.
-    if (recorder.blockCount.load() != starts.load())
+    // Pass n starts while block n−1 may wait and block n−2 may still be on
+    // its way through the link, never earlier.
+    if (recorder.blockCount.load() < starts.load() - 2)
       ++startsTooEarly;
     ++starts;
     return 1;
@@ -77,6 +80,31 @@ TEST_F(Acquisition, ContinuousBlocksArriveInOrderAndEachCaptureWaitsForTheBlockB
   EXPECT_EQ(library.CallsOf("KrBoardWriteCaptureStart").size(), library.CallsOf("KrBoardWriteCaptureEnd").size());
   EXPECT_EQ(blocksAtEnd, recorder.blockCount);
   EXPECT_FALSE(hw->CaptureInProgress);
+}
+
+// The read thread does not wait for the user-interface thread to process a
+// block: while that thread is busy elsewhere, the next block is read, and it
+// waits, the one after that only once it was taken.
+TEST_F(Acquisition, TheNextBlockIsReadWhileTheUserInterfaceIsBusyWithOneWaitingAtMost) {
+  scan();
+  hw->StartAcquisition(false, &entry, &request);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (reads.load() < 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(reads.load(), 2) << "the second capture waited for the user-interface thread";
+  // Long enough for several passes of 1 ms pauses, had the thread gone on.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(reads.load(), 2) << "more than one block was left waiting";
+  EXPECT_EQ(recorder.blockCount, 0);
+
+  ASSERT_TRUE(runUntil([this] { return recorder.blockCount >= 6; }));
+  hw->StopAcquisition();
+  ASSERT_TRUE(runUntil([this] { return ended == 1; }));
+  for (std::size_t pass = 0; pass < recorder.blocks.size(); ++pass) {
+    ASSERT_EQ(recorder.blocks[pass].Size(), 4096u);
+    EXPECT_EQ(recorder.blocks[pass][4095], sample(static_cast<int>(pass), 4095)) << "block " << pass;
+  }
+  EXPECT_EQ(library.CallsOf("KrBoardWriteCaptureStart").size(), library.CallsOf("KrBoardWriteCaptureEnd").size());
 }
 
 TEST_F(Acquisition, AFailedReadOrEndIsReportedOnceAndTheCaptureIsStillEnded) {

@@ -40,10 +40,18 @@ struct LogKind {
   int sampleWidthColumn; // 0-based column of "Sample Width"
 };
 
+// Written at once (no file queue), so each case reads the file it wrote.
+void logNow(const QString& path, const FFTStatsSnapshot& s, bool& logged, TFFTStatsLogFlags& files) {
+  LogFFTStatistics(path, s, logged, files);
+}
+void logTwoToneNow(const QString& path, const FFTStatsSnapshot& s, bool& logged, TFFTStatsLogFlags& files) {
+  LogTwoToneFFTStatistics(path, s, logged, files);
+}
+
 const LogKind kLogs[] = {
-    {"FFTLog.csv", FFTStatisticsLogHeader, FFTStatisticsLogLine, LogFFTStatistics, 108, 2613, 10, 101, 5},
-    {"2ToneFFTLog.csv", TwoToneFFTStatisticsLogHeader, TwoToneFFTStatisticsLogLine, LogTwoToneFFTStatistics, 180, 5489,
-     74, 173, 6},
+    {"FFTLog.csv", FFTStatisticsLogHeader, FFTStatisticsLogLine, logNow, 108, 2613, 10, 101, 5},
+    {"2ToneFFTLog.csv", TwoToneFFTStatisticsLogHeader, TwoToneFFTStatisticsLogLine, logTwoToneNow, 180, 5489, 74, 173,
+     6},
 };
 
 QStringList fieldsOf(const QByteArray& line) {

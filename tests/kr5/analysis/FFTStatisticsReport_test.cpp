@@ -28,9 +28,13 @@ struct ReportKind {
   int linesPerHarmonic;
 };
 
+// Written at once (no file queue), so each case reads the file it wrote.
+void writeNow(const QString& path, const FFTStatsSnapshot& s) { WriteFFTStatisticsReport(path, s); }
+void writeTwoToneNow(const QString& path, const FFTStatsSnapshot& s) { WriteTwoToneFFTStatisticsReport(path, s); }
+
 const ReportKind kReports[] = {
-    {"FFTLog.txt", FFTStatisticsReportText, WriteFFTStatisticsReport, 58, 9},
-    {"2ToneFFTLog.txt", TwoToneFFTStatisticsReportText, WriteTwoToneFFTStatisticsReport, 78, 18},
+    {"FFTLog.txt", FFTStatisticsReportText, writeNow, 58, 9},
+    {"2ToneFFTLog.txt", TwoToneFFTStatisticsReportText, writeTwoToneNow, 78, 18},
 };
 
 // Report dates and times follow the user's locale; numbers never do.

@@ -267,12 +267,9 @@ TEST(Engine, OddBlockLengthMirrorsTheWeights) {
   EXPECT_EQ(e.fft.SpectrumBins, 5);
   const auto& ex = e.fft.GetExclusionWeights();
   const auto& in = e.fft.GetInclusionWeights();
-  EXPECT_EQ(ex, (std::vector<double>{1, 0, 1, 1, 1, 1, 1, 1, 0})); // byte 2 marks nothing
-  EXPECT_EQ(in, (std::vector<double>{1, 0, 1, 1, 1, 1, 1, 1, 0}));
-  for (int j = e.fft.SpectrumBins; j < n; ++j) {
-    EXPECT_EQ(ex[j], ex[n - j]);
-    EXPECT_EQ(in[j], in[n - j]);
-  }
+  // One weight a one-sided bin; the last takes its neighbour's.
+  EXPECT_EQ(ex, (std::vector<double>{1, 0, 1, 1, 1})); // byte 2 marks nothing
+  EXPECT_EQ(in, (std::vector<double>{1, 0, 1, 1, 1}));
 }
 
 TEST(Engine, SharedAcprMagnitudeFollowsTheEngineThatAnalysedLast) {

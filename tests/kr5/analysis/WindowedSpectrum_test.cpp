@@ -65,7 +65,8 @@ TEST(WindowedSpectrum, EveryBinFollowsTheWindowTransformAndScaling) {
         EXPECT_NEAR(std::abs(r.Spectrum[k] - X[k]), 0.0, 1e-9);
         const double magnitude = std::abs(X[k]) * 2.0 / 2048.0;
         EXPECT_NEAR(r.Magnitude[k], magnitude, 1e-12);
-        EXPECT_NEAR(r.MagnitudedB[k], kr_db20(magnitude + 1e-6 / n), 1e-9);
+        if (k <= n / 2)
+          EXPECT_NEAR(r.MagnitudedB[k], kr_db20(magnitude + 1e-6 / n), 1e-9);
       }
     }
   }
@@ -121,24 +122,31 @@ TEST(WindowedSpectrum, ChangingTheWindowRebuildsIt) {
   EXPECT_EQ(reused.NoiseBandwidthRoot, fresh.NoiseBandwidthRoot);
 }
 
+// The check reads the sum and extremes the window's pass took; the fifth
+// code of each block lies beyond the pass's groups of four.
 TEST(TimeDataCheck, RaisesForImplausibleBlocks) {
   const struct {
     std::vector<double> block;
     const char* message;
   } cases[] = {
-      {{0.0, 0.0, 0.0, 0.0}, "kr_analyzeTimeData: sum(data) < 1, bogus data"},
-      {{0.25, 0.25, 0.25, 0.0}, "kr_analyzeTimeData: sum(data) < 1, bogus data"},
-      {{2048.0, 4096.0, 0.0, 1.0}, "kr_analyzeTimeData: number of bits is too small"},
-      {{2048.0, 100.0, -1.0, 1.0}, "kr_analyzeTimeData: number of bits is too small"},
-      {{2048.0, 4095.0, 0.0, 1.0}, nullptr},
+      {{0.0, 0.0, 0.0, 0.0, 0.0}, "kr_analyzeTimeData: sum(data) < 1, bogus data"},
+      {{0.25, 0.25, 0.25, 0.0, 0.125}, "kr_analyzeTimeData: sum(data) < 1, bogus data"},
+      {{2048.0, 4096.0, 0.0, 1.0, 2.0}, "kr_analyzeTimeData: number of bits is too small"},
+      {{2048.0, 100.0, -1.0, 1.0, 2.0}, "kr_analyzeTimeData: number of bits is too small"},
+      {{2048.0, 100.0, 1.0, 1.0, 4096.0}, "kr_analyzeTimeData: number of bits is too small"},
+      {{2048.0, 100.0, 1.0, 1.0, -0.5}, "kr_analyzeTimeData: number of bits is too small"},
+      {{0.0, 0.0, 0.0, 0.0, 1.0}, nullptr},
+      {{2048.0, 4095.0, 0.0, 1.0, 3.0}, nullptr},
   };
   for (const auto& c : cases) {
+    TFFT::TWindowedDFTResults r(5);
+    kr_windowedDft(c.block.data(), &r, 12, fftwtRect, 5);
     if (c.message == nullptr) {
-      EXPECT_EQ(kr_analyzeTimeData(c.block.data(), 12, 4), 0);
+      EXPECT_NO_THROW(kr_checkTimeData(r.Codes, 12));
       continue;
     }
     try {
-      kr_analyzeTimeData(c.block.data(), 12, 4);
+      kr_checkTimeData(r.Codes, 12);
       ADD_FAILURE() << c.message;
     } catch (const FFTException& e) {
       EXPECT_EQ(std::string(e.what()), c.message);

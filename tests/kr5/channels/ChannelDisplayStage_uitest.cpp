@@ -92,6 +92,7 @@ TEST(ChannelDisplayStage, StatisticsFilesAreWrittenInOrderForEachFFTMode) {
         f.readouts->calls,
         (QStringList{"log " + flag + " " + quick + base + ".csv", "log " + flag + " " + exported + base + ".csv",
                      "dump " + flag + " " + quick + base + ".txt", "dump " + flag + " " + exported + base + ".txt"}));
+    f.readouts->WaitForStatisticsFiles();
     for (const QString& file :
          {quick + base + ".csv", exported + base + ".csv", quick + base + ".txt", exported + base + ".txt"})
       EXPECT_TRUE(QFile::exists(file)) << file.toStdString();

@@ -65,6 +65,7 @@ TEST(PlotEndToEnd, CapturedBlockReachesChannelOneOfAnFFTPlot) {
   EXPECT_EQ(plot->Readouts->FFT.Statistics.SNR, stats.SNR);
   EXPECT_EQ(plot->Readouts->FFT.SamplingRate, 1e6);
 
+  plot->Readouts->WaitForStatisticsFiles(); // written on the plot's file thread
   QFile log(environment.ExportPath + "FFTLog.csv");
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   EXPECT_EQ(log.readAll().count('\n'), 2); // the header and this block's line

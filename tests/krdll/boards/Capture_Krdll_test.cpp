@@ -80,7 +80,7 @@ protected:
 TEST_F(Capture_Krdll, DutInformationNamesTheConfigurations) {
   const KrDUTInfo info = scan();
   EXPECT_EQ(info.Type, 1u);
-  ASSERT_EQ(info.capture_config_count, 2u);
+  ASSERT_EQ(info.capture_config_count, 3u);
   EXPECT_STREQ(info.capture_configs[0].Name, "Normal");
   EXPECT_EQ(info.capture_configs[0].BitSize, 16u);
   EXPECT_EQ(info.capture_configs[0].TransferMinSize, 256u);

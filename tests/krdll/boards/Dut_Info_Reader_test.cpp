@@ -22,19 +22,20 @@ TEST_F(Dut_Info_Test, XmlBoardReadsItsCaptureDescription) {
   Board& b = loaded_board();
   ASSERT_EQ(read(b), DLL_COMMAND_RET_OK) << b.last_error();
   EXPECT_EQ(info.Type, 1u);
-  ASSERT_EQ(info.capture_config_count, 2u);
+  ASSERT_EQ(info.capture_config_count, 3u);
   EXPECT_STREQ(info.capture_configs[0].Name, "Normal");
   EXPECT_EQ(info.capture_configs[0].TransferMaxSize, 65536u);
   EXPECT_EQ(info.capture_configs[0].TransferMinSize, 256u);
   EXPECT_EQ(info.capture_configs[0].BitSize, 16u);
   EXPECT_EQ(info.capture_configs[0].num_channels_returned_to_user, 1u);
   EXPECT_EQ(info.capture_configs[1].TransferMaxSize, 16384u);
+  EXPECT_EQ(info.capture_configs[2].TransferMaxSize, 1048576u);
   EXPECT_EQ(b.capture_state(0).priv_configs[0].num_bytes_per_acq, 4u);
   ASSERT_NE(info.Revision, nullptr);
 
   // A second call completes the same configurations again.
   ASSERT_EQ(read(b), DLL_COMMAND_RET_OK);
-  EXPECT_EQ(info.capture_config_count, 2u);
+  EXPECT_EQ(info.capture_config_count, 3u);
 
   KrVersionNumber version{};
   ASSERT_TRUE(b.script_versions(0, &version));

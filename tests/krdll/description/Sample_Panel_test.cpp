@@ -50,12 +50,14 @@ protected:
 
 TEST_F(Sample_Panel, CaptureConfigurations) {
   Capture_Configurations* all = root_.capture_configurations();
-  ASSERT_EQ(all->count(), 2);
+  ASSERT_EQ(all->count(), 3);
   EXPECT_STREQ(all->public_records()[0].Name, "Normal");
   EXPECT_EQ(all->public_records()[0].sampling_freq_changes, 1u);
   EXPECT_STREQ(all->public_records()[1].Name, "Ramp pattern");
   EXPECT_EQ(all->public_records()[1].TransferMaxSize, 16384u);
   EXPECT_EQ(all->public_records()[1].sampling_freq_changes, 85u);
+  EXPECT_STREQ(all->public_records()[2].Name, "Long record");
+  EXPECT_EQ(all->public_records()[2].TransferMaxSize, 1048576u);
   const Capture_Configuration* defaults = all->default_configuration();
   EXPECT_EQ(const_cast<Capture_Configuration*>(defaults)->public_record()->BitSize, 16u);
   EXPECT_EQ(const_cast<Capture_Configuration*>(defaults)->private_record()->num_bytes_per_fpga_word, 4u);

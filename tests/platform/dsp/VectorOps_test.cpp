@@ -69,15 +69,7 @@ TEST(VectorOps, FastLogarithmGivesNaNOutsideItsDomain) {
   EXPECT_NEAR(y[0], 1.0, 1e-15);
 }
 
-TEST(VectorOps, OffsetProductForOddAndEvenLengths) {
-  const std::vector<double> src{1.0, 2.0, 3.0};
-  const std::vector<double> w{2.0, 0.5, -1.0};
-  std::vector<double> dst(3);
-  kr::vecOffsetMul(src.data(), -1.0, w.data(), dst.data(), 3);
-  EXPECT_EQ(dst, (std::vector<double>{0.0, 0.5, -2.0}));
-}
-
-TEST(VectorOps, SpectrumLevelsFillTheConjugateUpperHalf) {
+TEST(VectorOps, SpectrumLevelsFillTheConjugateUpperHalfAndTheOneSidedLevels) {
   // Lengths that leave no, one and several pairs for the vector loop, and
   // both a Nyquist bin (even n) and none (odd n).
   for (int n : {1, 2, 3, 4, 5, 8, 9, 11, 13, 14, 16, 17}) {
@@ -85,13 +77,14 @@ TEST(VectorOps, SpectrumLevelsFillTheConjugateUpperHalf) {
     for (int k = 0; k <= n / 2; ++k)
       X[k] = kr::Complex(0.5 * k - 1.0, k % 3 == 0 ? 0.0 : 0.25 * k);
     const std::vector<kr::Complex> lower(X.begin(), X.begin() + n / 2 + 1);
-    std::vector<double> M(n, -1.0), D(n, -1.0);
+    std::vector<double> M(n, -1.0), D(n / 2 + 1, -1.0); // levels of the one-sided bins only
     kr::vecSpectrumLevels(X.data(), 3.0, 0.125, 2.0, M.data(), D.data(), n);
     for (int k = 0; k < n; ++k) {
       const kr::Complex source = k <= n / 2 ? lower[k] : std::conj(lower[n - k]);
       EXPECT_EQ(X[k], source) << n << " bin " << k;
       EXPECT_DOUBLE_EQ(M[k], std::abs(source) * 3.0) << n << " bin " << k;
-      EXPECT_NEAR(D[k], 2.0 * std::log(M[k] + 0.125), 1e-14) << n << " bin " << k;
+      if (k <= n / 2)
+        EXPECT_NEAR(D[k], 2.0 * std::log(M[k] + 0.125), 1e-14) << n << " bin " << k;
     }
   }
 }

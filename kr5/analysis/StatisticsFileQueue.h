@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// Writes the FFT statistics logs and reports on a thread of their own, in the
+// order they were asked for: a replace of a file can wait on the disk for a
+// long time, and the user-interface thread must not. The texts are made by
+// the caller, dated when the block was shown; a write that fails is logged as
+// an error. Every queued write is done before the destructor returns.
+class StatisticsFileQueue {
+public:
+  StatisticsFileQueue();
+  ~StatisticsFileQueue();
+  StatisticsFileQueue(const StatisticsFileQueue&) = delete;
+  StatisticsFileQueue& operator=(const StatisticsFileQueue&) = delete;
+
+  // With a queue, the write is queued; without one (nullptr) it is done at once.
+  static void Replace(StatisticsFileQueue* queue, const QString& path, const QByteArray& text);
+  static void Append(StatisticsFileQueue* queue, const QString& path, const QByteArray& header, const QByteArray& line);
+
+  // Returns once every write queued so far is done.
+  void WaitUntilWritten();
+
+private:
+  void post(std::function<void()> write);
+  void run();
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> writes_;
+  bool writing_ = false;
+  bool ending_ = false;
+  std::thread thread_;
+};
