@@ -65,8 +65,9 @@ TEST(WindowedSpectrum, EveryBinFollowsTheWindowTransformAndScaling) {
         EXPECT_NEAR(std::abs(r.Spectrum[k] - X[k]), 0.0, 1e-9);
         const double magnitude = std::abs(X[k]) * 2.0 / 2048.0;
         EXPECT_NEAR(r.Magnitude[k], magnitude, 1e-12);
-        if (k <= n / 2)
+        if (k <= n / 2) {
           EXPECT_NEAR(r.MagnitudedB[k], kr_db20(magnitude + 1e-6 / n), 1e-9);
+        }
       }
     }
   }

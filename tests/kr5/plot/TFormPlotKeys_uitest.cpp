@@ -3,6 +3,7 @@
 #include "kr5/channels/TFormPlotChannelsPanel.h"
 #include "kr5/core/AnnotationInfo.h"
 #include "tests/kr5/channels/PlotFixture.h"
+#include "tests/support/RunUntil.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -47,7 +48,8 @@ TEST(TFormPlotKeys, StatsDumpOnlyInFFTModes) {
   f.link.Send(SineCodes(4096, 401, 2000.0, 2048.0));
   press(*f.plot, Qt::Key_W, Qt::ControlModifier);
   EXPECT_EQ(f.ui.boxes.size(), 1u);
-  EXPECT_TRUE(QFile::exists(log));
+  // Written by the plot's file writer, off the user-interface thread.
+  EXPECT_TRUE(kr::test::runUntil([&log] { return QFile::exists(log); }));
 }
 
 TEST(TFormPlotKeys, CtrlLettersSwitchModesAndReadouts) {

@@ -103,8 +103,9 @@ TEST(FftWisdomFile, OnlyAFileOfThisUserThatNobodyElseMayWriteIsRead) {
     std::string text, reason;
     EXPECT_EQ(kr::readWisdomFile(c.path, text, reason), c.read) << c.path;
     EXPECT_EQ(!reason.empty(), c.reasonGiven) << c.path << ": " << reason;
-    if (c.read)
+    if (c.read) {
       EXPECT_EQ(text, "(fftw-3 wisdom)");
+    }
   }
 }
 

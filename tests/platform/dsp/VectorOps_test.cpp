@@ -83,8 +83,9 @@ TEST(VectorOps, SpectrumLevelsFillTheConjugateUpperHalfAndTheOneSidedLevels) {
       const kr::Complex source = k <= n / 2 ? lower[k] : std::conj(lower[n - k]);
       EXPECT_EQ(X[k], source) << n << " bin " << k;
       EXPECT_DOUBLE_EQ(M[k], std::abs(source) * 3.0) << n << " bin " << k;
-      if (k <= n / 2)
+      if (k <= n / 2) {
         EXPECT_NEAR(D[k], 2.0 * std::log(M[k] + 0.125), 1e-14) << n << " bin " << k;
+      }
     }
   }
 }
