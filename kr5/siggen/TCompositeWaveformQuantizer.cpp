@@ -57,53 +57,68 @@ void TCompositeWaveformQuantizer::setQuantization(bool quantize, bool recompute)
     updateComposite(true);
 }
 
+// Summed and mapped a cache-sized slice at a time: the slice of the sum stays
+// at hand while every generator adds to it and while it is mapped, instead
+// of the whole sum going through memory once per generator and once more to
+// be mapped.
 void TCompositeWaveformQuantizer::updateComposite(bool regenerate) {
-  std::fill(composite_.begin(), composite_.end(), 0.0);
-  for (auto& g : generators_) {
-    if (regenerate)
+  if (regenerate)
+    for (auto& g : generators_)
       g->updateWaveform();
-    const double* samples = g->buffer();
-    const std::size_t n = std::min(composite_.size(), static_cast<std::size_t>(g->bufferSize()));
-    for (std::size_t i = 0; i < n; ++i)
-      composite_[i] += samples[i];
+  constexpr std::size_t kSlice = 2048;
+  const std::size_t size = composite_.size();
+  for (std::size_t first = 0; first < size; first += kSlice) {
+    double* sum = composite_.data() + first;
+    const std::size_t n = std::min(kSlice, size - first);
+    std::fill(sum, sum + n, 0.0);
+    for (auto& g : generators_) {
+      const std::size_t have = static_cast<std::size_t>(g->bufferSize());
+      if (have <= first)
+        continue;
+      const double* samples = g->buffer() + first;
+      const std::size_t m = std::min(n, have - first);
+      for (std::size_t i = 0; i < m; ++i)
+        sum[i] += samples[i];
+    }
+    if (distortion_)
+      applyDistortion(sum, n);
+    if (quantize_)
+      quantizeComposite(sum, n);
+    else
+      scaleComposite(sum, n);
   }
-  if (distortion_)
-    applyDistortion();
-  if (quantize_)
-    quantizeComposite();
-  else
-    scaleComposite();
 }
 
-void TCompositeWaveformQuantizer::applyDistortion() {
+void TCompositeWaveformQuantizer::applyDistortion(double* samples, std::size_t n) const {
   const double* a = coefficients;
-  for (double& x : composite_) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const double x = samples[i];
     long double y = a[0];
     y += static_cast<long double>(a[1]) * x;
     y += static_cast<long double>(a[2]) * std::pow(x, 2.0);
     y += static_cast<long double>(a[3]) * std::pow(x, 3.0);
     y += static_cast<long double>(a[4]) * std::pow(x, 4.0);
     y += static_cast<long double>(a[5]) * std::pow(x, 5.0);
-    x = static_cast<double>(y);
+    samples[i] = static_cast<double>(y);
   }
 }
 
 // Clamped in double before truncation: a sum far outside full scale (or NaN)
 // would otherwise overflow the integer code.
-void TCompositeWaveformQuantizer::quantizeComposite() {
+void TCompositeWaveformQuantizer::quantizeComposite(double* samples, std::size_t n) const {
   const double codes = std::ldexp(1.0, bits_);
   const double step = 2.0 / codes;
-  for (double& x : composite_) {
-    const double code = (x + 1.0) / step;
-    x = std::isnan(code) ? 0.0 : std::trunc(std::clamp(code, 0.0, codes - 1.0));
+  for (std::size_t i = 0; i < n; ++i) {
+    const double code = (samples[i] + 1.0) / step;
+    samples[i] = std::isnan(code) ? 0.0 : std::trunc(std::clamp(code, 0.0, codes - 1.0));
   }
 }
 
-void TCompositeWaveformQuantizer::scaleComposite() {
+void TCompositeWaveformQuantizer::scaleComposite(double* samples, std::size_t n) const {
   const double codes = std::ldexp(1.0, bits_);
   const double half = codes / 2.0;
-  for (double& x : composite_) {
-    const double value = (x + 1.0) * half;
-    x = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, codes - 1.0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double value = (samples[i] + 1.0) * half;
+    samples[i] = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, codes - 1.0);
   }
 }

@@ -16,6 +16,36 @@ constexpr double ThreePiOverTwo = 4.71238898038469;
 // Unit triangle of period 2π: +1 at 0, -1 at ±π, linear in between.
 double triangle(double theta) { return 1.0 - 2.0 * std::fabs(std::remainder(theta, TwoPi)) / Pi; }
 
+// out[n] = peak·cos(2π·cycles·n + start). A cosine call per sample costs
+// more than the rest of a noisy block together, and stepping by rotation
+// chains every sample on the one before. Instead n = m·kRun + k and
+// cos(a + b) = cos a·cos b − sin a·sin b, with both angles' cosines and sines
+// exact from the library: kRun of them for the steps within a run, one pair
+// per run for its start. Each sample is then two products independent of its
+// neighbours, within a few roundings of its own cosine however long the
+// block.
+void fillCosine(double* out, std::size_t size, double peak, double cycles, double start) {
+  constexpr std::size_t kRun = 1024;
+  double stepCos[kRun], stepSin[kRun];
+  const std::size_t steps = std::min(kRun, size);
+  for (std::size_t k = 0; k < steps; ++k)
+    sincos(TwoPi * cycles * static_cast<double>(k), &stepSin[k], &stepCos[k]);
+  for (std::size_t first = 0; first < size; first += kRun) {
+    double s, c;
+    sincos(TwoPi * cycles * static_cast<double>(first) + start, &s, &c);
+    c *= peak;
+    s *= peak;
+    double* run = out + first;
+    if (size - first >= kRun) {
+      for (std::size_t k = 0; k < kRun; ++k)
+        run[k] = c * stepCos[k] - s * stepSin[k];
+    } else {
+      for (std::size_t k = 0; k < size - first; ++k)
+        run[k] = c * stepCos[k] - s * stepSin[k];
+    }
+  }
+}
+
 QString withSeparators(double value) {
   QLocale locale;
   locale.setNumberOptions(QLocale::DefaultNumberOptions);
@@ -25,7 +55,7 @@ QString withSeparators(double value) {
 } // namespace
 
 TSampledWaveformGenerator::TSampledWaveformGenerator(int bufferSize, std::uint32_t seed)
-    : buffer_(static_cast<std::size_t>(std::max(bufferSize, 0)), 0.0), random_(seed) {}
+    : buffer_(static_cast<std::size_t>(std::max(bufferSize, 0)), 0.0), noise_(seed) {}
 
 void TSampledWaveformGenerator::setWaveformParameters(bool enabled, int waveformType, double samplingRate,
                                                       double frequency, double phase, double amplitude) {
@@ -126,27 +156,7 @@ void TSampledWaveformGenerator::generateSine() {
   if (foldedFrequency() >= 0.5)
     throw SigGenException(QString("generateSine: Frequency value (%1) not supported at specified sampling rate (%2)")
                               .arg(withSeparators(frequency_), withSeparators(samplingRate_)));
-  const double peak = level();
-  const double r = foldedFrequency();
-  const double start = std::fmod(phase_, TwoPi);
-  // A cosine call per sample costs more than the rest of a block together.
-  // Each run of samples starts from an exact cosine and sine and steps on by
-  // rotating through the per-sample angle; the short runs keep the rounding
-  // error near that of the library's cosine.
-  constexpr std::size_t kRun = 32;
-  const double stepCos = std::cos(TwoPi * r), stepSin = std::sin(TwoPi * r);
-  const std::size_t size = buffer_.size();
-  for (std::size_t first = 0; first < size; first += kRun) {
-    const double angle = TwoPi * r * static_cast<double>(first) + start;
-    double c = std::cos(angle), s = std::sin(angle);
-    const std::size_t end = std::min(first + kRun, size);
-    for (std::size_t n = first; n < end; ++n) {
-      buffer_[n] = peak * c;
-      const double next = c * stepCos - s * stepSin;
-      s = s * stepCos + c * stepSin;
-      c = next;
-    }
-  }
+  fillCosine(buffer_.data(), buffer_.size(), level(), foldedFrequency(), std::fmod(phase_, TwoPi));
 }
 
 void TSampledWaveformGenerator::generateSinePhaseNoise() {
@@ -156,8 +166,8 @@ void TSampledWaveformGenerator::generateSinePhaseNoise() {
   if (!(b > 0.0))
     throw SigGenException("generateSinePhaseNoise: Phase noise bandwidth must be greater than 0");
   const double sigma = std::sqrt(2.0) * std::pow(10.0, -(phaseSNR_ + amplitude_) / 20.0) / std::sqrt(b);
-  std::vector<double> noise(buffer_.size());
-  fillGaussian(noise, sigma);
+  std::vector<double> noise(buffer_.size(), 0.0);
+  noise_.addTo(noise.data(), noise.size(), sigma);
   const double a = std::exp(-b);
   const double gain = std::sqrt(0.5 * b * (1.0 - std::exp(-2.0 * b)));
   const double peak = level();
@@ -198,31 +208,5 @@ void TSampledWaveformGenerator::generateSawtooth(bool rising) {
 }
 
 void TSampledWaveformGenerator::addThermalNoise() {
-  const double sigma = std::pow(10.0, -thermalSNR_ / 20.0) / std::sqrt(2.0);
-  std::vector<double> noise(buffer_.size());
-  fillGaussian(noise, sigma);
-  for (std::size_t n = 0; n < buffer_.size(); ++n)
-    buffer_[n] += noise[n];
-}
-
-// Marsaglia's polar method on the two halves of one 64-bit draw: a pair of
-// normal values for about 1.3 draws and one logarithm. The library's normal
-// distribution spends four 32-bit draws on each pair and was most of a noisy
-// block's time.
-void TSampledWaveformGenerator::fillGaussian(std::vector<double>& out, double sigma) {
-  constexpr double kHalfScale = 1.0 / 2147483648.0; // a signed 32-bit half to [-1, 1)
-  const std::size_t size = out.size();
-  std::size_t n = 0;
-  while (n < size) {
-    const std::uint64_t bits = random_();
-    const double u = static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 32))) * kHalfScale;
-    const double v = static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits))) * kHalfScale;
-    const double s = u * u + v * v;
-    if (s >= 1.0 || s == 0.0)
-      continue;
-    const double factor = sigma * std::sqrt(-2.0 * std::log(s) / s);
-    out[n++] = u * factor;
-    if (n < size)
-      out[n++] = v * factor;
-  }
+  noise_.addTo(buffer_.data(), buffer_.size(), std::pow(10.0, -thermalSNR_ / 20.0) / std::sqrt(2.0));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kr5/siggen/NormalSource.h"
+
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -51,7 +53,6 @@ private:
   void generateTriangle();
   void generateSawtooth(bool rising);
   void addThermalNoise();
-  void fillGaussian(std::vector<double>& out, double sigma);
 
   double samplingRate_ = 1e8;
   double frequency_ = 1e6;
@@ -64,5 +65,5 @@ private:
   double phaseNoiseBandwidth_ = 0.02;
   std::vector<double> buffer_;
   int waveformType_ = wtDC;
-  std::mt19937_64 random_;
+  NormalSource noise_;
 };
