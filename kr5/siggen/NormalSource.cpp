@@ -1,7 +1,18 @@
 #include "kr5/siggen/NormalSource.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
+
+// The batch loops are built for the baseline and for the wider vector units
+// of newer processors; the loader picks the one the machine runs.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KR_NORMAL_SOURCE_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#else
+#define KR_NORMAL_SOURCE_CLONES
+#endif
 
 namespace {
 
@@ -10,16 +21,21 @@ constexpr int kLayers = 256;
 // under exp(-x²/2).
 constexpr double kTailStart = 3.6541528853610088;
 constexpr double kLayerArea = 0.00492867323399;
-constexpr double kSignedScale = 1.0 / 4503599627370496.0; // a signed 53-bit draw to [-1, 1)
+constexpr double kSignedScale = 1.0 / 2251799813685248.0; // a signed 52-bit value to [-1, 1)
 
 double density(double x) { return std::exp(-0.5 * x * x); }
 
 // edge[i] is layer i's width, edge[i + 1] the width under which the whole
 // layer lies below the curve; height[i] = density(edge[i]). Layer 0 is the
 // base with the tail, its width stretched so that its area is a layer's.
+// For the fast path, a draw's signed 52-bit value j gives the deviate
+// j·2^-51·edge[i] = (unit(bits) - 1.5)·step[i], inside layer i's inner
+// rectangle when |j| < inner[i].
 struct Ziggurat {
   std::array<double, kLayers + 1> edge{};
   std::array<double, kLayers + 1> height{};
+  std::array<double, kLayers> step{};
+  std::array<std::int64_t, kLayers> inner{};
 
   Ziggurat() {
     edge[0] = kLayerArea / density(kTailStart);
@@ -29,6 +45,10 @@ struct Ziggurat {
     edge[kLayers] = 0.0;
     for (int i = 0; i <= kLayers; ++i)
       height[i] = density(edge[i]);
+    for (int i = 0; i < kLayers; ++i) {
+      step[i] = 2.0 * edge[i];
+      inner[i] = static_cast<std::int64_t>(edge[i + 1] / edge[i] / kSignedScale);
+    }
   }
 };
 
@@ -36,6 +56,15 @@ const Ziggurat& ziggurat() {
   static const Ziggurat tables;
   return tables;
 }
+
+// The draw's top 52 bits as a signed value: the low byte chooses the layer.
+std::int64_t signedValue(std::uint64_t bits) {
+  return static_cast<std::int64_t>(bits >> 12) - (std::int64_t{1} << 51);
+}
+// The same 52 bits as the mantissa of a double in [1, 2): made without an
+// integer conversion, which older vector units lack.
+double unit(std::uint64_t bits) { return std::bit_cast<double>((bits >> 12) | 0x3ff0000000000000ULL); }
+std::size_t layerOf(std::uint64_t bits) { return bits & (kLayers - 1); }
 
 std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
@@ -48,22 +77,81 @@ std::uint64_t splitMix(std::uint64_t& x) {
   return z ^ (z >> 31);
 }
 
+// xoshiro256's jump: the state 2^128 draws on, the start of a stream that
+// does not overlap this one.
+void jump(std::uint64_t (&s)[4]) {
+  constexpr std::uint64_t kJump[] = {0x180ec6d33cfd0abaULL, 0xd5a61266f0c9392cULL, 0xa9582618e03fc9aaULL,
+                                     0x39abdc4529b1661cULL};
+  std::uint64_t t[4] = {0, 0, 0, 0};
+  for (const std::uint64_t word : kJump) {
+    for (int b = 0; b < 64; ++b) {
+      if (word & (std::uint64_t{1} << b))
+        for (int w = 0; w < 4; ++w)
+          t[w] ^= s[w];
+      const std::uint64_t shifted = s[1] << 17;
+      s[2] ^= s[0];
+      s[3] ^= s[1];
+      s[1] ^= s[2];
+      s[0] ^= s[3];
+      s[2] ^= shifted;
+      s[3] = rotl(s[3], 45);
+    }
+  }
+  for (int w = 0; w < 4; ++w)
+    s[w] = t[w];
+}
+
 } // namespace
 
 NormalSource::NormalSource(std::uint64_t seed) {
-  for (auto& word : state_)
+  std::uint64_t first[4];
+  for (auto& word : first)
     word = splitMix(seed);
+  for (std::size_t l = 0; l < kLanes; ++l) {
+    for (int w = 0; w < 4; ++w)
+      state_[w][l] = first[w];
+    jump(first);
+  }
 }
 
+// The lanes as one value of vector type: the compiler steps all of them
+// with whatever vector instructions the target has.
+KR_NORMAL_SOURCE_CLONES void NormalSource::drawBatch() {
+  using Lanes = std::uint64_t __attribute__((vector_size(sizeof(std::uint64_t) * kLanes)));
+  Lanes s0, s1, s2, s3;
+  std::memcpy(&s0, state_[0], sizeof s0);
+  std::memcpy(&s1, state_[1], sizeof s1);
+  std::memcpy(&s2, state_[2], sizeof s2);
+  std::memcpy(&s3, state_[3], sizeof s3);
+  for (std::size_t k = 0; k < kBatch; k += kLanes) {
+    const Lanes sum = s0 + s3;
+    const Lanes result = ((sum << 23) | (sum >> 41)) + s0;
+    std::memcpy(batch_ + k, &result, sizeof result);
+    const Lanes t = s1 << 17;
+    s2 ^= s0;
+    s3 ^= s1;
+    s1 ^= s2;
+    s0 ^= s3;
+    s2 ^= t;
+    s3 = (s3 << 45) | (s3 >> 19);
+  }
+  std::memcpy(state_[0], &s0, sizeof s0);
+  std::memcpy(state_[1], &s1, sizeof s1);
+  std::memcpy(state_[2], &s2, sizeof s2);
+  std::memcpy(state_[3], &s3, sizeof s3);
+}
+
+// The slow paths draw from the first lane alone.
 std::uint64_t NormalSource::next() {
-  const std::uint64_t result = rotl(state_[0] + state_[3], 23) + state_[0];
-  const std::uint64_t t = state_[1] << 17;
-  state_[2] ^= state_[0];
-  state_[3] ^= state_[1];
-  state_[1] ^= state_[2];
-  state_[0] ^= state_[3];
-  state_[2] ^= t;
-  state_[3] = rotl(state_[3], 45);
+  std::uint64_t (&s)[4][kLanes] = state_;
+  const std::uint64_t result = rotl(s[0][0] + s[3][0], 23) + s[0][0];
+  const std::uint64_t t = s[1][0] << 17;
+  s[2][0] ^= s[0][0];
+  s[3][0] ^= s[1][0];
+  s[1][0] ^= s[2][0];
+  s[0][0] ^= s[3][0];
+  s[2][0] ^= t;
+  s[3][0] = rotl(s[3][0], 45);
   return result;
 }
 
@@ -71,13 +159,31 @@ std::uint64_t NormalSource::next() {
 double NormalSource::uniform() { return static_cast<double>((next() >> 11) + 1) * (1.0 / 9007199254740992.0); }
 
 void NormalSource::addTo(double* out, std::size_t n, double sigma) {
+  for (std::size_t first = 0; first < n; first += kBatch) {
+    drawBatch();
+    shapeBatch();
+    double* slice = out + first;
+    if (n - first >= kBatch) {
+      for (std::size_t k = 0; k < kBatch; ++k)
+        slice[k] += sigma * deviates_[k];
+    } else {
+      for (std::size_t k = 0; k < n - first; ++k)
+        slice[k] += sigma * deviates_[k];
+    }
+  }
+}
+
+// Every draw first as if inside its layer's inner rectangle, a loop without
+// branches the compiler turns into vector code; then the few (about one in
+// seventy) that are not are drawn again by the slow path.
+KR_NORMAL_SOURCE_CLONES void NormalSource::shapeBatch() {
   const Ziggurat& z = ziggurat();
-  for (std::size_t k = 0; k < n; ++k) {
-    const std::uint64_t bits = next();
-    const std::size_t layer = bits & (kLayers - 1);
-    // The top 53 bits as a signed value: the low byte chose the layer.
-    const double x = static_cast<double>(static_cast<std::int64_t>(bits) >> 11) * kSignedScale * z.edge[layer];
-    out[k] += sigma * (std::fabs(x) < z.edge[layer + 1] ? x : rejected(bits));
+  for (std::size_t k = 0; k < kBatch; ++k)
+    deviates_[k] = (unit(batch_[k]) - 1.5) * z.step[layerOf(batch_[k])];
+  for (std::size_t k = 0; k < kBatch; ++k) {
+    const std::int64_t j = signedValue(batch_[k]);
+    if ((j < 0 ? -j : j) >= z.inner[layerOf(batch_[k])])
+      deviates_[k] = rejected(batch_[k]);
   }
 }
 
@@ -87,9 +193,10 @@ void NormalSource::addTo(double* out, std::size_t n, double sigma) {
 double NormalSource::rejected(std::uint64_t bits) {
   const Ziggurat& z = ziggurat();
   for (;;) {
-    const std::size_t layer = bits & (kLayers - 1);
-    const double x = static_cast<double>(static_cast<std::int64_t>(bits) >> 11) * kSignedScale * z.edge[layer];
-    if (std::fabs(x) < z.edge[layer + 1])
+    const std::size_t layer = layerOf(bits);
+    const std::int64_t j = signedValue(bits);
+    const double x = (unit(bits) - 1.5) * z.step[layer];
+    if ((j < 0 ? -j : j) < z.inner[layer])
       return x;
     if (layer == 0) {
       // Marsaglia's tail: exponential proposals beyond the tail's start.

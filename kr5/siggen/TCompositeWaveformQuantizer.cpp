@@ -1,5 +1,6 @@
 #include "kr5/siggen/TCompositeWaveformQuantizer.h"
 
+#include "kr5/siggen/ConcurrentParts.h"
 #include "kr5/siggen/SigGenException.h"
 #include "kr5/siggen/TSampledWaveformGenerator.h"
 
@@ -60,33 +61,41 @@ void TCompositeWaveformQuantizer::setQuantization(bool quantize, bool recompute)
 // Summed and mapped a cache-sized slice at a time: the slice of the sum stays
 // at hand while every generator adds to it and while it is mapped, instead
 // of the whole sum going through memory once per generator and once more to
-// be mapped.
+// be mapped. The slices of a large block are shared out in parts made at
+// once.
 void TCompositeWaveformQuantizer::updateComposite(bool regenerate) {
   if (regenerate)
     for (auto& g : generators_)
       g->updateWaveform();
-  constexpr std::size_t kSlice = 2048;
+  constexpr int kParts = 4;
+  constexpr std::size_t kThreadedSize = std::size_t{1} << 17;
   const std::size_t size = composite_.size();
-  for (std::size_t first = 0; first < size; first += kSlice) {
-    double* sum = composite_.data() + first;
-    const std::size_t n = std::min(kSlice, size - first);
-    std::fill(sum, sum + n, 0.0);
-    for (auto& g : generators_) {
-      const std::size_t have = static_cast<std::size_t>(g->bufferSize());
-      if (have <= first)
-        continue;
-      const double* samples = g->buffer() + first;
-      const std::size_t m = std::min(n, have - first);
-      for (std::size_t i = 0; i < m; ++i)
-        sum[i] += samples[i];
-    }
-    if (distortion_)
-      applyDistortion(sum, n);
-    if (quantize_)
-      quantizeComposite(sum, n);
-    else
-      scaleComposite(sum, n);
+  forEachPart(kParts, size >= kThreadedSize, [&](int part) {
+    const std::size_t first = size * static_cast<std::size_t>(part) / kParts;
+    const std::size_t end = size * static_cast<std::size_t>(part + 1) / kParts;
+    for (std::size_t slice = first; slice < end; slice += kSlice)
+      updateSlice(slice, std::min(kSlice, end - slice));
+  });
+}
+
+void TCompositeWaveformQuantizer::updateSlice(std::size_t first, std::size_t n) {
+  double* sum = composite_.data() + first;
+  std::fill(sum, sum + n, 0.0);
+  for (auto& g : generators_) {
+    const std::size_t have = static_cast<std::size_t>(g->bufferSize());
+    if (have <= first)
+      continue;
+    const double* samples = g->buffer() + first;
+    const std::size_t m = std::min(n, have - first);
+    for (std::size_t i = 0; i < m; ++i)
+      sum[i] += samples[i];
   }
+  if (distortion_)
+    applyDistortion(sum, n);
+  if (quantize_)
+    quantizeComposite(sum, n);
+  else
+    scaleComposite(sum, n);
 }
 
 void TCompositeWaveformQuantizer::applyDistortion(double* samples, std::size_t n) const {

@@ -38,6 +38,9 @@ public:
   double coefficients[6] = {0.0, 1.0, 0.0, 0.0, 0.0, 0.0};
 
 private:
+  static constexpr std::size_t kSlice = 2048;
+
+  void updateSlice(std::size_t first, std::size_t n);
   void applyDistortion(double* x, std::size_t n) const;
   void quantizeComposite(double* x, std::size_t n) const;
   void scaleComposite(double* x, std::size_t n) const;

@@ -1,5 +1,7 @@
 #include "kr5/siggen/TSampledWaveformGenerator.h"
 
+#include "kr5/siggen/ConcurrentParts.h"
+#include "kr5/siggen/CosineRuns.h"
 #include "kr5/siggen/SigGenException.h"
 
 #include <QLocale>
@@ -16,46 +18,27 @@ constexpr double ThreePiOverTwo = 4.71238898038469;
 // Unit triangle of period 2π: +1 at 0, -1 at ±π, linear in between.
 double triangle(double theta) { return 1.0 - 2.0 * std::fabs(std::remainder(theta, TwoPi)) / Pi; }
 
-// out[n] = peak·cos(2π·cycles·n + start). A cosine call per sample costs
-// more than the rest of a noisy block together, and stepping by rotation
-// chains every sample on the one before. Instead n = m·kRun + k and
-// cos(a + b) = cos a·cos b − sin a·sin b, with both angles' cosines and sines
-// exact from the library: kRun of them for the steps within a run, one pair
-// per run for its start. Each sample is then two products independent of its
-// neighbours, within a few roundings of its own cosine however long the
-// block.
-void fillCosine(double* out, std::size_t size, double peak, double cycles, double start) {
-  constexpr std::size_t kRun = 1024;
-  double stepCos[kRun], stepSin[kRun];
-  const std::size_t steps = std::min(kRun, size);
-  for (std::size_t k = 0; k < steps; ++k)
-    sincos(TwoPi * cycles * static_cast<double>(k), &stepSin[k], &stepCos[k]);
-  for (std::size_t first = 0; first < size; first += kRun) {
-    double s, c;
-    sincos(TwoPi * cycles * static_cast<double>(first) + start, &s, &c);
-    c *= peak;
-    s *= peak;
-    double* run = out + first;
-    if (size - first >= kRun) {
-      for (std::size_t k = 0; k < kRun; ++k)
-        run[k] = c * stepCos[k] - s * stepSin[k];
-    } else {
-      for (std::size_t k = 0; k < size - first; ++k)
-        run[k] = c * stepCos[k] - s * stepSin[k];
-    }
-  }
-}
-
 QString withSeparators(double value) {
   QLocale locale;
   locale.setNumberOptions(QLocale::DefaultNumberOptions);
   return locale.toString(value, 'f', 2);
 }
 
+// Blocks from this size on are made in parts at once: below it, starting
+// the threads would cost about what they save.
+constexpr std::size_t kThreadedSize = std::size_t{1} << 17;
+
 } // namespace
 
+// Each part's noise source is seeded from the generator's seed and the
+// part's number, so parts draw independent noise and a seed still gives the
+// same block.
 TSampledWaveformGenerator::TSampledWaveformGenerator(int bufferSize, std::uint32_t seed)
-    : buffer_(static_cast<std::size_t>(std::max(bufferSize, 0)), 0.0), noise_(seed) {}
+    : buffer_(static_cast<std::size_t>(std::max(bufferSize, 0)), 0.0) {
+  noise_.reserve(kParts);
+  for (int part = 0; part < kParts; ++part)
+    noise_.emplace_back((std::uint64_t{seed} << 8) | static_cast<std::uint64_t>(part));
+}
 
 void TSampledWaveformGenerator::setWaveformParameters(bool enabled, int waveformType, double samplingRate,
                                                       double frequency, double phase, double amplitude) {
@@ -129,9 +112,21 @@ void TSampledWaveformGenerator::updateWaveform() {
   default:
     throw SigGenException("updateWaveform: waveform type not recognized");
   }
-  if (noiseEnabled_)
+  // The sine adds its noise run by run, while each run is still in cache.
+  if (noiseEnabled_ && waveformType_ != wtSine)
     addThermalNoise();
 }
+
+void TSampledWaveformGenerator::inParts(const std::function<void(NormalSource&, std::size_t, std::size_t)>& work) {
+  const std::size_t size = buffer_.size();
+  forEachPart(kParts, size >= kThreadedSize, [&](int part) {
+    const std::size_t first = size * static_cast<std::size_t>(part) / kParts;
+    const std::size_t end = size * static_cast<std::size_t>(part + 1) / kParts;
+    work(noise_[static_cast<std::size_t>(part)], first, end - first);
+  });
+}
+
+double TSampledWaveformGenerator::thermalSigma() const { return std::pow(10.0, -thermalSNR_ / 20.0) / std::sqrt(2.0); }
 
 double TSampledWaveformGenerator::level() const { return std::pow(10.0L, 0.05L * amplitude_); }
 
@@ -156,7 +151,17 @@ void TSampledWaveformGenerator::generateSine() {
   if (foldedFrequency() >= 0.5)
     throw SigGenException(QString("generateSine: Frequency value (%1) not supported at specified sampling rate (%2)")
                               .arg(withSeparators(frequency_), withSeparators(samplingRate_)));
-  fillCosine(buffer_.data(), buffer_.size(), level(), foldedFrequency(), std::fmod(phase_, TwoPi));
+  const CosineRuns cosine(level(), foldedFrequency(), std::fmod(phase_, TwoPi), buffer_.size());
+  const double sigma = thermalSigma();
+  double* out = buffer_.data();
+  inParts([&](NormalSource& noise, std::size_t first, std::size_t n) {
+    for (std::size_t m = first; m < first + n; m += CosineRuns::kRun) {
+      const std::size_t run = std::min(CosineRuns::kRun, first + n - m);
+      cosine.fill(out + m, m, run);
+      if (noiseEnabled_)
+        noise.addTo(out + m, run, sigma);
+    }
+  });
 }
 
 void TSampledWaveformGenerator::generateSinePhaseNoise() {
@@ -167,7 +172,7 @@ void TSampledWaveformGenerator::generateSinePhaseNoise() {
     throw SigGenException("generateSinePhaseNoise: Phase noise bandwidth must be greater than 0");
   const double sigma = std::sqrt(2.0) * std::pow(10.0, -(phaseSNR_ + amplitude_) / 20.0) / std::sqrt(b);
   std::vector<double> noise(buffer_.size(), 0.0);
-  noise_.addTo(noise.data(), noise.size(), sigma);
+  noise_.front().addTo(noise.data(), noise.size(), sigma);
   const double a = std::exp(-b);
   const double gain = std::sqrt(0.5 * b * (1.0 - std::exp(-2.0 * b)));
   const double peak = level();
@@ -208,5 +213,7 @@ void TSampledWaveformGenerator::generateSawtooth(bool rising) {
 }
 
 void TSampledWaveformGenerator::addThermalNoise() {
-  noise_.addTo(buffer_.data(), buffer_.size(), std::pow(10.0, -thermalSNR_ / 20.0) / std::sqrt(2.0));
+  const double sigma = thermalSigma();
+  double* out = buffer_.data();
+  inParts([&](NormalSource& noise, std::size_t first, std::size_t n) { noise.addTo(out + first, n, sigma); });
 }

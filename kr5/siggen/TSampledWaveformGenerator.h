@@ -2,7 +2,9 @@
 
 #include "kr5/siggen/NormalSource.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -53,6 +55,12 @@ private:
   void generateTriangle();
   void generateSawtooth(bool rising);
   void addThermalNoise();
+  double thermalSigma() const;
+  // Runs work(noise, first, n) on each of kParts consecutive parts of the
+  // buffer with that part's noise source, at once for a large buffer.
+  void inParts(const std::function<void(NormalSource& noise, std::size_t first, std::size_t n)>& work);
+
+  static constexpr int kParts = 4;
 
   double samplingRate_ = 1e8;
   double frequency_ = 1e6;
@@ -65,5 +73,5 @@ private:
   double phaseNoiseBandwidth_ = 0.02;
   std::vector<double> buffer_;
   int waveformType_ = wtDC;
-  NormalSource noise_;
+  std::vector<NormalSource> noise_;
 };
