@@ -21,21 +21,20 @@ constexpr int kLayers = 256;
 // under exp(-x²/2).
 constexpr double kTailStart = 3.6541528853610088;
 constexpr double kLayerArea = 0.00492867323399;
-constexpr double kSignedScale = 1.0 / 2251799813685248.0; // a signed 52-bit value to [-1, 1)
 
 double density(double x) { return std::exp(-0.5 * x * x); }
 
 // edge[i] is layer i's width, edge[i + 1] the width under which the whole
 // layer lies below the curve; height[i] = density(edge[i]). Layer 0 is the
 // base with the tail, its width stretched so that its area is a layer's.
-// For the fast path, a draw's signed 52-bit value j gives the deviate
-// j·2^-51·edge[i] = (unit(bits) - 1.5)·step[i], inside layer i's inner
-// rectangle when |j| < inner[i].
+// For the fast path, a draw's centred value v in [-0.5, 0.5) gives the
+// deviate v·step[i], inside layer i's inner rectangle when
+// |v| < halfInner[i].
 struct Ziggurat {
   std::array<double, kLayers + 1> edge{};
   std::array<double, kLayers + 1> height{};
   std::array<double, kLayers> step{};
-  std::array<std::int64_t, kLayers> inner{};
+  std::array<double, kLayers> halfInner{};
 
   Ziggurat() {
     edge[0] = kLayerArea / density(kTailStart);
@@ -47,7 +46,7 @@ struct Ziggurat {
       height[i] = density(edge[i]);
     for (int i = 0; i < kLayers; ++i) {
       step[i] = 2.0 * edge[i];
-      inner[i] = static_cast<std::int64_t>(edge[i + 1] / edge[i] / kSignedScale);
+      halfInner[i] = 0.5 * edge[i + 1] / edge[i];
     }
   }
 };
@@ -57,14 +56,24 @@ const Ziggurat& ziggurat() {
   return tables;
 }
 
-// The draw's top 52 bits as a signed value: the low byte chooses the layer.
-std::int64_t signedValue(std::uint64_t bits) {
-  return static_cast<std::int64_t>(bits >> 12) - (std::int64_t{1} << 51);
-}
-// The same 52 bits as the mantissa of a double in [1, 2): made without an
-// integer conversion, which older vector units lack.
-double unit(std::uint64_t bits) { return std::bit_cast<double>((bits >> 12) | 0x3ff0000000000000ULL); }
+// The draw's top 52 bits as a value in [-0.5, 0.5): the mantissa of a
+// double in [1, 2), less 1.5, made without an integer conversion, which
+// vector units before AVX-512 lack. The low byte chooses the layer.
+double centred(std::uint64_t bits) { return std::bit_cast<double>((bits >> 12) | 0x3ff0000000000000ULL) - 1.5; }
 std::size_t layerOf(std::uint64_t bits) { return bits & (kLayers - 1); }
+
+// Every draw as if inside its layer's inner rectangle, in a loop without
+// branches that the newer processors' clones run as vector code; outside[k]
+// marks the draws (about one in a hundred) that are not.
+KR_NORMAL_SOURCE_CLONES void shapeAsInside(const std::uint64_t* __restrict bits, double* __restrict deviates,
+                                           std::int64_t* __restrict outside, std::size_t n) {
+  const Ziggurat& z = ziggurat();
+  for (std::size_t k = 0; k < n; ++k) {
+    const double v = centred(bits[k]);
+    deviates[k] = v * z.step[layerOf(bits[k])];
+    outside[k] = std::fabs(v) >= z.halfInner[layerOf(bits[k])];
+  }
+}
 
 std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
@@ -173,18 +182,11 @@ void NormalSource::addTo(double* out, std::size_t n, double sigma) {
   }
 }
 
-// Every draw first as if inside its layer's inner rectangle, a loop without
-// branches the compiler turns into vector code; then the few (about one in
-// seventy) that are not are drawn again by the slow path.
-KR_NORMAL_SOURCE_CLONES void NormalSource::shapeBatch() {
-  const Ziggurat& z = ziggurat();
+void NormalSource::shapeBatch() {
+  shapeAsInside(batch_, deviates_, outside_, kBatch);
   for (std::size_t k = 0; k < kBatch; ++k)
-    deviates_[k] = (unit(batch_[k]) - 1.5) * z.step[layerOf(batch_[k])];
-  for (std::size_t k = 0; k < kBatch; ++k) {
-    const std::int64_t j = signedValue(batch_[k]);
-    if ((j < 0 ? -j : j) >= z.inner[layerOf(batch_[k])])
+    if (outside_[k])
       deviates_[k] = rejected(batch_[k]);
-  }
 }
 
 // The draw fell outside its layer's inner rectangle: it is kept if it lies
@@ -194,9 +196,9 @@ double NormalSource::rejected(std::uint64_t bits) {
   const Ziggurat& z = ziggurat();
   for (;;) {
     const std::size_t layer = layerOf(bits);
-    const std::int64_t j = signedValue(bits);
-    const double x = (unit(bits) - 1.5) * z.step[layer];
-    if ((j < 0 ? -j : j) < z.inner[layer])
+    const double v = centred(bits);
+    const double x = v * z.step[layer];
+    if (std::fabs(v) < z.halfInner[layer])
       return x;
     if (layer == 0) {
       // Marsaglia's tail: exponential proposals beyond the tail's start.

@@ -33,4 +33,5 @@ private:
   std::uint64_t state_[4][kLanes];
   std::uint64_t batch_[kBatch];
   double deviates_[kBatch];
+  std::int64_t outside_[kBatch];
 };
