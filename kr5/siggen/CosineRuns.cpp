@@ -17,14 +17,14 @@ CosineRuns::CosineRuns(double peak, double cycles, double start, std::size_t lon
 }
 
 void CosineRuns::fill(double* out, std::size_t first, std::size_t n) const {
-  const double* stepCos = stepCos_.data();
-  const double* stepSin = stepSin_.data();
+  const double* __restrict stepCos = stepCos_.data();
+  const double* __restrict stepSin = stepSin_.data();
   for (std::size_t done = 0; done < n; done += kRun) {
     double s, c;
     sincos(TwoPi * cycles_ * static_cast<double>(first + done) + start_, &s, &c);
     c *= peak_;
     s *= peak_;
-    double* run = out + done;
+    double* __restrict run = out + done;
     // A run of the full, fixed length is a loop the optimiser makes vector
     // code of; the last, shorter one stays a plain loop.
     if (n - done >= kRun) {

@@ -182,11 +182,18 @@ void NormalSource::addTo(double* out, std::size_t n, double sigma) {
   }
 }
 
+// The marks are looked through eight at a time: most groups of eight have
+// none.
 void NormalSource::shapeBatch() {
   shapeAsInside(batch_, deviates_, outside_, kBatch);
-  for (std::size_t k = 0; k < kBatch; ++k)
-    if (outside_[k])
-      deviates_[k] = rejected(batch_[k]);
+  for (std::size_t first = 0; first < kBatch; first += 8) {
+    const std::int64_t* marks = outside_ + first;
+    if ((marks[0] | marks[1] | marks[2] | marks[3] | marks[4] | marks[5] | marks[6] | marks[7]) == 0)
+      continue;
+    for (std::size_t k = first; k < first + 8; ++k)
+      if (outside_[k])
+        deviates_[k] = rejected(batch_[k]);
+  }
 }
 
 // The draw fell outside its layer's inner rectangle: it is kept if it lies

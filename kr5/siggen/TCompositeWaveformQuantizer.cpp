@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 
 TCompositeWaveformQuantizer::TCompositeWaveformQuantizer(int generatorCount, int bufferSize)
@@ -79,13 +80,13 @@ void TCompositeWaveformQuantizer::updateComposite(bool regenerate) {
 }
 
 void TCompositeWaveformQuantizer::updateSlice(std::size_t first, std::size_t n) {
-  double* sum = composite_.data() + first;
+  double* __restrict sum = composite_.data() + first;
   std::fill(sum, sum + n, 0.0);
   for (auto& g : generators_) {
     const std::size_t have = static_cast<std::size_t>(g->bufferSize());
     if (have <= first)
       continue;
-    const double* samples = g->buffer() + first;
+    const double* __restrict samples = g->buffer() + first;
     const std::size_t m = std::min(n, have - first);
     for (std::size_t i = 0; i < m; ++i)
       sum[i] += samples[i];
@@ -112,22 +113,27 @@ void TCompositeWaveformQuantizer::applyDistortion(double* samples, std::size_t n
   }
 }
 
+namespace {
+
+// Within 0 .. top; NaN fails both comparisons and becomes 0.
+double clampedCode(double code, double top) { return code > 0.0 ? (code < top ? code : top) : 0.0; }
+
+} // namespace
+
 // Clamped in double before truncation: a sum far outside full scale (or NaN)
-// would otherwise overflow the integer code.
+// would otherwise overflow the integer code. Codes below 2^30 truncate
+// exactly through a 32-bit integer, which vector units convert several at a
+// time.
 void TCompositeWaveformQuantizer::quantizeComposite(double* samples, std::size_t n) const {
   const double codes = std::ldexp(1.0, bits_);
   const double step = 2.0 / codes;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double code = (samples[i] + 1.0) / step;
-    samples[i] = std::isnan(code) ? 0.0 : std::trunc(std::clamp(code, 0.0, codes - 1.0));
-  }
+  for (std::size_t i = 0; i < n; ++i)
+    samples[i] = static_cast<double>(static_cast<std::int32_t>(clampedCode((samples[i] + 1.0) / step, codes - 1.0)));
 }
 
 void TCompositeWaveformQuantizer::scaleComposite(double* samples, std::size_t n) const {
   const double codes = std::ldexp(1.0, bits_);
   const double half = codes / 2.0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double value = (samples[i] + 1.0) * half;
-    samples[i] = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, codes - 1.0);
-  }
+  for (std::size_t i = 0; i < n; ++i)
+    samples[i] = clampedCode((samples[i] + 1.0) * half, codes - 1.0);
 }
