@@ -75,6 +75,12 @@ KR_NORMAL_SOURCE_CLONES void shapeAsInside(const std::uint64_t* __restrict bits,
   }
 }
 
+KR_NORMAL_SOURCE_CLONES void addScaled(double* __restrict out, const double* __restrict deviates, std::size_t n,
+                                       double sigma) {
+  for (std::size_t k = 0; k < n; ++k)
+    out[k] += sigma * deviates[k];
+}
+
 std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
 // splitmix64: spreads a small seed over the whole state, as xoshiro's
@@ -171,14 +177,7 @@ void NormalSource::addTo(double* out, std::size_t n, double sigma) {
   for (std::size_t first = 0; first < n; first += kBatch) {
     drawBatch();
     shapeBatch();
-    double* slice = out + first;
-    if (n - first >= kBatch) {
-      for (std::size_t k = 0; k < kBatch; ++k)
-        slice[k] += sigma * deviates_[k];
-    } else {
-      for (std::size_t k = 0; k < n - first; ++k)
-        slice[k] += sigma * deviates_[k];
-    }
+    addScaled(out + first, deviates_, std::min(kBatch, n - first), sigma);
   }
 }
 
