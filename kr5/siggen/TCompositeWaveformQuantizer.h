@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -37,9 +38,12 @@ public:
   double coefficients[6] = {0.0, 1.0, 0.0, 0.0, 0.0, 0.0};
 
 private:
-  void applyDistortion();
-  void quantizeComposite();
-  void scaleComposite();
+  static constexpr std::size_t kSlice = 2048;
+
+  void updateSlice(std::size_t first, std::size_t n);
+  void applyDistortion(double* x, std::size_t n) const;
+  void quantizeComposite(double* x, std::size_t n) const;
+  void scaleComposite(double* x, std::size_t n) const;
 
   double samplingRate_ = 100.0;
   bool quantize_ = false;

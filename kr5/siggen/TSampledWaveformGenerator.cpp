@@ -1,5 +1,7 @@
 #include "kr5/siggen/TSampledWaveformGenerator.h"
 
+#include "kr5/siggen/ConcurrentParts.h"
+#include "kr5/siggen/CosineRuns.h"
 #include "kr5/siggen/SigGenException.h"
 
 #include <QLocale>
@@ -22,10 +24,21 @@ QString withSeparators(double value) {
   return locale.toString(value, 'f', 2);
 }
 
+// Blocks from this size on are made in parts at once: below it, starting
+// the threads would cost about what they save.
+constexpr std::size_t kThreadedSize = std::size_t{1} << 17;
+
 } // namespace
 
+// Each part's noise source is seeded from the generator's seed and the
+// part's number, so parts draw independent noise and a seed still gives the
+// same block.
 TSampledWaveformGenerator::TSampledWaveformGenerator(int bufferSize, std::uint32_t seed)
-    : buffer_(static_cast<std::size_t>(std::max(bufferSize, 0)), 0.0), random_(seed) {}
+    : buffer_(static_cast<std::size_t>(std::max(bufferSize, 0)), 0.0) {
+  noise_.reserve(kParts);
+  for (int part = 0; part < kParts; ++part)
+    noise_.emplace_back((std::uint64_t{seed} << 8) | static_cast<std::uint64_t>(part));
+}
 
 void TSampledWaveformGenerator::setWaveformParameters(bool enabled, int waveformType, double samplingRate,
                                                       double frequency, double phase, double amplitude) {
@@ -99,9 +112,21 @@ void TSampledWaveformGenerator::updateWaveform() {
   default:
     throw SigGenException("updateWaveform: waveform type not recognized");
   }
-  if (noiseEnabled_)
+  // The sine adds its noise run by run, while each run is still in cache.
+  if (noiseEnabled_ && waveformType_ != wtSine)
     addThermalNoise();
 }
+
+void TSampledWaveformGenerator::inParts(const std::function<void(NormalSource&, std::size_t, std::size_t)>& work) {
+  const std::size_t size = buffer_.size();
+  forEachPart(kParts, size >= kThreadedSize, [&](int part) {
+    const std::size_t first = size * static_cast<std::size_t>(part) / kParts;
+    const std::size_t end = size * static_cast<std::size_t>(part + 1) / kParts;
+    work(noise_[static_cast<std::size_t>(part)], first, end - first);
+  });
+}
+
+double TSampledWaveformGenerator::thermalSigma() const { return std::pow(10.0, -thermalSNR_ / 20.0) / std::sqrt(2.0); }
 
 double TSampledWaveformGenerator::level() const { return std::pow(10.0L, 0.05L * amplitude_); }
 
@@ -126,27 +151,17 @@ void TSampledWaveformGenerator::generateSine() {
   if (foldedFrequency() >= 0.5)
     throw SigGenException(QString("generateSine: Frequency value (%1) not supported at specified sampling rate (%2)")
                               .arg(withSeparators(frequency_), withSeparators(samplingRate_)));
-  const double peak = level();
-  const double r = foldedFrequency();
-  const double start = std::fmod(phase_, TwoPi);
-  // A cosine call per sample costs more than the rest of a block together.
-  // Each run of samples starts from an exact cosine and sine and steps on by
-  // rotating through the per-sample angle; the short runs keep the rounding
-  // error near that of the library's cosine.
-  constexpr std::size_t kRun = 32;
-  const double stepCos = std::cos(TwoPi * r), stepSin = std::sin(TwoPi * r);
-  const std::size_t size = buffer_.size();
-  for (std::size_t first = 0; first < size; first += kRun) {
-    const double angle = TwoPi * r * static_cast<double>(first) + start;
-    double c = std::cos(angle), s = std::sin(angle);
-    const std::size_t end = std::min(first + kRun, size);
-    for (std::size_t n = first; n < end; ++n) {
-      buffer_[n] = peak * c;
-      const double next = c * stepCos - s * stepSin;
-      s = s * stepCos + c * stepSin;
-      c = next;
+  const CosineRuns cosine(level(), foldedFrequency(), std::fmod(phase_, TwoPi), buffer_.size());
+  const double sigma = thermalSigma();
+  double* out = buffer_.data();
+  inParts([&](NormalSource& noise, std::size_t first, std::size_t n) {
+    for (std::size_t m = first; m < first + n; m += CosineRuns::kRun) {
+      const std::size_t run = std::min(CosineRuns::kRun, first + n - m);
+      cosine.fill(out + m, m, run);
+      if (noiseEnabled_)
+        noise.addTo(out + m, run, sigma);
     }
-  }
+  });
 }
 
 void TSampledWaveformGenerator::generateSinePhaseNoise() {
@@ -156,8 +171,8 @@ void TSampledWaveformGenerator::generateSinePhaseNoise() {
   if (!(b > 0.0))
     throw SigGenException("generateSinePhaseNoise: Phase noise bandwidth must be greater than 0");
   const double sigma = std::sqrt(2.0) * std::pow(10.0, -(phaseSNR_ + amplitude_) / 20.0) / std::sqrt(b);
-  std::vector<double> noise(buffer_.size());
-  fillGaussian(noise, sigma);
+  std::vector<double> noise(buffer_.size(), 0.0);
+  noise_.front().addTo(noise.data(), noise.size(), sigma);
   const double a = std::exp(-b);
   const double gain = std::sqrt(0.5 * b * (1.0 - std::exp(-2.0 * b)));
   const double peak = level();
@@ -198,31 +213,7 @@ void TSampledWaveformGenerator::generateSawtooth(bool rising) {
 }
 
 void TSampledWaveformGenerator::addThermalNoise() {
-  const double sigma = std::pow(10.0, -thermalSNR_ / 20.0) / std::sqrt(2.0);
-  std::vector<double> noise(buffer_.size());
-  fillGaussian(noise, sigma);
-  for (std::size_t n = 0; n < buffer_.size(); ++n)
-    buffer_[n] += noise[n];
-}
-
-// Marsaglia's polar method on the two halves of one 64-bit draw: a pair of
-// normal values for about 1.3 draws and one logarithm. The library's normal
-// distribution spends four 32-bit draws on each pair and was most of a noisy
-// block's time.
-void TSampledWaveformGenerator::fillGaussian(std::vector<double>& out, double sigma) {
-  constexpr double kHalfScale = 1.0 / 2147483648.0; // a signed 32-bit half to [-1, 1)
-  const std::size_t size = out.size();
-  std::size_t n = 0;
-  while (n < size) {
-    const std::uint64_t bits = random_();
-    const double u = static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 32))) * kHalfScale;
-    const double v = static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits))) * kHalfScale;
-    const double s = u * u + v * v;
-    if (s >= 1.0 || s == 0.0)
-      continue;
-    const double factor = sigma * std::sqrt(-2.0 * std::log(s) / s);
-    out[n++] = u * factor;
-    if (n < size)
-      out[n++] = v * factor;
-  }
+  const double sigma = thermalSigma();
+  double* out = buffer_.data();
+  inParts([&](NormalSource& noise, std::size_t first, std::size_t n) { noise.addTo(out + first, n, sigma); });
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "kr5/siggen/NormalSource.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -51,7 +55,12 @@ private:
   void generateTriangle();
   void generateSawtooth(bool rising);
   void addThermalNoise();
-  void fillGaussian(std::vector<double>& out, double sigma);
+  double thermalSigma() const;
+  // Runs work(noise, first, n) on each of kParts consecutive parts of the
+  // buffer with that part's noise source, at once for a large buffer.
+  void inParts(const std::function<void(NormalSource& noise, std::size_t first, std::size_t n)>& work);
+
+  static constexpr int kParts = 4;
 
   double samplingRate_ = 1e8;
   double frequency_ = 1e6;
@@ -64,5 +73,5 @@ private:
   double phaseNoiseBandwidth_ = 0.02;
   std::vector<double> buffer_;
   int waveformType_ = wtDC;
-  std::mt19937_64 random_;
+  std::vector<NormalSource> noise_;
 };

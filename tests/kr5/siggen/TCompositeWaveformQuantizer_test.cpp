@@ -75,6 +75,23 @@ TEST(TCompositeWaveformQuantizer, TheIdentityPolynomialLeavesTheSum) {
     EXPECT_DOUBLE_EQ(plain.composite()[n], bent.composite()[n]);
 }
 
+// A large block is summed in parts at once: every sample, at the parts' and
+// slices' edges too, is its generators' sum on the scale of the codes.
+TEST(TCompositeWaveformQuantizer, ALargeBlockIsTheSumOfItsGeneratorsEverywhere) {
+  constexpr int N = (1 << 18) + 3;
+  TCompositeWaveformQuantizer bank(3, N);
+  bank.setParameters(false, 1e8, 12, false);
+  for (int i = 0; i < 3; ++i) {
+    bank.generator(i).setNoiseParameters(true, 30.0, 100.0, 0.02);
+    bank.generator(i).setWaveformParameters(true, TSampledWaveformGenerator::wtSine, 1e8, 1e6 * (i + 1), 0.0, -12.0);
+  }
+  bank.updateComposite(false);
+  for (int n = 0; n < N; ++n) {
+    const double sum = bank.generator(0).buffer()[n] + bank.generator(1).buffer()[n] + bank.generator(2).buffer()[n];
+    ASSERT_DOUBLE_EQ(bank.composite()[n], (sum + 1.0) * 2048.0) << n;
+  }
+}
+
 TEST(TCompositeWaveformQuantizer, ABufferSizeReachesEveryGenerator) {
   TCompositeWaveformQuantizer bank(3, 16);
   bank.setBufferSize(100);

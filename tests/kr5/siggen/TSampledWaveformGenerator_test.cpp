@@ -130,6 +130,33 @@ TEST(TSampledWaveformGenerator, ThermalNoiseHasTheDeviationOfItsSNR) {
   EXPECT_NEAR(fourth / N / ((sq / N) * (sq / N)), 3.0, 0.05);
 }
 
+// A large block is made in parts, each with its own noise: every quarter of
+// a noisy sine carries the noise's deviation around the clean sine, and no
+// quarter repeats another's noise.
+TEST(TSampledWaveformGenerator, EveryQuarterOfALargeNoisySineCarriesItsOwnNoise) {
+  constexpr int N = 1 << 20;
+  constexpr int Quarter = N / 4;
+  TSampledWaveformGenerator noisy(N, 3), clean(N, 3);
+  noisy.setNoiseParameters(true, 40.0, 100.0, 0.02);
+  noisy.setWaveformParameters(true, TSampledWaveformGenerator::wtSine, Fs, 1.23e6, 0.4, -1.0);
+  clean.setWaveformParameters(true, TSampledWaveformGenerator::wtSine, Fs, 1.23e6, 0.4, -1.0);
+  const double sigma = std::pow(10.0, -40.0 / 20) / std::sqrt(2.0);
+  std::vector<double> residual(N);
+  for (int n = 0; n < N; ++n)
+    residual[n] = noisy.buffer()[n] - clean.buffer()[n];
+  for (int q = 0; q < 4; ++q) {
+    SCOPED_TRACE(q);
+    const double* r = residual.data() + q * Quarter;
+    const double sq = std::inner_product(r, r + Quarter, r, 0.0);
+    EXPECT_NEAR(std::sqrt(sq / Quarter), sigma, 0.02 * sigma);
+    if (q > 0) {
+      const double* previous = r - Quarter;
+      const double cross = std::inner_product(r, r + Quarter, previous, 0.0);
+      EXPECT_LT(std::fabs(cross / sq), 5.0 / std::sqrt(double(Quarter)));
+    }
+  }
+}
+
 TEST(TSampledWaveformGenerator, EachRegenerationDrawsNewNoise) {
   TSampledWaveformGenerator g(64, 7);
   g.setWaveformParameters(true, TSampledWaveformGenerator::wtDC, Fs, 0.0, 0.0, -1.0);
