@@ -114,7 +114,8 @@ public:
   void CheckCodeSiteInstallation();
   bool InstallDispatcher();
   bool UnInstallDispatcher();
-  // Lets the user pick a log file and opens it in the text viewer.
+  // Lets the user pick a log file and opens it in the text viewer; says so
+  // when no viewer can be started.
   void ViewLogFile(QWidget* parent = nullptr);
   // Shows the logging window modally. The window is a widget of the program's
   // top, so this is defined beside it (app/TFormLogging.cpp): only code that

@@ -739,24 +739,27 @@ void TFormMain::ActionUninstallLoggingExecute() {
 
 void TFormMain::ActionShowVideosExecute() {
   const TMethodLog log(Logger, "ActionShowVideosExecute");
-  if (QFileInfo(Data->VideosFile).isFile()) {
-    if (!UiServices::Current().OpenDocument(Data->VideosFile))
-      showNotOpened(QStringLiteral("No viewer could be started to show\n%1").arg(Data->VideosFile));
-  } else {
+  if (QFileInfo(Data->VideosFile).isFile())
+    openDocument(Data->VideosFile);
+  else
     openWebAddress(Data->VideosURL);
-  }
 }
 
 // The documents beside the program open in the desktop's viewer; they are
 // never started as programs.
+void TFormMain::openDocument(const QString& path) {
+  if (!UiServices::Current().OpenDocument(path))
+    showNotOpened(QStringLiteral("No viewer could be started to show\n%1").arg(path));
+}
+
 void TFormMain::ActionShowReleaseNotesExecute() {
   const TMethodLog log(Logger, "ActionShowReleaseNotesExecute");
-  UiServices::Current().OpenDocument(Data->ReleaseNotesFile);
+  openDocument(Data->ReleaseNotesFile);
 }
 
 void TFormMain::ActionShowUsersGuideExecute() {
   const TMethodLog log(Logger, "ActionShowUsersGuideExecute");
-  UiServices::Current().OpenDocument(Data->UsersGuideFile);
+  openDocument(Data->UsersGuideFile);
 }
 
 void TFormMain::ActionKeyboardShortcutsExecute() {
