@@ -110,6 +110,7 @@ public:
   // installed tools and log files open in the desktop's text viewer.
   bool ToolsInstalled() const { return toolsInstalled_; }
   bool InstallerPresent() const { return installerPresent_; }
+  bool UninstallerPresent() const { return uninstallerPresent_; }
   bool FileViewerPresent() const { return fileViewerPresent_; }
   void CheckCodeSiteInstallation();
   bool InstallDispatcher();

@@ -505,11 +505,13 @@ void TFormMain::setLoggingMenuState() {
     MainMenuHelpLogging->menuAction()->setVisible(false);
 }
 
+// Installing and removing need the tools' installer and uninstaller: without
+// them the two entries would only ask for a restart that changes nothing.
 void TFormMain::setLoggingInstalled(bool installed) {
   MainMenuHelpLoggingConfigure->setEnabled(installed);
-  MainMenuHelpLoggingUnInstall->setEnabled(installed);
+  MainMenuHelpLoggingUnInstall->setEnabled(installed && FormCodeSite && FormCodeSite->UninstallerPresent());
   MainMenuHelpLoggingViewLogFile->setEnabled(installed);
-  MainMenuHelpLoggingInstall->setEnabled(!installed);
+  MainMenuHelpLoggingInstall->setEnabled(!installed && FormCodeSite && FormCodeSite->InstallerPresent());
 }
 
 void TFormMain::waitForSplash() {

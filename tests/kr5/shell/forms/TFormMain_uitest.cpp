@@ -312,10 +312,12 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsAndShowOnTheMenuToolBar) {
   EXPECT_TRUE(w.ActionShowReleaseNotes->isVisible());
   EXPECT_TRUE(w.ActionShowReleaseNotes->isEnabled());
   EXPECT_FALSE(w.ActionShowUsersGuide->isVisible());
-  // The built-in log writer counts as installed logging tools.
+  // The built-in log writer counts as installed logging tools, with no
+  // installer or uninstaller to run.
   EXPECT_TRUE(w.MainMenuHelpLoggingConfigure->isEnabled());
   EXPECT_TRUE(w.MainMenuHelpLoggingViewLogFile->isEnabled());
   EXPECT_FALSE(w.MainMenuHelpLoggingInstall->isEnabled());
+  EXPECT_FALSE(w.MainMenuHelpLoggingUnInstall->isEnabled());
 
   QStringList buttons;
   for (const QAction* place : w.AdvToolBarMenu->actions())
