@@ -42,6 +42,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -621,6 +622,12 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     return;
   }
   const TMethodLog log(Logger, "FormClose");
+  // A plot undocked into a window of its own goes with the main window: left
+  // showing, it would keep the program running, unseen behind no main window
+  // and holding the single-instance lock.
+  for (const auto& [info, dock] : docks_)
+    if (dock->isFloating())
+      dock->hide();
   event->accept();
 }
 

@@ -24,6 +24,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -622,6 +623,25 @@ TEST_F(MainWindowTest, AskingToExitClosesOnlyOnYes) {
   w.ActionExit->trigger(); // File, Exit: at once
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(ui.boxes.size(), 2u);
+}
+
+// The program ends when its last window closes: a plot undocked into a
+// window of its own must go with the main window, as docked ones do.
+TEST_F(MainWindowTest, ExitLeavesNoPlotWindowShowingThatWouldKeepTheProgramRunning) {
+  for (const bool floating : {false, true}) {
+    TFormMain& w = open();
+    w.show();
+    auto* dock = w.findChild<QDockWidget*>();
+    ASSERT_NE(dock, nullptr);
+    dock->setFloating(floating);
+    dock->show();
+    QApplication::processEvents();
+    w.ActionExit->trigger();
+    QApplication::processEvents();
+    for (const QWidget* top : QApplication::topLevelWidgets())
+      EXPECT_FALSE(top->isVisible()) << top->metaObject()->className() << " floating " << floating;
+    closeWindow();
+  }
 }
 
 TEST_F(MainWindowTest, WebAddressesOpenOnlyWhenHttpAndDocumentsOpenInTheirViewer) {
