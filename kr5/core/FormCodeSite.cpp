@@ -277,7 +277,12 @@ void TFormCodeSite::ViewLogFile(QWidget* parent) {
   if (file.isEmpty())
     return;
   logger_->InfoFmt("%s \"%s\"", "Text viewer", file);
-  UiServices::Current().OpenDocument(file);
+  // The desktop reports a missing viewer only on standard error.
+  if (!UiServices::Current().OpenDocument(file)) {
+    const QString text = QStringLiteral("No viewer could be started to show\n%1").arg(file);
+    logger_->ErrorFmt("%s", text);
+    UiServices::Current().MessageBox(text, QStringLiteral("View Log File"), UiServices::mkError, UiServices::mbOK);
+  }
 }
 
 void TFormCodeSite::SetModuleChecked(int row, bool checked) {

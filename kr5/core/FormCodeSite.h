@@ -110,11 +110,13 @@ public:
   // installed tools and log files open in the desktop's text viewer.
   bool ToolsInstalled() const { return toolsInstalled_; }
   bool InstallerPresent() const { return installerPresent_; }
+  bool UninstallerPresent() const { return uninstallerPresent_; }
   bool FileViewerPresent() const { return fileViewerPresent_; }
   void CheckCodeSiteInstallation();
   bool InstallDispatcher();
   bool UnInstallDispatcher();
-  // Lets the user pick a log file and opens it in the text viewer.
+  // Lets the user pick a log file and opens it in the text viewer; says so
+  // when no viewer can be started.
   void ViewLogFile(QWidget* parent = nullptr);
   // Shows the logging window modally. The window is a widget of the program's
   // top, so this is defined beside it (app/TFormLogging.cpp): only code that

@@ -19,6 +19,7 @@
 #include <QSlider>
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -120,6 +121,16 @@ void TFormPlot::readAppearance() {
   g.AdvOfficeComboBoxGradients->setEnabled(Plot->BackgroundGradientEnabled());
   XAxisMajorLength = Plot->XAxis().MajorTickLength();
   XAxisMinorLength = Plot->XAxis().MinorTickLength();
+  // The display boxes start checked: the plot shows every grid they claim,
+  // and a saved plot records what is on the screen.
+  for (const auto& [box, kind] : {std::pair{g.HTMLCheckBoxDisplayXMajor, kr::PlotGridKind::MajorX},
+                                  std::pair{g.HTMLCheckBoxDisplayYMajor, kr::PlotGridKind::MajorY},
+                                  std::pair{g.HTMLCheckBoxDisplayXMinor, kr::PlotGridKind::MinorX},
+                                  std::pair{g.HTMLCheckBoxDisplayYMinor, kr::PlotGridKind::MinorY}}) {
+    kr::PlotGridLines lines = Plot->Grid(kind);
+    lines.Visible = box->isChecked();
+    Plot->SetGrid(kind, lines);
+  }
 }
 
 void TFormPlot::UpdatePlotAnnotationColor(TColor color) {

@@ -139,6 +139,9 @@ void TFormLogging::refresh() {
     item->setTextAlignment(SelectColumn, Qt::AlignCenter);
   }
   group_->setExpanded(true);
+  // The rows' check boxes sit indented under the group: a column of the
+  // header's width would cut them off, and the user could not switch a module.
+  AdvOutlookList->resizeColumnToContents(SelectColumn);
 
   const QFileInfo file(layer_.LogFileName());
   LabelLogFileFolder->setText(layer_.LogFolder());

@@ -747,25 +747,32 @@ void PlotSurface::CopyToClipboard() {
   QApplication::clipboard()->setMimeData(mime);
 }
 
+bool PlotSurface::PrintOn(QPaintDevice& page, const QRectF& area) {
+  ensureLayout();
+  QCPPainter painter;
+  if (!painter.begin(&page))
+    return false;
+  painter.setMode(QCPPainter::pmVectorized);
+  painter.setMode(QCPPainter::pmNoCaching);
+  const double scale = std::min(area.width() / std::max(1, width()), area.height() / std::max(1, height()));
+  painter.translate(area.topLeft());
+  painter.scale(scale, scale);
+  canvas_->toPainter(&painter, width(), height());
+  return painter.end();
+}
+
 void PlotSurface::Print(QPrinter& printer) {
   if (OnBeforePrint)
     OnBeforePrint();
-  {
-    ensureLayout();
-    QCPPainter painter;
-    if (painter.begin(&printer)) {
-      painter.setMode(QCPPainter::pmVectorized);
-      painter.setMode(QCPPainter::pmNoCaching);
-      const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-      const double margin = PrintMargin * printer.resolution();
-      const QRectF area = page.adjusted(margin, margin, -margin, -margin).translated(-page.topLeft());
-      const double scale = std::min(area.width() / std::max(1, width()), area.height() / std::max(1, height()));
-      painter.translate(area.topLeft());
-      painter.scale(scale, scale);
-      canvas_->toPainter(&painter, width(), height());
-      painter.end();
-    }
-  }
+  // The plot's fonts are sized in points: on a page of the printer's own
+  // resolution, scaled up to the page, its labels would grow by the ratio of
+  // the two resolutions and push the plot off the page. At the screen's
+  // resolution the page is the screen's picture, enlarged; the printer's
+  // driver still draws it at its own.
+  printer.setResolution(logicalDpiY());
+  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+  const double margin = PrintMargin * printer.resolution();
+  PrintOn(printer, page.adjusted(margin, margin, -margin, -margin).translated(-page.topLeft()));
   Replot();
   if (OnAfterPrint)
     OnAfterPrint();

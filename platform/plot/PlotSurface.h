@@ -26,6 +26,7 @@ class QCPLayerable;
 class QCustomPlot;
 class QMouseEvent;
 class QKeyEvent;
+class QPaintDevice;
 class QPrinter;
 
 namespace kr {
@@ -147,6 +148,9 @@ public:
   // Prints on the printer, fitted to its page inside the print margins;
   // raises OnBeforePrint before and OnAfterPrint after.
   void Print(QPrinter& printer);
+  // Draws the plot as it shows on the screen, scaled to fit the area of a
+  // page of the screen's resolution; false when the page cannot be painted.
+  bool PrintOn(QPaintDevice& page, const QRectF& area);
   // Asks with the print dialog first when PrintShowDialog is set; a cancelled
   // dialog prints nothing.
   void Print();

@@ -45,6 +45,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -542,11 +543,13 @@ void TFormMain::setLoggingMenuState() {
     MainMenuHelpLogging->menuAction()->setVisible(false);
 }
 
+// Installing and removing need the tools' installer and uninstaller: without
+// them the two entries would only ask for a restart that changes nothing.
 void TFormMain::setLoggingInstalled(bool installed) {
   MainMenuHelpLoggingConfigure->setEnabled(installed);
-  MainMenuHelpLoggingUnInstall->setEnabled(installed);
+  MainMenuHelpLoggingUnInstall->setEnabled(installed && FormCodeSite && FormCodeSite->UninstallerPresent());
   MainMenuHelpLoggingViewLogFile->setEnabled(installed);
-  MainMenuHelpLoggingInstall->setEnabled(!installed);
+  MainMenuHelpLoggingInstall->setEnabled(!installed && FormCodeSite && FormCodeSite->InstallerPresent());
 }
 
 void TFormMain::waitForSplash() {
@@ -656,6 +659,12 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     return;
   }
   const TMethodLog log(Logger, "FormClose");
+  // A plot undocked into a window of its own goes with the main window: left
+  // showing, it would keep the program running, unseen behind no main window
+  // and holding the single-instance lock.
+  for (const auto& [info, dock] : docks_)
+    if (dock->isFloating())
+      dock->hide();
   event->accept();
 }
 
@@ -776,24 +785,27 @@ void TFormMain::ActionUninstallLoggingExecute() {
 
 void TFormMain::ActionShowVideosExecute() {
   const TMethodLog log(Logger, "ActionShowVideosExecute");
-  if (QFileInfo(Data->VideosFile).isFile()) {
-    if (!UiServices::Current().OpenDocument(Data->VideosFile))
-      showNotOpened(QStringLiteral("No viewer could be started to show\n%1").arg(Data->VideosFile));
-  } else {
+  if (QFileInfo(Data->VideosFile).isFile())
+    openDocument(Data->VideosFile);
+  else
     openWebAddress(Data->VideosURL);
-  }
 }
 
 // The documents beside the program open in the desktop's viewer; they are
 // never started as programs.
+void TFormMain::openDocument(const QString& path) {
+  if (!UiServices::Current().OpenDocument(path))
+    showNotOpened(QStringLiteral("No viewer could be started to show\n%1").arg(path));
+}
+
 void TFormMain::ActionShowReleaseNotesExecute() {
   const TMethodLog log(Logger, "ActionShowReleaseNotesExecute");
-  UiServices::Current().OpenDocument(Data->ReleaseNotesFile);
+  openDocument(Data->ReleaseNotesFile);
 }
 
 void TFormMain::ActionShowUsersGuideExecute() {
   const TMethodLog log(Logger, "ActionShowUsersGuideExecute");
-  UiServices::Current().OpenDocument(Data->UsersGuideFile);
+  openDocument(Data->UsersGuideFile);
 }
 
 void TFormMain::ActionKeyboardShortcutsExecute() {

@@ -241,6 +241,7 @@ private:
   void rebuildMenuToolBar();
   void waitForSplash();
   void openWebAddress(const QString& address);
+  void openDocument(const QString& path);
   void showNotOpened(const QString& text);
   // What the board manager needs of the windows around it.
   THardwareHost hardwareHost();

@@ -22,8 +22,9 @@ namespace {
 
 constexpr auto kSettle = std::chrono::milliseconds(50);
 const char kCrashReportName[] = "BugReport.txt";
-
-QString crashReportFile() { return Data->LogPath + kCrashReportName; }
+// A report the user sends has a file of its own: one left under the crash
+// report's name would be offered as a crash at the next start.
+const char kUserReportName[] = "ProblemReport.txt";
 
 void attachToReport(const QString& file) {
   kr::CrashReportSettings::module().attachments.push_back({file.toStdString(), "", "Report.zip", ""});
@@ -85,8 +86,9 @@ void ActionSendReportExecute(QObject* sender, const QAction* actionSendReport) {
   ui.ProcessEvents();
   if (!accepted)
     return;
-  writeReportText(crashReportFile());
-  attachToReport(crashReportFile());
+  const QString reportText = Data->LogPath + kUserReportName;
+  writeReportText(reportText);
+  attachToReport(reportText);
   attachScreenshot();
   mailReport(comments ? "Kestrion 5 comments" : "Kestrion 5 problem report");
 }

@@ -200,6 +200,10 @@ void TFormWebUpdate::StartCheck() {
   AdvGlowButtonDont->hide();
   show();
   raise();
+  // Without a server the transfer would blame a host named after the
+  // control file; the user is told what is missing instead.
+  if (Host.isEmpty())
+    return fail("No update server is set.", WebUpdateStatus::AccessError, WebUpdateStatus::ConnectError);
   if (Host.startsWith("http://") && Logger)
     Logger->Error("The update server is reached without encryption");
   UpdateTransfer transfer{fileUrl(URL), UserID, Password, StallSeconds, nullptr, {}};

@@ -27,6 +27,8 @@ TWebUpdateAccount TWebUpdateAccount::Read(const QString& file) {
 }
 
 QString TWebUpdateAccount::ServerUrl() const {
+  if (UpdateServerHost.trimmed().isEmpty())
+    return {};
   QString url = UpdateServerHost.contains("://") ? UpdateServerHost : "ftp://" + UpdateServerHost;
   return url.endsWith('/') ? url : url + '/';
 }

@@ -369,8 +369,16 @@ TEST_F(LoggingLayerTest, ViewLogFileOpensThePickedFileInTheTextViewer) {
   EXPECT_EQ(ui.offeredFilter, QStringLiteral("Log Files (*.csl)"));
   EXPECT_TRUE(ui.documents.isEmpty());
   ui.pick = folder() + QStringLiteral("LogFile_2026_12_06.csl");
+  ui.documentsOpen = true;
   layer->ViewLogFile();
   EXPECT_EQ(ui.documents, QStringList{ui.pick});
+  EXPECT_TRUE(ui.boxes.empty());
+  // Without a viewer the user hears of it, not only standard error.
+  ui.documentsOpen = false;
+  layer->ViewLogFile();
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].kind, UiServices::mkError);
+  EXPECT_EQ(ui.boxes[0].text, QStringLiteral("No viewer could be started to show\n") + ui.pick);
 }
 
 TEST_F(LoggingLayerTest, WithoutALogFolderTheRunGoesOnWithoutAFile) {

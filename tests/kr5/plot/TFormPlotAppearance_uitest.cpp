@@ -10,9 +10,34 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 QColor majorGrid(const TFormPlot& plot) { return plot.Plot->Grid(kr::PlotGridKind::MajorY).Color; }
+
+// The display boxes start checked, and the grids they name are on the plot;
+// each box then switches its own grid alone.
+TEST(PlotAppearance, ANewPlotShowsTheGridsItsBoxesClaimAndEachBoxSwitchesItsOwn) {
+  PlotFixture fixture(1);
+  TFormPlot& plot = *fixture.plot;
+  TPlotGridsPanel& grids = *plot.Grids;
+  const std::pair<QCheckBox*, kr::PlotGridKind> boxes[] = {{grids.HTMLCheckBoxDisplayXMajor, kr::PlotGridKind::MajorX},
+                                                           {grids.HTMLCheckBoxDisplayYMajor, kr::PlotGridKind::MajorY},
+                                                           {grids.HTMLCheckBoxDisplayXMinor, kr::PlotGridKind::MinorX},
+                                                           {grids.HTMLCheckBoxDisplayYMinor, kr::PlotGridKind::MinorY}};
+  for (const auto& [box, kind] : boxes) {
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(plot.Plot->Grid(kind).Visible) << static_cast<int>(kind);
+  }
+  for (const auto& [box, kind] : boxes) {
+    box->click();
+    for (const auto& [other, otherKind] : boxes)
+      EXPECT_EQ(plot.Plot->Grid(otherKind).Visible, other->isChecked()) << static_cast<int>(kind);
+    box->click();
+    EXPECT_TRUE(plot.Plot->Grid(kind).Visible) << static_cast<int>(kind);
+  }
+}
 
 TEST(PlotAppearance, GridBrightnessBlendsTowardTheBackground) {
   PlotFixture fixture(1);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -81,6 +82,18 @@ TEST_F(LoggingWindowTest, FirstStartShowsTheDefaults) {
     EXPECT_EQ(group()->child(i)->text(0), QStringLiteral("0"));
   }
   EXPECT_EQ(window->AdvOutlookList->headerItem()->text(1), QStringLiteral("Moldule to be Logged"));
+}
+
+// The rows' check boxes sit under the group, indented: the column must take
+// them whole, or the user cannot see or switch a module.
+TEST_F(LoggingWindowTest, EveryRowsCheckBoxFitsTheSelectColumn) {
+  window->show();
+  const QTreeWidget& list = *window->AdvOutlookList;
+  const int needed = list.indentation() + list.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &list) +
+                     list.fontMetrics().horizontalAdvance(QStringLiteral("0"));
+  EXPECT_GE(list.columnWidth(0), needed);
+  window->ButtonSelectAllClick();
+  EXPECT_GE(list.columnWidth(0), needed);
 }
 
 TEST_F(LoggingWindowTest, UserBoxIsHiddenWithoutACallback) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -181,8 +182,45 @@ TEST_F(PlotSurfaceView, PrintingRaisesItsEventsAroundThePage) {
   };
   surface.Print(printer);
   EXPECT_EQ(events, (std::vector<std::string>{"before", "after"}));
+  // Pages are drawn at the screen's resolution, where the plot's labels keep
+  // their size against the plot (see the page test below).
+  EXPECT_EQ(printer.resolution(), surface.logicalDpiY());
   EXPECT_TRUE(kr::test::readFile(dir.filePath("plot.pdf")).startsWith("%PDF"));
   EXPECT_EQ(surface.BackgroundColor(), QColor(Qt::black));
+}
+
+// A page is many times the plot's size: it must still show the plot as the
+// screen does, labels and traces in the same places, only finer. The page is
+// brought back to the screen's size to compare the two.
+TEST_F(PlotSurfaceView, APageOfAnySizeShowsThePlotAsTheScreenDoes) {
+  PlotTrace& trace = *surface.Trace(surface.AddTrace());
+  trace.SetColor(Qt::red);
+  for (int i = 0; i <= 1000; i += 5)
+    trace.AddXY(i, 50.0 + 40.0 * std::sin(i / 50.0));
+  PlotAnnotation& note = *surface.Annotation(surface.AddAnnotation());
+  note.SetText(QStringLiteral("Note at the centre"));
+  note.SetPosition(500.0, 50.0);
+  surface.Replot();
+  const QImage screen = surface.RenderImage();
+  for (const int factor : {1, 4, 12}) {
+    SCOPED_TRACE(factor);
+    QImage page(screen.size() * factor, QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(surface.logicalDpiY() / 0.0254);
+    page.setDotsPerMeterX(dotsPerMeter);
+    page.setDotsPerMeterY(dotsPerMeter);
+    page.fill(surface.BackgroundColor());
+    ASSERT_TRUE(surface.PrintOn(page, QRectF(QPointF(0, 0), page.size())));
+    const QImage back =
+        page.scaled(screen.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(screen.format());
+    double difference = 0.0;
+    for (int y = 0; y < screen.height(); ++y)
+      for (int x = 0; x < screen.width(); ++x) {
+        const QRgb a = screen.pixel(x, y);
+        const QRgb b = back.pixel(x, y);
+        difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+      }
+    EXPECT_LT(difference / (3.0 * screen.width() * screen.height()), 4.0);
+  }
 }
 
 TEST_F(PlotSurfaceView, NothingIsRedrawnBetweenBeginAndEndUpdate) {

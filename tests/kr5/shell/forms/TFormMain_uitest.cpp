@@ -24,6 +24,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -312,10 +313,12 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsAndShowOnTheMenuToolBar) {
   EXPECT_TRUE(w.ActionShowReleaseNotes->isVisible());
   EXPECT_TRUE(w.ActionShowReleaseNotes->isEnabled());
   EXPECT_FALSE(w.ActionShowUsersGuide->isVisible());
-  // The built-in log writer counts as installed logging tools.
+  // The built-in log writer counts as installed logging tools, with no
+  // installer or uninstaller to run.
   EXPECT_TRUE(w.MainMenuHelpLoggingConfigure->isEnabled());
   EXPECT_TRUE(w.MainMenuHelpLoggingViewLogFile->isEnabled());
   EXPECT_FALSE(w.MainMenuHelpLoggingInstall->isEnabled());
+  EXPECT_FALSE(w.MainMenuHelpLoggingUnInstall->isEnabled());
 
   QStringList buttons;
   for (const QAction* place : w.AdvToolBarMenu->actions())
@@ -559,28 +562,43 @@ TEST_F(MainWindowTest, ToggledThroughTheAccessibilityInterfaceContinuousRuns) {
 }
 
 TEST_F(MainWindowTest, AnAddressOrPageThatCannotBeShownIsReportedInTheProgram) {
+  QFile(Data->ReleaseNotesFile).open(QIODevice::WriteOnly);
+  QFile(Data->UsersGuideFile).open(QIODevice::WriteOnly);
+  const QString logFile = folder.path() + "/LogFile_2026_01_02.csl";
+  QFile(logFile).open(QIODevice::WriteOnly);
+  ui.pick = logFile; // the log file chosen in View Log File's dialog
   TFormMain& w = open();
+  const QString localVideos = folder.path() + "/KR5Videos.htm";
+  QFile(localVideos).open(QIODevice::WriteOnly);
   struct Case {
     const char* what;
-    bool browser;
-    bool localVideos;
+    QAction* command;
+    QString videos;  // the local tutorial page, or none
+    QString shown;   // what the report names
   };
-  for (const Case c : {Case{"browser", true, false}, Case{"no browser", false, false}, Case{"viewer", true, true},
-                       Case{"no viewer", false, true}}) {
-    ui.boxes.clear();
-    ui.urlsOpen = c.browser;
-    ui.documentsOpen = c.browser;
-    Data->VideosFile = folder.path() + (c.localVideos ? "/KR5Videos.htm" : "/missing.htm");
-    if (c.localVideos)
-      QFile(Data->VideosFile).open(QIODevice::WriteOnly);
-    w.ActionShowVideos->trigger();
-    if (!c.localVideos)
-      w.ActionWebsite->trigger();
-    const std::size_t reports = c.browser ? 0 : c.localVideos ? 1 : 2;
-    ASSERT_EQ(ui.boxes.size(), reports) << c.what;
-    for (const auto& box : ui.boxes) {
-      EXPECT_EQ(box.kind, UiServices::mkError) << c.what;
-      EXPECT_TRUE(box.text.contains(c.localVideos ? Data->VideosFile : "http")) << c.what;
+  const Case cases[] = {
+      {"web address", w.ActionWebsite, {}, "http"},
+      {"video tutorials from the web", w.ActionShowVideos, folder.path() + "/missing.htm", "http"},
+      {"local video tutorials", w.ActionShowVideos, localVideos, localVideos},
+      {"release notes", w.ActionShowReleaseNotes, {}, Data->ReleaseNotesFile},
+      {"user's guide", w.ActionShowUsersGuide, {}, Data->UsersGuideFile},
+      {"log file", w.MainMenuHelpLoggingViewLogFile, {}, logFile},
+  };
+  for (const Case& c : cases) {
+    for (const bool viewer : {true, false}) {
+      ui.boxes.clear();
+      ui.urlsOpen = viewer;
+      ui.documentsOpen = viewer;
+      Data->VideosFile = c.videos;
+      ASSERT_TRUE(c.command->isEnabled()) << c.what;
+      c.command->trigger();
+      if (viewer) {
+        EXPECT_TRUE(ui.boxes.empty()) << c.what;
+        continue;
+      }
+      ASSERT_EQ(ui.boxes.size(), 1u) << c.what;
+      EXPECT_EQ(ui.boxes[0].kind, UiServices::mkError) << c.what;
+      EXPECT_TRUE(ui.boxes[0].text.contains(c.shown)) << c.what << " " << ui.boxes[0].text.toStdString();
     }
   }
 }
@@ -605,6 +623,25 @@ TEST_F(MainWindowTest, AskingToExitClosesOnlyOnYes) {
   w.ActionExit->trigger(); // File, Exit: at once
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(ui.boxes.size(), 2u);
+}
+
+// The program ends when its last window closes: a plot undocked into a
+// window of its own must go with the main window, as docked ones do.
+TEST_F(MainWindowTest, ExitLeavesNoPlotWindowShowingThatWouldKeepTheProgramRunning) {
+  for (const bool floating : {false, true}) {
+    TFormMain& w = open();
+    w.show();
+    auto* dock = w.findChild<QDockWidget*>();
+    ASSERT_NE(dock, nullptr);
+    dock->setFloating(floating);
+    dock->show();
+    QApplication::processEvents();
+    w.ActionExit->trigger();
+    QApplication::processEvents();
+    for (const QWidget* top : QApplication::topLevelWidgets())
+      EXPECT_FALSE(top->isVisible()) << top->metaObject()->className() << " floating " << floating;
+    closeWindow();
+  }
 }
 
 TEST_F(MainWindowTest, WebAddressesOpenOnlyWhenHttpAndDocumentsOpenInTheirViewer) {

@@ -106,6 +106,11 @@ TEST_F(ProblemReport, OkLeavesReportZipAndOffersItToTheMailProgram) {
   EXPECT_EQ(editorUi.starts[0].program, "xdg-email");
   EXPECT_TRUE(editorUi.starts[0].arguments.contains(Data->ReportZipFile));
   EXPECT_EQ(editorUi.starts[0].arguments.last(), Data->Persistence->DirectReportEmailAddress);
+
+  // The next start finds no crash to offer.
+  editorUi.boxes.clear();
+  OfferPendingCrashReport(*Data);
+  EXPECT_TRUE(editorUi.boxes.empty());
 }
 
 TEST_F(ProblemReport, ClosingWithoutOkSendsNothing) {

@@ -1,6 +1,7 @@
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
 #include "kr5/shell/update/TFormWebUpdate.h"
+#include "kr5/shell/update/TWebUpdateAccount.h"
 #include "kr5/shell/update/UpdateControlFile.h"
 #include "kr5/shell/update/WebUpdateSchedule.h"
 #include "tests/support/ProgramFixture.h"
@@ -123,6 +124,20 @@ TEST_F(WebUpdate, FailuresAreShownWithTheirReasonAndLoggedWithTheirCodes) {
       EXPECT_TRUE(logText().contains(line)) << line.toStdString();
   }
   EXPECT_TRUE(ui.boxes.empty()) << "only a failed start is also shown in a box";
+}
+
+// A fresh account file names no server: the check says so rather than
+// reporting a host named after the control file.
+TEST_F(WebUpdate, WithoutAServerTheCheckSaysNoneIsSet) {
+  const TWebUpdateAccount account = TWebUpdateAccount::Read(server.path() + "/WebUpdateAccount.ini");
+  window->Host = account.ServerUrl();
+  EXPECT_TRUE(window->Host.isEmpty());
+  window->StartCheck();
+  settle(TFormWebUpdate::Checking);
+  EXPECT_EQ(window->CurrentPhase(), TFormWebUpdate::Failed);
+  EXPECT_TRUE(window->HTMLabelUpdate->text().contains("No update server is set."))
+      << window->HTMLabelUpdate->text().toStdString();
+  EXPECT_EQ(TWebUpdateAccount{"updates.tarvex.example"}.ServerUrl(), "ftp://updates.tarvex.example/");
 }
 
 TEST_F(WebUpdate, ASetupProgramThatCannotBeStartedIsReportedNotPassedOver) {
