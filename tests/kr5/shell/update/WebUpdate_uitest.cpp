@@ -137,7 +137,9 @@ TEST_F(WebUpdate, WithoutAServerTheCheckSaysNoneIsSet) {
   EXPECT_EQ(window->CurrentPhase(), TFormWebUpdate::Failed);
   EXPECT_TRUE(window->HTMLabelUpdate->text().contains("No update server is set."))
       << window->HTMLabelUpdate->text().toStdString();
-  EXPECT_EQ(TWebUpdateAccount{"updates.tarvex.example"}.ServerUrl(), "ftp://updates.tarvex.example/");
+  TWebUpdateAccount named;
+  named.UpdateServerHost = "updates.tarvex.example";
+  EXPECT_EQ(named.ServerUrl(), "ftp://updates.tarvex.example/");
 }
 
 TEST_F(WebUpdate, ASetupProgramThatCannotBeStartedIsReportedNotPassedOver) {
