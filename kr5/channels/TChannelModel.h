@@ -80,6 +80,10 @@ public:
   // The model's part of its data file: name, width, rate, export name,
   // comment and samples.
   ChannelFileContent FileContent() const;
+  // Imported data names its channel file by the imported file's full path,
+  // which no channel folder can hold: before it is saved as channel data it
+  // takes the first free channel file name instead.
+  void NameChannelFileForSaving();
   // Writes the content to path safely: the old file stays whole until the
   // new one is complete, and is then kept under backupPath (path +
   // ".Backup" when empty); clears Modified when written. A failure is shown
@@ -143,6 +147,7 @@ private:
   void cookedStage(const kr::RealBuffer& in);
   void placeSpectrum(int points);
   void nameFiles();
+  QString freeChannelFileName() const;
 
   TPlotContext& context_;
   TMyCodeSiteObject* logger_;

@@ -31,16 +31,25 @@ void TChannelModel::nameFiles() {
                    .arg(ChannelIndex)
                    .arg(QLatin1String(histogramData ? kHardwareHistogramDataExtension : kTimeDomainDataExtension));
   const TPlotEnvironment* environment = context_.Environment;
-  const QString channelPath = environment ? environment->ChannelPath : QString();
-  const QString mask = channelPath + QLatin1String(kChannelFilePrefix) + QLatin1Char('*') + FileSuffix;
   ExportName =
       QStringLiteral("Channel%1Export%2")
           .arg(ChannelIndex)
           .arg(QLatin1String(histogramData ? kHardwareHistogramExportedExtension : kTimeDomainExportedExtension));
-  ChannelFileName =
-      CreateDefaultFileName(mask, QLatin1String(kChannelFilePrefix), QString(), QString(), 0) + FileSuffix;
+  ChannelFileName = freeChannelFileName();
   if (environment && environment->ReadChannelImportFileName && context_.Window)
     ImportFileName = environment->ReadChannelImportFileName(context_.Window->PlotNumber(), ChannelIndex);
+}
+
+QString TChannelModel::freeChannelFileName() const {
+  const TPlotEnvironment* environment = context_.Environment;
+  const QString channelPath = environment ? environment->ChannelPath : QString();
+  const QString mask = channelPath + QLatin1String(kChannelFilePrefix) + QLatin1Char('*') + FileSuffix;
+  return CreateDefaultFileName(mask, QLatin1String(kChannelFilePrefix), QString(), QString(), 0) + FileSuffix;
+}
+
+void TChannelModel::NameChannelFileForSaving() {
+  if (ChannelFileName.contains(QLatin1Char('/')))
+    ChannelFileName = freeChannelFileName();
 }
 
 ChannelFileContent TChannelModel::FileContent() const {

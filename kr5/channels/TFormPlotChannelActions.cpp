@@ -172,6 +172,7 @@ void TFormPlotChannel::editAndSave(bool save) {
   editor.setWindowTitle(save ? QStringLiteral("Save Channel Data") : QStringLiteral("Edit Channel Information"));
   editor.SetNameField(Model.ChannelName, QStringLiteral("Channel Name"),
                       QStringLiteral("Enter or edit the descriptive name of the channel"));
+  Model.NameChannelFileForSaving();
   editor.SetDataFileField(folder + Model.ChannelFileName, QStringLiteral("Channel Data File Name"),
                           QStringLiteral("Enter the name of the channel file to which to save"));
   editor.AdvGlowButtonSave->setToolTip(save ? QStringLiteral("Save the channel data file")

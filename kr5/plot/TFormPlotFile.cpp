@@ -122,6 +122,7 @@ bool TFormPlot::Save(const QString& fileName) {
   for (TFormPlotChannel* channel : Channels) {
     if (channel == nullptr || channel->RawData.Y.empty())
       continue;
+    channel->Model.NameChannelFileForSaving();
     content.ChannelFiles.append(channel->Model.ChannelFileName);
     channelsSaved = channel->Save(Environment.ChannelPath + channel->Model.ChannelFileName) && channelsSaved;
   }

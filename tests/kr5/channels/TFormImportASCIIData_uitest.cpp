@@ -179,6 +179,34 @@ TEST(ChannelImport, ImportedValuesArePowerOfTwoAndWidenTheSelectedSampleWidth) {
   }
 }
 
+// The imported channel is named by the imported file's full path; saved
+// with its plot it becomes a channel file in the channel folder.
+TEST(ChannelImport, AnImportedChannelSavesWithItsPlotIntoTheChannelFolder) {
+  PlotFixture f(1);
+  ImportingUi ui;
+  f.link.source = TChannelDataLink::dsImported;
+  const QString imports = QString::fromStdString(f.folder / "imports/");
+  QDir().mkpath(imports);
+  const QString file = imports + "run7.csv";
+  ASSERT_TRUE(kr::test::writeFile(file, columns(1024, 1, [](int r, int) { return r % 100; })));
+  TImportSettings settings;
+  settings.ImportPath = imports;
+  settings.SampleWidth = 12;
+  f.plot->Environment.ReadImportSettings = [&] { return settings; };
+  f.plot->Environment.WriteImportSettings = [](const TImportSettings&) {};
+  TFormPlotChannel& channel = f.channel(1);
+  channel.Row->ActionImport->trigger();
+  ASSERT_EQ(channel.RawData.Y.size(), 1024u);
+  ASSERT_EQ(channel.Model.ChannelFileName, file);
+
+  EXPECT_TRUE(f.plot->Save(QStringLiteral("Imported")));
+  EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].text.toStdString();
+  const QString saved = channel.Model.ChannelFileName;
+  EXPECT_FALSE(saved.contains('/')) << saved.toStdString();
+  EXPECT_TRUE(QFile::exists(f.plot->Environment.ChannelPath + saved)) << saved.toStdString();
+  EXPECT_EQ(channel.Model.ImportFileName, file) << "a reload still reads the imported file";
+}
+
 } // namespace
 
 namespace {
