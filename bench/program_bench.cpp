@@ -20,6 +20,7 @@
 #include "kr5/shell/forms/TFormMain.h"
 #include "platform/dataflow/RealBuffer.h"
 #include "platform/dataflow/SampleInput.h"
+#include "tests/support/QuietSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -146,6 +147,12 @@ int main(int argc, char** argv) {
     return 1;
   QTemporaryDir dataFolder, lockFolder, programFolder;
   qputenv("KR5_DATA_DIR", dataFolder.path().toUtf8());
+  // A fresh data folder would start with the update question, a modal box
+  // nobody answers offscreen.
+  if (!kr::test::writeQuietSettings(dataFolder.path())) {
+    fprintf(stderr, "cannot write the settings file\n");
+    return 1;
+  }
   qputenv("XDG_RUNTIME_DIR", lockFolder.path().toUtf8());
   qputenv("KR5_PROGRAM_DIR", programFolder.path().toUtf8());
   const QString library = QCoreApplication::applicationDirPath() + "/../bin/libkrdll.so";

@@ -1,5 +1,6 @@
 #include "platform/plot/PlotSurface.h"
 
+#include "platform/plot/ColumnReducedGraph.h"
 #include "platform/plot/EmfPaintDevice.h"
 #include "platform/plot/PlotImageWriter.h"
 #include "platform/plot/PlotPen.h"
@@ -212,8 +213,10 @@ template <class List> void eraseAt(List& list, int index) {
 
 int PlotSurface::AddTrace() {
   const int index = TraceCount();
-  traces_.push_back(
-      std::make_unique<PlotTrace>(*this, canvas_->addGraph(canvas_->xAxis, canvas_->yAxis), nextHandle()));
+  // The graph registers itself with the canvas, as addGraph's would.
+  auto* graph = new ColumnReducedGraph(canvas_->xAxis, canvas_->yAxis);
+  graph->setName(QStringLiteral("Graph %1").arg(canvas_->graphCount()));
+  traces_.push_back(std::make_unique<PlotTrace>(*this, graph, nextHandle()));
   traces_.back()->SetXAxisName(xAxis_->Name());
   traces_.back()->SetYAxisName(yAxis_->Name());
   return index;

@@ -18,9 +18,9 @@ class PlotSurface;
 // a line. A Y of NaN is a null point: the line breaks there.
 //
 // Large traces: the points go to the plot component in one interleaved block
-// built in a single pass, and the component's adaptive sampling draws at most
-// a few points per pixel column (the minimum and maximum of each column), so
-// a million points replot as fast as a few thousand.
+// built in a single pass, and each draw reduces the visible ones to a few
+// points per pixel column (first, lowest, highest, last; nulls kept), so a
+// million points replot as fast as a few thousand.
 class PlotTrace {
 public:
   PlotTrace(PlotSurface& surface, QCPGraph* graph, PlotHandle handle);

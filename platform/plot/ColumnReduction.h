@@ -1,0 +1,22 @@
+#pragma once
+
+#include <qcustomplot.h>
+
+#include <functional>
+#include <span>
+
+namespace kr {
+
+// Replaces out with the points of a trace reduced to what a line through
+// them shows per pixel column: of each unbroken run of a column its first
+// point, its lowest and highest point in the order they occur, and its last
+// point, each at its own X. A null point (Y NaN) is kept as one null between
+// the runs it separates, so a gap in a million-point trace still breaks the
+// line however far out it is zoomed; a row of nulls becomes one.
+//
+// points: ascending X. columnEnd(x): the first X beyond the pixel column
+// that holds x; a column always takes at least the point it starts with.
+void ReduceToColumns(std::span<const QCPGraphData> points, const std::function<double(double)>& columnEnd,
+                     QVector<QCPGraphData>& out);
+
+} // namespace kr

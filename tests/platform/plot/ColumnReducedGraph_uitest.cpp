@@ -1,0 +1,111 @@
+#include "platform/plot/ColumnReducedGraph.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+using namespace kr;
+
+namespace {
+
+constexpr std::size_t kPoints = 1'048'576;
+constexpr double kGapFirst = 524'287.0;
+constexpr double kGapLast = 524'289.0;
+
+// The graph as it draws: the points of the visible range, one beyond each
+// side as the component takes them, through the graph's reduction.
+class DrawnGraph : public ColumnReducedGraph {
+public:
+  using ColumnReducedGraph::ColumnReducedGraph;
+  QVector<QCPGraphData> Drawn() const {
+    const QCPRange range = keyAxis()->range();
+    auto begin = data()->findBegin(range.lower);
+    auto end = data()->findEnd(range.upper);
+    QVector<QCPGraphData> lines;
+    getOptimizedLineData(&lines, begin, end);
+    return lines;
+  }
+};
+
+class ColumnReducedGraphZoom : public ::testing::Test {
+protected:
+  void SetUp() override {
+    plot.resize(640, 480);
+    graph = new DrawnGraph(plot.xAxis, plot.yAxis);
+    QVector<QCPGraphData> points(kPoints);
+    for (std::size_t i = 0; i < kPoints; ++i) {
+      const double x = static_cast<double>(i);
+      const bool null = x >= kGapFirst && x <= kGapLast;
+      points[static_cast<qsizetype>(i)] = {x, null ? std::numeric_limits<double>::quiet_NaN() : std::sin(x * 0.001)};
+    }
+    graph->data()->set(points, true);
+    plot.replot(); // lays the axis rect out
+  }
+  QCustomPlot plot;
+  DrawnGraph* graph = nullptr;
+};
+
+// A null gap stays in what is drawn at every zoom, with the points on each
+// side of it not joined; zoomed out, a few points a column are drawn and the
+// extremes of the range stay; zoomed in, every point is drawn.
+TEST_F(ColumnReducedGraphZoom, AGapStaysAtEveryZoomAndZoomingInShowsEveryPoint) {
+  struct Zoom {
+    const char* what;
+    double lower, upper;
+    bool reversed;
+  };
+  const double middle = kGapFirst;
+  const Zoom zooms[] = {
+      {"all", 0, kPoints - 1.0, false},
+      {"all, reversed axis", 0, kPoints - 1.0, true},
+      {"a half", middle - 262'144, middle + 262'144, false},
+      {"a sixty-fourth", middle - 8'192, middle + 8'192, false},
+      {"two points a column", middle - 500, middle + 800, false},
+      {"every point", middle - 40, middle + 40, false},
+  };
+  for (const Zoom& zoom : zooms) {
+    SCOPED_TRACE(zoom.what);
+    plot.xAxis->setRangeReversed(zoom.reversed);
+    plot.xAxis->setRange(zoom.lower, zoom.upper);
+    const QVector<QCPGraphData> drawn = graph->Drawn();
+    const auto begin = graph->data()->findBegin(zoom.lower);
+    const auto end = graph->data()->findEnd(zoom.upper);
+    const auto visible = end - begin;
+    const auto isNull = [](const QCPGraphData& p) { return std::isnan(p.value); };
+    const auto first = std::find_if(drawn.begin(), drawn.end(), isNull);
+    const auto last = std::find_if(drawn.rbegin(), drawn.rend(), isNull).base() - 1;
+    ASSERT_NE(first, drawn.end());
+    ASSERT_NE(first, drawn.begin());
+    ASSERT_NE(last + 1, drawn.end());
+    EXPECT_LT((first - 1)->key, kGapFirst);
+    EXPECT_GT((last + 1)->key, kGapLast);
+    EXPECT_TRUE(std::all_of(first, last + 1, isNull));
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    double low = kInf, high = -kInf, drawnLow = kInf, drawnHigh = -kInf;
+    for (auto it = begin; it != end; ++it)
+      if (!std::isnan(it->value)) {
+        low = std::min(low, it->value);
+        high = std::max(high, it->value);
+      }
+    for (const QCPGraphData& p : drawn)
+      if (!std::isnan(p.value)) {
+        drawnLow = std::min(drawnLow, p.value);
+        drawnHigh = std::max(drawnHigh, p.value);
+      }
+    EXPECT_EQ(drawnLow, low);
+    EXPECT_EQ(drawnHigh, high);
+    const qsizetype columns = plot.xAxis->axisRect()->width();
+    if (visible > 4 * columns) {
+      EXPECT_LE(drawn.size(), 4 * columns + 8);
+    }
+    if (visible < columns) {
+      EXPECT_EQ(drawn.size(), visible);
+    }
+  }
+}
+
+} // namespace
