@@ -65,7 +65,7 @@ void kr_analyze1tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreq
   const BinSums sums = sumBins(mag, marks, excl_weights, incl);
   const TIntegratedEntry fundamental{f0, bandLevel(mag, lf, hf, nbr)};
   const TPeakEntry peakSpur{sums.spurBin, -kr_db20(sums.spur)};
-  const double spurBand = kr_norm_range(mag.data(), kr_clamp(sums.spurBin - harm_excl_bins, 0, h),
+  const double spurBand = spurBandNorm(mag, marks, kr_clamp(sums.spurBin - harm_excl_bins, 0, h),
                                         kr_clamp(sums.spurBin + harm_excl_bins, 0, h));
   const TIntegratedEntry integratedSpur{static_cast<double>(sums.spurBin), -kr_db20(spurBand / nbr)};
   const double thd = oneSidedLevel(sums.harmonicSquares, nbr);

@@ -125,6 +125,17 @@ BinSums sumBins(const std::vector<double>& magnitude, const std::vector<std::uin
   return s;
 }
 
+double spurBandNorm(const std::vector<double>& magnitude, const std::vector<std::uint8_t>& marks, int first,
+                    int last) {
+  double sum = 0.0;
+  for (int k = first; k <= last; ++k) {
+    const bool signal = static_cast<std::size_t>(k) < marks.size() && (marks[k] & (kDC | kTone)) != 0;
+    if (!signal)
+      sum += magnitude[k] * magnitude[k];
+  }
+  return std::sqrt(sum);
+}
+
 Measured measureAt(const std::vector<double>& magnitude, double f, int halfWidth, double noiseBandwidthRoot) {
   const int n = static_cast<int>(magnitude.size());
   Measured m;

@@ -37,6 +37,13 @@ TExtremum largestUnmarked(const std::vector<double>& magnitude, const double* in
 // over √2 and the noise bandwidth.
 double oneSidedLevel(double squares, double noiseBandwidthRoot);
 
+// The root-sum-square of the spur's band first … last without the bins of
+// DC and the tones: next to a tone the band would otherwise sum the tone's
+// own main lobe, and a pure tone would read an SFDR of a few tens of dB.
+// Bins past the marks count as unmarked.
+double spurBandNorm(const std::vector<double>& magnitude, const std::vector<std::uint8_t>& marks, int first,
+                    int last);
+
 // The integrated level of a tone's band first … last.
 double bandLevel(const std::vector<double>& magnitude, int first, int last, double noiseBandwidthRoot);
 

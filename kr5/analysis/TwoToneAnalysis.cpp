@@ -133,7 +133,7 @@ void kr_analyze2tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreq
   const TPeakEntry peakSpur{sums.spurBin, -kr_db20(sums.spur)};
   // One bin wider at the top than the one-tone band, but never past the spectrum.
   const int spurTop = std::min(h + 1, n - 1);
-  const double spurBand = kr_norm_range(mag.data(), kr_clamp(sums.spurBin - harm_excl_bins, 0, spurTop),
+  const double spurBand = spurBandNorm(mag, marks, kr_clamp(sums.spurBin - harm_excl_bins, 0, spurTop),
                                         kr_clamp(sums.spurBin + harm_excl_bins, 0, spurTop));
   const TIntegratedEntry integratedSpur{static_cast<double>(sums.spurBin), -kr_db20(spurBand / nbr)};
   const NoiseFigures noise = noiseFigures(sums.noiseSquares, sums.noiseBins, sums.ndSquares, sums.ndBins, sums.included,

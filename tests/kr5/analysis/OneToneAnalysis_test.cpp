@@ -160,3 +160,22 @@ TEST(OneTone, InclusionAreaDecidesTheFundamental) {
 }
 
 } // namespace
+
+namespace {
+
+// With the window's own exclusion widths the largest spur of a clean tone
+// may sit just outside the tone's band; its integrated band must leave the
+// tone's own bins out, or a pure tone reads an SFDR of a few tens of dB.
+TEST(OneTone, TheSpursBandLeavesTheTonesBinsOut) {
+  for (int window : {fftwtCos4Term, fftwtHann}) {
+    const int width = kr_window_bin_count(window);
+    const Spectrum s(codes(4096, 12, {{300.3, 0.9}}, false, 0.0), window);
+    TFFT::TFreqData1tAnalysisResults r(7, 4096);
+    s.analyse(r, 7, width, width, width);
+    // The band around the spur holds a few bins of its own level, not the
+    // tone's main lobe.
+    EXPECT_GT(r.IntegratedSpur.Level, r.PeakSpur.Level - 20.0) << window;
+  }
+}
+
+} // namespace
