@@ -55,8 +55,19 @@ BinSums sumBins(const std::vector<double>& magnitude, const std::vector<std::uin
   // look up or multiply in the loop.
   struct Terms {
     double harmonic, intermod, distortion, noise, noiseBin, nd, ndBin, included;
+    void add(const Terms& t) {
+      harmonic += t.harmonic;
+      intermod += t.intermod;
+      distortion += t.distortion;
+      noise += t.noise;
+      noiseBin += t.noiseBin;
+      nd += t.nd;
+      ndBin += t.ndBin;
+      included += t.included;
+    }
   };
-  const auto termsOf = [&](int k, double& q) {
+  // A bin's terms; the first largest spur candidate so far is kept.
+  const auto visit = [&](int k) {
     const std::uint8_t mark = marks[k];
     const double a = magnitude[k];
     const double in = inclusion[k];
@@ -66,7 +77,11 @@ BinSums sumBins(const std::vector<double>& magnitude, const std::vector<std::uin
     const double dm = (mark & (kHarmonic | kIntermod)) ? in : 0.0;
     const double nd = signalFree * exclusion[k] * in;
     const double noise = dm == 0.0 ? nd : 0.0;
-    q = a * nd;
+    const double q = a * nd;
+    if (k == 0 || q > s.spur) {
+      s.spurBin = k;
+      s.spur = q;
+    }
     return Terms{(a * hm) * (a * hm),
                  (a * im) * (a * im),
                  (a * dm) * (a * dm),
@@ -76,52 +91,24 @@ BinSums sumBins(const std::vector<double>& magnitude, const std::vector<std::uin
                  nd,
                  in};
   };
-  double q = 0.0;
-  const Terms dc = termsOf(0, q);
-  s.spurBin = 0;
-  s.spur = q;
+  const Terms dc = visit(0);
   Terms sum{0.5 * dc.harmonic, 0.5 * dc.intermod, 0.5 * dc.distortion, 0.5 * dc.noise,
             0.5 * dc.noiseBin, 0.5 * dc.nd,       0.5 * dc.ndBin,      0.5 * dc.included};
   const bool lastIsNyquist = bins > 1 && 2 * (bins - 1) == n;
   const int doubled = lastIsNyquist ? bins - 1 : bins;
-  for (int k = 1; k < doubled; ++k) {
-    const Terms t = termsOf(k, q);
-    if (q > s.spur) {
-      s.spurBin = k;
-      s.spur = q;
-    }
-    sum.harmonic += t.harmonic;
-    sum.intermod += t.intermod;
-    sum.distortion += t.distortion;
-    sum.noise += t.noise;
-    sum.noiseBin += t.noiseBin;
-    sum.nd += t.nd;
-    sum.ndBin += t.ndBin;
-    sum.included += t.included;
-  }
-  s.harmonicSquares = 2.0 * sum.harmonic;
-  s.intermodSquares = 2.0 * sum.intermod;
-  s.distortionSquares = 2.0 * sum.distortion;
-  s.noiseSquares = 2.0 * sum.noise;
-  s.noiseBins = 2.0 * sum.noiseBin;
-  s.ndSquares = 2.0 * sum.nd;
-  s.ndBins = 2.0 * sum.ndBin;
-  s.included = 2.0 * sum.included;
-  if (lastIsNyquist) {
-    const Terms t = termsOf(bins - 1, q);
-    if (q > s.spur) {
-      s.spurBin = bins - 1;
-      s.spur = q;
-    }
-    s.harmonicSquares += t.harmonic;
-    s.intermodSquares += t.intermod;
-    s.distortionSquares += t.distortion;
-    s.noiseSquares += t.noise;
-    s.noiseBins += t.noiseBin;
-    s.ndSquares += t.nd;
-    s.ndBins += t.ndBin;
-    s.included += t.included;
-  }
+  for (int k = 1; k < doubled; ++k)
+    sum.add(visit(k));
+  // An even block's Nyquist bin has no mirror: it joins after the doubling.
+  // Adding zero to the non-negative sums leaves them exact.
+  const Terms nyquist = lastIsNyquist ? visit(bins - 1) : Terms{};
+  s.harmonicSquares = 2.0 * sum.harmonic + nyquist.harmonic;
+  s.intermodSquares = 2.0 * sum.intermod + nyquist.intermod;
+  s.distortionSquares = 2.0 * sum.distortion + nyquist.distortion;
+  s.noiseSquares = 2.0 * sum.noise + nyquist.noise;
+  s.noiseBins = 2.0 * sum.noiseBin + nyquist.noiseBin;
+  s.ndSquares = 2.0 * sum.nd + nyquist.nd;
+  s.ndBins = 2.0 * sum.ndBin + nyquist.ndBin;
+  s.included = 2.0 * sum.included + nyquist.included;
   return s;
 }
 
