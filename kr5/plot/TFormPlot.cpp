@@ -215,7 +215,7 @@ void TFormPlot::buildForm() {
   ActionSendToDAC = makeAction("Send To DAC", "Ctrl+D");
   ActionSendToDAC->setToolTip(QStringLiteral("Send the active channel to the DAC"));
   connect(ActionSendToDAC, &QAction::triggered, this, [this] { ActionSendToDACExecute(); });
-  ActionPlotReadouts = makeAction("Plot Readouts", nullptr);
+  ActionPlotReadouts = makeAction("Plot Readouts", "Ctrl+R");
   ActionPlotReadouts->setToolTip(QStringLiteral("Show or hide plot readouts panel"));
   ActionPlotReadouts->setCheckable(true);
   connect(ActionPlotReadouts, &QAction::triggered, this, [this] { ReadoutChanged(); });

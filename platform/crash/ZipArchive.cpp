@@ -1,9 +1,11 @@
 #include "platform/crash/ZipArchive.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 
@@ -44,9 +46,23 @@ bool deflateRaw(const std::string& in, std::string& out) {
   return result == Z_STREAM_END;
 }
 
+// The file's modification time in the archive's MS-DOS form: local time,
+// date in the high half, time to two seconds in the low half. A time the form
+// cannot hold (before 1980, or unreadable) becomes 1980-01-01 00:00.
+std::uint32_t dosDateTime(const std::string& path) {
+  constexpr std::uint32_t kEarliest = (1u << 5 | 1u) << 16;
+  struct stat info {};
+  std::tm local{};
+  if (::stat(path.c_str(), &info) != 0 || !::localtime_r(&info.st_mtime, &local) || local.tm_year < 80)
+    return kEarliest;
+  const auto date = static_cast<std::uint32_t>((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+  const auto time = static_cast<std::uint32_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+  return date << 16 | time;
+}
+
 struct Stored {
   std::string name;
-  std::uint32_t crc, packed, size, offset;
+  std::uint32_t crc, packed, size, offset, modified;
 };
 
 } // namespace
@@ -61,13 +77,15 @@ bool writeZipArchive(const std::string& archivePath, const std::vector<ZipEntry>
     const Stored s{entry.name,
                    static_cast<std::uint32_t>(
                        crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size()))),
-                   static_cast<std::uint32_t>(packed.size()), static_cast<std::uint32_t>(content.size()),
-                   static_cast<std::uint32_t>(archive.size())};
+                   static_cast<std::uint32_t>(packed.size()),
+                   static_cast<std::uint32_t>(content.size()),
+                   static_cast<std::uint32_t>(archive.size()),
+                   dosDateTime(entry.path)};
     put32(archive, 0x04034b50);
     put16(archive, 20);     // version needed: deflate
     put16(archive, 0x0800); // names in UTF-8
     put16(archive, 8);
-    put32(archive, 0); // time and date: not kept
+    put32(archive, s.modified);
     put32(archive, s.crc);
     put32(archive, s.packed);
     put32(archive, s.size);
@@ -84,7 +102,7 @@ bool writeZipArchive(const std::string& archivePath, const std::vector<ZipEntry>
     put16(archive, 20);
     put16(archive, 0x0800);
     put16(archive, 8);
-    put32(archive, 0);
+    put32(archive, s.modified);
     put32(archive, s.crc);
     put32(archive, s.packed);
     put32(archive, s.size);

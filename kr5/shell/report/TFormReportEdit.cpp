@@ -189,10 +189,12 @@ void TFormReportEdit::buildToolBar() {
   ActionInsertDateTime = new QAction("Date", this);
   ActionInsertDateTime->setToolTip("Insert date and time...");
   connect(ActionInsertDateTime, &QAction::triggered, this, &TFormReportEdit::ActionInsertDateTimeExecute);
-  AdvGlowButtonDate = new QToolButton(AdvToolBar);
-  AdvGlowButtonDate->setDefaultAction(ActionInsertDateTime);
+  // The fixed width leaves the last buttons to the tool bar's overflow menu,
+  // which outside a main window offers only the buttons the tool bar made
+  // for its actions: the date button is one of those too.
+  AdvToolBar->addAction(ActionInsertDateTime);
+  AdvGlowButtonDate = qobject_cast<QToolButton*>(AdvToolBar->widgetForAction(ActionInsertDateTime));
   AdvGlowButtonDate->setAccessibleName("Insert date and time");
-  AdvToolBar->addWidget(AdvGlowButtonDate);
   for (QAction* action : AdvToolBar->actions())
     if (QWidget* button = AdvToolBar->widgetForAction(action); button && button->accessibleName().isEmpty())
       button->setAccessibleName(action->toolTip());

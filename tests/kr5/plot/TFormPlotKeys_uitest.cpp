@@ -6,8 +6,13 @@
 #include "tests/support/RunUntil.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QMenu>
+#include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +95,44 @@ TEST(TFormPlotKeys, DigitsPickChannelsAndReloadsWithinTheChannelCount) {
   EXPECT_NE(f.plot->PlotContext.AutoHideCheckBox->isChecked(), autoHide);
   EXPECT_NE(press(*f.plot, Qt::Key_5, Qt::ControlModifier), 0);
   EXPECT_TRUE(f.ui.boxes.empty());
+}
+
+// The popup menu names the readout keys, and one press of a key, sent as
+// the user's would be, switches its readout once.
+TEST(TFormPlotKeys, ReadoutKeysShowInThePopupMenuAndSwitchOncePerPress) {
+  PlotFixture f;
+  f.plot->resize(900, 600);
+  f.plot->show();
+  f.plot->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.plot.get()));
+  f.plot->Connect(1);
+  f.link.Send(SineCodes(4096, 401, 2000.0, 2048.0));
+  f.plot->Plot->setFocus();
+  QApplication::processEvents();
+  // The plot hands its focus to the canvas inside it, which takes the keys.
+  QWidget* const focused = QApplication::focusWidget();
+  ASSERT_TRUE(focused && f.plot->Plot->isAncestorOf(focused));
+  struct Case {
+    const char* caption;
+    Qt::Key key;
+    const char* keyText;
+    QAction* action;
+  };
+  const Case cases[] = {{"Plot Readouts", Qt::Key_R, "Ctrl+R", f.plot->ActionPlotReadouts},
+                        {"Cursor Readout", Qt::Key_C, "Ctrl+C", f.plot->ActionCursorReadout}};
+  for (const Case& c : cases) {
+    const QList<QAction*> entries = f.plot->AdvPopupMenuPlot->actions();
+    const auto entry = std::find_if(entries.begin(), entries.end(),
+                                    [&c](const QAction* a) { return a->text() == QLatin1String(c.caption); });
+    ASSERT_NE(entry, entries.end()) << c.caption;
+    EXPECT_EQ((*entry)->shortcut(), QKeySequence(QLatin1String(c.keyText))) << c.caption;
+    ASSERT_TRUE(c.action->isEnabled()) << c.caption;
+    const bool before = c.action->isChecked();
+    QTest::keyClick(focused, c.key, Qt::ControlModifier);
+    EXPECT_NE(c.action->isChecked(), before) << c.caption;
+    QTest::keyClick(focused, c.key, Qt::ControlModifier);
+    EXPECT_EQ(c.action->isChecked(), before) << c.caption;
+  }
 }
 
 } // namespace
