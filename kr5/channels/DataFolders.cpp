@@ -4,6 +4,7 @@
 #include "kr5/core/UiServices.h"
 
 #include <QDir>
+#include <QFileDialog>
 
 QString WithSlash(const QString& folder) {
   return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -26,4 +27,13 @@ QString AcceptTypedFolder(const QString& typed) {
       QDir().mkpath(typed))
     return typed;
   return {};
+}
+
+QString ChooseFolder(QWidget* owner, const QString& caption, const QString& start) {
+  QFileDialog dialog(owner, caption, start);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (UiServices::Current().ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return QString();
+  return dialog.selectedFiles().constFirst();
 }

@@ -6,7 +6,6 @@
 #include "kr5/core/TDataFileKeys.h"
 #include "kr5/core/UiServices.h"
 
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -175,11 +174,9 @@ void TFormOpenChannelDialog::AdvGlowButtonOpenClick() {
 }
 
 void TFormOpenChannelDialog::AdvGlowButtonSelectDirectoryClick() {
-  QFileDialog dialog(this, QStringLiteral("Select the Channel Data directory"), channelPath_);
-  dialog.setFileMode(QFileDialog::Directory);
-  dialog.setOption(QFileDialog::ShowDirsOnly);
-  if (UiServices::Current().ShowModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-    setFolder(dialog.selectedFiles().constFirst());
+  const QString folder = ChooseFolder(this, QStringLiteral("Select the Channel Data directory"), channelPath_);
+  if (!folder.isEmpty())
+    setFolder(folder);
 }
 
 void TFormOpenChannelDialog::AdvGlowButtonSelectDefaultDirectoryClick() {

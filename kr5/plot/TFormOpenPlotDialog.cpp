@@ -7,7 +7,6 @@
 #include "kr5/core/TDataFileKeys.h"
 #include "kr5/core/UiServices.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -253,12 +252,9 @@ void TFormOpenPlotDialog::AdvGlowButtonOpenClick() {
 }
 
 void TFormOpenPlotDialog::AdvGlowButtonSelectDirectoryClick() {
-  QFileDialog dialog(this, QStringLiteral("Select a new Plot File directory"), plotPath_);
-  dialog.setFileMode(QFileDialog::Directory);
-  dialog.setOption(QFileDialog::ShowDirsOnly);
-  dialog.move(x() + width() / 2 - 185, y() + height() / 2 - 215);
-  if (UiServices::Current().ShowModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-    setFolder(dialog.selectedFiles().constFirst());
+  const QString folder = ChooseFolder(this, QStringLiteral("Select a new Plot File directory"), plotPath_);
+  if (!folder.isEmpty())
+    setFolder(folder);
 }
 
 void TFormOpenPlotDialog::AdvGlowButtonSelectDefaultDirectoryClick() {

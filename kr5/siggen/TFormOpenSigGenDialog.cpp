@@ -9,7 +9,6 @@
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -158,12 +157,9 @@ void TFormOpenSigGenDialog::refill(const QString& newFolder) {
 
 void TFormOpenSigGenDialog::AdvGlowButtonSelectDirectoryClick() {
   const TMethodLog log(Logger, "AdvGlowButtonSelectDirectoryClick");
-  QFileDialog dialog(this, QStringLiteral("Select the Signal Generator Data directory"), folder());
-  dialog.setFileMode(QFileDialog::Directory);
-  dialog.setOption(QFileDialog::ShowDirsOnly);
-  dialog.move(x() + width() / 2 - 185, y() + height() / 2 - 215);
-  if (UiServices::Current().ShowModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-    refill(dialog.selectedFiles().constFirst());
+  const QString chosen = ChooseFolder(this, QStringLiteral("Select the Signal Generator Data directory"), folder());
+  if (!chosen.isEmpty())
+    refill(chosen);
 }
 
 void TFormOpenSigGenDialog::AdvGlowButtonSelectDefaultDirectoryClick() {

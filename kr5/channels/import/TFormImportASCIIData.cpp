@@ -1,5 +1,6 @@
 #include "kr5/channels/import/TFormImportASCIIData.h"
 
+#include "kr5/channels/DataFolders.h"
 #include "kr5/channels/ModuleLogger.h"
 #include "kr5/channels/import/TImportFileInfo.h"
 #include "kr5/core/TMethodLog.h"
@@ -10,7 +11,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -41,8 +41,6 @@ constexpr int kLinesToSample = 1024;
 const QStringList kExcludedExtensions{".7z",  ".a",   ".ace", ".ar",   ".arc",  ".bmp", ".bz2", ".cpio", ".dll", ".exe",
                                       ".gz",  ".iso", ".jpg", ".lha",  ".lz",   ".lzh", ".png", ".rar",  ".rz",  ".s7z",
                                       ".shar", ".tar", ".tbz2", ".tlx", ".tzg", ".uha", ".xar", ".zip"};
-
-QString withSlash(const QString& folder) { return folder.endsWith('/') ? folder : folder + '/'; }
 
 QPushButton* button(const char* text, const char* hint) {
   auto* b = new QPushButton(QString::fromLatin1(text));
@@ -159,16 +157,14 @@ TFormImportASCIIData::TFormImportASCIIData(QWidget* owner, const TImportSettings
       info->FirstDataLine = AdvMemoFileData->textCursor().blockNumber() + 1;
   });
   connect(selectFolder, &QPushButton::clicked, this, [this] {
-    QFileDialog chooser(this, QStringLiteral("Select Import Directory"), Settings.ImportPath);
-    chooser.setFileMode(QFileDialog::Directory);
-    chooser.setOption(QFileDialog::ShowDirsOnly);
-    if (UiServices::Current().ShowModal(chooser) != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+    const QString folder = ChooseFolder(this, QStringLiteral("Select Import Directory"), Settings.ImportPath);
+    if (folder.isEmpty())
       return;
-    AdvEditPath->setText(chooser.selectedFiles().front());
+    AdvEditPath->setText(folder);
     pathEdited();
   });
   connect(defaultFolder, &QPushButton::clicked, this, [this] {
-    Settings.ImportPath = withSlash(Settings.DataFolder) + QStringLiteral("Imports/");
+    Settings.ImportPath = WithSlash(Settings.DataFolder) + QStringLiteral("Imports/");
     AdvEditPath->setText(Settings.ImportPath);
     AdvEditChannelName->clear();
     GetImportFileList();
@@ -180,10 +176,10 @@ TFormImportASCIIData::TFormImportASCIIData(QWidget* owner, const TImportSettings
   if (!Interactive)
     return;
   if (QFileInfo(fileName).isFile()) {
-    Settings.ImportPath = withSlash(QFileInfo(fileName).absolutePath());
+    Settings.ImportPath = WithSlash(QFileInfo(fileName).absolutePath());
     Settings.ImportFilePath = QFileInfo(fileName).fileName();
   } else if (QFileInfo(fileName).isDir()) {
-    Settings.ImportPath = withSlash(fileName);
+    Settings.ImportPath = WithSlash(fileName);
   }
   AdvEditPath->setText(Settings.ImportPath);
   GetImportFileList();
@@ -313,7 +309,7 @@ void TFormImportASCIIData::GetImportFileList() {
                              }),
               names.end());
   for (const QString& name : names) {
-    TImportFileInfo* info = newRecord(withSlash(Settings.ImportPath) + name);
+    TImportFileInfo* info = newRecord(WithSlash(Settings.ImportPath) + name);
     info->LastFile = &name == &names.back();
     waiting_.push_back(info);
   }
@@ -476,9 +472,9 @@ void TFormImportASCIIData::pathEdited() {
                                      UiServices::mkError, UiServices::mbOK);
     return;
   }
-  if (withSlash(text) == Settings.ImportPath)
+  if (WithSlash(text) == Settings.ImportPath)
     return;
-  Settings.ImportPath = withSlash(text);
+  Settings.ImportPath = WithSlash(text);
   GetImportFileList();
 }
 
