@@ -40,7 +40,11 @@ TEST_F(AcquisitionStop, StoppingAtAnyMomentEndsTheRunCleanly) {
     const int startsAtStop = starts;
     hw->StopAcquisition();
     ASSERT_TRUE(runUntil([this] { return ended == 1; })) << "the run did not end";
-    EXPECT_LE(starts - startsAtStop, 1);
+    // The read thread is not held by the user-interface thread: between the
+    // count and the stop it may finish the pass under way, leave its block
+    // waiting and begin one more, which then waits to hand over. Nothing
+    // beyond that pass.
+    EXPECT_LE(starts - startsAtStop, 2);
     EXPECT_EQ(starts, ends);
     const int delivered = recorder.blockCount;
     EXPECT_EQ(blocksAtEnd, delivered);
