@@ -8,7 +8,7 @@
 #include "tests/support/ElfExports.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ProgramFolder.h"
-#include "tests/support/QuietSettings.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/RecordingUiServices.h"
 
 #include <QAction>
@@ -20,8 +20,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -62,15 +60,11 @@ TEST(KR5HardwareAccess, TheToolsEntryReadsAndWritesARegisterOfTheEmulatedBoard) 
   QTemporaryDir lockFolder;
   const kr::test::ProgramFolder program;
   ASSERT_TRUE(dataFolder.isValid() && lockFolder.isValid());
-  qputenv("KR5_DATA_DIR", dataFolder.path().toUtf8());
-  ASSERT_TRUE(kr::test::writeQuietSettings(dataFolder.path()));
-  qputenv("XDG_RUNTIME_DIR", lockFolder.path().toUtf8());
+  ASSERT_TRUE(kr::test::useOwnProgramFolders(dataFolder, lockFolder));
   qputenv("KR5_EMULATED_BOARD", "1");
   const kr::test::ManualClock clock{std::chrono::system_clock::now()};
   PanelSession ui;
-  void* handle = dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(handle, nullptr) << dlerror();
-  TFormDLLLoad::InstallSymbolSource([handle](const char* name) { return dlsym(handle, name); });
+  ASSERT_TRUE(kr::test::bindBuiltBoardLibrary(library));
 
   bool offered = false;
   int boards = -1;

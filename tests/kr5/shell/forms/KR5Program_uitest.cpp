@@ -8,7 +8,7 @@
 #include "tests/support/FakeBoardLibrary.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ProgramFolder.h"
-#include "tests/support/QuietSettings.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/RecordingUiServices.h"
 
 #include <QApplication>
@@ -20,8 +20,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <memory>
 #include <string>
@@ -38,9 +36,7 @@ TEST(KR5Program, StartsOnTheSimulatedBoardShowsItsVersionsAndEndsWithTheSettings
   QTemporaryDir lockFolder;
   const kr::test::ProgramFolder program;
   ASSERT_TRUE(dataFolder.isValid() && lockFolder.isValid());
-  qputenv("KR5_DATA_DIR", dataFolder.path().toUtf8());
-  ASSERT_TRUE(kr::test::writeQuietSettings(dataFolder.path()));
-  qputenv("XDG_RUNTIME_DIR", lockFolder.path().toUtf8());
+  ASSERT_TRUE(kr::test::useOwnProgramFolders(dataFolder, lockFolder));
   const kr::test::ManualClock clock{std::chrono::system_clock::now()};
   kr::test::RecordingUiServices ui;
   // Without a library that can be scanned the program runs on a stand-in
@@ -53,9 +49,7 @@ TEST(KR5Program, StartsOnTheSimulatedBoardShowsItsVersionsAndEndsWithTheSettings
     missing = "does not export its full API yet";
   std::unique_ptr<FakeBoardLibrary> standIn;
   if (missing.empty()) {
-    void* handle = dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(handle, nullptr) << dlerror();
-    TFormDLLLoad::InstallSymbolSource([handle](const char* name) { return dlsym(handle, name); });
+    ASSERT_TRUE(kr::test::bindBuiltBoardLibrary(library));
   } else {
     standIn = std::make_unique<FakeBoardLibrary>();
   }
