@@ -25,6 +25,8 @@ THardware::THardware(const KrBoardApi& api, Session& session, THardwareHost host
     throw Exception("Only one instnace of THardware allowed!");
   }
   Instance = this;
+  busyConnection_ = QObject::connect(&session_, &Session::analysisBusyChanged, &session_,
+                                     [this](bool busy) { analysisBusyChanged(busy); });
   dll_event_trampoline::Bind(api_, dllEvents_.sender());
   if (!host_.ShowModal)
     host_.ShowModal = [](QDialog& dialog) { UiServices::Current().ShowModal(dialog); };
@@ -44,6 +46,7 @@ THardware::THardware(const KrBoardApi& api, Session& session, THardwareHost host
 THardware::~THardware() {
   if (Logger)
     Logger->EnterMethod("THardware destructor");
+  QObject::disconnect(busyConnection_);
   EndAcquisition();
   DeleteHardwareInfo();
   // The library calls back no more; what it queued before is dropped with

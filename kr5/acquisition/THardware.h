@@ -8,6 +8,7 @@
 #include "kr5/acquisition/TReadThreadNews.h"
 #include "kr5/core/CrossThreadQueue.h"
 
+#include <QObject>
 #include <QString>
 
 #include <chrono>
@@ -143,6 +144,7 @@ private:
   void ProcessDLLEvent(TDLLEvent event);
   void handleEvent(const TDLLEvent& event);
   void handleReadThreadNews(const TReadThreadNews& news);
+  void analysisBusyChanged(bool busy);
   void readThreadEnded(unsigned serial);
   void finishAcquisition();
 
@@ -154,4 +156,10 @@ private:
   kr::CrossThreadQueue<TReadThreadNews> readThreadNews_{[this](TReadThreadNews news) { handleReadThreadNews(news); }};
   std::shared_ptr<TReadThread> ReadThread;
   unsigned acquisitionSerial_ = 0; // tells late news of an ended acquisition
+  // Channels still analysing a block: the next block waits in the read
+  // thread until they are done, so that every block is analysed and the
+  // blocks do not pile up behind a slower analysis.
+  int busyAnalyses_ = 0;
+  bool blockWaiting_ = false;
+  QMetaObject::Connection busyConnection_;
 };

@@ -9,6 +9,7 @@
 #include "kr5/core/UiServices.h"
 #include "platform/dataflow/RealBuffer.h"
 
+#include <algorithm>
 #include <utility>
 
 void THardware::StartAcquisition(bool singleShot, TADCHardwareEntry* target, Kr_Capture_Request* request) {
@@ -95,7 +96,11 @@ void THardware::EndAcquisition() {
 void THardware::handleReadThreadNews(const TReadThreadNews& news) {
   switch (news.What) {
   case TReadThreadNews::DataReady:
-    if (news.Acquisition == acquisitionSerial_)
+    if (news.Acquisition != acquisitionSerial_)
+      break;
+    if (busyAnalyses_ > 0)
+      blockWaiting_ = true;
+    else
       ProcessData();
     break;
   case TReadThreadNews::Failed:
@@ -105,6 +110,12 @@ void THardware::handleReadThreadNews(const TReadThreadNews& news) {
     readThreadEnded(news.Acquisition);
     break;
   }
+}
+
+void THardware::analysisBusyChanged(bool busy) {
+  busyAnalyses_ = std::max(0, busyAnalyses_ + (busy ? 1 : -1));
+  if (busyAnalyses_ == 0 && std::exchange(blockWaiting_, false))
+    ProcessData();
 }
 
 void THardware::readThreadEnded(unsigned serial) {
@@ -128,6 +139,7 @@ void THardware::finishAcquisition() {
   if (Logger)
     Logger->Info("Read thread terminated");
   ContinuousCapture = false;
+  blockWaiting_ = false;
   BufferLength = 0;
   CaptureTarget = nullptr;
   SetCaptureInProgress(false);

@@ -1,15 +1,19 @@
 #include "kr5/channels/TChannelModel.h"
 
-#include "kr5/analysis/CodeHistogramINLDNL.h"
-#include "kr5/analysis/FFTFunctions.h"
 #include "kr5/analysis/TFFT.h"
 #include "kr5/channels/TBinMaskSource.h"
+#include "kr5/channels/TChannelAnalysis.h"
+#include "kr5/channels/TChannelAnalysisWorker.h"
+#include "kr5/channels/TChannelJob.h"
+#include "kr5/channels/TChannelProcessingChain.h"
+#include "kr5/channels/TChannelResults.h"
 #include "kr5/channels/TChannelDataLink.h"
 #include "kr5/channels/TFFTControlSettings.h"
 #include "kr5/channels/TPlotContext.h"
 #include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/channels/TPlotWindowServices.h"
 #include "kr5/core/CommonUtilitySystem.h"
+#include "kr5/core/DumpNumericData.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
@@ -44,41 +48,30 @@ const char* calculationName(int plotType) {
 
 QString channelText(const char* format, int channel) { return QString::asprintf(format, channel); }
 
-// Each analysis entry names the mark at its own position in its table.
-template <typename Entries> void numberMarks(Entries& entries) {
-  for (std::size_t i = 0; i < entries.size(); ++i)
-    entries[i].MarkerIndex = static_cast<int>(i);
-}
-
 } // namespace
 
 TChannelModel::TChannelModel(int channelIndex, TPlotContext& context, TACPRData* acpr, TMyCodeSiteObject* logger)
-    : ChannelIndex(channelIndex), context_(context), logger_(logger) {
-  wireStages();
+    : ChannelIndex(channelIndex), context_(context), logger_(logger), acpr_(acpr ? acpr : &ownACPR_) {
   nameFiles();
   ChannelName = QStringLiteral("Channel %1").arg(ChannelIndex);
   SetDataProcessingFilter();
-  numberMarks(FFTStatistics.PeakHarmonics);
-  numberMarks(FFTStatistics.PeakHarmonics2);
-  numberMarks(FFTStatistics.IntegratedHarmonics);
-  numberMarks(FFTStatistics.IntegratedHarmonics2);
-  for (TFFTIMDTable* table : {&FFTStatistics.PeakIMD, &FFTStatistics.IntegratedIMD}) {
-    numberMarks(table->Order2);
-    numberMarks(table->Order3);
-  }
-  InitializeFFTFunctionsModule();
-  FFT = std::make_unique<TFFT>(&FFTStatistics, acpr ? acpr : &ownACPR_, ChannelIndex);
+  dBUnits = context_.Window ? context_.Window->GetdBUnits() : 1;
+  analysis_ = std::make_unique<TChannelAnalysis>(ChannelIndex, dBUnits, logger_);
+  FFTStatistics = analysis_->Statistics();
   const int harmonicIndex = context_.FFTControls ? context_.FFTControls->HarmonicCountIndex : 0;
   FFTStatistics.HarmonicCount = harmonicIndex + 1;
-  dBUnits = context_.Window ? context_.Window->GetdBUnits() : 1;
-  FFT->SetdBUnits(dBUnits);
+  // A block that arrives is analysed; the chain behind the input is the
+  // analysis's own.
+  Raw.OnProcessData = [this](const kr::RealBuffer& in, kr::RealBuffer&, bool& send) {
+    send = false;
+    analyse(makeJob(false, in));
+  };
 }
 
 TChannelModel::~TChannelModel() {
-  FFT.reset();
-  FinalizeFFTFunctionsModule();
-  Chain.Raw.SendStopCommand();
-  Chain.Raw.Input().UnlinkAll();
+  worker_.reset();
+  setBusy(false);
+  Raw.Input().UnlinkAll();
 }
 
 void TChannelModel::SetDataProcessingFilter() {
@@ -87,7 +80,6 @@ void TChannelModel::SetDataProcessingFilter() {
   const int plotType = context_.PlotType;
   const char* name = TChannelProcessingChain::PlotTypeName(plotType);
   if (name == nullptr) {
-    Chain.Unlink();
     if (logger_)
       logger_->Error("Unknown PlotType");
     return;
@@ -96,21 +88,17 @@ void TChannelModel::SetDataProcessingFilter() {
     logger_->Info(name);
   if (plotType == 2 || plotType == 6)
     ConfigureFFT();
-  else
-    Chain.Link(plotType);
 }
 
 void TChannelModel::ConfigureFFT() {
   const TMethodLog log(logger_, "ConfigureFFT", channelText("ConfigureFFT (Ch %d)", ChannelIndex));
-  Chain.Raw.SendStopCommand();
-  Chain.Link(context_.PlotType == 6 ? 6 : 2);
 }
 
 void TChannelModel::ProcessData() {
   const TMethodLog log(
       logger_, "ProcessAndPlotData",
       QString::asprintf("ProcessAndPlotData (Ch: %d, %d samples)", ChannelIndex, static_cast<int>(RawData.Y.size())));
-  if (Importing || ProcessingRaw)
+  if (Importing)
     return;
   if (RawData.Y.empty()) {
     emit hasDataChanged(false);
@@ -124,80 +112,169 @@ void TChannelModel::ProcessData() {
     return;
   }
   emit hasDataChanged(true);
-  // The stored block is shared with the chain, not copied; the raw stage
-  // replaces RawData with the same values.
-  const kr::RealBuffer block(RawData.Y);
-  Chain.Raw.SendStartCommand(SamplingRate());
-  Chain.Raw.SendData(block);
-  Chain.Raw.SendStopCommand();
+  analyse(makeJob(false, kr::RealBuffer(RawData.Y)));
 }
 
-void TChannelModel::CalculateFFT(const double* samples, int count) {
-  const TMethodLog log(logger_, "CalculateFFT");
-  const int bins = count / 2;
-  std::vector<std::uint8_t> exclusion;
-  std::vector<std::uint8_t> inclusion;
-  FFT->BeginUpdate();
-  // The engine analyses when the bracket closes, also after an exception.
-  struct UpdateBracket {
-    TFFT& fft;
-    ~UpdateBracket() { fft.EndUpdate(); }
-  } bracket{*FFT};
-  const int spanned = CalculateSampleWidth(RawData);
-  if (GetSampleWidth() < spanned)
-    SetSampleWidth(spanned);
+// What the analysis reads is taken now: the settings, the sample width and
+// the areas' bin masks (the areas belong to the plot). A spectrum with every
+// bin left out is not analysed, which is said at once.
+TChannelJob TChannelModel::makeJob(bool statistics, kr::RealBuffer samples) {
+  TChannelJob job;
+  job.What = statistics ? TChannelJob::Statistics : TChannelJob::Block;
+  job.Serial = ++serial_;
+  job.Samples = std::move(samples);
+  job.SamplingRate = SamplingRate();
+  job.PlotType = context_.PlotType;
+  job.DataType = context_.DataType;
+  job.SampleWidth = GetSampleWidth();
   const TChannelDataLink* link = DataLink();
-  const TFFTControlSettings defaults;
-  const TFFTControlSettings& controls = context_.FFTControls ? *context_.FFTControls : defaults;
+  job.LinkSampleWidth = link ? link->GetSampleWidth() : 8;
+  job.WidthFollowsData = link && link->DataSource() == TChannelDataLink::dsImported;
+  const TPlotEnvironment* environment = context_.Environment;
+  if (environment) {
+    job.MaxHistogramSampleWidth = environment->MaxHistogramSampleWidth;
+    job.Dump = DumpNumericData;
+    job.DumpFolder = environment->DataDumpPath;
+  }
+  if (context_.FFTControls)
+    job.Controls = *context_.FFTControls;
+  job.HarmonicCount = FFTStatistics.HarmonicCount;
   if (FFTAveraging && link && link->DataSource() == TChannelDataLink::dsHardware) {
-    const TPlotEnvironment* environment = context_.Environment;
     const int wanted = environment && environment->FFTAverageCount ? environment->FFTAverageCount() : 2;
-    FFT->SetAverageCount(std::max(2, wanted));
+    job.AverageCount = std::max(2, wanted);
   }
-  FFT->SetAverageType(atTrueAverage);
-  FFT->TwoTone = context_.PlotType == 6 ? 1 : 0;
-  FFT->SetHarmonicCount(FFTStatistics.HarmonicCount);
-  FFT->SetDCExclusionBinCount(controls.DCBins);
-  FFT->SetFundamentalExclusionBinCount(controls.FundamentalBins);
-  FFT->SetHarmonicExclusionBinCount(controls.HarmonicBins);
-  FFT->SetWindowType(controls.WindowIndex);
-  FFT->SetBitsPerSample(GetSampleWidth());
-  FFT->SamplingRate = SamplingRate();
-  const std::size_t size = static_cast<std::size_t>(std::max(bins, 0));
+  if (!statistics && job.PlotType != 2 && job.PlotType != 6)
+    return job;
+  const int bins = static_cast<int>(job.Samples.Size() / 2);
   if (masks_) {
-    masks_->UpdateExclusionMask(bins, BinWidth, exclusion);
-    masks_->UpdateInclusionMask(bins, BinWidth, inclusion);
+    masks_->UpdateExclusionMask(bins, BinWidth, job.Exclusion);
+    masks_->UpdateInclusionMask(bins, BinWidth, job.Inclusion);
+    job.AnyBin = false;
+    for (int i = 0; i < bins && !job.AnyBin; ++i)
+      job.AnyBin = job.Exclusion[i] == 0 && job.Inclusion[i] != 0;
   } else {
-    exclusion.assign(size, 0);
-    inclusion.assign(size, 1);
+    job.AnyBin = bins > 0;
   }
-  bool anyBin = false;
-  for (int i = 0; i < bins && !anyBin; ++i)
-    anyBin = exclusion[i] == 0 && inclusion[i] != 0;
-  if (anyBin) {
-    FFT->Calculate(samples, count, exclusion.data(), inclusion.data());
-    samplesAnalysed_ = count;
-    FFTResultsPresent = true;
-  } else {
+  if (!job.AnyBin)
     UiServices::Current().MessageBox(QString::fromUtf8(kAllBinsExcludedText),
                                      QString::fromUtf8(kAllBinsExcludedCaption), UiServices::mkWarning,
                                      UiServices::mbOK);
+  return job;
+}
+
+void TChannelModel::analyse(TChannelJob job) {
+  if (job.Samples.Size() <= kInPlaceSamples) {
+    // The engine is the worker's while it runs a job.
+    if (worker_)
+      worker_->WaitIdle();
+    adopt(analysis_->Run(job));
+    return;
   }
+  if (!worker_)
+    worker_ = std::make_unique<TChannelAnalysisWorker>(*analysis_,
+                                                       [this](TChannelResults results) { adopt(std::move(results)); });
+  setBusy(true);
+  worker_->Submit(std::move(job));
+}
+
+void TChannelModel::adopt(TChannelResults r) {
+  setBusy(worker_ && worker_->Busy());
+  if (r.Serial < firstWanted_)
+    return;
+  for (const int width : r.SampleWidths)
+    SetSampleWidth(width);
+  if (!r.Statistics)
+    StagesRun = std::move(r.StagesRun);
+  if (r.HasRaw)
+    RawData = std::move(r.RawData);
+  if (r.HasGeneralStats)
+    GeneralStats = r.GeneralStats;
+  if (r.HasHistogram)
+    HistogramResults = std::move(r.HistogramResults);
+  if (r.HasINLDNL)
+    INLDNLResults = std::move(r.INLDNLResults);
+  if (r.HasInsufficientCodes)
+    InsufficientCodes = r.InsufficientCodes;
+  if (r.HasFFT) {
+    takeStatistics(r.FFTStatistics);
+    FFTResultsPresent = true;
+    samplesAnalysed_ = r.SamplesAnalysed;
+    acpr_->Magnitude = std::move(r.ACPRMagnitude);
+    acpr_->NoiseBandwidthRoot = r.NoiseBandwidthRoot;
+  }
+  if (r.HasSpectrumAxes) {
+    FFTStatistics.DCLevel = r.DCLevel;
+    BinWidth = r.BinWidth;
+    FFTXBins = std::move(r.FFTXBins);
+    FFTXFrequency = std::move(r.FFTXFrequency);
+  }
+  if (r.HasPlotData)
+    PlotData = std::move(r.PlotData);
+  if (!r.Statistics)
+    showNotices(std::move(r.Notices));
+  for (const QString& error : r.Errors) {
+    StopContinuousAcquisition();
+    UiServices::Current().MessageBox(error, QString(), UiServices::mkError, UiServices::mbOK);
+  }
+  if (r.Statistics)
+    emit statisticsChanged();
+  else if (r.HasPlotData)
+    emit changed();
+}
+
+// The channel's own entries in the record stay: the harmonic count the FFT
+// controls set and the DC level of the trace.
+void TChannelModel::takeStatistics(const TFFTStatistics& statistics) {
+  const int harmonics = FFTStatistics.HarmonicCount;
+  const double dcLevel = FFTStatistics.DCLevel;
+  FFTStatistics = statistics;
+  FFTStatistics.HarmonicCount = harmonics;
+  FFTStatistics.DCLevel = dcLevel;
+}
+
+// A notice is shown once while its condition lasts: blocks in a row that
+// meet it again do not repeat it.
+void TChannelModel::showNotices(std::vector<QString> notices) {
+  previousNotices_ = std::exchange(blockNotices_, std::move(notices));
+  for (const QString& text : blockNotices_) {
+    if (std::find(previousNotices_.begin(), previousNotices_.end(), text) != previousNotices_.end())
+      continue;
+    if (context_.Environment && context_.Environment->ShowNotice)
+      context_.Environment->ShowNotice(text);
+  }
+}
+
+void TChannelModel::setBusy(bool busy) {
+  if (busy == busy_)
+    return;
+  busy_ = busy;
+  emit analysisBusyChanged(busy);
 }
 
 bool TChannelModel::RecalculateFFT() {
   const TMethodLog log(logger_, "RecalculateFFT", channelText("RecalculateFFT (Ch %d)", ChannelIndex));
   if (!FFTResultsPresent || RawData.Y.empty())
     return false;
-  try {
-    CalculateFFT(RawData.Y.data(), static_cast<int>(RawData.Y.size()));
-    return true;
-  } catch (const std::exception&) {
-    UiServices::Current().MessageBox(
-        QStringLiteral("Error calculating FFT.\nThis is most likely caused by a data acquisition error."),
-        QStringLiteral("Hardware Error"), UiServices::mkError, UiServices::mbOK);
-    return false;
-  }
+  analyse(makeJob(true, kr::RealBuffer(RawData.Y)));
+  return true;
+}
+
+std::vector<double> TChannelModel::SpectrumOf(const std::vector<double>& samples) {
+  TFFT& engine = Engine();
+  analysis_->Run(makeJob(true, kr::RealBuffer(samples)));
+  if (engine.DisplaySpectrum == nullptr)
+    return {};
+  return std::vector<double>(engine.DisplaySpectrum, engine.DisplaySpectrum + engine.SpectrumBins);
+}
+
+TFFT& TChannelModel::Engine() {
+  WaitForResults();
+  return analysis_->Engine();
+}
+
+void TChannelModel::WaitForResults() {
+  if (worker_)
+    worker_->WaitIdle();
 }
 
 void TChannelModel::ReconfigureFFTWindowType() {
@@ -208,9 +285,10 @@ void TChannelModel::ReconfigureFFTWindowType() {
   if (controls && controls->AutoOmittedBins) {
     const int window = controls->WindowIndex;
     const auto clamp = [](int n) { return std::clamp(n, 0, TFFTControlSettings::kMaxBins); };
-    controls->FundamentalBins = clamp(FFT->GetSuggestedFundExclBinCount(window));
-    controls->HarmonicBins = clamp(FFT->GetSuggestedHarmExclBinCount(window));
-    controls->DCBins = clamp(FFT->GetSuggestedDCExclBinCount(window));
+    TFFT& engine = Engine();
+    controls->FundamentalBins = clamp(engine.GetSuggestedFundExclBinCount(window));
+    controls->HarmonicBins = clamp(engine.GetSuggestedHarmExclBinCount(window));
+    controls->DCBins = clamp(engine.GetSuggestedDCExclBinCount(window));
   }
   ProcessData();
 }
@@ -219,20 +297,23 @@ void TChannelModel::SetFFTAveraging(bool on) {
   const TMethodLog log(logger_, "SetFFTAveraging",
                        QString::asprintf("SetFFTAveraging, State: %s", on ? "true" : "false"));
   FFTAveraging = on;
-  FFT->SetAveraging(on);
+  Engine().SetAveraging(on);
 }
 
 bool TChannelModel::SetdBUnits(int units) {
   const TMethodLog log(logger_, "SetdBUnits", channelText("SetdBUnits (Ch %d)", ChannelIndex));
-  if (RawData.Y.empty() || !FFT)
+  if (RawData.Y.empty())
     return false;
-  FFT->SetdBUnits(units);
+  Engine().SetdBUnits(units);
+  takeStatistics(analysis_->Statistics());
   return true;
 }
 
 void TChannelModel::SetBinMasks(const TBinMaskSource* masks) { masks_ = masks; }
 
 void TChannelModel::Reset() {
+  // What is still being analysed belongs to the data forgotten here.
+  firstWanted_ = serial_ + 1;
   RawData = {};
   PlotData = {};
   SetdBUnits(1);

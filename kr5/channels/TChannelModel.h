@@ -3,11 +3,11 @@
 #include "kr5/analysis/TACPRData.h"
 #include "kr5/analysis/TFFTStatistics.h"
 #include "kr5/analysis/TINLDNLStatistics.h"
-#include "kr5/channels/TChannelProcessingChain.h"
 #include "kr5/channels/TGeneralStats.h"
 #include "kr5/channels/THistogramResults.h"
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/TXYData.h"
+#include "platform/dataflow/SampleStage.h"
 
 #include <QObject>
 #include <QString>
@@ -18,25 +18,32 @@
 
 struct ChannelFileContent;
 class TBinMaskSource;
+class TChannelAnalysis;
+class TChannelAnalysisWorker;
 class TChannelDataLink;
 class TFFT;
 class TMyCodeSiteObject;
+struct TChannelJob;
+struct TChannelResults;
 struct TPlotContext;
-namespace kr {
-class RealBuffer;
-}
 
 // The data and analysis of one plot channel, without any widget: the block
-// it received and the curve it shows, the processing chain that turns one
-// into the other for the plot type, the FFT engine and the results of each
-// stage, the channel's name and data-file identity, and the saving of its
-// data file.
+// it received and the curve it shows, the analysis that turns one into the
+// other for the plot type (TChannelAnalysis: the processing chain and the FFT
+// engine) and the results of each stage, the channel's name and data-file
+// identity, and the saving of its data file.
 //
 // It reads the plot type, data type, FFT settings and environment from the
-// plot's context and never draws: when a block has gone through the chain it
-// emits changed, and whoever shows the channel draws from its fields. The
-// analysis records hold mark indexes, never plot objects. Everything runs on
-// the user-interface thread.
+// plot's context when a block arrives and never draws: when the block's
+// results are in it emits changed, and whoever shows the channel draws from
+// its fields. The analysis records hold mark indexes, never plot objects.
+//
+// A block of up to kInPlaceSamples samples is analysed at once: its
+// analysis takes less than a frame, and the results are in when the block
+// has been handed over. A longer block goes to the channel's worker thread
+// and its results arrive later, in order, through the event loop; the
+// fields keep the previous results meanwhile. The model itself is used on
+// the user-interface thread only.
 class TChannelModel : public QObject {
   Q_OBJECT
 
@@ -48,19 +55,30 @@ public:
   TChannelModel(const TChannelModel&) = delete;
   TChannelModel& operator=(const TChannelModel&) = delete;
 
-  // Links the chain of the context's plot type (none for an unknown type).
+  static constexpr std::size_t kInPlaceSamples = 65536;
+
+  // Logs the chain of the context's plot type (an unknown type as an
+  // error); each block is analysed with the chain of the type it met.
   void SetDataProcessingFilter();
   void ConfigureFFT();
 
   // Runs the stored block through the chain. Nothing while a block is being
-  // imported or received; no data, or flat data a calculation of the plot
-  // type cannot use (shown, and a continuous capture stopped), runs nothing
-  // and reports hasDataChanged(false).
+  // imported; no data, or flat data a calculation of the plot type cannot
+  // use (shown, and a continuous capture stopped), runs nothing and reports
+  // hasDataChanged(false).
   void ProcessData();
-  void CalculateFFT(const double* samples, int count);
-  // Analyses the stored block again with the current settings; true when it
-  // did (only after an FFT stage produced results). A failure is shown.
+  // Analyses the stored block's spectrum again with the current settings
+  // and areas (only after an FFT stage produced results; false otherwise);
+  // statisticsChanged follows when the new figures are in. A failure is
+  // shown.
   bool RecalculateFFT();
+  // The spectrum in dB (DC upwards) of samples, analysed with the channel's
+  // settings; the channel's own results stay as they are.
+  std::vector<double> SpectrumOf(const std::vector<double>& samples);
+  // The FFT engine, once no analysis runs on the worker.
+  TFFT& Engine();
+  // Waits for the analyses asked so far and takes their results in.
+  void WaitForResults();
   // Takes the suggested exclusion bins of the window set in the FFT settings
   // into them, then processes the stored block again.
   void ReconfigureFFTWindowType();
@@ -93,13 +111,14 @@ public:
   void StopContinuousAcquisition() const;
 
   const int ChannelIndex;
-  TChannelProcessingChain Chain;
+  // Where the channel's blocks come in: linked to the data link's output
+  // while the channel receives.
+  kr::SampleStage Raw;
   TXYData RawData;
   TXYData PlotData;
   TGeneralStats GeneralStats;
   THistogramResults HistogramResults;
   TINLDNLStatistics INLDNLResults;
-  std::unique_ptr<TFFT> FFT;
   TFFTStatistics FFTStatistics;
   std::vector<double> FFTXBins;
   std::vector<double> FFTXFrequency;
@@ -111,9 +130,8 @@ public:
   bool FFTResultsPresent = false;
   bool InsufficientCodes = false;
   bool Importing = false;
-  bool ProcessingRaw = false;
-  // The stages that handled the last block, in order, from Raw on: what the
-  // chain of the plot type actually ran.
+  // The stages that handled the last block whose results are in, in order,
+  // from Raw on: what the chain of the plot type actually ran.
   std::vector<const char*> StagesRun;
 
   bool LoadedFromFile = false;
@@ -129,33 +147,45 @@ signals:
   // A block has gone through the chain: PlotData and the results of the
   // plot type's stages are new.
   void changed();
+  // The spectrum's figures were analysed again (RecalculateFFT, new dB
+  // units); the trace is unchanged.
+  void statisticsChanged();
+  // The channel has analyses running or waiting on its worker (true), or
+  // none any more (false): a capture hands on its next block once the
+  // analyses of the last one are in.
+  void analysisBusyChanged(bool busy);
   // Whether the channel has data to show, reported as processing begins.
   void hasDataChanged(bool hasData);
   // The sample width was set from the data or the data link.
   void sampleWidthChanged();
 
 private:
-  void wireStages();
-  void rawStage(const kr::RealBuffer& in, kr::RealBuffer& out);
-  void generalStatsStage(const kr::RealBuffer& in);
-  void fftStage(const kr::RealBuffer& in, kr::RealBuffer& out);
-  void histogramStage(const kr::RealBuffer& in, kr::RealBuffer& out);
-  void inlStage(const kr::RealBuffer& in, kr::RealBuffer& out);
-  void dnlStage(const kr::RealBuffer& in, kr::RealBuffer& out);
-  void linearityStage(const kr::RealBuffer& in, kr::RealBuffer& out, int plotType);
-  void notice(const QString& text);
-  void cookedStage(const kr::RealBuffer& in);
-  void placeSpectrum(int points);
+  TChannelJob makeJob(bool statistics, kr::RealBuffer samples);
+  void analyse(TChannelJob job);
+  void adopt(TChannelResults results);
+  void takeStatistics(const TFFTStatistics& statistics);
+  void showNotices(std::vector<QString> notices);
+  void setBusy(bool busy);
   void nameFiles();
   QString freeChannelFileName() const;
 
   TPlotContext& context_;
   TMyCodeSiteObject* logger_;
   const TBinMaskSource* masks_ = nullptr;
+  // The plot's ACPR record the engine's magnitudes go to, or the model's own.
+  TACPRData* acpr_;
   int samplesAnalysed_ = 0;
-  // The notices of the block being processed and of the one before.
+  // The notices of the last block and of the one before.
   std::vector<QString> blockNotices_;
   std::vector<QString> previousNotices_;
   // The ACPR record of a plot without readouts.
   TACPRData ownACPR_;
+  // The serial of the last job asked for; results of jobs before the
+  // firstWanted_ one (asked before a reset) are dropped.
+  unsigned serial_ = 0;
+  unsigned firstWanted_ = 0;
+  bool busy_ = false;
+  std::unique_ptr<TChannelAnalysis> analysis_;
+  // Made with the first long block; ends before the analysis it runs.
+  std::unique_ptr<TChannelAnalysisWorker> worker_;
 };

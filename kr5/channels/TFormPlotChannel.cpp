@@ -148,6 +148,11 @@ void TFormPlotChannel::wireRow() {
   connect(&Model, &TChannelModel::changed, this, [this] { showResults(); });
   connect(&Model, &TChannelModel::hasDataChanged, this, [this](bool hasData) { SetInterfaceState(hasData); });
   connect(&Model, &TChannelModel::sampleWidthChanged, this, [this] { sampleWidthChanged(); });
+  connect(&Model, &TChannelModel::statisticsChanged, this, [this] { UpdateFFTReadouts(false, false); });
+  connect(&Model, &TChannelModel::analysisBusyChanged, this, [this](bool busy) {
+    if (PlotContext->Environment && PlotContext->Environment->AnalysisBusy)
+      PlotContext->Environment->AnalysisBusy(busy);
+  });
 }
 
 std::vector<TChannelOverlay*> TFormPlotChannel::marks() {

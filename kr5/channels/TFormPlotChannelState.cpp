@@ -32,7 +32,7 @@ void TFormPlotChannel::Deselect(bool disconnect) {
   const TMethodLog log(Logger, "Deselect", channelText("Deselect (Ch %d)", ChannelIndex));
   Row->HTMLRadioButtonSelected->setChecked(false);
   if (disconnect)
-    Model.Chain.Raw.Input().UnlinkAll();
+    Model.Raw.Input().UnlinkAll();
 }
 
 void TFormPlotChannel::ActionSelectedExecute(QObject* sender) {
@@ -62,7 +62,7 @@ void TFormPlotChannel::SetChannelActive() {
     if (Logger)
       Logger->Info("Single channel selected, connecting to wire");
     if (link)
-      link->SourceOutput().Link(Model.Chain.Raw.Input());
+      link->SourceOutput().Link(Model.Raw.Input());
   } else if (Logger) {
     Logger->Info("Multiple channels selected, not changing connections");
   }
@@ -154,10 +154,7 @@ void TFormPlotChannel::SetdBUnits(int units) {
 
 void TFormPlotChannel::ReconfigureFFTWindowType() { Model.ReconfigureFFTWindowType(); }
 
-void TFormPlotChannel::RecalculateFFT() {
-  if (Model.RecalculateFFT())
-    UpdateFFTReadouts(false, false);
-}
+void TFormPlotChannel::RecalculateFFT() { Model.RecalculateFFT(); }
 
 void TFormPlotChannel::SetFFTAveraging(bool on) { Model.SetFFTAveraging(on); }
 

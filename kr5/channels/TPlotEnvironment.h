@@ -54,6 +54,9 @@ struct TPlotEnvironment {
   // Unchecks the main window's continuous acquisition: a block that cannot
   // be analysed ends a continuous capture.
   std::function<void()> StopContinuousAcquisition;
+  // A channel has analyses running on its worker (true) or none any more
+  // (false); a capture waits with its next block until none has.
+  std::function<void(bool busy)> AnalysisBusy;
   // Shows a notice in the main window's alert window, which does not wait
   // for the user (a channel's block that cannot be analysed as asked).
   std::function<void(const QString& text)> ShowNotice;

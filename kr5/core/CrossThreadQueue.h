@@ -73,6 +73,11 @@ public:
 
   Sender sender() const { return Sender(shared_); }
 
+  // Runs the receiver now for the values waiting, as their wake-up would;
+  // for a receiving thread that has waited for its producer. Receiving
+  // thread only.
+  void receivePending() { drain(); }
+
   // While held (hold and release nest), values wait in the queue; the last
   // release wakes the receiver for what waits. Receiving thread only.
   void hold() { ++holds_; }

@@ -34,6 +34,9 @@ signals:
   void continuousCaptureEnded();
   // One captured block and the sampling rate it was captured at (Hz).
   void blockCaptured(const kr::RealBuffer& block, double samplingRate);
+  // A plot channel has analyses running on its worker (true), or none any
+  // more (false); each channel reports each change once.
+  void analysisBusyChanged(bool busy);
   // The source of the samples became source (a TSignalSource).
   void signalSourceChanged(int source);
   // The hardware or the chosen channel changed.

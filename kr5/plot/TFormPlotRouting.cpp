@@ -31,7 +31,7 @@ void TFormPlot::CheckMultipleChannelMode() {
       Logger->Info("Configuring plot for multi-channel data");
     for (std::size_t i = 0; i < Channels.size() && i < ChannelDataSinks.size(); ++i)
       if (Channels[i])
-        ChannelDataSinks[i]->Output().Link(Channels[i]->Model.Chain.Raw.Input());
+        ChannelDataSinks[i]->Output().Link(Channels[i]->Model.Raw.Input());
     return;
   }
   if (Logger)
@@ -39,7 +39,7 @@ void TFormPlot::CheckMultipleChannelMode() {
   for (const auto& sink : ChannelDataSinks)
     sink->Output().UnlinkAll();
   if (ActiveChannel)
-    source.Link(ActiveChannel->Model.Chain.Raw.Input());
+    source.Link(ActiveChannel->Model.Raw.Input());
 }
 
 void TFormPlot::SLGenericRealMultiChannelProcessData(const kr::RealBuffer& buffer, bool& sendOutput) {

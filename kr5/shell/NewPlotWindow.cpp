@@ -119,6 +119,10 @@ TPlotEnvironment PlotEnvironmentFromData() {
     if (Data && Data->AppSession)
       emit Data->AppSession->continuousModeRequested(false);
   };
+  environment.AnalysisBusy = [](bool busy) {
+    if (Data && Data->AppSession)
+      emit Data->AppSession->analysisBusyChanged(busy);
+  };
   environment.ShowAlert = [](const QString& text) {
     if (Data && Data->MessageForm)
       Data->MessageForm->ShowAlert(text);

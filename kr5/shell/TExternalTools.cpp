@@ -195,10 +195,7 @@ bool TExternalTools::values(const TExternalTool& tool, TPlotInfo& plot, std::vec
     out = samples;
     return true;
   case tdtFFT: {
-    TChannelModel& model = channel->Model;
-    model.CalculateFFT(samples.data(), static_cast<int>(samples.size()));
-    if (model.FFT && model.FFT->DisplaySpectrum)
-      out.assign(model.FFT->DisplaySpectrum, model.FFT->DisplaySpectrum + model.FFT->SpectrumBins);
+    out = channel->Model.SpectrumOf(samples);
     return true;
   }
   case tdtHistogram: {

@@ -238,11 +238,11 @@ void TFormFFTControls::FormShow() {
 
 bool TFormFFTControls::suggestedBins(int& dc, int& fundamental, int& harmonic) const {
   TFormPlotChannel* channel = forms_.ActiveChannel();
-  if (channel == nullptr || !channel->Model.FFT)
+  if (channel == nullptr)
     return false;
   // The engine's table for the window in use: what the window needs, whether
   // or not the channel has analysed a block with it yet.
-  TFFT& engine = *channel->Model.FFT;
+  TFFT& engine = channel->Model.Engine();
   dc = engine.GetSuggestedDCExclBinCount(Settings.WindowIndex);
   fundamental = engine.GetSuggestedFundExclBinCount(Settings.WindowIndex);
   harmonic = engine.GetSuggestedHarmExclBinCount(Settings.WindowIndex);

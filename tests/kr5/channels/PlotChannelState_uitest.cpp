@@ -123,7 +123,7 @@ TEST(PlotChannelState, SeveralAcquiredChannelsLeaveTheSourceLinksAlone) {
   PlotFixture f;
   f.link.acquired = 3;
   f.channel(2).Select();
-  EXPECT_FALSE(f.channel(2).Model.Chain.Raw.Input().Linked());
+  EXPECT_FALSE(f.channel(2).Model.Raw.Input().Linked());
   EXPECT_TRUE(f.channel(2).Active);
 }
 
@@ -224,7 +224,7 @@ TEST(PlotChannelState, SelectingTheSelectedChannelAgainChangesNothing) {
   for (int number = 1; number <= 4; ++number)
     EXPECT_EQ(f.channel(number).PlotChannel->Layer(), layers[number - 1]) << number;
   f.channel(2).Deselect(true);
-  EXPECT_FALSE(f.channel(2).Model.Chain.Raw.Input().Linked());
+  EXPECT_FALSE(f.channel(2).Model.Raw.Input().Linked());
   EXPECT_FALSE(f.channel(2).Row->HTMLRadioButtonSelected->isChecked());
 }
 

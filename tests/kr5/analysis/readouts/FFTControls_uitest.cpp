@@ -16,8 +16,8 @@ namespace {
 // The window each channel's engine analyses with.
 std::vector<int> windowTypes(const ReadoutFixture& f) {
   std::vector<int> types;
-  for (const TFormPlotChannel* channel : f.plot.plot->Channels)
-    types.push_back(channel->Model.FFT->GetWindowType());
+  for (TFormPlotChannel* channel : f.plot.plot->Channels)
+    types.push_back(channel->Model.Engine().GetWindowType());
   return types;
 }
 
@@ -51,7 +51,7 @@ TEST(FFTControls, WindowWithAutoUpdateTakesTheWindowsBinsAndLocksThem) {
   f.fft().View->AdvOfficeComboBoxFFTWindow->setCurrentIndex(2);
   f.fft().Controls->AdvOfficeComboBoxFFTWindowChange();
   f.settle();
-  TFFT& engine = *f.plot.channel(1).Model.FFT;
+  TFFT& engine = f.plot.channel(1).Model.Engine();
   EXPECT_EQ(f.controls().AdvSpinEditDCBins->value(), engine.GetSuggestedDCExclBinCount(2));
   EXPECT_EQ(f.controls().AdvSpinEditFundamentalBins->value(), engine.GetSuggestedFundExclBinCount(2));
   EXPECT_EQ(f.controls().AdvSpinEditHarmonicBins->value(), engine.GetSuggestedHarmExclBinCount(2));

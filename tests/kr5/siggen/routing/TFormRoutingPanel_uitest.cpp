@@ -36,7 +36,7 @@ struct ThreePlots {
   TFormRoutingUnit& row(int number) { return *dynamic_cast<TFormRoutingUnit*>(infos[number - 1].RoutingUnit); }
   // Whether the plot's channel takes the data link's blocks.
   bool connected(int plot, int channel) {
-    return link.output.Output().IsLinked(plots[plot - 1]->Channels[channel - 1]->Model.Chain.Raw.Input());
+    return link.output.Output().IsLinked(plots[plot - 1]->Channels[channel - 1]->Model.Raw.Input());
   }
   bool anyConnected(int plot) {
     for (int channel = 1; channel <= 4; ++channel)

@@ -1,0 +1,119 @@
+#include "kr5/channels/TChannelAnalysis.h"
+
+#include "kr5/analysis/FFTFunctions.h"
+#include "kr5/analysis/TFFT.h"
+#include "kr5/core/TMethodLog.h"
+#include "kr5/core/TMyCodeSiteObject.h"
+#include "kr5/core/Utility.h"
+#include "platform/dataflow/RealBuffer.h"
+
+#include <algorithm>
+
+namespace {
+
+// Each analysis entry names the mark at its own position in its table.
+template <typename Entries> void numberMarks(Entries& entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    entries[i].MarkerIndex = static_cast<int>(i);
+}
+
+} // namespace
+
+TChannelAnalysis::TChannelAnalysis(int channelIndex, int dBUnits, TMyCodeSiteObject* logger)
+    : channel_(channelIndex), logger_(logger) {
+  wireStages();
+  numberMarks(statistics_.PeakHarmonics);
+  numberMarks(statistics_.PeakHarmonics2);
+  numberMarks(statistics_.IntegratedHarmonics);
+  numberMarks(statistics_.IntegratedHarmonics2);
+  for (TFFTIMDTable* table : {&statistics_.PeakIMD, &statistics_.IntegratedIMD}) {
+    numberMarks(table->Order2);
+    numberMarks(table->Order3);
+  }
+  InitializeFFTFunctionsModule();
+  fft_ = std::make_unique<TFFT>(&statistics_, &acpr_, channel_);
+  fft_->SetdBUnits(dBUnits);
+}
+
+TChannelAnalysis::~TChannelAnalysis() {
+  fft_.reset();
+  FinalizeFFTFunctionsModule();
+}
+
+TChannelResults TChannelAnalysis::Run(const TChannelJob& job) {
+  job_ = &job;
+  results_ = TChannelResults();
+  results_.Serial = job.Serial;
+  width_ = job.SampleWidth;
+  if (job.What == TChannelJob::Statistics) {
+    results_.Statistics = true;
+    calculateFFT(job.Samples);
+  } else if (chain_.Link(job.PlotType)) {
+    chain_.Raw.SendStartCommand(job.SamplingRate);
+    chain_.Raw.SendData(job.Samples);
+    chain_.Raw.SendStopCommand();
+  }
+  job_ = nullptr;
+  return std::move(results_);
+}
+
+void TChannelAnalysis::calculateFFT(const kr::RealBuffer& samples) {
+  const TMethodLog log(logger_, "CalculateFFT");
+  const TChannelJob& job = *job_;
+  const int count = static_cast<int>(samples.Size());
+  TFFT& fft = *fft_;
+  fft.BeginUpdate();
+  try {
+    const int spanned = CalculateBufferSampleWidth(samples);
+    if (width_ < spanned)
+      setSampleWidth(spanned);
+    const TFFTControlSettings& controls = job.Controls;
+    if (job.AverageCount > 0)
+      fft.SetAverageCount(job.AverageCount);
+    fft.SetAverageType(atTrueAverage);
+    fft.TwoTone = job.PlotType == 6 ? 1 : 0;
+    statistics_.HarmonicCount = job.HarmonicCount;
+    fft.SetHarmonicCount(job.HarmonicCount);
+    fft.SetDCExclusionBinCount(controls.DCBins);
+    fft.SetFundamentalExclusionBinCount(controls.FundamentalBins);
+    fft.SetHarmonicExclusionBinCount(controls.HarmonicBins);
+    fft.SetWindowType(controls.WindowIndex);
+    fft.SetBitsPerSample(width_);
+    fft.SamplingRate = job.SamplingRate;
+  } catch (...) {
+    // The engine leaves its update mode, analysing with what it has.
+    fft.EndUpdate();
+    throw;
+  }
+  if (!job.AnyBin) {
+    fft.EndUpdate();
+    return;
+  }
+  const std::size_t bins = static_cast<std::size_t>(std::max(count / 2, 0));
+  const bool masked = job.Exclusion.size() >= bins && job.Inclusion.size() >= bins;
+  fft.Calculate(samples.Data(), count, masked ? job.Exclusion.data() : nullptr,
+                masked ? job.Inclusion.data() : nullptr);
+  // The analysis runs here, out of the update mode; its exceptions go to the
+  // stage that asked.
+  fft.EndUpdate();
+  samplesAnalysed_ = count;
+  results_.HasFFT = true;
+  results_.SamplesAnalysed = count;
+  results_.FFTStatistics = statistics_;
+  results_.ACPRMagnitude = std::move(acpr_.Magnitude);
+  results_.NoiseBandwidthRoot = acpr_.NoiseBandwidthRoot;
+}
+
+void TChannelAnalysis::setSampleWidth(int bits) {
+  results_.SampleWidths.push_back(bits);
+  if (job_->WidthFollowsData)
+    width_ = bits;
+}
+
+// A notice is logged here and shown by the model, once while its condition
+// lasts.
+void TChannelAnalysis::notice(const QString& text) {
+  if (logger_)
+    logger_->Error(text);
+  results_.Notices.push_back(text);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "kr5/analysis/TACPRData.h"
+#include "kr5/analysis/TFFTStatistics.h"
+#include "kr5/channels/TChannelJob.h"
+#include "kr5/channels/TChannelProcessingChain.h"
+#include "kr5/channels/TChannelResults.h"
+
+#include <memory>
+
+class TFFT;
+class TMyCodeSiteObject;
+namespace kr {
+class RealBuffer;
+}
+
+// The analysis of one plot channel without any widget or plot object: the
+// FFT engine with its statistics record and the processing chain of the
+// plot type, run on a job's block and settings into a set of results. Used
+// by one thread at a time (the channel's worker, or the user-interface
+// thread while the worker is idle).
+class TChannelAnalysis {
+public:
+  TChannelAnalysis(int channelIndex, int dBUnits, TMyCodeSiteObject* logger);
+  ~TChannelAnalysis();
+  TChannelAnalysis(const TChannelAnalysis&) = delete;
+  TChannelAnalysis& operator=(const TChannelAnalysis&) = delete;
+
+  // A block job runs the chain of its plot type from Raw to Cooked; a
+  // statistics job only analyses the spectrum of its samples again.
+  TChannelResults Run(const TChannelJob& job);
+
+  TFFT& Engine() { return *fft_; }
+  // The engine's record, with every analysis entry numbered for its mark.
+  const TFFTStatistics& Statistics() const { return statistics_; }
+
+private:
+  void wireStages();
+  void rawStage(const kr::RealBuffer& in, kr::RealBuffer& out);
+  void generalStatsStage(const kr::RealBuffer& in);
+  void fftStage(const kr::RealBuffer& in, kr::RealBuffer& out);
+  void histogramStage(const kr::RealBuffer& in, kr::RealBuffer& out);
+  void inlStage(const kr::RealBuffer& in, kr::RealBuffer& out);
+  void dnlStage(const kr::RealBuffer& in, kr::RealBuffer& out);
+  void linearityStage(const kr::RealBuffer& in, kr::RealBuffer& out, int plotType);
+  void cookedStage(const kr::RealBuffer& in);
+  void placeSpectrum(int points);
+  void calculateFFT(const kr::RealBuffer& samples);
+  void setSampleWidth(int bits);
+  void notice(const QString& text);
+
+  const int channel_;
+  TMyCodeSiteObject* logger_;
+  TChannelProcessingChain chain_;
+  TFFTStatistics statistics_;
+  // The engine's ACPR input; its magnitudes go to the plot's record with
+  // the results.
+  TACPRData acpr_;
+  std::unique_ptr<TFFT> fft_;
+  // The job being run, its results, and the sample width as it stands
+  // meanwhile.
+  const TChannelJob* job_ = nullptr;
+  TChannelResults results_;
+  int width_ = 14;
+  int samplesAnalysed_ = 0;
+};

@@ -1,0 +1,254 @@
+#include "kr5/analysis/CodeHistogramINLDNL.h"
+#include "kr5/analysis/FFTException.h"
+#include "kr5/analysis/FFTIndexException.h"
+#include "kr5/analysis/TFFT.h"
+#include "kr5/channels/CodeSufficiency.h"
+#include "kr5/channels/RawBlockConversion.h"
+#include "kr5/channels/SpectrumAxes.h"
+#include "kr5/channels/TChannelAnalysis.h"
+#include "kr5/core/CommonUtilitySystem.h"
+#include "kr5/core/DataFileItems.h"
+#include "kr5/core/TMethodLog.h"
+#include "kr5/core/TMyCodeSiteObject.h"
+#include "kr5/core/Utility.h"
+#include "platform/dataflow/RealBuffer.h"
+
+#include <algorithm>
+#include <utility>
+
+void TChannelAnalysis::wireStages() {
+  auto wire = [this](kr::SampleStage& stage, const char* name, auto handler) {
+    stage.OnProcessData = [this, name, handler](const kr::RealBuffer& in, kr::RealBuffer& out, bool& send) {
+      results_.StagesRun.push_back(name);
+      handler(in, out, send);
+    };
+  };
+  wire(chain_.Raw, "Raw", [this](const kr::RealBuffer& in, kr::RealBuffer& out, bool&) { rawStage(in, out); });
+  wire(chain_.GeneralStats, "GeneralStats",
+       [this](const kr::RealBuffer& in, kr::RealBuffer&, bool&) { generalStatsStage(in); });
+  wire(chain_.FFT, "FFT", [this](const kr::RealBuffer& in, kr::RealBuffer& out, bool&) { fftStage(in, out); });
+  wire(chain_.Histogram, "Histogram",
+       [this](const kr::RealBuffer& in, kr::RealBuffer& out, bool&) { histogramStage(in, out); });
+  wire(chain_.INL, "INL", [this](const kr::RealBuffer& in, kr::RealBuffer& out, bool&) { inlStage(in, out); });
+  wire(chain_.DNL, "DNL", [this](const kr::RealBuffer& in, kr::RealBuffer& out, bool&) { dnlStage(in, out); });
+  wire(chain_.Cooked, "Cooked", [this](const kr::RealBuffer& in, kr::RealBuffer&, bool& send) {
+    cookedStage(in);
+    send = false;
+  });
+}
+
+void TChannelAnalysis::rawStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
+  const int n = static_cast<int>(in.Size());
+  const TMethodLog log(logger_, "SLGenericRealRawProcessData",
+                       QString::asprintf("SLGenericRealRawProcessData (Ch %d, %d samples)", channel_, n));
+  // A new block: the stages that run from here on are its chain.
+  results_.StagesRun.assign(1, "Raw");
+  const TChannelJob& job = *job_;
+  if (job.Dump)
+    DumpChannelData(in,
+                    MakeTimeStampedFileName(job.DumpFolder + QString::asprintf("Channel_%d_Raw_Data.txt", channel_),
+                                            QStringLiteral("_"), true, true),
+                    false);
+  const std::span<const double> samples = in.Values();
+  TXYData& raw = results_.RawData;
+  raw.Y.assign(samples.begin(), samples.end());
+  raw.X.resize(raw.Y.size());
+  for (std::size_t i = 0; i < raw.X.size(); ++i)
+    raw.X[i] = static_cast<double>(i);
+  results_.HasRaw = true;
+  setSampleWidth(ConvertRawBlock(in, out, job.LinkSampleWidth));
+  const int spanned = CalculateSampleWidth(raw);
+  if (width_ < spanned)
+    setSampleWidth(spanned);
+}
+
+void TChannelAnalysis::generalStatsStage(const kr::RealBuffer& in) {
+  const TMethodLog log(logger_, "SLGenericRealGeneralStatsProcessData",
+                       QString::asprintf("SLGenericRealGeneralStatsProcessData (Ch %d)", channel_));
+  results_.GeneralStats = GeneralStatsOf(in.Values());
+  results_.HasGeneralStats = true;
+}
+
+void TChannelAnalysis::fftStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
+  const TMethodLog log(logger_, "SLGenericRealFFTProcessData");
+  const auto report = [this](const QString& text, bool show) {
+    if (logger_)
+      logger_->Error(text);
+    if (show)
+      results_.Errors.push_back(text);
+  };
+  try {
+    calculateFFT(in);
+  } catch (const FFTIndexException& error) {
+    report(QStringLiteral("PlotChannel::FFTProcessData: FFTIndexException - ") + QString::fromUtf8(error.what()), true);
+  } catch (const FFTException& error) {
+    report(QStringLiteral("PlotChannel::FFTProcessData: FFTException - ") + QString::fromUtf8(error.what()), true);
+  } catch (const std::exception& error) {
+    report(QStringLiteral("PlotChannel::FFTProcessData: Exception") + QString::fromUtf8(error.what()), false);
+  }
+  const TFFT& fft = *fft_;
+  const int points = fft.SpectrumBins;
+  out.Resize(static_cast<std::size_t>(points));
+  if (points > 0) {
+    const std::span<double> spectrum = out.Writable();
+    std::copy_n(fft.DisplaySpectrum, points, spectrum.begin());
+  }
+}
+
+void TChannelAnalysis::histogramStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
+  const TMethodLog log(logger_, "SLGenericRealHistogramProcessData",
+                       QString::asprintf("SLGenericRealHistogramProcessData (Ch %d)", channel_));
+  const std::span<const double> samples = in.Values();
+  const TChannelJob& job = *job_;
+  const int width = width_;
+  const int maxWidth = job.MaxHistogramSampleWidth;
+  results_.HasHistogram = true;
+  results_.HasInsufficientCodes = true;
+  bool& insufficient = results_.InsufficientCodes;
+  // Hardware histogram data already is the code histogram (entry i: the
+  // hits of code i); counting its hit numbers as codes again would show a
+  // histogram of hit counts. A histogram of samples has 2^width bins: above
+  // the set width it is refused rather than taking the memory of billions.
+  if (job.DataType != 1 && width > maxWidth) {
+    notice(QStringLiteral("Channel %1: %2-bit samples are wider than the Max Histogram Sample Width (%3 bits); "
+                          "no histogram is calculated.")
+               .arg(channel_)
+               .arg(width)
+               .arg(maxWidth));
+    insufficient = false;
+    out = kr::RealBuffer();
+    return;
+  }
+  std::vector<double> histogram;
+  if (job.DataType == 1)
+    histogram.assign(samples.begin(), samples.end());
+  else
+    CheckCodeRange(std::vector<double>(samples.begin(), samples.end()), histogram, width);
+  THistogramResults& r = results_.HistogramResults;
+  r.LowestCode = GetFirstNonZeroBin(histogram);
+  r.HighestCode = GetLastNonZeroBin(histogram);
+  r.MeanCode = (r.LowestCode + r.HighestCode) * 0.5;
+  if (logger_)
+    logger_->InfoFmt("Start fill loop, LowCode: %d, HighCode: %d", r.LowestCode, r.HighestCode);
+  for (int code = r.LowestCode; code <= r.HighestCode; ++code)
+    if (histogram[static_cast<std::size_t>(code)] == 0.0)
+      r.MissingCodeList.push_back(code);
+  if (logger_)
+    logger_->Info("End fill loop");
+  r.MissingCodes = static_cast<int>(r.MissingCodeList.size());
+  r.CodeSpan = histogram.empty() ? 0 : r.HighestCode - r.LowestCode + 1;
+  insufficient = false;
+  for (int code = r.LowestCode; code <= r.HighestCode && !histogram.empty(); ++code)
+    if (histogram[static_cast<std::size_t>(code)] < kSufficientCodeHits) {
+      insufficient = true;
+      break;
+    }
+  r.MissingCodesPercent = r.CodeSpan > 0 ? r.MissingCodes * 100.0 / r.CodeSpan : 0.0;
+  std::vector<double> probabilities(histogram.size());
+  double total = 0.0;
+  r.Offset = GetHistogramMeanCode(histogram, probabilities.data(), &total, width);
+  r.Total = total;
+  out = kr::RealBuffer(std::move(histogram));
+  if (job.Dump)
+    DumpChannelData(out, job.DumpFolder + QString::asprintf("Channel_%d_SoftwareHistogram_Data.txt", channel_), false);
+}
+
+void TChannelAnalysis::inlStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
+  const TMethodLog log(logger_, "SLGenericRealINLProcessData",
+                       QString::asprintf("SLGenericRealINLProcessData (Ch %d)", channel_));
+  linearityStage(in, out, 4);
+}
+
+void TChannelAnalysis::dnlStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
+  const TMethodLog log(logger_, "SLGenericRealDNLProcessData",
+                       QString::asprintf("SLGenericRealDNLProcessData (Ch %d)", channel_));
+  linearityStage(in, out, kINLDNLPlotTypeDNL);
+}
+
+// The INL or DNL curve of the histogram. Too narrow a range still gives its
+// values, with a notice; codes of the range with too few hits are reported.
+void TChannelAnalysis::linearityStage(const kr::RealBuffer& in, kr::RealBuffer& out, int plotType) {
+  const std::span<const double> histogram = in.Values();
+  results_.HasINLDNL = true;
+  results_.HasInsufficientCodes = true;
+  bool& insufficient = results_.InsufficientCodes;
+  TINLDNLStatistics& statistics = results_.INLDNLResults;
+  insufficient = false;
+  if (histogram.empty()) {
+    out = kr::RealBuffer();
+    return;
+  }
+  std::vector<double> curve;
+  if (!CalculateINLDNL(std::vector<double>(histogram.begin(), histogram.end()), curve, statistics, width_,
+                       plotType))
+    notice(QStringLiteral("Channel %1: Histogram data contains insufficient codes for %2 calculations.")
+               .arg(channel_)
+               .arg(plotType == kINLDNLPlotTypeDNL ? QStringLiteral("DNL") : QStringLiteral("INL")));
+  const int last = std::min(statistics.UpperPeakCode, static_cast<int>(histogram.size()) - 1);
+  for (int code = std::max(statistics.LowerPeakCode, 0); code <= last; ++code)
+    if (histogram[static_cast<std::size_t>(code)] < kSufficientCodeHits) {
+      insufficient = true;
+      break;
+    }
+  out = kr::RealBuffer(std::move(curve));
+}
+
+// The curve to show: its values, and X as codes (from the first code the
+// curve describes) or, for a spectrum, as bins or frequencies.
+void TChannelAnalysis::cookedStage(const kr::RealBuffer& in) {
+  const int n = static_cast<int>(in.Size());
+  const TMethodLog log(logger_, "SLGenericRealCookedProcessData",
+                       QString::asprintf("SLGenericRealCookedProcessData (Ch %d, %d samples)", channel_, n));
+  const TChannelJob& job = *job_;
+  const std::span<const double> values = in.Values();
+  TXYData& plot = results_.PlotData;
+  results_.HasPlotData = true;
+  plot.Y.assign(values.begin(), values.end());
+  plot.X.resize(plot.Y.size());
+  if (job.Dump)
+    DumpChannelData(in,
+                    MakeTimeStampedFileName(job.DumpFolder +
+                                                QString::asprintf("Channel_%d_Cooked_Data.txt", channel_),
+                                            QStringLiteral("_"), true, true),
+                    false);
+  auto codesAsX = [&plot](double first) {
+    for (std::size_t i = 0; i < plot.X.size(); ++i)
+      plot.X[i] = first + static_cast<double>(i);
+  };
+  if (job.DataType == 1) {
+    results_.HasInsufficientCodes = true;
+    results_.InsufficientCodes = HasInsufficientCodes(values);
+    codesAsX(0.0);
+    return;
+  }
+  switch (job.PlotType) {
+  case 1:
+  case 3:
+    codesAsX(0.0);
+    break;
+  case 2:
+  case 6:
+    placeSpectrum(n);
+    break;
+  case 4:
+  case 5:
+    codesAsX(static_cast<double>(results_.INLDNLResults.FirstCurveCode));
+    break;
+  default:
+    if (logger_)
+      logger_->Error("Unknown Plot type");
+    break;
+  }
+}
+
+void TChannelAnalysis::placeSpectrum(int points) {
+  TXYData& plot = results_.PlotData;
+  results_.HasSpectrumAxes = true;
+  results_.DCLevel = points > 0 ? plot.Y[0] : 0.0;
+  // The samples behind the spectrum: the block analysed, or for a spectrum
+  // that came another way the N its N/2 + 1 points stand for.
+  const int samples = samplesAnalysed_ > 0 && samplesAnalysed_ / 2 + 1 == points ? samplesAnalysed_ : 2 * (points - 1);
+  results_.BinWidth = SpectrumBinWidth(job_->SamplingRate, samples);
+  FillSpectrumXAxes(points, results_.BinWidth, results_.FFTXBins, results_.FFTXFrequency);
+  plot.X = job_->Controls.XAxisFrequency ? results_.FFTXFrequency : results_.FFTXBins;
+}

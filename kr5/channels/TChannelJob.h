@@ -1,0 +1,45 @@
+#pragma once
+
+#include "kr5/channels/TFFTControlSettings.h"
+#include "platform/dataflow/RealBuffer.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// One analysis a channel asks for, with everything it reads taken when it is
+// asked: the analysis may run on the channel's worker while the user changes
+// the plot, and must not read the plot's objects from there.
+struct TChannelJob {
+  // A block goes through the whole chain of the plot type; a statistics job
+  // analyses the stored block's spectrum again (areas or settings changed)
+  // and leaves the trace alone.
+  enum Kind { Block, Statistics };
+  Kind What = Block;
+  unsigned Serial = 0;
+  kr::RealBuffer Samples;
+  double SamplingRate = 0.0;
+  int PlotType = 1;
+  int DataType = 0;
+  // The channel's sample width when asked, the data link's for the raw
+  // conversion, and whether a width found in the data is kept by the link
+  // (imported data).
+  int SampleWidth = 14;
+  int LinkSampleWidth = 8;
+  bool WidthFollowsData = false;
+  int MaxHistogramSampleWidth = 16;
+  TFFTControlSettings Controls;
+  int HarmonicCount = 7;
+  // 0 leaves the engine's average count as it is (not a hardware capture
+  // with averaging on).
+  int AverageCount = 0;
+  // One byte per bin 0 … N/2−1 (see TFFT::Calculate); AnyBin false when no
+  // bin is left to analyse, and the spectrum is then not analysed.
+  std::vector<std::uint8_t> Exclusion;
+  std::vector<std::uint8_t> Inclusion;
+  bool AnyBin = true;
+  // Whether the stages dump their blocks as numbers, and into which folder.
+  bool Dump = false;
+  QString DumpFolder;
+};
