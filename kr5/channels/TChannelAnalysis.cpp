@@ -52,6 +52,8 @@ TChannelResults TChannelAnalysis::Run(const TChannelJob& job) {
     chain_.Raw.SendStartCommand(job.SamplingRate);
     chain_.Raw.SendData(job.Samples);
     chain_.Raw.SendStopCommand();
+    if (results_.HasPlotData)
+      results_.PlotPoints = kr::TracePoints::From(results_.PlotData.X, results_.PlotData.Y);
   }
   job_ = nullptr;
   return std::move(results_);

@@ -208,8 +208,10 @@ void TChannelModel::adopt(TChannelResults r) {
     FFTXBins = std::move(r.FFTXBins);
     FFTXFrequency = std::move(r.FFTXFrequency);
   }
-  if (r.HasPlotData)
+  if (r.HasPlotData) {
     PlotData = std::move(r.PlotData);
+    plotPoints_ = std::move(r.PlotPoints);
+  }
   if (!r.Statistics)
     showNotices(std::move(r.Notices));
   for (const QString& error : r.Errors) {
@@ -271,6 +273,8 @@ TFFT& TChannelModel::Engine() {
   WaitForResults();
   return analysis_->Engine();
 }
+
+kr::TracePoints TChannelModel::TakePlotPoints() { return std::exchange(plotPoints_, kr::TracePoints()); }
 
 void TChannelModel::WaitForResults() {
   if (worker_)

@@ -8,6 +8,7 @@
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/TXYData.h"
 #include "platform/dataflow/SampleStage.h"
+#include "platform/plot/TracePoints.h"
 
 #include <QObject>
 #include <QString>
@@ -79,6 +80,9 @@ public:
   TFFT& Engine();
   // Waits for the analyses asked so far and takes their results in.
   void WaitForResults();
+  // The curve of the last results as the plot takes it, once; none after
+  // that.
+  kr::TracePoints TakePlotPoints();
   // Takes the suggested exclusion bins of the window set in the FFT settings
   // into them, then processes the stored block again.
   void ReconfigureFFTWindowType();
@@ -175,6 +179,7 @@ private:
   // The plot's ACPR record the engine's magnitudes go to, or the model's own.
   TACPRData* acpr_;
   int samplesAnalysed_ = 0;
+  kr::TracePoints plotPoints_;
   // The notices of the last block and of the one before.
   std::vector<QString> blockNotices_;
   std::vector<QString> previousNotices_;

@@ -5,6 +5,7 @@
 #include "kr5/channels/TGeneralStats.h"
 #include "kr5/channels/THistogramResults.h"
 #include "kr5/core/TXYData.h"
+#include "platform/plot/TracePoints.h"
 
 #include <QString>
 
@@ -45,6 +46,8 @@ struct TChannelResults {
   std::vector<double> FFTXFrequency;
   bool HasPlotData = false;
   TXYData PlotData;
+  // The curve as the plot takes it.
+  kr::TracePoints PlotPoints;
   // Notices for the alert window, and errors that stop a continuous capture
   // and are shown in a message box.
   std::vector<QString> Notices;

@@ -10,6 +10,7 @@
 #include "kr5/channels/overlays/TNoiseLinesOverlay.h"
 #include "kr5/core/CommonUtility.h"
 #include "platform/plot/PlotTypes.h"
+#include "platform/plot/TracePoints.h"
 
 #include <QColor>
 #include <QPoint>
@@ -78,7 +79,9 @@ public:
   // Data.
   void ProcessAndPlotData();
   void RecalcAndRedisplayPlot();
-  void LoadDataIntoPlot(TXYData& data);
+  // prepared: the same curve as the plot takes it, made with the results;
+  // without it the points are made here.
+  void LoadDataIntoPlot(TXYData& data, kr::TracePoints prepared = {});
   void SetDefaultValues();
   void Clear();
   void SetChannelName(const QString& name);

@@ -2,6 +2,7 @@
 
 #include "platform/plot/PlotPen.h"
 #include "platform/plot/PlotSurface.h"
+#include "platform/plot/TracePoints.h"
 #include "platform/sys/SafeFileWrite.h"
 
 #include <qcustomplot.h>
@@ -90,40 +91,18 @@ void PlotTrace::extend(std::span<const double> x, std::span<const double> y) {
   }
 }
 
-void PlotTrace::SetData(std::span<const double> x, std::span<const double> y) {
-  const std::size_t n = std::min(x.size(), y.size());
-  // One interleaved block handed to the component without a second copy: the
-  // container takes the vector over (implicit sharing) and sorts only when
-  // the X values are not already ascending. The range is found in the same
-  // pass.
-  QVector<QCPGraphData> points(static_cast<qsizetype>(n));
-  QCPGraphData* out = points.data();
-  bool sorted = true;
-  double minX = NaN, maxX = NaN, minY = NaN, maxY = NaN;
-  double previous = -std::numeric_limits<double>::infinity();
-  for (std::size_t i = 0; i < n; ++i) {
-    const double px = x[i];
-    const double py = y[i];
-    out[i].key = px;
-    out[i].value = py;
-    sorted = sorted && !(px < previous);
-    previous = px;
-    if (py == py && px == px) { // neither is NaN
-      if (!(minY <= py))        // first point, or a new minimum
-        minY = minY == minY ? std::min(minY, py) : py;
-      if (!(maxY >= py))
-        maxY = maxY == maxY ? std::max(maxY, py) : py;
-      if (!(minX <= px))
-        minX = minX == minX ? std::min(minX, px) : px;
-      if (!(maxX >= px))
-        maxX = maxX == maxX ? std::max(maxX, px) : px;
-    }
-  }
-  graph_->data()->set(points, sorted);
-  minX_ = minX;
-  maxX_ = maxX;
-  minY_ = minY;
-  maxY_ = maxY;
+void PlotTrace::SetData(std::span<const double> x, std::span<const double> y) { SetPoints(TracePoints::From(x, y)); }
+
+void PlotTrace::SetPoints(TracePoints points) {
+  // The container takes the vector over (implicit sharing): no copy.
+  graph_->data()->set(points.Points, points.Sorted);
+  // A dense trace fills its pixel columns, where smoothing shows nothing and
+  // costs most of the drawing; a sparse one keeps its smooth line.
+  graph_->setAntialiased(static_cast<std::size_t>(points.Points.size()) <= kSmoothedPoints);
+  minX_ = points.MinX;
+  maxX_ = points.MaxX;
+  minY_ = points.MinY;
+  maxY_ = points.MaxY;
   surface_.Changed();
 }
 

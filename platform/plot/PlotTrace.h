@@ -13,6 +13,7 @@ class QCPGraph;
 namespace kr {
 
 class PlotSurface;
+struct TracePoints;
 
 // One trace (data channel) of a plot surface: points in ascending X joined by
 // a line. A Y of NaN is a null point: the line breaks there.
@@ -23,6 +24,9 @@ class PlotSurface;
 // million points replot as fast as a few thousand.
 class PlotTrace {
 public:
+  // Traces of up to this many points are drawn smoothed (antialiased).
+  static constexpr std::size_t kSmoothedPoints = 4096;
+
   PlotTrace(PlotSurface& surface, QCPGraph* graph, PlotHandle handle);
   ~PlotTrace();
   PlotTrace(const PlotTrace&) = delete;
@@ -49,6 +53,8 @@ public:
   // Replaces all points; x and y must be of equal length (the shorter one
   // counts otherwise).
   void SetData(std::span<const double> x, std::span<const double> y);
+  // Replaces all points with points made before.
+  void SetPoints(TracePoints points);
   // Appends points after the last one.
   void Append(std::span<const double> x, std::span<const double> y);
   void AddXY(double x, double y);
