@@ -107,6 +107,30 @@ TEST_F(Acquisition, TheNextBlockIsReadWhileTheUserInterfaceIsBusyWithOneWaitingA
   EXPECT_EQ(library.CallsOf("KrBoardWriteCaptureStart").size(), library.CallsOf("KrBoardWriteCaptureEnd").size());
 }
 
+// A block read while the channels still analyse the last one waits in the
+// read thread, so every block is analysed and none pile up behind a slower
+// analysis; it goes on once the last busy channel is done.
+TEST_F(Acquisition, ABlockWaitsUntilNoChannelIsStillAnalysing) {
+  scan();
+  emit session.analysisBusyChanged(true);
+  emit session.analysisBusyChanged(true);
+  hw->StartAcquisition(false, &entry, &request);
+  ASSERT_TRUE(runUntil([this] { return reads.load() == 2; }));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+  while (std::chrono::steady_clock::now() < until)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_EQ(recorder.blockCount, 0);
+  emit session.analysisBusyChanged(false);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(recorder.blockCount, 0) << "one channel is still analysing";
+  emit session.analysisBusyChanged(false);
+  ASSERT_TRUE(runUntil([this] { return recorder.blockCount >= 3; }));
+  hw->StopAcquisition();
+  ASSERT_TRUE(runUntil([this] { return ended == 1; }));
+  for (std::size_t pass = 0; pass < recorder.blocks.size(); ++pass)
+    EXPECT_EQ(recorder.blocks[pass][17], sample(static_cast<int>(pass), 17)) << "block " << pass;
+}
+
 TEST_F(Acquisition, AFailedReadOrEndIsReportedOnceAndTheCaptureIsStillEnded) {
   struct Case {
     const char* call;

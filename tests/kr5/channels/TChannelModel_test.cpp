@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@ struct ModelFixture {
     model.SetDataProcessingFilter();
     QObject::connect(&model, &TChannelModel::changed, [this] { ++changes; });
     QObject::connect(&model, &TChannelModel::hasDataChanged, [this](bool hasData) { reported.push_back(hasData); });
+    QObject::connect(&model, &TChannelModel::analysisBusyChanged, [this](bool busy) { busyReports.push_back(busy); });
+    QObject::connect(&model, &TChannelModel::changed,
+                     [this] { fundamentals.push_back(static_cast<int>(std::lround(model.FFTStatistics.FundamentalBin))); });
   }
 
   std::vector<std::string> stages() const { return {model.StagesRun.begin(), model.StagesRun.end()}; }
@@ -36,7 +41,13 @@ struct ModelFixture {
   int changes = 0;
   int stops = 0;
   std::vector<bool> reported;
+  std::vector<bool> busyReports;
+  // The fundamental's bin of each block whose results came in.
+  std::vector<int> fundamentals;
 };
+
+// Longer than a block analysed in place: it goes to the channel's worker.
+constexpr int kLong = static_cast<int>(TChannelModel::kInPlaceSamples) * 2;
 
 TEST(ChannelModel, AnalysesABlockAndReportsItWithoutAnyWidget) {
   ModelFixture f(2);
@@ -93,6 +104,79 @@ TEST(ChannelModel, ResetForgetsDataAndResultsButKeepsTheChannelsIdentity) {
   EXPECT_FALSE(f.model.Modified);
   EXPECT_FALSE(f.model.RecalculateFFT());
   EXPECT_EQ(f.model.ChannelFileName.endsWith("_1.Time_Domain_Data"), true);
+}
+
+// A long block's results arrive through the event loop and replace the
+// previous ones whole; the model reports its worker busy until they are in.
+TEST(ChannelModelWorker, ALongBlocksResultsArriveLaterAndWhole) {
+  ModelFixture f(2);
+  f.model.RawData.Y = SineCodes(kLong, 1021, 1000.0, 2048.0);
+  f.model.ProcessData();
+  EXPECT_EQ(f.changes, 0);
+  EXPECT_EQ(f.busyReports, std::vector<bool>{true});
+  EXPECT_TRUE(f.model.PlotData.Y.empty());
+
+  f.model.WaitForResults();
+  EXPECT_EQ(f.changes, 1);
+  EXPECT_EQ(f.busyReports, (std::vector<bool>{true, false}));
+  EXPECT_EQ(f.stages(), (std::vector<std::string>{"Raw", "GeneralStats", "FFT", "Cooked"}));
+  EXPECT_EQ(f.fundamentals, std::vector<int>{1021});
+  EXPECT_GT(f.model.FFTStatistics.SNR, 40.0);
+  ASSERT_EQ(f.model.PlotData.Y.size(), static_cast<std::size_t>(kLong / 2 + 1));
+  EXPECT_EQ(f.model.PlotData.X, f.model.FFTXFrequency);
+  EXPECT_EQ(f.model.RawData.Y.size(), static_cast<std::size_t>(kLong));
+  EXPECT_EQ(f.model.TakePlotPoints().Points.size(), static_cast<qsizetype>(kLong / 2 + 1));
+  EXPECT_TRUE(f.model.TakePlotPoints().Points.isEmpty()) << "the points are taken once";
+}
+
+// Blocks that arrive faster than the worker analyses them: a block waiting
+// to start is replaced by a newer one, results never come in out of order,
+// and the last block's are those left. A short block waits for the long one
+// before it.
+TEST(ChannelModelWorker, ResultsComeInInTheOrderOfTheBlocks) {
+  ModelFixture f(2);
+  f.link.SourceOutput().Link(f.model.Raw.Input());
+  for (const double cycles : {1001.0, 2001.0, 3001.0, 4001.0})
+    f.link.Send(SineCodes(kLong, cycles, 1000.0, 2048.0));
+  f.link.Send(SineCodes(1024, 101, 1000.0, 2048.0));
+  ASSERT_FALSE(f.fundamentals.empty());
+  EXPECT_EQ(f.fundamentals.back(), 101);
+  EXPECT_TRUE(std::is_sorted(f.fundamentals.begin(), f.fundamentals.end() - 1));
+  EXPECT_EQ(f.fundamentals.end()[-2], 4001) << "the last long block is never dropped";
+  EXPECT_EQ(f.model.PlotData.Y.size(), 513u);
+  EXPECT_FALSE(f.busyReports.empty());
+  EXPECT_FALSE(f.busyReports.back());
+}
+
+// A reset forgets the data: what was still being analysed for it does not
+// come back.
+TEST(ChannelModelWorker, AResetDropsTheResultsStillOnTheirWay) {
+  ModelFixture f(2);
+  f.model.RawData.Y = SineCodes(kLong, 1021, 1000.0, 2048.0);
+  f.model.ProcessData();
+  f.model.Reset();
+  f.model.WaitForResults();
+  EXPECT_EQ(f.changes, 0);
+  EXPECT_TRUE(f.model.RawData.Y.empty());
+  EXPECT_TRUE(f.model.PlotData.Y.empty());
+  EXPECT_EQ(f.busyReports, (std::vector<bool>{true, false}));
+}
+
+// What the analysis must tell the user reaches the user-interface thread:
+// a histogram too wide for its limit is a notice, once while it lasts.
+TEST(ChannelModelWorker, NoticesOfALongBlockAreShownOnceWhileTheyLast) {
+  ModelFixture f(3);
+  std::vector<QString> notices;
+  f.environment.ShowNotice = [&notices](const QString& text) { notices.push_back(text); };
+  f.environment.MaxHistogramSampleWidth = 8;
+  f.model.RawData.Y = SineCodes(kLong, 1021, 1000.0, 2048.0);
+  for (int block = 0; block < 2; ++block) {
+    f.model.ProcessData();
+    f.model.WaitForResults();
+  }
+  EXPECT_EQ(f.changes, 2);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_TRUE(notices[0].contains("Max Histogram Sample Width")) << notices[0].toStdString();
 }
 
 } // namespace
