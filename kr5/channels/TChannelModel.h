@@ -56,7 +56,7 @@ public:
   TChannelModel(const TChannelModel&) = delete;
   TChannelModel& operator=(const TChannelModel&) = delete;
 
-  static constexpr std::size_t kInPlaceSamples = 65536;
+  static constexpr std::size_t kInPlaceSamples = 16384;
 
   // Logs the chain of the context's plot type (an unknown type as an
   // error); each block is analysed with the chain of the type it met.

@@ -17,6 +17,7 @@
 #include <QDir>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -40,11 +41,14 @@ public:
   void SetImportSamplingRate(double value) override { importRate = value; }
   kr::SampleOutput& SourceOutput() override { return output.Output(); }
 
-  // Sends a block as a capture does: start with the rate, data, stop.
+  // Sends a block as a capture does: start with the rate, data, stop; then
+  // lets whoever receives take in what the block gave.
   void Send(const std::vector<double>& samples) {
     output.SendStartCommand(rate);
     output.SendData(kr::RealBuffer(samples));
     output.SendStopCommand();
+    if (afterSend)
+      afterSend();
   }
 
   int source = dsHardware;
@@ -55,6 +59,7 @@ public:
   double rate = 1e6;
   double importRate = 0.0;
   kr::SampleStage output;
+  std::function<void()> afterSend;
 };
 
 // A plot window of its own record, data link and folders.
@@ -70,6 +75,13 @@ struct PlotFixture {
     QDir().mkpath(environment.ExportPath);
     QDir().mkpath(environment.QuickAccessPath);
     plot.reset(CreatePlotWindow(&info, plotType, environment));
+    // A long block is analysed on its channel's worker: the test reads its
+    // results once they are in.
+    link.afterSend = [this] {
+      if (plot)
+        for (TFormPlotChannel* channel : plot->Channels)
+          channel->Model.WaitForResults();
+    };
   }
 
   TFormPlotChannel& channel(int number) const { return *plot->Channels.at(number - 1); }

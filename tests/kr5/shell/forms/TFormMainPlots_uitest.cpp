@@ -248,6 +248,9 @@ TEST_F(MainWindowPlots, TheRoutingRowsListEveryPlotAndChooseWhereTheNextAcquireG
   second.LabelCaptionClick();
   second.HTMLRadioButtonChannel[2]->click();
   Data->SignalControlPanel->ActionAcquire->trigger();
+  for (const TPlotInfo* plot : Data->PlotList)
+    for (TFormPlotChannel* channel : plot->Plot->Channels)
+      channel->Model.WaitForResults();
   for (std::size_t plot = 0; plot < 3; ++plot)
     for (std::size_t channel = 0; channel < 4; ++channel)
       EXPECT_EQ(Data->PlotList[plot]->Plot->Channels[channel]->RawData.Y.empty(), plot != 1 || channel != 2)
