@@ -69,9 +69,13 @@ TChannelModel::TChannelModel(int channelIndex, TPlotContext& context, TACPRData*
 }
 
 TChannelModel::~TChannelModel() {
+  EndAnalysis();
+  Raw.Input().UnlinkAll();
+}
+
+void TChannelModel::EndAnalysis() {
   worker_.reset();
   setBusy(false);
-  Raw.Input().UnlinkAll();
 }
 
 void TChannelModel::SetDataProcessingFilter() {

@@ -80,6 +80,10 @@ public:
   TFFT& Engine();
   // Waits for the analyses asked so far and takes their results in.
   void WaitForResults();
+  // Lets the analysis running finish, drops those waiting and their
+  // results, and reports the channel no longer busy: for the channel's
+  // owner while it can still hear that.
+  void EndAnalysis();
   // The curve of the last results as the plot takes it, once; none after
   // that.
   kr::TracePoints TakePlotPoints();

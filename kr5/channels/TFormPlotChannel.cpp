@@ -89,6 +89,8 @@ TFormPlotChannel::TFormPlotChannel(QWidget* owner, TPlotContext* plotContext, in
 }
 
 TFormPlotChannel::~TFormPlotChannel() {
+  // A capture waiting for this channel's analysis goes on.
+  Model.EndAnalysis();
   {
     const TMethodLog log(Logger, "TFormPlotChannel destructor",
                          QStringLiteral("TFormPlotChannel destructor (Ch %1)").arg(ChannelIndex));

@@ -3,6 +3,8 @@
 #include "kr5/channels/TPlotContext.h"
 #include "tests/kr5/channels/PlotFixture.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -160,6 +162,20 @@ TEST(ChannelModelWorker, AResetDropsTheResultsStillOnTheirWay) {
   EXPECT_TRUE(f.model.RawData.Y.empty());
   EXPECT_TRUE(f.model.PlotData.Y.empty());
   EXPECT_EQ(f.busyReports, (std::vector<bool>{true, false}));
+}
+
+// A channel closed while it analyses frees the capture waiting for it, and
+// what it was still analysing is never taken in.
+TEST(ChannelModelWorker, EndingTheAnalysisFreesTheCaptureAndDropsWhatWasOnItsWay) {
+  ModelFixture f(2);
+  f.model.RawData.Y = SineCodes(kLong, 1021, 1000.0, 2048.0);
+  f.model.ProcessData();
+  f.model.EndAnalysis();
+  EXPECT_EQ(f.busyReports, (std::vector<bool>{true, false}));
+  QCoreApplication::processEvents();
+  f.model.WaitForResults();
+  EXPECT_EQ(f.changes, 0);
+  EXPECT_TRUE(f.model.PlotData.Y.empty());
 }
 
 // What the analysis must tell the user reaches the user-interface thread:
