@@ -158,7 +158,13 @@ void TFormPlotChannel::RecalculateFFT() { Model.RecalculateFFT(); }
 
 void TFormPlotChannel::SetFFTAveraging(bool on) { Model.SetFFTAveraging(on); }
 
-void TFormPlotChannel::ProcessAndPlotData() { Model.ProcessData(); }
+// Asked by the user (a new plot type, areas, a loaded or imported file): the
+// results are shown before the window goes on, as the steps that follow
+// (fitting the axes of a new mode) expect.
+void TFormPlotChannel::ProcessAndPlotData() {
+  Model.ProcessData();
+  Model.WaitForResults();
+}
 
 void TFormPlotChannel::RecalcAndRedisplayPlot() {
   const TMethodLog log(Logger, "RecalcAndRedisplayPlot",
