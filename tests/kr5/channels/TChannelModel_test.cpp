@@ -108,6 +108,18 @@ TEST(ChannelModel, ResetForgetsDataAndResultsButKeepsTheChannelsIdentity) {
   EXPECT_EQ(f.model.ChannelFileName.endsWith("_1.Time_Domain_Data"), true);
 }
 
+// The spectrum an external tool takes: the channel's settings, none of its
+// results touched.
+TEST(ChannelModel, SpectrumOfSamplesLeavesTheChannelsResultsAlone) {
+  ModelFixture f(2);
+  const std::vector<double> spectrum = f.model.SpectrumOf(SineCodes(1024, 31, 1000.0, 2048.0));
+  ASSERT_EQ(spectrum.size(), 513u);
+  EXPECT_EQ(std::max_element(spectrum.begin() + 1, spectrum.end()) - spectrum.begin(), 31);
+  EXPECT_EQ(f.changes, 0);
+  EXPECT_TRUE(f.model.PlotData.Y.empty());
+  EXPECT_FALSE(f.model.FFTResultsPresent);
+}
+
 // A long block's results arrive through the event loop and replace the
 // previous ones whole; the model reports its worker busy until they are in.
 TEST(ChannelModelWorker, ALongBlocksResultsArriveLaterAndWhole) {
