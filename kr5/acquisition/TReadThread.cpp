@@ -8,7 +8,6 @@
 
 #include <pthread.h>
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -146,18 +145,28 @@ bool TReadThread::pause() {
 }
 
 bool TReadThread::handOver() {
+  // The block before must have been taken before this one is converted: a
+  // converted block waiting for its turn would be a third copy in memory,
+  // beside the one waiting and the one the user-interface thread works on.
+  // Only this thread fills the slot, so it stays free once it is.
+  if (!waitForFreeSlot())
+    return false;
   // Converted here, so the user-interface thread only takes the block over.
-  std::vector<double> values(static_cast<std::size_t>(buffer_.Length));
-  std::copy(buffer_.Data.get(), buffer_.Data.get() + buffer_.Length, values.begin());
+  std::vector<double> values(buffer_.Data.get(), buffer_.Data.get() + buffer_.Length);
   {
-    std::unique_lock lock(mutex_);
-    wake_.wait(lock, [this] { return !waiting_ || terminated_; });
+    const std::lock_guard lock(mutex_);
     if (terminated_)
       return false;
     waiting_.emplace(std::move(values));
   }
   tell(TReadThreadNews::DataReady);
   return true;
+}
+
+bool TReadThread::waitForFreeSlot() {
+  std::unique_lock lock(mutex_);
+  wake_.wait(lock, [this] { return !waiting_ || terminated_; });
+  return !terminated_;
 }
 
 void TReadThread::applyNewParameters() {

@@ -21,7 +21,8 @@ struct TADCHardwareEntry;
 // waiting and announces it (DataReady), then goes on with the next capture
 // while the user-interface thread takes (TakeBlock) and processes it. At
 // most one block waits: a block read while the one before still waits is
-// handed over once that one was taken, so every block arrives, in order.
+// converted and handed over once that one was taken, so every block arrives,
+// in order, and at most two converted blocks exist at a time.
 // A single shot makes one pass. The thread pauses between the library's
 // calls (the library needs the time); Terminate cuts a pause and a wait for
 // the hand-over short, so the thread ends within the library call it is in,
@@ -70,6 +71,8 @@ private:
   // Leaves the block waiting, once the one before was taken, and announces
   // it; false when the thread was terminated meanwhile.
   bool handOver();
+  // Waits until no block waits; false when the thread was terminated first.
+  bool waitForFreeSlot();
   void applyNewParameters();
   void report(const char* call);
   void tell(TReadThreadNews::Kind what, const char* call = nullptr) const;

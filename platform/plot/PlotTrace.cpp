@@ -92,12 +92,28 @@ void PlotTrace::extend(std::span<const double> x, std::span<const double> y) {
 
 void PlotTrace::SetData(std::span<const double> x, std::span<const double> y) {
   const std::size_t n = std::min(x.size(), y.size());
-  // One interleaved block handed to the component without a second copy: the
-  // container takes the vector over (implicit sharing) and sorts only when
-  // the X values are not already ascending. The range is found in the same
-  // pass.
-  QVector<QCPGraphData> points(static_cast<qsizetype>(n));
-  QCPGraphData* out = points.data();
+  QCPGraphDataContainer& container = *graph_->data();
+  // One interleaved block built in a single pass, which also finds the range
+  // and whether the X values already ascend. A trace refreshed with as many
+  // points as before (every block of a continuous capture) is written over in
+  // place; otherwise the old points go first, so the two never take memory
+  // at the same time.
+  if (n > 0 && static_cast<std::size_t>(container.size()) == n) {
+    const bool sorted = fill(x, y, &*container.begin());
+    if (!sorted)
+      container.sort();
+  } else {
+    container.clear();
+    QVector<QCPGraphData> points(static_cast<qsizetype>(n));
+    const bool sorted = fill(x, y, points.data());
+    // The container takes the vector over (implicit sharing), no second copy.
+    container.set(points, sorted);
+  }
+  surface_.Changed();
+}
+
+bool PlotTrace::fill(std::span<const double> x, std::span<const double> y, QCPGraphData* out) {
+  const std::size_t n = std::min(x.size(), y.size());
   bool sorted = true;
   double minX = NaN, maxX = NaN, minY = NaN, maxY = NaN;
   double previous = -std::numeric_limits<double>::infinity();
@@ -119,12 +135,11 @@ void PlotTrace::SetData(std::span<const double> x, std::span<const double> y) {
         maxX = maxX == maxX ? std::max(maxX, px) : px;
     }
   }
-  graph_->data()->set(points, sorted);
   minX_ = minX;
   maxX_ = maxX;
   minY_ = minY;
   maxY_ = maxY;
-  surface_.Changed();
+  return sorted;
 }
 
 void PlotTrace::Append(std::span<const double> x, std::span<const double> y) {

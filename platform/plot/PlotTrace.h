@@ -9,6 +9,7 @@
 #include <span>
 
 class QCPGraph;
+class QCPGraphData;
 
 namespace kr {
 
@@ -73,6 +74,8 @@ public:
   bool SaveDataToFile(const QString& fileName) const;
 
 private:
+  // Writes the points into out and takes their range; true when X ascends.
+  bool fill(std::span<const double> x, std::span<const double> y, QCPGraphData* out);
   void extend(std::span<const double> x, std::span<const double> y);
   void resetRange();
   void applyPen();
