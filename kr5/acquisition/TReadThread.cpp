@@ -8,6 +8,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,14 @@ void TReadThread::SetNewCaptureParameters(const Kr_Capture_Request& request, TSa
   // A change not yet taken over is freed here, outside the lock.
   if (Logger)
     Logger->ExitMethod("SetNewCaptureParameters");
+}
+
+void TReadThread::GiveBack(kr::RealBuffer block) {
+  {
+    const std::lock_guard lock(mutex_);
+    std::swap(spare_, block);
+  }
+  // The block it replaces is freed here, outside the lock.
 }
 
 bool TReadThread::TakeBlock(kr::RealBuffer& block) {
@@ -152,12 +161,12 @@ bool TReadThread::handOver() {
   if (!waitForFreeSlot())
     return false;
   // Converted here, so the user-interface thread only takes the block over.
-  std::vector<double> values(buffer_.Data.get(), buffer_.Data.get() + buffer_.Length);
+  kr::RealBuffer block = convert();
   {
     const std::lock_guard lock(mutex_);
     if (terminated_)
       return false;
-    waiting_.emplace(std::move(values));
+    waiting_.emplace(std::move(block));
   }
   tell(TReadThreadNews::DataReady);
   return true;
@@ -167,6 +176,20 @@ bool TReadThread::waitForFreeSlot() {
   std::unique_lock lock(mutex_);
   wake_.wait(lock, [this] { return !waiting_ || terminated_; });
   return !terminated_;
+}
+
+kr::RealBuffer TReadThread::convert() {
+  const std::int32_t* codes = buffer_.Data.get();
+  const auto length = static_cast<std::size_t>(buffer_.Length);
+  kr::RealBuffer block;
+  {
+    const std::lock_guard lock(mutex_);
+    block = std::exchange(spare_, kr::RealBuffer());
+  }
+  if (block.Size() != length || block.Shared())
+    return kr::RealBuffer(std::vector<double>(codes, codes + length));
+  std::copy(codes, codes + length, block.Writable().begin());
+  return block;
 }
 
 void TReadThread::applyNewParameters() {

@@ -63,6 +63,10 @@ public:
   // values, one per code) into block and returns true; false when no block
   // waits (a late message, or the thread is ending).
   bool TakeBlock(kr::RealBuffer& block);
+  // Gives a taken block back once it was handled: the next block is
+  // converted into its memory when nothing else holds it by then, so a
+  // continuous capture does not take fresh memory for every block.
+  void GiveBack(kr::RealBuffer block);
 
 private:
   void Execute();
@@ -73,6 +77,8 @@ private:
   bool handOver();
   // Waits until no block waits; false when the thread was terminated first.
   bool waitForFreeSlot();
+  // The buffer's codes as real values, in the block given back if it fits.
+  kr::RealBuffer convert();
   void applyNewParameters();
   void report(const char* call);
   void tell(TReadThreadNews::Kind what, const char* call = nullptr) const;
@@ -94,6 +100,7 @@ private:
   std::condition_variable wake_;
   bool terminated_ = false;
   std::optional<kr::RealBuffer> waiting_;
+  kr::RealBuffer spare_; // a block given back
   int returnValue_ = 0;
 
   std::mutex parametersMutex_; // guards the waiting change
