@@ -27,7 +27,8 @@ struct Dut_Capture_State {
   KrDouble sampling_frequency = 0;
   // The samples of a pass as unpacked, before they go to the host's buffer.
   // Kept between passes: a continuous capture reads block after block of the
-  // same size, and fresh memory for each costs more than the unpacking.
+  // same size, and fresh memory for each costs more than the unpacking. The
+  // library frees it once it has been idle a while.
   std::vector<std::int32_t> unpacked;
 
   // The description model or the DUT script behind the records is gone: the
