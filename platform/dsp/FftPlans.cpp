@@ -2,6 +2,8 @@
 
 #include "platform/dsp/FftWisdomFile.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -173,6 +175,11 @@ void measureInBackground() {
     }
     if (plan)
       saveWisdom(s);
+    // Measuring a long length leaves this thread's heap with megabytes of
+    // freed scratch (about 20 MB for a million points) that would otherwise
+    // stay resident for the program's life: this thread allocates little
+    // else to reuse it.
+    malloc_trim(0);
     lock.lock();
     // The replaced plan is let go outside the lock: its deleter takes it.
     FftPlans::Plan replaced;
