@@ -6,6 +6,7 @@
 //   blocks_per_s   whole blocks the data link handed on, per second
 //   ui_stall_ms    the longest pass of the user-interface thread's event loop
 //   rss_mb         the process's resident memory after the run
+//   idle_rss_mb    the process's resident memory before the first capture
 //   bad_blocks     blocks that did not arrive whole
 // Each size runs once for the process (the board library cannot start again
 // after its shutdown); the bare reference for the rate is the read thread's
@@ -57,6 +58,8 @@ public:
   long bad = 0;
   long expected = 0;
 };
+
+double idleMegabytes = 0.0; // measured once the window is up, before any capture
 
 double residentMegabytes() {
   std::ifstream status("/proc/self/status");
@@ -132,6 +135,7 @@ void BM_ContinuousFFT(benchmark::State& state) {
   state.counters["blocks_per_s"] = static_cast<double>(counter.blocks - first) / seconds;
   state.counters["ui_stall_ms"] = stall;
   state.counters["rss_mb"] = residentMegabytes();
+  state.counters["idle_rss_mb"] = idleMegabytes;
   state.counters["bad_blocks"] = static_cast<double>(counter.bad);
 }
 BENCHMARK(BM_ContinuousFFT)->Arg(65536)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -171,6 +175,7 @@ int main(int argc, char** argv) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (!Data->PlotList.empty())
       Data->PlotList[0]->Plot->ActionFFT->trigger();
+    idleMegabytes = residentMegabytes();
     benchmark::RunSpecifiedBenchmarks();
     window.close();
   });

@@ -191,4 +191,5 @@ void THardware::ProcessData() {
   emit session_.blockCaptured(block, rate);
   if (Logger)
     Logger->Info("Captured block handled");
+  thread->GiveBack(std::move(block));
 }

@@ -77,6 +77,14 @@ void TReadThread::SetNewCaptureParameters(const Kr_Capture_Request& request, TSa
     Logger->ExitMethod("SetNewCaptureParameters");
 }
 
+void TReadThread::GiveBack(kr::RealBuffer block) {
+  {
+    const std::lock_guard lock(mutex_);
+    std::swap(spare_, block);
+  }
+  // The block it replaces is freed here, outside the lock.
+}
+
 bool TReadThread::TakeBlock(kr::RealBuffer& block) {
   std::optional<kr::RealBuffer> taken;
   {
@@ -146,18 +154,42 @@ bool TReadThread::pause() {
 }
 
 bool TReadThread::handOver() {
+  // The block before must have been taken before this one is converted: a
+  // converted block waiting for its turn would be a third copy in memory,
+  // beside the one waiting and the one the user-interface thread works on.
+  // Only this thread fills the slot, so it stays free once it is.
+  if (!waitForFreeSlot())
+    return false;
   // Converted here, so the user-interface thread only takes the block over.
-  std::vector<double> values(static_cast<std::size_t>(buffer_.Length));
-  std::copy(buffer_.Data.get(), buffer_.Data.get() + buffer_.Length, values.begin());
+  kr::RealBuffer block = convert();
   {
-    std::unique_lock lock(mutex_);
-    wake_.wait(lock, [this] { return !waiting_ || terminated_; });
+    const std::lock_guard lock(mutex_);
     if (terminated_)
       return false;
-    waiting_.emplace(std::move(values));
+    waiting_.emplace(std::move(block));
   }
   tell(TReadThreadNews::DataReady);
   return true;
+}
+
+bool TReadThread::waitForFreeSlot() {
+  std::unique_lock lock(mutex_);
+  wake_.wait(lock, [this] { return !waiting_ || terminated_; });
+  return !terminated_;
+}
+
+kr::RealBuffer TReadThread::convert() {
+  const std::int32_t* codes = buffer_.Data.get();
+  const auto length = static_cast<std::size_t>(buffer_.Length);
+  kr::RealBuffer block;
+  {
+    const std::lock_guard lock(mutex_);
+    block = std::exchange(spare_, kr::RealBuffer());
+  }
+  if (block.Size() != length || block.Shared())
+    return kr::RealBuffer(std::vector<double>(codes, codes + length));
+  std::copy(codes, codes + length, block.Writable().begin());
+  return block;
 }
 
 void TReadThread::applyNewParameters() {

@@ -21,7 +21,8 @@ struct TADCHardwareEntry;
 // waiting and announces it (DataReady), then goes on with the next capture
 // while the user-interface thread takes (TakeBlock) and processes it. At
 // most one block waits: a block read while the one before still waits is
-// handed over once that one was taken, so every block arrives, in order.
+// converted and handed over once that one was taken, so every block arrives,
+// in order, and at most two converted blocks exist at a time.
 // A single shot makes one pass. The thread pauses between the library's
 // calls (the library needs the time); Terminate cuts a pause and a wait for
 // the hand-over short, so the thread ends within the library call it is in,
@@ -62,6 +63,10 @@ public:
   // values, one per code) into block and returns true; false when no block
   // waits (a late message, or the thread is ending).
   bool TakeBlock(kr::RealBuffer& block);
+  // Gives a taken block back once it was handled: the next block is
+  // converted into its memory when nothing else holds it by then, so a
+  // continuous capture does not take fresh memory for every block.
+  void GiveBack(kr::RealBuffer block);
 
 private:
   void Execute();
@@ -70,6 +75,10 @@ private:
   // Leaves the block waiting, once the one before was taken, and announces
   // it; false when the thread was terminated meanwhile.
   bool handOver();
+  // Waits until no block waits; false when the thread was terminated first.
+  bool waitForFreeSlot();
+  // The buffer's codes as real values, in the block given back if it fits.
+  kr::RealBuffer convert();
   void applyNewParameters();
   void report(const char* call);
   void tell(TReadThreadNews::Kind what, const char* call = nullptr) const;
@@ -91,6 +100,7 @@ private:
   std::condition_variable wake_;
   bool terminated_ = false;
   std::optional<kr::RealBuffer> waiting_;
+  kr::RealBuffer spare_; // a block given back
   int returnValue_ = 0;
 
   std::mutex parametersMutex_; // guards the waiting change

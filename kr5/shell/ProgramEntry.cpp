@@ -6,6 +6,7 @@
 #include "kr5/core/Exception.h"
 #include "kr5/core/FormCodeSite.h"
 #include "kr5/core/UiServices.h"
+#include "kr5/shell/AllocatorSettings.h"
 #include "kr5/shell/Mutex.h"
 #include "kr5/shell/QtUiServices.h"
 #include "kr5/shell/TAppPersistence.h"
@@ -57,6 +58,7 @@ void learnFftPlans(const TData& data) {
 } // namespace
 
 int RunKR5(const std::function<void()>& messageLoop) {
+  applyAllocatorSettings();
   // The program's message boxes and file dialogs exist only while it runs;
   // services a test installed still take precedence.
   static QtUiServices qtServices;

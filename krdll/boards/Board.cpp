@@ -305,6 +305,11 @@ bool Board::poll_hook() {
   return services_.scripts().poll_hook(board_index_) == INTERFACE_RET_OK;
 }
 
+void Board::release_capture_buffers() {
+  for (Dut_Capture_State& state : capture_state_)
+    std::vector<std::int32_t>().swap(state.unpacked);
+}
+
 bool Board::close() {
   if (xml_mode_)
     return true;

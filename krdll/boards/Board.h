@@ -43,6 +43,8 @@ public:
   bool check_firmware_active();
   // Virtual only for the test boards that count the manager's polls.
   virtual bool poll_hook();
+  // Frees what the DUTs' captures keep between passes.
+  void release_capture_buffers();
 
   // EEPROM and I2C devices.
   bool eeprom_read(int device_address, std::uint8_t* buffer, int length, int start_address);

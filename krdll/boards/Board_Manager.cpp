@@ -360,6 +360,12 @@ bool Board_Manager::run_poll_hooks() {
   return true;
 }
 
+void Board_Manager::release_capture_buffers() {
+  for (auto& [handle, entry] : boards_)
+    if (entry->board)
+      entry->board->release_capture_buffers();
+}
+
 bool Board_Manager::enum_duts(Board_Entry& entry) {
   KrWord count = 0;
   char** names = nullptr;

@@ -71,6 +71,9 @@ public:
   bool close();
   void poll();
   bool run_poll_hooks();
+  // Frees the buffers the boards keep for a capture's next pass; called
+  // once the library has been idle a while, so never within a capture.
+  void release_capture_buffers();
   bool enum_boards(KrWord* count, char*** names);
   // 0 opened, 1 unknown handle, 2 a CPU image name was given.
   int open_board(KrHandle handle, const std::string& cpu_image, std::int32_t* status, KrVersionNumber* version);

@@ -1,5 +1,7 @@
 #include "platform/dataflow/RealBuffer.h"
 
+#include <algorithm>
+
 namespace kr {
 
 RealBuffer::RealBuffer(std::size_t size) : values_(std::make_shared<std::vector<double>>(size, 0.0)) {}
@@ -25,8 +27,17 @@ std::span<double> RealBuffer::Writable() {
 }
 
 void RealBuffer::Resize(std::size_t size) {
-  Writable();
-  values_->resize(size, 0.0);
+  if (values_ && values_.use_count() == 1) {
+    values_->resize(size, 0.0);
+    return;
+  }
+  // A shared block is not copied whole first: a stage that shrinks the block
+  // it was handed (a spectrum of n/2 + 1 points from n samples) would copy
+  // all n values and then keep their memory.
+  const std::span<const double> kept = Values().first(std::min(size, Size()));
+  auto own = std::make_shared<std::vector<double>>(size, 0.0);
+  std::copy(kept.begin(), kept.end(), own->begin());
+  values_ = std::move(own);
 }
 
 void RealBuffer::Assign(std::span<const double> values) {

@@ -32,6 +32,8 @@ public:
   void Assign(std::span<const double> values);
   // True when this buffer and other hold the very same values (no copy).
   bool SharesWith(const RealBuffer& other) const { return values_ && values_ == other.values_; }
+  // True when another buffer holds these values too, so writing copies them.
+  bool Shared() const { return values_.use_count() > 1; }
 
 private:
   std::shared_ptr<std::vector<double>> values_;

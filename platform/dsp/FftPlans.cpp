@@ -2,6 +2,8 @@
 
 #include "platform/dsp/FftWisdomFile.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -71,9 +73,12 @@ fftw_plan makePlan(const PlanKey& key, unsigned rigour) {
   // The planner plans on its own arrays (a measuring planner overwrites
   // them); the transforms run later on the caller's arrays.
   const unsigned flags = rigour | (key.aligned ? 0u : FFTW_UNALIGNED);
-  fftw_complex* out = fftw_alloc_complex(key.n);
+  // A real transform has n/2 + 1 complex outputs; for a million points
+  // planning on n would take 8 MB more while the planner measures.
+  const bool real = key.kind == FftPlans::Kind::RealForward;
+  fftw_complex* out = fftw_alloc_complex(real ? key.n / 2 + 1 : key.n);
   fftw_plan plan = nullptr;
-  if (key.kind == FftPlans::Kind::RealForward) {
+  if (real) {
     double* in = fftw_alloc_real(key.n);
     plan = fftw_plan_dft_r2c_1d(key.n, in, out, flags);
     fftw_free(in);
@@ -170,6 +175,11 @@ void measureInBackground() {
     }
     if (plan)
       saveWisdom(s);
+    // Measuring a long length leaves this thread's heap with megabytes of
+    // freed scratch (about 20 MB for a million points) that would otherwise
+    // stay resident for the program's life: this thread allocates little
+    // else to reuse it.
+    malloc_trim(0);
     lock.lock();
     // The replaced plan is let go outside the lock: its deleter takes it.
     FftPlans::Plan replaced;

@@ -91,19 +91,42 @@ void PlotTrace::extend(std::span<const double> x, std::span<const double> y) {
   }
 }
 
-void PlotTrace::SetData(std::span<const double> x, std::span<const double> y) { SetPoints(TracePoints::From(x, y)); }
+void PlotTrace::SetData(std::span<const double> x, std::span<const double> y) {
+  const std::size_t n = std::min(x.size(), y.size());
+  QCPGraphDataContainer& container = *graph_->data();
+  // A trace refreshed with as many points as before is written over in
+  // place; otherwise the old points go first, so the two never take memory
+  // at the same time.
+  if (n == 0 || static_cast<std::size_t>(container.size()) != n) {
+    container.clear();
+    SetPoints(TracePoints::From(x, y));
+    return;
+  }
+  TracePoints range;
+  TracePoints::Fill(x, y, &*container.begin(), range);
+  if (!range.Sorted)
+    container.sort();
+  takeRange(range);
+  surface_.Changed();
+}
 
 void PlotTrace::SetPoints(TracePoints points) {
+  QCPGraphDataContainer& container = *graph_->data();
+  container.clear();
   // The container takes the vector over (implicit sharing): no copy.
-  graph_->data()->set(points.Points, points.Sorted);
+  container.set(points.Points, points.Sorted);
+  takeRange(points);
+  surface_.Changed();
+}
+
+void PlotTrace::takeRange(const TracePoints& points) {
   // A dense trace fills its pixel columns, where smoothing shows nothing and
   // costs most of the drawing; a sparse one keeps its smooth line.
-  graph_->setAntialiased(static_cast<std::size_t>(points.Points.size()) <= kSmoothedPoints);
+  graph_->setAntialiased(static_cast<std::size_t>(graph_->data()->size()) <= kSmoothedPoints);
   minX_ = points.MinX;
   maxX_ = points.MaxX;
   minY_ = points.MinY;
   maxY_ = points.MaxY;
-  surface_.Changed();
 }
 
 void PlotTrace::Append(std::span<const double> x, std::span<const double> y) {

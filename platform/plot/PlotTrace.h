@@ -9,6 +9,7 @@
 #include <span>
 
 class QCPGraph;
+class QCPGraphData;
 
 namespace kr {
 
@@ -79,6 +80,7 @@ public:
   bool SaveDataToFile(const QString& fileName) const;
 
 private:
+  void takeRange(const TracePoints& points);
   void extend(std::span<const double> x, std::span<const double> y);
   void resetRange();
   void applyPen();

@@ -7,10 +7,15 @@
 namespace kr {
 
 TracePoints TracePoints::From(std::span<const double> x, std::span<const double> y) {
-  const std::size_t n = std::min(x.size(), y.size());
   TracePoints made;
-  made.Points.resize(static_cast<qsizetype>(n));
-  QCPGraphData* out = made.Points.data();
+  made.Points.resize(static_cast<qsizetype>(std::min(x.size(), y.size())));
+  Fill(x, y, made.Points.data(), made);
+  return made;
+}
+
+void TracePoints::Fill(std::span<const double> x, std::span<const double> y, QCPGraphData* out,
+                       TracePoints& described) {
+  const std::size_t n = std::min(x.size(), y.size());
   constexpr double inf = std::numeric_limits<double>::infinity();
   double minX = inf, maxX = -inf, minY = inf, maxY = -inf;
   double previous = -inf;
@@ -29,14 +34,13 @@ TracePoints TracePoints::From(std::span<const double> x, std::span<const double>
       maxY = std::max(maxY, py);
     }
   }
-  made.Sorted = sorted;
+  described.Sorted = sorted;
   constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
   const bool any = minX <= maxX;
-  made.MinX = any ? minX : NaN;
-  made.MaxX = any ? maxX : NaN;
-  made.MinY = any ? minY : NaN;
-  made.MaxY = any ? maxY : NaN;
-  return made;
+  described.MinX = any ? minX : NaN;
+  described.MaxX = any ? maxX : NaN;
+  described.MinY = any ? minY : NaN;
+  described.MaxY = any ? maxY : NaN;
 }
 
 } // namespace kr

@@ -13,6 +13,9 @@ namespace kr {
 struct TracePoints {
   // x and y of equal length (the shorter one counts otherwise).
   static TracePoints From(std::span<const double> x, std::span<const double> y);
+  // Writes the points of x and y to out, which holds as many, and their
+  // order and range to described (its Points stay as they are).
+  static void Fill(std::span<const double> x, std::span<const double> y, QCPGraphData* out, TracePoints& described);
 
   QVector<QCPGraphData> Points;
   // X ascending; else the plot sorts them.

@@ -324,7 +324,14 @@ int Capture_Pipeline::run_pass(KrWord result_size, std::int32_t* samples, std::s
   }
 
   const std::size_t block = static_cast<std::size_t>(g.num_samples_per_channel_per_acq) * nacq;
-  std::vector<std::int32_t> sample_buffer(block * g.num_sets * g.num_channels_per_acq);
+  // A pass of another size takes a buffer of just its size, not the larger
+  // one of an earlier capture.
+  std::vector<std::int32_t>& sample_buffer = state_.unpacked;
+  const std::size_t unpacked_size = block * g.num_sets * g.num_channels_per_acq;
+  if (sample_buffer.size() == unpacked_size)
+    std::fill(sample_buffer.begin(), sample_buffer.end(), 0);
+  else
+    sample_buffer = std::vector<std::int32_t>(unpacked_size);
   capture_log() << "Number of samples contained in temporary sample buffer:" << sample_buffer.size() << '\n';
   if (!read_sets(sample_buffer))
     return DLL_COMMAND_RET_ERROR;

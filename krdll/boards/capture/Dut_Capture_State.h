@@ -4,6 +4,7 @@
 #include "krdll/api/krdll_private_types.h"
 
 #include <cstdint>
+#include <vector>
 
 class Capture_Configuration;
 
@@ -24,6 +25,11 @@ struct Dut_Capture_State {
   // The selected configuration of the description; null for a script.
   Capture_Configuration* config = nullptr;
   KrDouble sampling_frequency = 0;
+  // The samples of a pass as unpacked, before they go to the host's buffer.
+  // Kept between passes: a continuous capture reads block after block of the
+  // same size, and fresh memory for each costs more than the unpacking. The
+  // library frees it once it has been idle a while.
+  std::vector<std::int32_t> unpacked;
 
   // The description model or the DUT script behind the records is gone: the
   // records and the selection that point into it are dropped with it; the

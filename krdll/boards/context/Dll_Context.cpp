@@ -141,11 +141,14 @@ bool Dll_Context::pass(std::vector<std::function<void()>>& tasks) {
   }
   Board_Manager& manager = Board_Manager::instance();
   if (tasks.empty()) {
+    // Nothing was asked for a while and no capture is under way (one pauses
+    // the polling from its start to its end): a capture's buffers can go.
     if (!polling_paused_)
       guarded_poll([&] {
         if (polling_on_)
           manager.poll();
         manager.run_poll_hooks();
+        manager.release_capture_buffers();
       });
   } else {
     if (!polling_paused_ && polling_on_)

@@ -131,6 +131,32 @@ TEST_F(Acquisition, ABlockWaitsUntilNoChannelIsStillAnalysing) {
     EXPECT_EQ(recorder.blocks[pass][17], sample(static_cast<int>(pass), 17)) << "block " << pass;
 }
 
+// A handled block that nothing holds any more may take a later block's
+// values; one that something still holds is never written over.
+TEST_F(Acquisition, ABlockStillHeldIsNeverWrittenOver) {
+  scan();
+  std::vector<double> firstValues, lastValues;
+  std::vector<kr::RealBuffer> held; // every third block
+  QObject::connect(&session, &Session::blockCaptured, [&](const kr::RealBuffer& block, double) {
+    firstValues.push_back(block[17]);
+    lastValues.push_back(block[4095]);
+    if ((firstValues.size() - 1) % 3 == 0)
+      held.push_back(block);
+    recorder.blocks.clear();
+  });
+  hw->StartAcquisition(false, &entry, &request);
+  ASSERT_TRUE(runUntil([this] { return recorder.blockCount >= 12; }));
+  hw->StopAcquisition();
+  ASSERT_TRUE(runUntil([this] { return ended == 1; }));
+
+  for (std::size_t pass = 0; pass < firstValues.size(); ++pass) {
+    EXPECT_EQ(firstValues[pass], sample(static_cast<int>(pass), 17)) << "block " << pass;
+    EXPECT_EQ(lastValues[pass], sample(static_cast<int>(pass), 4095)) << "block " << pass;
+  }
+  for (std::size_t i = 0; i < held.size(); ++i)
+    EXPECT_EQ(held[i][17], sample(static_cast<int>(3 * i), 17)) << "held block " << i;
+}
+
 TEST_F(Acquisition, AFailedReadOrEndIsReportedOnceAndTheCaptureIsStillEnded) {
   struct Case {
     const char* call;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,24 @@ TEST(RealBuffer, WritingNeverChangesASharedBlock) {
   EXPECT_EQ(b.Size(), 5u);
   EXPECT_EQ(b[4], 0.0);
   EXPECT_EQ(a.Size(), 3u);
+}
+
+TEST(RealBuffer, ResizingASharedBlockKeepsTheOtherWhole) {
+  struct Case {
+    std::size_t size;
+    std::vector<double> expected;
+  };
+  for (const Case& c : {Case{2, {1, 2}}, Case{3, {1, 2, 3}}, Case{5, {1, 2, 3, 0, 0}}, Case{0, {}}}) {
+    SCOPED_TRACE(c.size);
+    const RealBuffer a(std::vector<double>{1, 2, 3});
+    RealBuffer b = a;
+    b.Resize(c.size);
+    EXPECT_FALSE(b.SharesWith(a));
+    const std::span<const double> values = b.Values();
+    EXPECT_EQ(std::vector<double>(values.begin(), values.end()), c.expected);
+    const std::span<const double> original = a.Values();
+    EXPECT_EQ(std::vector<double>(original.begin(), original.end()), (std::vector<double>{1, 2, 3}));
+  }
 }
 
 } // namespace

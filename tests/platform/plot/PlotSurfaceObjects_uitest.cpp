@@ -203,6 +203,42 @@ TEST_F(PlotSurfaceObjects, TraceKeepsNullGapsAndDataRange) {
   EXPECT_TRUE(std::isnan(t.DataMaxY()));
 }
 
+// A refresh with as many points as before writes over the old ones; with
+// another count it replaces them. Either way nothing of the old points or
+// their range is left.
+TEST_F(PlotSurfaceObjects, TraceRefreshLeavesNothingOfTheOldPoints) {
+  struct Case {
+    const char* what;
+    std::vector<double> x, y;
+    std::vector<double> xs, ys; // in X order
+    double minY, maxY;
+  };
+  const double nan = std::nan("");
+  const std::vector<Case> cases{
+      {"same count, ascending", {10, 11, 12}, {1, 2, 3}, {10, 11, 12}, {1, 2, 3}, 1, 3},
+      {"same count, unsorted", {12, 10, 11}, {nan, 1, 2}, {10, 11, 12}, {1, 2, nan}, 1, 2},
+      {"fewer points", {4, 5}, {-1, -2}, {4, 5}, {-1, -2}, -2, -1},
+      {"more points", {0, 1, 2, 3}, {8, 9, 8, 9}, {0, 1, 2, 3}, {8, 9, 8, 9}, 8, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlotTrace& t = *surface.Trace(surface.AddTrace());
+    t.SetData(std::vector<double>{0, 1, 2}, std::vector<double>{-50, 50, 0});
+    t.SetData(c.x, c.y);
+    ASSERT_EQ(t.Count(), c.xs.size());
+    for (std::size_t i = 0; i < c.xs.size(); ++i) {
+      EXPECT_DOUBLE_EQ(t.X(i), c.xs[i]);
+      if (std::isnan(c.ys[i]))
+        EXPECT_TRUE(std::isnan(t.Y(i)));
+      else
+        EXPECT_DOUBLE_EQ(t.Y(i), c.ys[i]);
+    }
+    EXPECT_DOUBLE_EQ(t.DataMinY(), c.minY);
+    EXPECT_DOUBLE_EQ(t.DataMaxY(), c.maxY);
+    EXPECT_DOUBLE_EQ(t.DataMinX(), c.xs.front());
+  }
+}
+
 TEST_F(PlotSurfaceObjects, AxisEventsSplitMinAndSpanAndCanBeDetached) {
   std::vector<std::pair<char, double>> events;
   surface.OnXAxisMinChange = [&](double v) { events.push_back({'m', v}); };
