@@ -29,7 +29,7 @@ enum BinMark : std::uint8_t {
 void markBand(std::vector<std::uint8_t>& marks, int first, int last, std::uint8_t mark);
 
 // The first largest Magnitude × inclusion among the bins 0 … H that carry no
-// mark: where the next tone is searched.
+// mark: where the next tone is searched. A null inclusion weighs every bin 1.
 TExtremum largestUnmarked(const std::vector<double>& magnitude, const double* inclusion,
                           const std::vector<std::uint8_t>& marks);
 
@@ -52,7 +52,8 @@ double bandLevel(const std::vector<double>& magnitude, int first, int last, doub
 // distortion bands are those of the harmonics and the intermodulation
 // products; the noise bins lie outside DC, the tone and the distortion
 // bands, the noise-and-distortion bins outside DC and the tone bands, both
-// weighted by exclusion and inclusion. Squares and counts are mirror-weighted.
+// weighted by exclusion and inclusion (a null array weighs every bin 1).
+// Squares and counts are mirror-weighted.
 struct BinSums {
   int spurBin = 0;
   double spur = 0.0;
