@@ -68,6 +68,7 @@ void TFFT::DoFFTCalcs() {
   Log.Exit("kr_windowedDft");
   // The ACPR input is the unaveraged spectrum of whichever channel analysed last.
   ACPRData->Magnitude.assign(WindowedResults->Magnitude.begin(), WindowedResults->Magnitude.end());
+  ACPRData->DataPoints = n;
   ACPRData->NoiseBandwidthRoot = WindowedResults->NoiseBandwidthRoot;
   // A block that fails the check must not enter the average. The block's
   // sum and extremes were taken in the window's pass.

@@ -20,33 +20,37 @@ double oneSidedLevel(double squares, double noiseBandwidthRoot) {
   return kr_db20(std::sqrt(squares) / std::sqrt(2.0) / noiseBandwidthRoot);
 }
 
-double bandLevel(const std::vector<double>& magnitude, int first, int last, double noiseBandwidthRoot) {
-  const int n = static_cast<int>(magnitude.size());
+double bandLevel(const std::vector<double>& magnitude, int n, int first, int last, double noiseBandwidthRoot) {
   double squares = 0.0;
   for (int k = first; k <= std::min(last, n / 2); ++k)
     squares += mirrorWeight(k, n) * magnitude[k] * magnitude[k];
   return oneSidedLevel(squares, noiseBandwidthRoot);
 }
 
-double spurBandNorm(const std::vector<double>& magnitude, const std::vector<std::uint8_t>& marks, int first,
+double spurBandNorm(const std::vector<double>& magnitude, int n, const std::vector<std::uint8_t>& marks, int first,
                     int last) {
   double sum = 0.0;
   for (int k = first; k <= last; ++k) {
     const bool signal = static_cast<std::size_t>(k) < marks.size() && (marks[k] & (kDC | kTone)) != 0;
+    const double a = magnitude[foldBin(k, n)];
     if (!signal)
-      sum += magnitude[k] * magnitude[k];
+      sum += a * a;
   }
   return std::sqrt(sum);
 }
 
-Measured measureAt(const std::vector<double>& magnitude, double f, int halfWidth, double noiseBandwidthRoot) {
-  const int n = static_cast<int>(magnitude.size());
+Measured measureAt(const std::vector<double>& magnitude, int n, double f, int halfWidth, double noiseBandwidthRoot) {
   Measured m;
   const int bin = static_cast<int>(f + 0.5);
   m.first = kr_clamp(bin - halfWidth, 0, n - 1);
   m.last = kr_clamp(bin + halfWidth, 0, n - 1);
-  m.peak = {bin, kr_db20(magnitude[bin])};
-  m.integrated = {f, kr_db20(kr_norm_range(magnitude.data(), m.first, m.last) / noiseBandwidthRoot)};
+  m.peak = {bin, kr_db20(magnitude[foldBin(bin, n)])};
+  double squares = 0.0;
+  for (int k = m.first; k <= m.last; ++k) {
+    const double a = magnitude[foldBin(k, n)];
+    squares += a * a;
+  }
+  m.integrated = {f, kr_db20(std::sqrt(squares) / noiseBandwidthRoot)};
   return m;
 }
 
@@ -67,8 +71,19 @@ double refineFrequency(const TFFT::TWindowedDFTResults& windowed, int b, int ste
   kr_dft(padded.data(), fine.data(), static_cast<int>(padded.size()));
   kr_fftshift(fine.data(), fine.data(), static_cast<int>(fine.size()));
 
+  // Past n/2 the taps read the mirrored bins.
+  const kr::Complex* taps = windowed.Spectrum.data() + lo;
+  std::vector<kr::Complex> folded;
+  if (lo + m - 1 > n / 2) {
+    folded.resize(m);
+    for (int j = 0; j < m; ++j) {
+      const int k = lo + j;
+      folded[j] = k <= n / 2 ? windowed.Spectrum[k] : std::conj(windowed.Spectrum[n - k]);
+    }
+    taps = folded.data();
+  }
   std::vector<kr::Complex> correlation(steps);
-  kr_project(fine.data(), windowed.Spectrum.data() + lo, correlation.data(), m, steps);
+  kr_project(fine.data(), taps, correlation.data(), m, steps);
   std::vector<double> strength(steps);
   kr_abs(correlation.data(), strength.data(), steps);
   const int best = kr_max_index(strength.data(), steps).Index;

@@ -182,9 +182,8 @@ TExtremum largestUnmarked(const std::vector<double>& magnitude, const double* in
                    : largestUnmarkedOf<false>(magnitude.data(), nullptr, marks.data(), bins);
 }
 
-BinSums sumBins(const std::vector<double>& magnitude, const std::vector<std::uint8_t>& marks, const double* exclusion,
-                const double* inclusion) {
-  const int n = static_cast<int>(magnitude.size());
+BinSums sumBins(const std::vector<double>& magnitude, int n, const std::vector<std::uint8_t>& marks,
+                const double* exclusion, const double* inclusion) {
   const int bins = static_cast<int>(marks.size());
   if (bins == 0)
     return {};

@@ -81,8 +81,8 @@ int kr_windowedDft(const double* samples, TFFT::TWindowedDFTResults* results, in
   r.Codes = windowCodes(samples, -midScale, r.TimeWindow.data(), d, n);
 
   // The spectrum of a real block is conjugate-symmetric: transform the lower
-  // half, then take magnitudes, decibels (20·log10(x) = ln(x)·20/ln 10) and
-  // the mirrored upper half of every array in one pass.
+  // half only, then take magnitudes and decibels (20·log10(x) = ln(x)·20/ln 10)
+  // in one pass.
   kr_dft_half(d, r.Spectrum.data(), n);
   kr::vecSpectrumLevels(r.Spectrum.data(), 2.0 / midScale, 1e-6 / n + kDbFloor, kDb20PerNeper, r.Magnitude.data(),
                         r.MagnitudedB.data(), n);

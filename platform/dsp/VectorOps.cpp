@@ -146,29 +146,21 @@ __attribute__((target("avx2,fma"))) __m256d lnScaled4(__m256d x, __m256d offset,
   return _mm256_blendv_pd(_mm256_set1_pd(kNaN), _mm256_mul_pd(ln, factor), valid);
 }
 
-// vecSpectrumLevels for the bins k, k+1, … in blocks of four while every bin
-// of a block has an upper twin; returns the first bin left.
-__attribute__((target("avx2,fma"))) int spectrumLevels4(Complex* X, double scale, double offset, double factor,
-                                                        double* M, double* D, int k, int twins, int n) {
+// vecSpectrumLevels for the bins k, k+1, … in blocks of four up to bin
+// last; returns the first bin left.
+__attribute__((target("avx2,fma"))) int spectrumLevels4(const Complex* X, double scale, double offset, double factor,
+                                                        double* M, double* D, int k, int last) {
   const __m256d f = _mm256_set1_pd(factor);
   const __m256d add = _mm256_set1_pd(offset);
   const __m256d s = _mm256_set1_pd(scale);
-  const __m256d conjugate = _mm256_set_pd(-0.0, 0.0, -0.0, 0.0);
-  for (; k + 3 < twins; k += 4) {
+  for (; k + 3 <= last; k += 4) {
     const __m256d a = _mm256_loadu_pd(reinterpret_cast<const double*>(X + k));     // bins k, k+1
     const __m256d b = _mm256_loadu_pd(reinterpret_cast<const double*>(X + k + 2)); // bins k+2, k+3
     // hadd gives the powers in the order k, k+2, k+1, k+3.
     const __m256d power = _mm256_permute4x64_pd(_mm256_hadd_pd(_mm256_mul_pd(a, a), _mm256_mul_pd(b, b)), 0xD8);
     const __m256d m = _mm256_mul_pd(_mm256_sqrt_pd(power), s);
-    const __m256d d = lnScaled4(m, add, f);
     _mm256_storeu_pd(M + k, m);
-    _mm256_storeu_pd(D + k, d);
-    // Bins k … k+3 land on n−k … n−k−3: the block reversed.
-    _mm256_storeu_pd(M + n - k - 3, _mm256_permute4x64_pd(m, 0x1B));
-    const __m256d ca = _mm256_xor_pd(a, conjugate);
-    const __m256d cb = _mm256_xor_pd(b, conjugate);
-    _mm256_storeu_pd(reinterpret_cast<double*>(X + n - k - 1), _mm256_permute2f128_pd(ca, ca, 1));
-    _mm256_storeu_pd(reinterpret_cast<double*>(X + n - k - 3), _mm256_permute2f128_pd(cb, cb, 1));
+    _mm256_storeu_pd(D + k, lnScaled4(m, add, f));
   }
   return k;
 }
@@ -243,47 +235,29 @@ void vecLnScaled(const double* src, double offset, double factor, double* dst, i
     dst[i] = lnScaled(src[i], offset, factor);
 }
 
-void vecSpectrumLevels(Complex* X, double scale, double offset, double factor, double* M, double* D, int n) {
+void vecSpectrumLevels(const Complex* X, double scale, double offset, double factor, double* M, double* D, int n) {
   if (n <= 0)
     return;
-  const int half = n / 2;
-  // Bins 1 … twins−1 have an upper twin n−k; bin 0 and the Nyquist bin of an
-  // even n have none.
-  const int twins = n - half;
-  auto one = [&](int k) {
-    M[k] = magnitude(X[k]) * scale;
-    D[k] = lnScaled(M[k], offset, factor);
-    if (k >= 1 && k < twins) {
-      X[n - k] = std::conj(X[k]);
-      M[n - k] = M[k];
-    }
-  };
-  one(0);
-  int k = 1;
+  const int last = n / 2;
+  int k = 0;
 #if defined(KR_HAVE_AVX2_PATH)
   if (hasAvx2())
-    k = spectrumLevels4(X, scale, offset, factor, M, D, k, twins, n);
+    k = spectrumLevels4(X, scale, offset, factor, M, D, k, last);
 #endif
 #if defined(__SSE2__)
   const __m128d f = _mm_set1_pd(factor);
   const __m128d add = _mm_set1_pd(offset);
   const __m128d s = _mm_set1_pd(scale);
-  const __m128d conjugate = _mm_set_pd(-0.0, 0.0);
-  for (; k + 1 < twins; k += 2) {
+  for (; k + 1 <= last; k += 2) {
     const __m128d m = _mm_mul_pd(magnitude2(X + k), s);
-    const __m128d d = lnScaled2(m, add, f);
     _mm_storeu_pd(M + k, m);
-    _mm_storeu_pd(D + k, d);
-    // Bins k and k+1 land on n−k and n−k−1: the pair reversed.
-    _mm_storeu_pd(M + n - k - 1, _mm_shuffle_pd(m, m, 1));
-    const __m128d x0 = _mm_loadu_pd(reinterpret_cast<const double*>(X + k));
-    const __m128d x1 = _mm_loadu_pd(reinterpret_cast<const double*>(X + k + 1));
-    _mm_storeu_pd(reinterpret_cast<double*>(X + n - k), _mm_xor_pd(x0, conjugate));
-    _mm_storeu_pd(reinterpret_cast<double*>(X + n - k - 1), _mm_xor_pd(x1, conjugate));
+    _mm_storeu_pd(D + k, lnScaled2(m, add, f));
   }
 #endif
-  for (; k <= half; ++k)
-    one(k);
+  for (; k <= last; ++k) {
+    M[k] = magnitude(X[k]) * scale;
+    D[k] = lnScaled(M[k], offset, factor);
+  }
 }
 
 void vecReal(const Complex* src, double* dst, int n) {

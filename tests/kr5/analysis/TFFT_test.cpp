@@ -280,7 +280,8 @@ TEST(Engine, SharedAcprMagnitudeFollowsTheEngineThatAnalysedLast) {
   analyse(first, codes(1024, 12, {{51, 0.8}}, true), Settings{});
   EXPECT_EQ(acpr.Magnitude, first.GetWindowedResults().Magnitude);
   analyse(second, codes(4096, 12, {{51, 0.8}}, true), Settings{});
-  EXPECT_EQ(acpr.Magnitude.size(), 4096u);
+  EXPECT_EQ(acpr.DataPoints, 4096);
+  EXPECT_EQ(acpr.Magnitude.size(), 2049u);
   EXPECT_EQ(acpr.NoiseBandwidthRoot, second.GetWindowedResults().NoiseBandwidthRoot);
   first.SetWindowType(fftwtHann); // recalculates the shorter block
   EXPECT_EQ(acpr.Magnitude, first.GetWindowedResults().Magnitude);

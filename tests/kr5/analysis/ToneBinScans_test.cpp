@@ -23,9 +23,8 @@ TExtremum largestByBin(const std::vector<double>& m, const double* in, const std
   return e;
 }
 
-BinSums sumsByBin(const std::vector<double>& m, const std::vector<std::uint8_t>& marks, const double* ex,
+BinSums sumsByBin(const std::vector<double>& m, int n, const std::vector<std::uint8_t>& marks, const double* ex,
                   const double* in) {
-  const int n = static_cast<int>(m.size());
   BinSums s;
   for (int k = 0; k < static_cast<int>(marks.size()); ++k) {
     const double w = mirrorWeight(k, n);
@@ -59,8 +58,9 @@ struct Case {
 };
 
 struct Fixture {
-  explicit Fixture(const Case& c) : magnitude(c.n), marks(c.n / 2 + 1, 0), exclusion(marks.size(), 1.0),
-                                     inclusion(marks.size(), 1.0) {
+  explicit Fixture(const Case& c)
+      : n(c.n), magnitude(c.n / 2 + 1), marks(magnitude.size(), 0), exclusion(marks.size(), 1.0),
+        inclusion(marks.size(), 1.0) {
     std::mt19937 random(c.n);
     std::uniform_real_distribution<double> noise(0.0, 1e-3);
     for (double& m : magnitude)
@@ -77,6 +77,7 @@ struct Fixture {
     inclusion[31] = 0.0;
     inclusion[43] = 0.0;
   }
+  int n;
   std::vector<double> magnitude;
   std::vector<std::uint8_t> marks;
   std::vector<double> exclusion, inclusion;
@@ -111,9 +112,9 @@ TEST(ToneBinScans, RunsOfUnmarkedBinsGiveTheBinByBinFigures) {
       EXPECT_EQ(largest.Index, 13);
       EXPECT_EQ(largest.Index, want.Index);
       EXPECT_EQ(largest.Value, want.Value);
-      expectSums(sumBins(f.magnitude, f.marks, ex, in), sumsByBin(f.magnitude, f.marks, ex, in));
-      expectSums(sumBins(f.magnitude, f.marks, ex, nullptr), sumsByBin(f.magnitude, f.marks, ex, nullptr));
-      expectSums(sumBins(f.magnitude, f.marks, nullptr, in), sumsByBin(f.magnitude, f.marks, nullptr, in));
+      expectSums(sumBins(f.magnitude, f.n, f.marks, ex, in), sumsByBin(f.magnitude, f.n, f.marks, ex, in));
+      expectSums(sumBins(f.magnitude, f.n, f.marks, ex, nullptr), sumsByBin(f.magnitude, f.n, f.marks, ex, nullptr));
+      expectSums(sumBins(f.magnitude, f.n, f.marks, nullptr, in), sumsByBin(f.magnitude, f.n, f.marks, nullptr, in));
     }
   }
 }
@@ -121,8 +122,8 @@ TEST(ToneBinScans, RunsOfUnmarkedBinsGiveTheBinByBinFigures) {
 TEST(ToneBinScans, WeightsOfOneAndNoWeightsAgreeExactly) {
   Fixture f(Case{1000, 300});
   const std::vector<double> ones(f.marks.size(), 1.0);
-  const BinSums weighted = sumBins(f.magnitude, f.marks, ones.data(), ones.data());
-  const BinSums unweighted = sumBins(f.magnitude, f.marks, nullptr, nullptr);
+  const BinSums weighted = sumBins(f.magnitude, f.n, f.marks, ones.data(), ones.data());
+  const BinSums unweighted = sumBins(f.magnitude, f.n, f.marks, nullptr, nullptr);
   EXPECT_EQ(weighted.spurBin, unweighted.spurBin);
   EXPECT_EQ(weighted.noiseSquares, unweighted.noiseSquares);
   EXPECT_EQ(weighted.ndSquares, unweighted.ndSquares);

@@ -69,24 +69,23 @@ TEST(VectorOps, FastLogarithmGivesNaNOutsideItsDomain) {
   EXPECT_NEAR(y[0], 1.0, 1e-15);
 }
 
-TEST(VectorOps, SpectrumLevelsFillTheConjugateUpperHalfAndTheOneSidedLevels) {
-  // Lengths that leave no, one and several pairs for the vector loop, and
-  // both a Nyquist bin (even n) and none (odd n).
+TEST(VectorOps, SpectrumLevelsOfTheOneSidedBins) {
+  // Lengths that leave no, one and several blocks for the vector loops, and
+  // both a Nyquist bin (even n) and none (odd n). The arrays hold the
+  // one-sided bins only, and nothing past them is written.
   for (int n : {1, 2, 3, 4, 5, 8, 9, 11, 13, 14, 16, 17}) {
-    std::vector<kr::Complex> X(n, kr::Complex(-9.0, -9.0)); // the upper half must be overwritten
-    for (int k = 0; k <= n / 2; ++k)
+    const int bins = n / 2 + 1;
+    std::vector<kr::Complex> X(bins);
+    for (int k = 0; k < bins; ++k)
       X[k] = kr::Complex(0.5 * k - 1.0, k % 3 == 0 ? 0.0 : 0.25 * k);
-    const std::vector<kr::Complex> lower(X.begin(), X.begin() + n / 2 + 1);
-    std::vector<double> M(n, -1.0), D(n / 2 + 1, -1.0); // levels of the one-sided bins only
+    std::vector<double> M(bins + 1, -1.0), D(bins + 1, -1.0);
     kr::vecSpectrumLevels(X.data(), 3.0, 0.125, 2.0, M.data(), D.data(), n);
-    for (int k = 0; k < n; ++k) {
-      const kr::Complex source = k <= n / 2 ? lower[k] : std::conj(lower[n - k]);
-      EXPECT_EQ(X[k], source) << n << " bin " << k;
-      EXPECT_DOUBLE_EQ(M[k], std::abs(source) * 3.0) << n << " bin " << k;
-      if (k <= n / 2) {
-        EXPECT_NEAR(D[k], 2.0 * std::log(M[k] + 0.125), 1e-14) << n << " bin " << k;
-      }
+    for (int k = 0; k < bins; ++k) {
+      EXPECT_DOUBLE_EQ(M[k], std::abs(X[k]) * 3.0) << n << " bin " << k;
+      EXPECT_NEAR(D[k], 2.0 * std::log(M[k] + 0.125), 1e-14) << n << " bin " << k;
     }
+    EXPECT_EQ(M[bins], -1.0) << n;
+    EXPECT_EQ(D[bins], -1.0) << n;
   }
 }
 
