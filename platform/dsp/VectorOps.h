@@ -30,6 +30,18 @@ void vecLnScaled(const double* src, double offset, double factor, double* dst, i
 // stored: whoever reads past n/2 folds the bin.
 void vecSpectrumLevels(const Complex* X, double scale, double offset, double factor, double* M, double* D, int n);
 
+// dst[i] = (src[i] + offset)·w[i], with the sum and the extremes of src in
+// the same pass. The sum runs in four partial sums, element i going to sum
+// i mod 4 (the last n mod 4 elements to sum 0), added as (s0 + s1) + (s2 + s3):
+// the same value whichever vector width the processor allows. An empty array
+// gives zeros.
+struct SumAndExtremes {
+  double sum = 0.0;
+  double smallest = 0.0;
+  double largest = 0.0;
+};
+SumAndExtremes vecOffsetWindow(const double* src, double offset, const double* w, double* dst, int n);
+
 // The largest (smallest) element and its index; among equal extremes the
 // lowest index wins. An empty array gives index -1 and value 0.0.
 struct Extremum {

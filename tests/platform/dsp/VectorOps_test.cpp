@@ -69,6 +69,34 @@ TEST(VectorOps, FastLogarithmGivesNaNOutsideItsDomain) {
   EXPECT_NEAR(y[0], 1.0, 1e-15);
 }
 
+TEST(VectorOps, OffsetWindowWithTheSumAndExtremesOfTheSource) {
+  // Lengths with and without elements after the last block of four, and the
+  // extremes placed in every lane and in the tail.
+  for (int n : {1, 3, 4, 5, 8, 11, 16, 19}) {
+    for (int at = 0; at < n; ++at) {
+      std::vector<double> src(n), w(n), dst(n, -1.0);
+      for (int i = 0; i < n; ++i) {
+        src[i] = 100.0 + (i * 7 % 5);
+        w[i] = 0.5 + 0.125 * i;
+      }
+      src[at] = 1000.0;
+      src[n - 1 - at] = at == n - 1 - at ? src[at] : -3.0;
+      const kr::SumAndExtremes r = kr::vecOffsetWindow(src.data(), -2.0, w.data(), dst.data(), n);
+      double sums[4] = {0.0, 0.0, 0.0, 0.0};
+      for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(dst[i], (src[i] - 2.0) * w[i]) << n << " element " << i;
+        sums[i < n - n % 4 ? i % 4 : 0] += src[i];
+      }
+      EXPECT_EQ(r.sum, (sums[0] + sums[1]) + (sums[2] + sums[3])) << n;
+      EXPECT_EQ(r.largest, *std::max_element(src.begin(), src.end())) << n << " at " << at;
+      EXPECT_EQ(r.smallest, *std::min_element(src.begin(), src.end())) << n << " at " << at;
+    }
+  }
+  const kr::SumAndExtremes none = kr::vecOffsetWindow(nullptr, 1.0, nullptr, nullptr, 0);
+  EXPECT_EQ(none.sum, 0.0);
+  EXPECT_EQ(none.largest, 0.0);
+}
+
 TEST(VectorOps, SpectrumLevelsOfTheOneSidedBins) {
   // Lengths that leave no, one and several blocks for the vector loops, and
   // both a Nyquist bin (even n) and none (odd n). The arrays hold the
