@@ -12,6 +12,7 @@
 namespace tone_analysis {
 namespace {
 
+// One 64-bit word of marks; the run paths below are written out for eight.
 constexpr int kRun = 8;
 
 bool unmarkedRun(const std::uint8_t* marks, int k) {
@@ -24,6 +25,7 @@ bool unmarkedRun(const std::uint8_t* marks, int k) {
 struct Leader {
   int bin = 0;
   double value = -std::numeric_limits<double>::infinity();
+  static double larger(double a, double b) { return b > a ? b : a; }
   void offer(int k, double v) {
     if (v > value) {
       bin = k;
@@ -33,9 +35,8 @@ struct Leader {
   // Offers the run of values v[0 … kRun−1] at bins k …: the first of the
   // run's largest, when it beats the leader.
   void offerRun(int k, const double* v) {
-    double top = v[0];
-    for (int i = 1; i < kRun; ++i)
-      top = v[i] > top ? v[i] : top;
+    const double top = larger(larger(larger(v[0], v[1]), larger(v[2], v[3])),
+                              larger(larger(v[4], v[5]), larger(v[6], v[7])));
     if (!(top > value))
       return;
     int i = 0;
@@ -125,7 +126,7 @@ BinSums sumBinsOf(const double* magnitude, const std::uint8_t* marks, const doub
   // An unmarked bin is noise, and noise and distortion alike: one square for
   // both sums, in four running sums that keep the adds from waiting on each
   // other.
-  double squares[4] = {0.0, 0.0, 0.0, 0.0};
+  double squares0 = 0.0, squares1 = 0.0, squares2 = 0.0, squares3 = 0.0;
   double noiseBins = 0.0;
   double included = 0.0;
   int k = 1;
@@ -139,12 +140,15 @@ BinSums sumBinsOf(const double* magnitude, const std::uint8_t* marks, const doub
     for (int i = 0; i < kRun; ++i) {
       const double w = ex(k + i) * in(k + i);
       q[i] = magnitude[k + i] * w;
-      squares[i % 4] += q[i] * q[i];
       if constexpr (Weighted) {
         noiseBins += w;
         included += in(k + i);
       }
     }
+    squares0 += q[0] * q[0] + q[4] * q[4];
+    squares1 += q[1] * q[1] + q[5] * q[5];
+    squares2 += q[2] * q[2] + q[6] * q[6];
+    squares3 += q[3] * q[3] + q[7] * q[7];
     if constexpr (!Weighted) {
       noiseBins += kRun;
       included += kRun;
@@ -153,7 +157,7 @@ BinSums sumBinsOf(const double* magnitude, const std::uint8_t* marks, const doub
   }
   for (; k < doubled; ++k)
     sum.add(visit(k));
-  const double runSquares = (squares[0] + squares[1]) + (squares[2] + squares[3]);
+  const double runSquares = (squares0 + squares1) + (squares2 + squares3);
   sum.add(Terms{0.0, 0.0, 0.0, runSquares, noiseBins, runSquares, noiseBins, included});
   // An even block's Nyquist bin has no mirror: it joins after the doubling.
   // Adding zero to the non-negative sums leaves them exact.
