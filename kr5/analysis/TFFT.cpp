@@ -48,7 +48,16 @@ void TFFT::Calculate(const double* data, int n, const std::uint8_t* exclusionMas
     AveragedResults = std::make_unique<TAveragedDFTResults>(AverageType, AverageCount, n);
     ResetDisplaySpectrum();
   }
-  std::copy(data, data + n, TimeData.begin());
+  // With the window of this length and type at hand, the block is windowed as
+  // it is kept: the analysis then need not read the kept copy again.
+  if (n > 0 && WindowedResults->TimeWindowType == WindowType) {
+    kr_windowBlock(data, WindowedResults.get(), BitsPerSample, WindowType, n, TimeData.data());
+    WindowedType = WindowType;
+    WindowedBits = BitsPerSample;
+  } else {
+    std::copy(data, data + n, TimeData.begin());
+    WindowedType = -1;
+  }
   ExclusionWeights.update(exclusionMask, n);
   InclusionWeights.update(inclusionMask, n);
   DataValid = true;
@@ -64,7 +73,12 @@ void TFFT::DoFFTCalcs() {
   }
   const int n = DataPoints;
   Log.Enter("kr_windowedDft (Ch. %d)", Channel);
-  kr_windowedDft(TimeData.data(), WindowedResults.get(), BitsPerSample, WindowType, n);
+  if (WindowedType != WindowType || WindowedBits != BitsPerSample) {
+    kr_windowBlock(TimeData.data(), WindowedResults.get(), BitsPerSample, WindowType, n);
+    WindowedType = WindowType;
+    WindowedBits = BitsPerSample;
+  }
+  kr_transformWindowed(WindowedResults.get(), BitsPerSample, n);
   Log.Exit("kr_windowedDft");
   // The ACPR input is the unaveraged spectrum of whichever channel analysed last.
   ACPRData->Magnitude.assign(WindowedResults->Magnitude.begin(), WindowedResults->Magnitude.end());

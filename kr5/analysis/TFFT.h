@@ -110,6 +110,10 @@ private:
   int WindowType = 7;
   int DataPoints = 0;
   std::vector<double> TimeData;
+  // The window type and sample width that WindowedResults' windowed block was
+  // made from TimeData with; −1 when it is not TimeData's.
+  int WindowedType = -1;
+  int WindowedBits = -1;
   int AverageCount = 0;
   int AverageType = atTrueAverage;
   double BinWidth = 0.0;

@@ -39,24 +39,31 @@ void buildWindow(TFFT::TWindowedDFTResults& r, int windowType, int n) {
 } // namespace
 
 int kr_windowedDft(const double* samples, TFFT::TWindowedDFTResults* results, int bits, int windowType, int n) {
+  kr_windowBlock(samples, results, bits, windowType, n);
+  kr_transformWindowed(results, bits, n);
+  return 0;
+}
+
+void kr_windowBlock(const double* samples, TFFT::TWindowedDFTResults* results, int bits, int windowType, int n,
+                    double* copy) {
   TFFT::TWindowedDFTResults& r = *results;
   if (r.TimeWindowType != windowType)
     buildWindow(r, windowType, n);
-
-  const double midScale = std::ldexp(1.0, bits - 1);
-  double* d = r.WindowedBlock.data();
   // The codes' sum and extremes come with the window; the sum only meets a
   // threshold, never a figure.
-  const kr::SumAndExtremes codes = kr::vecOffsetWindow(samples, -midScale, r.TimeWindow.data(), d, n);
+  const kr::SumAndExtremes codes =
+      kr::vecOffsetWindow(samples, -std::ldexp(1.0, bits - 1), r.TimeWindow.data(), r.WindowedBlock.data(), n, copy);
   r.Codes = {codes.sum, codes.smallest, codes.largest};
+}
 
+void kr_transformWindowed(TFFT::TWindowedDFTResults* results, int bits, int n) {
+  TFFT::TWindowedDFTResults& r = *results;
   // The spectrum of a real block is conjugate-symmetric: transform the lower
   // half only, then take magnitudes and decibels (20·log10(x) = ln(x)·20/ln 10)
   // in one pass.
-  kr_dft_half(d, r.Spectrum.data(), n);
-  kr::vecSpectrumLevels(r.Spectrum.data(), 2.0 / midScale, 1e-6 / n + kDbFloor, kDb20PerNeper, r.Magnitude.data(),
-                        r.MagnitudedB.data(), n);
-  return 0;
+  kr_dft_half(r.WindowedBlock.data(), r.Spectrum.data(), n);
+  kr::vecSpectrumLevels(r.Spectrum.data(), 2.0 / std::ldexp(1.0, bits - 1), 1e-6 / n + kDbFloor, kDb20PerNeper,
+                        r.Magnitude.data(), r.MagnitudedB.data(), n);
 }
 
 void kr_checkTimeData(const BlockCodeSummary& codes, int bits) {

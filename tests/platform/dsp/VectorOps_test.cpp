@@ -71,17 +71,19 @@ TEST(VectorOps, FastLogarithmGivesNaNOutsideItsDomain) {
 
 TEST(VectorOps, OffsetWindowWithTheSumAndExtremesOfTheSource) {
   // Lengths with and without elements after the last block of four, and the
-  // extremes placed in every lane and in the tail.
+  // extremes placed in every lane and in the tail; the source copied on the way.
   for (int n : {1, 3, 4, 5, 8, 11, 16, 19}) {
     for (int at = 0; at < n; ++at) {
-      std::vector<double> src(n), w(n), dst(n, -1.0);
+      std::vector<double> src(n), w(n), dst(n, -1.0), copy(n + 1, -1.0);
       for (int i = 0; i < n; ++i) {
         src[i] = 100.0 + (i * 7 % 5);
         w[i] = 0.5 + 0.125 * i;
       }
       src[at] = 1000.0;
       src[n - 1 - at] = at == n - 1 - at ? src[at] : -3.0;
-      const kr::SumAndExtremes r = kr::vecOffsetWindow(src.data(), -2.0, w.data(), dst.data(), n);
+      const kr::SumAndExtremes r = kr::vecOffsetWindow(src.data(), -2.0, w.data(), dst.data(), n, copy.data());
+      EXPECT_EQ(std::vector<double>(copy.begin(), copy.begin() + n), src) << n;
+      EXPECT_EQ(copy[n], -1.0) << n;
       double sums[4] = {0.0, 0.0, 0.0, 0.0};
       for (int i = 0; i < n; ++i) {
         EXPECT_EQ(dst[i], (src[i] - 2.0) * w[i]) << n << " element " << i;
