@@ -26,8 +26,8 @@ public:
   int NextSlot = 0;
   int AverageType;
   std::vector<std::vector<double>> History; // true average only
-  std::vector<double> AverageMagnitude;   // bins 0 … n/2
-  std::vector<double> AverageMagnitudedB; // bins 0 … n/2
+  std::vector<double> AverageMagnitude;     // bins 0 … n/2
+  std::vector<double> AverageMagnitudedB;   // bins 0 … n/2
 
 private:
   AnalysisLogger Log{"TAveragedDFTResults", "Averaged DFT Results Module", 0xF1D1E9};

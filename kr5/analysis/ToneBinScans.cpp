@@ -35,8 +35,8 @@ struct Leader {
   // Offers the run of values v[0 … kRun−1] at bins k …: the first of the
   // run's largest, when it beats the leader.
   void offerRun(int k, const double* v) {
-    const double top = larger(larger(larger(v[0], v[1]), larger(v[2], v[3])),
-                              larger(larger(v[4], v[5]), larger(v[6], v[7])));
+    const double top =
+        larger(larger(larger(v[0], v[1]), larger(v[2], v[3])), larger(larger(v[4], v[5]), larger(v[6], v[7])));
     if (!(top > value))
       return;
     int i = 0;
@@ -84,8 +84,8 @@ struct Terms {
 
 // Excluding, Including: whether that array is given; a missing one weighs 1.
 template <bool Excluding, bool Including>
-BinSums sumBinsOf(const double* magnitude, const std::uint8_t* marks, const double* exclusion,
-                  const double* inclusion, int bins, int n) {
+BinSums sumBinsOf(const double* magnitude, const std::uint8_t* marks, const double* exclusion, const double* inclusion,
+                  int bins, int n) {
   constexpr bool Weighted = Excluding || Including;
   const auto ex = [&](int k) { return Excluding ? exclusion[k] : 1.0; };
   const auto in = [&](int k) { return Including ? inclusion[k] : 1.0; };

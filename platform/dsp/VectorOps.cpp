@@ -306,8 +306,7 @@ void vecReal(const Complex* src, double* dst, int n) {
     dst[i] = src[i].real();
 }
 
-SumAndExtremes vecOffsetWindow(const double* src, double offset, const double* w, double* dst, int n,
-                               double* copy) {
+SumAndExtremes vecOffsetWindow(const double* src, double offset, const double* w, double* dst, int n, double* copy) {
   SumAndExtremes r;
   if (n <= 0)
     return r;

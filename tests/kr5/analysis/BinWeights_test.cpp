@@ -22,12 +22,9 @@ TEST(BinWeights, FollowEveryMaskInTurnThoughTheyAreKeptBetweenBlocks) {
     Weights values;
     bool allOnes;
   } steps[] = {
-      {mask.data(), 8, 0, {1, 0, 1, 1, 1}, false},
-      {mask.data(), 8, 0, {1, 0, 1, 1, 1}, false},
-      {mask.data(), 8, 1, {1, 0, 0, 1, 1}, false},
-      {nullptr, 8, 1, {1, 1, 1, 1, 1}, true},
-      {mask.data(), 8, 1, {1, 0, 0, 1, 1}, false},
-      {mask.data(), 6, 1, {1, 0, 0, 0}, false},
+      {mask.data(), 8, 0, {1, 0, 1, 1, 1}, false}, {mask.data(), 8, 0, {1, 0, 1, 1, 1}, false},
+      {mask.data(), 8, 1, {1, 0, 0, 1, 1}, false}, {nullptr, 8, 1, {1, 1, 1, 1, 1}, true},
+      {mask.data(), 8, 1, {1, 0, 0, 1, 1}, false}, {mask.data(), 6, 1, {1, 0, 0, 0}, false},
   };
   for (const auto& step : steps) {
     mask[2] = step.setBin2;
