@@ -5,6 +5,7 @@
 #include "kr5/analysis/FFTFunctions.h"
 #include "kr5/analysis/NumericDumps.h"
 #include "kr5/analysis/TACPRData.h"
+#include "kr5/core/DumpNumericData.h"
 #include "kr5/core/TXYData.h"
 
 #include <QString>
@@ -27,12 +28,22 @@ double peakOf(const std::vector<double>& spectrum) {
   return peak;
 }
 
+// The magnitudes of all n bins, the upper half mirrored from the one-sided
+// bins: the dump shows the whole transform.
+std::vector<double> allBins(const std::vector<double>& oneSided, int n) {
+  std::vector<double> bins(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k)
+    bins[static_cast<std::size_t>(k)] = oneSided[static_cast<std::size_t>(k <= n / 2 ? k : n - k)];
+  return bins;
+}
+
 void logFailure(const char* message) {
   LogAnalysisError(QStringLiteral("ACPR exception %1").arg(QString::fromUtf8(message)));
 }
 
 int calculate(TACPRData& data) {
-  if (!data.SpectrumData || !data.SampleData || data.Magnitude.empty())
+  if (!data.SpectrumData || !data.SampleData || data.DataPoints <= 0 ||
+      data.Magnitude.size() != static_cast<std::size_t>(data.DataPoints / 2 + 1))
     return acprNoTrace;
 
   // The powers are divided by it: a window without a noise bandwidth would
@@ -42,9 +53,9 @@ int calculate(TACPRData& data) {
 
   const std::vector<double>& spectrum = data.SpectrumData->Y;
   const std::vector<double>& samples = data.SampleData->Y;
-  // The powers come from the transform in Magnitude: its length is N, and a
-  // band may reach up to bin N/2 of it and of the displayed spectrum.
-  const int n = static_cast<int>(data.Magnitude.size());
+  // The powers come from the transform of N points in Magnitude: a band may
+  // reach up to bin N/2 of it and of the displayed spectrum.
+  const int n = data.DataPoints;
   const double binWidth = data.SamplingRate / n;
   const double lastBin = std::min<double>(static_cast<double>(spectrum.size()), n / 2 + 1.0) - 1.0;
 
@@ -68,7 +79,8 @@ int calculate(TACPRData& data) {
       return acprOutOfRange;
 
   data.VppAmplitude = ACPRVppAmplitude(samples, data.BitsPerSample);
-  DumpAnalysisArray(data.Magnitude, "Power.txt");
+  if (DumpNumericData)
+    DumpAnalysisArray(allBins(data.Magnitude, n), "Power.txt");
 
   for (int c = 0; c < kChannels; ++c) {
     *powers[c] = ACPRBandPower(data.Magnitude, static_cast<int>(bins[2 * c]), static_cast<int>(bins[2 * c + 1]),
@@ -119,16 +131,15 @@ double ACPRVppAmplitude(const std::vector<double>& samples, int bits) {
 
 double ACPRBandPower(const std::vector<double>& magnitude, int first, int last, double noiseBandwidthRoot) {
   // The band and its mirror image in the upper half of the two-sided
-  // spectrum; bins 0 and N/2 have no image.
-  const int n = static_cast<int>(magnitude.size());
+  // spectrum, which has the same magnitudes; the first and the last one-sided
+  // bin count once.
+  const int top = static_cast<int>(magnitude.size()) - 1;
   double sum = 0.0;
-  for (int k = std::max(first, 0); k <= last && k <= n / 2; ++k) {
+  for (int k = std::max(first, 0); k <= last && k <= top; ++k) {
     const double m = magnitude[static_cast<std::size_t>(k)];
     sum += m * m;
-    if (k >= 1 && k <= n / 2 - 1) {
-      const double image = magnitude[static_cast<std::size_t>(n - k)];
-      sum += image * image;
-    }
+    if (k >= 1 && k <= top - 1)
+      sum += m * m;
   }
   return kr_db20(std::sqrt(sum) / std::sqrt(2.0) / noiseBandwidthRoot);
 }

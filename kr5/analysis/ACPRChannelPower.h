@@ -37,6 +37,7 @@ TACPREdges ACPRChannelEdges(double center, double bandwidth, double spacing);
 // codes; 0.0 when they span no code step.
 double ACPRVppAmplitude(const std::vector<double>& samples, int bits);
 
-// Power of the bins first ... last (both included) of an N-bin two-sided
-// linear magnitude spectrum, with their mirror images, in dBFS.
+// Power of the bins first ... last (both included) of the one-sided linear
+// magnitudes 0 ... N/2 of a block of N samples, with their mirror images in
+// the upper half, in dBFS.
 double ACPRBandPower(const std::vector<double>& magnitude, int first, int last, double noiseBandwidthRoot);

@@ -56,16 +56,16 @@ void kr_analyze1tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreq
   std::vector<TPeakEntry> peakHarmonics(num_hd);
   std::vector<TIntegratedEntry> integratedHarmonics(num_hd);
   for (int harmonic = 2; harmonic <= num_hd + 1; ++harmonic) {
-    const Measured m = measureAt(mag, kr_fold(harmonic * f0, n), harm_excl_bins, nbr);
+    const Measured m = measureAt(mag, n, kr_fold(harmonic * f0, n), harm_excl_bins, nbr);
     peakHarmonics[harmonic - 2] = m.peak;
     integratedHarmonics[harmonic - 2] = m.integrated;
     markBand(marks, m.first, m.last, kHarmonic);
   }
 
-  const BinSums sums = sumBins(mag, marks, excl_weights, incl);
-  const TIntegratedEntry fundamental{f0, bandLevel(mag, lf, hf, nbr)};
+  const BinSums sums = sumBins(mag, n, marks, excl_weights, incl);
+  const TIntegratedEntry fundamental{f0, bandLevel(mag, n, lf, hf, nbr)};
   const TPeakEntry peakSpur{sums.spurBin, -kr_db20(sums.spur)};
-  const double spurBand = spurBandNorm(mag, marks, kr_clamp(sums.spurBin - harm_excl_bins, 0, h),
+  const double spurBand = spurBandNorm(mag, n, marks, kr_clamp(sums.spurBin - harm_excl_bins, 0, h),
                                         kr_clamp(sums.spurBin + harm_excl_bins, 0, h));
   const TIntegratedEntry integratedSpur{static_cast<double>(sums.spurBin), -kr_db20(spurBand / nbr)};
   const double thd = oneSidedLevel(sums.harmonicSquares, nbr);

@@ -11,9 +11,10 @@ struct TXYData;
 struct TACPRData {
   const TXYData* SpectrumData = nullptr; // displayed trace: Y = spectrum in dB from DC upwards
   const TXYData* SampleData = nullptr;   // time-domain trace: Y = the block's sample codes
-  // Linear magnitude of all N bins of the last analysed block (1.0 = full-scale
-  // sine); its size is that block's N.
+  // Linear magnitude of the one-sided bins 0 … N/2 of the last analysed block
+  // of N samples (1.0 = full-scale sine): N/2 + 1 values.
   std::vector<double> Magnitude;
+  int DataPoints = 0;
   double SamplingRate = 0.0;
   int BitsPerSample = 0;
   double PowerCalibration = 0.0;

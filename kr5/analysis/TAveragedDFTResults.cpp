@@ -13,11 +13,11 @@ constexpr double kEmptyLevel = -200.0; // dB shown for every bin until a spectru
 } // namespace
 
 TFFT::TAveragedDFTResults::TAveragedDFTResults(int type, int count, int n)
-    : DataPoints(n), AverageCount(count), AverageType(type), AverageMagnitude(n),
-      AverageMagnitudedB(n > 0 ? n / 2 + 1 : 0) {
+    : DataPoints(n), AverageCount(count), AverageType(type), AverageMagnitude(n > 0 ? n / 2 + 1 : 0),
+      AverageMagnitudedB(AverageMagnitude.size()) {
   Log.Enter("TAveragedDFTResults constructor");
   if (AverageType == atTrueAverage)
-    History.assign(std::max(AverageCount, 0), std::vector<double>(n));
+    History.assign(std::max(AverageCount, 0), std::vector<double>(AverageMagnitude.size()));
   clearAverage();
   Log.Exit("TAveragedDFTResults constructor");
 }
@@ -44,7 +44,7 @@ void TFFT::TAveragedDFTResults::addToAverage(const double* magnitude) {
   Log.Enter("addToAverage");
   AveragesTaken = kr_clamp(AveragesTaken + 1, 0, AverageCount);
   const double m = AveragesTaken;
-  const int n = DataPoints;
+  const int n = static_cast<int>(AverageMagnitude.size());
   if (AverageType == atTrueAverage) {
     if (AverageCount < 1) {
       Log.Exit("addToAverage");
@@ -70,6 +70,6 @@ void TFFT::TAveragedDFTResults::addToAverage(const double* magnitude) {
   } else {
     throw FFTException("addToBuffer: Invalid Averaging Type");
   }
-  kr_db20_vector(AverageMagnitude.data(), AverageMagnitudedB.data(), static_cast<int>(AverageMagnitudedB.size()));
+  kr_db20_vector(AverageMagnitude.data(), AverageMagnitudedB.data(), n);
   Log.Exit("addToAverage");
 }

@@ -15,7 +15,7 @@ public:
   TAveragedDFTResults(const TAveragedDFTResults&) = delete;
   TAveragedDFTResults& operator=(const TAveragedDFTResults&) = delete;
 
-  // Adds one magnitude spectrum of n values. Raises FFTException for an
+  // Adds the magnitudes of the one-sided bins 0 … n/2 of a block. Raises FFTException for an
   // unknown averaging type.
   void addToAverage(const double* magnitude);
   void clearAverage();
@@ -26,8 +26,8 @@ public:
   int NextSlot = 0;
   int AverageType;
   std::vector<std::vector<double>> History; // true average only
-  std::vector<double> AverageMagnitude;
-  std::vector<double> AverageMagnitudedB; // bins 0 … n/2
+  std::vector<double> AverageMagnitude;     // bins 0 … n/2
+  std::vector<double> AverageMagnitudedB;   // bins 0 … n/2
 
 private:
   AnalysisLogger Log{"TAveragedDFTResults", "Averaged DFT Results Module", 0xF1D1E9};

@@ -39,45 +39,30 @@ void TFFT::Calculate(const double* data, int n, const std::uint8_t* exclusionMas
   // An empty block has no spectrum: n/2 + 1 would send the channel reading one
   // value from an empty array.
   SpectrumBins = n > 0 ? n / 2 + 1 : 0;
-  bool reallocated = false;
   if (n != DataPoints) {
     DataPoints = n;
     TimeData.assign(n, 0.0);
-    ExclusionWeights.assign(SpectrumBins, 0.0);
-    InclusionWeights.assign(SpectrumBins, 0.0);
     WindowedResults = std::make_unique<TWindowedDFTResults>(n);
     OneToneResults = std::make_unique<TFreqData1tAnalysisResults>(HarmonicCount, n);
     TwoToneResults = std::make_unique<TFreqData2tAnalysisResults>(HarmonicCount, kIMDOrderCount, n);
     AveragedResults = std::make_unique<TAveragedDFTResults>(AverageType, AverageCount, n);
     ResetDisplaySpectrum();
-    reallocated = true;
   }
-  std::copy(data, data + n, TimeData.begin());
-  FillWeights(ExclusionWeights, exclusionMask, ExclusionWeightsAllOnes, reallocated, 0.0, 1.0);
-  FillWeights(InclusionWeights, inclusionMask, InclusionWeightsAllOnes, reallocated, 1.0, 0.0);
+  // With the window of this length and type at hand, the block is windowed as
+  // it is kept: the analysis then need not read the kept copy again.
+  if (n > 0 && WindowedResults->TimeWindowType == WindowType) {
+    kr_windowBlock(data, WindowedResults.get(), BitsPerSample, WindowType, n, TimeData.data());
+    WindowedType = WindowType;
+    WindowedBits = BitsPerSample;
+  } else {
+    std::copy(data, data + n, TimeData.begin());
+    WindowedType = -1;
+  }
+  ExclusionWeights.update(exclusionMask, n);
+  InclusionWeights.update(inclusionMask, n);
   DataValid = true;
   DoFFTCalcs();
   Log.Exit("Calculate");
-}
-
-void TFFT::FillWeights(std::vector<double>& weights, const std::uint8_t* mask, bool& allOnes, bool reallocated,
-                       double marked, double unmarked) {
-  const int n = DataPoints;
-  if (mask == nullptr || n == 0) {
-    if (reallocated || !allOnes) {
-      std::fill(weights.begin(), weights.end(), 1.0);
-      allOnes = true;
-    }
-    return;
-  }
-  // The mask covers the bins 0 … n/2−1; the last one-sided bin takes the
-  // weight of its neighbour (an area reaching the mask's end reaches Nyquist).
-  // Only the one-sided bins are weighed, so there is no mirrored half.
-  const int covered = n / 2;
-  for (int k = 0; k < covered; ++k)
-    weights[k] = mask[k] == 1 ? marked : unmarked;
-  weights[covered] = covered > 0 ? weights[covered - 1] : 1.0;
-  allOnes = false;
 }
 
 void TFFT::DoFFTCalcs() {
@@ -88,10 +73,16 @@ void TFFT::DoFFTCalcs() {
   }
   const int n = DataPoints;
   Log.Enter("kr_windowedDft (Ch. %d)", Channel);
-  kr_windowedDft(TimeData.data(), WindowedResults.get(), BitsPerSample, WindowType, n);
+  if (WindowedType != WindowType || WindowedBits != BitsPerSample) {
+    kr_windowBlock(TimeData.data(), WindowedResults.get(), BitsPerSample, WindowType, n);
+    WindowedType = WindowType;
+    WindowedBits = BitsPerSample;
+  }
+  kr_transformWindowed(WindowedResults.get(), BitsPerSample, n);
   Log.Exit("kr_windowedDft");
   // The ACPR input is the unaveraged spectrum of whichever channel analysed last.
   ACPRData->Magnitude.assign(WindowedResults->Magnitude.begin(), WindowedResults->Magnitude.end());
+  ACPRData->DataPoints = n;
   ACPRData->NoiseBandwidthRoot = WindowedResults->NoiseBandwidthRoot;
   // A block that fails the check must not enter the average. The block's
   // sum and extremes were taken in the window's pass.
@@ -105,8 +96,8 @@ void TFFT::DoFFTCalcs() {
   }
   if (TwoTone == 0) {
     Log.Enter("kr_analyze1tFreqData (Ch. %d)", Channel);
-    kr_analyze1tFreqData(WindowedResults.get(), OneToneResults.get(), HarmonicCount, ExclusionWeights.data(),
-                         InclusionWeights.data(), DCExclusionBinCount, FundamentalExclusionBinCount,
+    kr_analyze1tFreqData(WindowedResults.get(), OneToneResults.get(), HarmonicCount, ExclusionWeights.applied(),
+                         InclusionWeights.applied(), DCExclusionBinCount, FundamentalExclusionBinCount,
                          HarmonicExclusionBinCount, n);
     Log.Exit("kr_analyze1tFreqData");
     Log.Info("DoFFTCalcs (1 tone): FundExclBinCount: %d, HarmExclBinCount: %d", FundamentalExclusionBinCount,
@@ -115,7 +106,7 @@ void TFFT::DoFFTCalcs() {
     Log.Enter("kr_analyze2tFreqData (Ch. %d)", Channel);
     bool spread = false;
     kr_analyze2tFreqData(WindowedResults.get(), TwoToneResults.get(), HarmonicCount, kIMDOrderCount,
-                         ExclusionWeights.data(), InclusionWeights.data(), DCExclusionBinCount,
+                         ExclusionWeights.applied(), InclusionWeights.applied(), DCExclusionBinCount,
                          FundamentalExclusionBinCount, HarmonicExclusionBinCount, n, &spread);
     Statistics->FundPowersSpread = spread;
     Log.Exit("kr_analyze2tFreqData");

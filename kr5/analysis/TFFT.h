@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kr5/analysis/AnalysisLogger.h"
+#include "kr5/analysis/BinWeights.h"
 
 #include <cstdint>
 #include <memory>
@@ -83,8 +84,8 @@ public:
   int GetdBUnits() const { return dBUnits; }
   double GetBinWidth() const { return BinWidth; }
   int GetChannel() const { return Channel; }
-  const std::vector<double>& GetExclusionWeights() const { return ExclusionWeights; }
-  const std::vector<double>& GetInclusionWeights() const { return InclusionWeights; }
+  const std::vector<double>& GetExclusionWeights() const { return ExclusionWeights.values(); }
+  const std::vector<double>& GetInclusionWeights() const { return InclusionWeights.values(); }
   const TWindowedDFTResults& GetWindowedResults() const { return *WindowedResults; }
   const TAveragedDFTResults& GetAveragedResults() const { return *AveragedResults; }
   const TFreqData1tAnalysisResults& GetOneToneResults() const { return *OneToneResults; }
@@ -96,8 +97,6 @@ private:
   void RecreateAverage();
   void SetAndRecalculate(int& field, int value);
   void ResetDisplaySpectrum();
-  void FillWeights(std::vector<double>& weights, const std::uint8_t* mask, bool& allOnes, bool reallocated,
-                   double marked, double unmarked);
   void FillStatistics();
   void FillOneToneStatistics();
   void FillTwoToneStatistics();
@@ -111,18 +110,20 @@ private:
   int WindowType = 7;
   int DataPoints = 0;
   std::vector<double> TimeData;
+  // The window type and sample width that WindowedResults' windowed block was
+  // made from TimeData with; −1 when it is not TimeData's.
+  int WindowedType = -1;
+  int WindowedBits = -1;
   int AverageCount = 0;
   int AverageType = atTrueAverage;
   double BinWidth = 0.0;
-  std::vector<double> ExclusionWeights;
-  std::vector<double> InclusionWeights;
+  BinWeights ExclusionWeights{0.0, 1.0};
+  BinWeights InclusionWeights{1.0, 0.0};
   TFFTStatistics* Statistics;
   TACPRData* ACPRData;
   int Channel;
   bool DataValid = false;
   bool UpdateMode = false;
-  bool ExclusionWeightsAllOnes = false;
-  bool InclusionWeightsAllOnes = false;
   bool Averaging = false;
   int dBUnits = dbuDBFS;
   AnalysisLogger Log{"TFFT", "FFT Module", 0xFDBFF8};

@@ -1,8 +1,8 @@
 #include "kr5/analysis/TWindowedDFTResults.h"
 
 TFFT::TWindowedDFTResults::TWindowedDFTResults(int n)
-    : DataPoints(n), Spectrum(n), Magnitude(n), MagnitudedB(n > 0 ? n / 2 + 1 : 0), WindowKernel(n), TimeWindow(n),
-      WindowedBlock(n) {
+    : DataPoints(n), Spectrum(n > 0 ? n / 2 + 1 : 0), Magnitude(Spectrum.size()), MagnitudedB(Spectrum.size()),
+      WindowKernel(n), TimeWindow(n), WindowedBlock(n) {
   Log.Enter("TWindowedDFTResults constructor");
   Log.Exit("TWindowedDFTResults constructor");
 }

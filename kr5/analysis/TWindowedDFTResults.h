@@ -10,6 +10,9 @@
 
 // The windowed spectrum of one block, normalised to the converter's full
 // scale: a full-scale sine centred on one bin reads Magnitude 1.0 (0 dBFS).
+// The spectrum of a real block mirrors itself about n/2, so only the
+// one-sided bins 0 … n/2 are kept; bin k of the upper half is bin n−k, the
+// spectrum's value there conjugated.
 class TFFT::TWindowedDFTResults {
 public:
   explicit TWindowedDFTResults(int n);
@@ -18,8 +21,8 @@ public:
   TWindowedDFTResults& operator=(const TWindowedDFTResults&) = delete;
 
   int DataPoints;
-  kr::AlignedVector<kr::Complex> Spectrum; // transform of the windowed, offset-removed block, not scaled
-  std::vector<double> Magnitude;           // |Spectrum|·2 / 2^(bits−1)
+  kr::AlignedVector<kr::Complex> Spectrum; // transform of the windowed, offset-removed block, not scaled, bins 0 … n/2
+  std::vector<double> Magnitude;           // |Spectrum|·2 / 2^(bits−1), bins 0 … n/2
   std::vector<double> MagnitudedB;         // 20·log10(Magnitude + 1e-6/n + 2.2204e-16), bins 0 … n/2
   std::vector<kr::Complex> WindowKernel;
   double NoiseBandwidthRoot = 0.0; // √(noise bandwidth in bins): 1.0 rectangular, √1.5 Hann

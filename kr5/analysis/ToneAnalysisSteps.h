@@ -12,10 +12,16 @@
 // Masks over a two-sided spectrum of N bins are kept for the one-sided bins
 // 0 … H (H = N/2) only: a symmetric mask counts bin k of 1 … N−1 twice (once
 // more as its mirror N−k) except the Nyquist bin of an even N. Sums over all
-// N bins are therefore sums over 0 … H with these weights.
+// N bins are therefore sums over 0 … H with these weights. The magnitudes
+// too are those of the bins 0 … H; a step that reaches past H reads the
+// mirrored bin.
 namespace tone_analysis {
 
 inline double mirrorWeight(int k, int n) { return (k == 0 || 2 * k == n) ? 1.0 : 2.0; }
+
+// The one-sided bin that holds the magnitude of bin k of 0 … n: the upper
+// half mirrors the lower one, and bin n is bin 0 again.
+inline int foldBin(int k, int n) { return k <= n / 2 ? k : n - k; }
 
 // Marks of the one-sided bins, one byte per bin 0 … H.
 enum BinMark : std::uint8_t {
@@ -29,7 +35,7 @@ enum BinMark : std::uint8_t {
 void markBand(std::vector<std::uint8_t>& marks, int first, int last, std::uint8_t mark);
 
 // The first largest Magnitude × inclusion among the bins 0 … H that carry no
-// mark: where the next tone is searched.
+// mark: where the next tone is searched. A null inclusion weighs every bin 1.
 TExtremum largestUnmarked(const std::vector<double>& magnitude, const double* inclusion,
                           const std::vector<std::uint8_t>& marks);
 
@@ -41,18 +47,19 @@ double oneSidedLevel(double squares, double noiseBandwidthRoot);
 // DC and the tones: next to a tone the band would otherwise sum the tone's
 // own main lobe, and a pure tone would read an SFDR of a few tens of dB.
 // Bins past the marks count as unmarked.
-double spurBandNorm(const std::vector<double>& magnitude, const std::vector<std::uint8_t>& marks, int first,
+double spurBandNorm(const std::vector<double>& magnitude, int n, const std::vector<std::uint8_t>& marks, int first,
                     int last);
 
 // The integrated level of a tone's band first … last.
-double bandLevel(const std::vector<double>& magnitude, int first, int last, double noiseBandwidthRoot);
+double bandLevel(const std::vector<double>& magnitude, int n, int first, int last, double noiseBandwidthRoot);
 
 // One pass over the one-sided bins. The spur is the first largest
 // Magnitude × exclusion × inclusion outside DC and the tone bands; the
 // distortion bands are those of the harmonics and the intermodulation
 // products; the noise bins lie outside DC, the tone and the distortion
 // bands, the noise-and-distortion bins outside DC and the tone bands, both
-// weighted by exclusion and inclusion. Squares and counts are mirror-weighted.
+// weighted by exclusion and inclusion (a null array weighs every bin 1).
+// Squares and counts are mirror-weighted.
 struct BinSums {
   int spurBin = 0;
   double spur = 0.0;
@@ -65,8 +72,8 @@ struct BinSums {
   double ndBins = 0.0;
   double included = 0.0;
 };
-BinSums sumBins(const std::vector<double>& magnitude, const std::vector<std::uint8_t>& marks, const double* exclusion,
-                const double* inclusion);
+BinSums sumBins(const std::vector<double>& magnitude, int n, const std::vector<std::uint8_t>& marks,
+                const double* exclusion, const double* inclusion);
 
 // The peak and the integrated entry of a harmonic or product at folded
 // frequency f (bins): the peak is the level of the rounded bin, the integrated
@@ -78,7 +85,7 @@ struct Measured {
   int first = 0;
   int last = 0;
 };
-Measured measureAt(const std::vector<double>& magnitude, double f, int halfWidth, double noiseBandwidthRoot);
+Measured measureAt(const std::vector<double>& magnitude, int n, double f, int halfWidth, double noiseBandwidthRoot);
 
 // The frequency of the tone whose peak lies in whole bin b, refined to a
 // step of 1/steps bin by correlating the spectrum around b with the window's

@@ -90,15 +90,15 @@ void kr_analyze2tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreq
 
   const TPeakEntry tone1Peak{b1, l1};
   const TPeakEntry tone2Peak{b2, l2};
-  const TIntegratedEntry tone1{f1, bandLevel(mag, lo1, hi1, nbr)};
-  const TIntegratedEntry tone2{f2, bandLevel(mag, lo2, hi2, nbr)};
+  const TIntegratedEntry tone1{f1, bandLevel(mag, n, lo1, hi1, nbr)};
+  const TIntegratedEntry tone2{f2, bandLevel(mag, n, lo2, hi2, nbr)};
 
   std::vector<TPeakEntry> peak1(num_hd), peak2(num_hd);
   std::vector<TIntegratedEntry> integrated1(num_hd), integrated2(num_hd);
   for (int tone = 0; tone < 2; ++tone) {
     const double f = tone == 0 ? f1 : f2;
     for (int harmonic = 2; harmonic <= num_hd + 1; ++harmonic) {
-      const Measured m = measureAt(mag, kr_fold(harmonic * f, n), harm_excl_bins, nbr);
+      const Measured m = measureAt(mag, n, kr_fold(harmonic * f, n), harm_excl_bins, nbr);
       (tone == 0 ? peak1 : peak2)[harmonic - 2] = m.peak;
       (tone == 0 ? integrated1 : integrated2)[harmonic - 2] = m.integrated;
       markBand(marks, m.first, m.last, kHarmonic);
@@ -121,7 +121,7 @@ void kr_analyze2tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreq
         // The product's frequency is kept in single precision, as its table
         // has always stored it.
         const float folded = static_cast<float>(kr_fold(frequencies[i], n));
-        const Measured m = measureAt(mag, folded, harm_excl_bins, nbr);
+        const Measured m = measureAt(mag, n, folded, harm_excl_bins, nbr);
         peakRow[entries[i]] = m.peak;
         integratedRow[entries[i]] = m.integrated;
         markBand(marks, m.first, m.last, kIntermod);
@@ -129,11 +129,11 @@ void kr_analyze2tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreq
     }
   }
 
-  const BinSums sums = sumBins(mag, marks, excl_weights, incl);
+  const BinSums sums = sumBins(mag, n, marks, excl_weights, incl);
   const TPeakEntry peakSpur{sums.spurBin, -kr_db20(sums.spur)};
   // One bin wider at the top than the one-tone band, but never past the spectrum.
   const int spurTop = std::min(h + 1, n - 1);
-  const double spurBand = spurBandNorm(mag, marks, kr_clamp(sums.spurBin - harm_excl_bins, 0, spurTop),
+  const double spurBand = spurBandNorm(mag, n, marks, kr_clamp(sums.spurBin - harm_excl_bins, 0, spurTop),
                                         kr_clamp(sums.spurBin + harm_excl_bins, 0, spurTop));
   const TIntegratedEntry integratedSpur{static_cast<double>(sums.spurBin), -kr_db20(spurBand / nbr)};
   const NoiseFigures noise = noiseFigures(sums.noiseSquares, sums.noiseBins, sums.ndSquares, sums.ndBins, sums.included,

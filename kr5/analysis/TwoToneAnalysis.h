@@ -7,6 +7,8 @@
 // orders 2 … num_imd, highest spur, SNR, THD, IMD, THD plus IMD, SINAD, ENOB
 // and the noise figures, in dB relative to full scale, into results.
 // fund_powers_spread is set when the two tone levels differ by 7 dB or more.
+// The weight arrays hold one weight per one-sided bin 0 … num_pts/2; a null
+// array weighs every bin 1.
 // results must have been built for at least num_hd harmonics and orders up to
 // num_imd.
 // Throws FFTException (or FFTIndexException) when the settings or the

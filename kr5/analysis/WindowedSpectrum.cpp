@@ -36,57 +36,34 @@ void buildWindow(TFFT::TWindowedDFTResults& r, int windowType, int n) {
   r.TimeWindowType = windowType;
 }
 
-// d[m] = (codes[m] + offset)·w[m], with the codes' sum and extremes. Four
-// running sums keep the adds from waiting on each other; the sum only meets
-// a threshold, never a figure.
-BlockCodeSummary windowCodes(const double* codes, double offset, const double* w, double* d, int n) {
-  BlockCodeSummary s;
-  if (n <= 0)
-    return s;
-  double sums[4] = {0.0, 0.0, 0.0, 0.0};
-  double largest = codes[0];
-  double smallest = largest;
-  int m = 0;
-  for (; m + 3 < n; m += 4) {
-    for (int lane = 0; lane < 4; ++lane) {
-      const double v = codes[m + lane];
-      d[m + lane] = (v + offset) * w[m + lane];
-      sums[lane] += v;
-      largest = v > largest ? v : largest;
-      smallest = v < smallest ? v : smallest;
-    }
-  }
-  for (; m < n; ++m) {
-    const double v = codes[m];
-    d[m] = (v + offset) * w[m];
-    sums[0] += v;
-    largest = v > largest ? v : largest;
-    smallest = v < smallest ? v : smallest;
-  }
-  s.sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
-  s.smallest = smallest;
-  s.largest = largest;
-  return s;
-}
-
 } // namespace
 
 int kr_windowedDft(const double* samples, TFFT::TWindowedDFTResults* results, int bits, int windowType, int n) {
+  kr_windowBlock(samples, results, bits, windowType, n);
+  kr_transformWindowed(results, bits, n);
+  return 0;
+}
+
+void kr_windowBlock(const double* samples, TFFT::TWindowedDFTResults* results, int bits, int windowType, int n,
+                    double* copy) {
   TFFT::TWindowedDFTResults& r = *results;
   if (r.TimeWindowType != windowType)
     buildWindow(r, windowType, n);
+  // The codes' sum and extremes come with the window; the sum only meets a
+  // threshold, never a figure.
+  const kr::SumAndExtremes codes =
+      kr::vecOffsetWindow(samples, -std::ldexp(1.0, bits - 1), r.TimeWindow.data(), r.WindowedBlock.data(), n, copy);
+  r.Codes = {codes.sum, codes.smallest, codes.largest};
+}
 
-  const double midScale = std::ldexp(1.0, bits - 1);
-  double* d = r.WindowedBlock.data();
-  r.Codes = windowCodes(samples, -midScale, r.TimeWindow.data(), d, n);
-
+void kr_transformWindowed(TFFT::TWindowedDFTResults* results, int bits, int n) {
+  TFFT::TWindowedDFTResults& r = *results;
   // The spectrum of a real block is conjugate-symmetric: transform the lower
-  // half, then take magnitudes, decibels (20·log10(x) = ln(x)·20/ln 10) and
-  // the mirrored upper half of every array in one pass.
-  kr_dft_half(d, r.Spectrum.data(), n);
-  kr::vecSpectrumLevels(r.Spectrum.data(), 2.0 / midScale, 1e-6 / n + kDbFloor, kDb20PerNeper, r.Magnitude.data(),
-                        r.MagnitudedB.data(), n);
-  return 0;
+  // half only, then take magnitudes and decibels (20·log10(x) = ln(x)·20/ln 10)
+  // in one pass.
+  kr_dft_half(r.WindowedBlock.data(), r.Spectrum.data(), n);
+  kr::vecSpectrumLevels(r.Spectrum.data(), 2.0 / std::ldexp(1.0, bits - 1), 1e-6 / n + kDbFloor, kDb20PerNeper,
+                        r.Magnitude.data(), r.MagnitudedB.data(), n);
 }
 
 void kr_checkTimeData(const BlockCodeSummary& codes, int bits) {

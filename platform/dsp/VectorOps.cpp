@@ -1,5 +1,6 @@
 #include "platform/dsp/VectorOps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -34,15 +35,18 @@ constexpr double kLn2 = 0.6931471805599453;
 
 // ln x = e·ln 2 + ln c + ln(m/c) with x = m·2^e, m in [1, 2) and c the
 // centre of m's 1/128 slice: |m/c − 1| < 1/257, so a degree-6 series of
-// ln(1 + r) is exact to double precision. Two table look-ups, no division.
+// ln(1 + r) is exact to double precision. One table look-up of 1/c and ln c
+// side by side, no division.
 struct LnTable {
-  double inverseCentre[128];
-  double lnCentre[128];
+  struct alignas(16) Slice {
+    double inverseCentre;
+    double lnCentre;
+  };
+  Slice slice[128];
   LnTable() {
     for (int j = 0; j < 128; ++j) {
       const double centre = 1.0 + (j + 0.5) / 128.0;
-      inverseCentre[j] = 1.0 / centre;
-      lnCentre[j] = std::log(centre);
+      slice[j] = {1.0 / centre, std::log(centre)};
     }
   }
 };
@@ -54,11 +58,11 @@ double lnPositiveNormal(double x) {
   const int exponent = static_cast<int>(bits >> 52) - 1023;
   const int slice = static_cast<int>((bits >> 45) & 127);
   const double m = bitsToDouble((bits & kMantissaBits) | kOneBits);
-  const double r = m * kLnTable.inverseCentre[slice] - 1.0;
+  const double r = m * kLnTable.slice[slice].inverseCentre - 1.0;
   const double r2 = r * r;
   const double low = r + r2 * (-0.5 + r * (1.0 / 3.0));
   const double high = r2 * r2 * (-0.25 + r * 0.2 + r2 * (-1.0 / 6.0));
-  return exponent * kLn2 + kLnTable.lnCentre[slice] + (low + high);
+  return exponent * kLn2 + kLnTable.slice[slice].lnCentre + (low + high);
 }
 
 #if defined(__SSE2__)
@@ -71,8 +75,10 @@ __m128d lnPositiveNormal2(__m128d x) {
   const __m128i slices = _mm_and_si128(_mm_srli_epi64(bits, 45), _mm_set1_epi64x(127));
   const int s0 = _mm_cvtsi128_si32(slices);
   const int s1 = _mm_cvtsi128_si32(_mm_unpackhi_epi64(slices, slices));
-  const __m128d inverseCentre = _mm_set_pd(kLnTable.inverseCentre[s1], kLnTable.inverseCentre[s0]);
-  const __m128d lnCentre = _mm_set_pd(kLnTable.lnCentre[s1], kLnTable.lnCentre[s0]);
+  const __m128d slice0 = _mm_load_pd(&kLnTable.slice[s0].inverseCentre);
+  const __m128d slice1 = _mm_load_pd(&kLnTable.slice[s1].inverseCentre);
+  const __m128d inverseCentre = _mm_unpacklo_pd(slice0, slice1);
+  const __m128d lnCentre = _mm_unpackhi_pd(slice0, slice1);
   const __m128i mantissa = _mm_and_si128(bits, _mm_set1_epi64x(static_cast<long long>(kMantissaBits)));
   const __m128d m = _mm_castsi128_pd(_mm_or_si128(mantissa, _mm_set1_epi64x(static_cast<long long>(kOneBits))));
   const __m128d r = _mm_sub_pd(_mm_mul_pd(m, inverseCentre), _mm_set1_pd(1.0));
@@ -129,8 +135,16 @@ __attribute__((target("avx2,fma"))) __m256d lnScaled4(__m256d x, __m256d offset,
   const __m256i biased = _mm256_or_si256(_mm256_srli_epi64(bits, 52), _mm256_set1_epi64x(0x4330000000000000LL));
   const __m256d exponent = _mm256_sub_pd(_mm256_castsi256_pd(biased), _mm256_set1_pd(4503599627370496.0 + 1023.0));
   const __m256i slices = _mm256_and_si256(_mm256_srli_epi64(bits, 45), _mm256_set1_epi64x(127));
-  const __m256d inverseCentre = _mm256_i64gather_pd(kLnTable.inverseCentre, slices, 8);
-  const __m256d lnCentre = _mm256_i64gather_pd(kLnTable.lnCentre, slices, 8);
+  // Four loads of a slice's pair beat two gathers.
+  const __m128i low2 = _mm256_castsi256_si128(slices);
+  const __m128i high2 = _mm256_extracti128_si256(slices, 1);
+  const LnTable::Slice* t = kLnTable.slice;
+  const __m256d even = _mm256_set_m128d(_mm_load_pd(&t[_mm_cvtsi128_si64(high2)].inverseCentre),
+                                        _mm_load_pd(&t[_mm_cvtsi128_si64(low2)].inverseCentre));
+  const __m256d odd = _mm256_set_m128d(_mm_load_pd(&t[_mm_extract_epi64(high2, 1)].inverseCentre),
+                                       _mm_load_pd(&t[_mm_extract_epi64(low2, 1)].inverseCentre));
+  const __m256d inverseCentre = _mm256_unpacklo_pd(even, odd);
+  const __m256d lnCentre = _mm256_unpackhi_pd(even, odd);
   const __m256i mantissa = _mm256_and_si256(bits, _mm256_set1_epi64x(static_cast<long long>(kMantissaBits)));
   const __m256d m =
       _mm256_castsi256_pd(_mm256_or_si256(mantissa, _mm256_set1_epi64x(static_cast<long long>(kOneBits))));
@@ -146,31 +160,50 @@ __attribute__((target("avx2,fma"))) __m256d lnScaled4(__m256d x, __m256d offset,
   return _mm256_blendv_pd(_mm256_set1_pd(kNaN), _mm256_mul_pd(ln, factor), valid);
 }
 
-// vecSpectrumLevels for the bins k, k+1, … in blocks of four while every bin
-// of a block has an upper twin; returns the first bin left.
-__attribute__((target("avx2,fma"))) int spectrumLevels4(Complex* X, double scale, double offset, double factor,
-                                                        double* M, double* D, int k, int twins, int n) {
+// vecSpectrumLevels for the bins k, k+1, … in blocks of four up to bin
+// last; returns the first bin left.
+__attribute__((target("avx2,fma"))) int spectrumLevels4(const Complex* X, double scale, double offset, double factor,
+                                                        double* M, double* D, int k, int last) {
   const __m256d f = _mm256_set1_pd(factor);
   const __m256d add = _mm256_set1_pd(offset);
   const __m256d s = _mm256_set1_pd(scale);
-  const __m256d conjugate = _mm256_set_pd(-0.0, 0.0, -0.0, 0.0);
-  for (; k + 3 < twins; k += 4) {
+  for (; k + 3 <= last; k += 4) {
     const __m256d a = _mm256_loadu_pd(reinterpret_cast<const double*>(X + k));     // bins k, k+1
     const __m256d b = _mm256_loadu_pd(reinterpret_cast<const double*>(X + k + 2)); // bins k+2, k+3
     // hadd gives the powers in the order k, k+2, k+1, k+3.
     const __m256d power = _mm256_permute4x64_pd(_mm256_hadd_pd(_mm256_mul_pd(a, a), _mm256_mul_pd(b, b)), 0xD8);
     const __m256d m = _mm256_mul_pd(_mm256_sqrt_pd(power), s);
-    const __m256d d = lnScaled4(m, add, f);
     _mm256_storeu_pd(M + k, m);
-    _mm256_storeu_pd(D + k, d);
-    // Bins k … k+3 land on n−k … n−k−3: the block reversed.
-    _mm256_storeu_pd(M + n - k - 3, _mm256_permute4x64_pd(m, 0x1B));
-    const __m256d ca = _mm256_xor_pd(a, conjugate);
-    const __m256d cb = _mm256_xor_pd(b, conjugate);
-    _mm256_storeu_pd(reinterpret_cast<double*>(X + n - k - 1), _mm256_permute2f128_pd(ca, ca, 1));
-    _mm256_storeu_pd(reinterpret_cast<double*>(X + n - k - 3), _mm256_permute2f128_pd(cb, cb, 1));
+    _mm256_storeu_pd(D + k, lnScaled4(m, add, f));
   }
   return k;
+}
+
+// vecOffsetWindow for the elements 0 … n−1 in blocks of four; the partial
+// sums and extremes of each lane go to sums, smallest and largest. Returns
+// the first element left.
+template <bool Copy>
+__attribute__((target("avx2,fma"))) int offsetWindow4(const double* src, double offset, const double* w, double* dst,
+                                                      double* copy, int n, double* sums, double* smallest,
+                                                      double* largest) {
+  const __m256d add = _mm256_set1_pd(offset);
+  __m256d sum = _mm256_setzero_pd();
+  __m256d low = _mm256_set1_pd(src[0]);
+  __m256d high = low;
+  int i = 0;
+  for (; i + 3 < n; i += 4) {
+    const __m256d v = _mm256_loadu_pd(src + i);
+    _mm256_storeu_pd(dst + i, _mm256_mul_pd(_mm256_add_pd(v, add), _mm256_loadu_pd(w + i)));
+    if constexpr (Copy)
+      _mm256_storeu_pd(copy + i, v);
+    sum = _mm256_add_pd(sum, v);
+    low = _mm256_min_pd(v, low);
+    high = _mm256_max_pd(v, high);
+  }
+  _mm256_storeu_pd(sums, sum);
+  _mm256_storeu_pd(smallest, low);
+  _mm256_storeu_pd(largest, high);
+  return i;
 }
 
 bool hasAvx2() {
@@ -243,52 +276,73 @@ void vecLnScaled(const double* src, double offset, double factor, double* dst, i
     dst[i] = lnScaled(src[i], offset, factor);
 }
 
-void vecSpectrumLevels(Complex* X, double scale, double offset, double factor, double* M, double* D, int n) {
+void vecSpectrumLevels(const Complex* X, double scale, double offset, double factor, double* M, double* D, int n) {
   if (n <= 0)
     return;
-  const int half = n / 2;
-  // Bins 1 … twins−1 have an upper twin n−k; bin 0 and the Nyquist bin of an
-  // even n have none.
-  const int twins = n - half;
-  auto one = [&](int k) {
-    M[k] = magnitude(X[k]) * scale;
-    D[k] = lnScaled(M[k], offset, factor);
-    if (k >= 1 && k < twins) {
-      X[n - k] = std::conj(X[k]);
-      M[n - k] = M[k];
-    }
-  };
-  one(0);
-  int k = 1;
+  const int last = n / 2;
+  int k = 0;
 #if defined(KR_HAVE_AVX2_PATH)
   if (hasAvx2())
-    k = spectrumLevels4(X, scale, offset, factor, M, D, k, twins, n);
+    k = spectrumLevels4(X, scale, offset, factor, M, D, k, last);
 #endif
 #if defined(__SSE2__)
   const __m128d f = _mm_set1_pd(factor);
   const __m128d add = _mm_set1_pd(offset);
   const __m128d s = _mm_set1_pd(scale);
-  const __m128d conjugate = _mm_set_pd(-0.0, 0.0);
-  for (; k + 1 < twins; k += 2) {
+  for (; k + 1 <= last; k += 2) {
     const __m128d m = _mm_mul_pd(magnitude2(X + k), s);
-    const __m128d d = lnScaled2(m, add, f);
     _mm_storeu_pd(M + k, m);
-    _mm_storeu_pd(D + k, d);
-    // Bins k and k+1 land on n−k and n−k−1: the pair reversed.
-    _mm_storeu_pd(M + n - k - 1, _mm_shuffle_pd(m, m, 1));
-    const __m128d x0 = _mm_loadu_pd(reinterpret_cast<const double*>(X + k));
-    const __m128d x1 = _mm_loadu_pd(reinterpret_cast<const double*>(X + k + 1));
-    _mm_storeu_pd(reinterpret_cast<double*>(X + n - k), _mm_xor_pd(x0, conjugate));
-    _mm_storeu_pd(reinterpret_cast<double*>(X + n - k - 1), _mm_xor_pd(x1, conjugate));
+    _mm_storeu_pd(D + k, lnScaled2(m, add, f));
   }
 #endif
-  for (; k <= half; ++k)
-    one(k);
+  for (; k <= last; ++k) {
+    M[k] = magnitude(X[k]) * scale;
+    D[k] = lnScaled(M[k], offset, factor);
+  }
 }
 
 void vecReal(const Complex* src, double* dst, int n) {
   for (int i = 0; i < n; ++i)
     dst[i] = src[i].real();
+}
+
+SumAndExtremes vecOffsetWindow(const double* src, double offset, const double* w, double* dst, int n, double* copy) {
+  SumAndExtremes r;
+  if (n <= 0)
+    return r;
+  double sums[4] = {0.0, 0.0, 0.0, 0.0};
+  double smallest[4] = {src[0], src[0], src[0], src[0]};
+  double largest[4] = {src[0], src[0], src[0], src[0]};
+  int i = 0;
+#if defined(KR_HAVE_AVX2_PATH)
+  if (hasAvx2()) {
+    i = copy ? offsetWindow4<true>(src, offset, w, dst, copy, n, sums, smallest, largest)
+             : offsetWindow4<false>(src, offset, w, dst, copy, n, sums, smallest, largest);
+  }
+#endif
+  if (copy)
+    std::copy(src + i, src + n, copy + i);
+  // Each lane keeps its own extremes, so no compare waits on the one before.
+  for (; i + 3 < n; i += 4) {
+    for (int lane = 0; lane < 4; ++lane) {
+      const double v = src[i + lane];
+      dst[i + lane] = (v + offset) * w[i + lane];
+      sums[lane] += v;
+      smallest[lane] = v < smallest[lane] ? v : smallest[lane];
+      largest[lane] = v > largest[lane] ? v : largest[lane];
+    }
+  }
+  for (; i < n; ++i) {
+    const double v = src[i];
+    dst[i] = (v + offset) * w[i];
+    sums[0] += v;
+    smallest[0] = v < smallest[0] ? v : smallest[0];
+    largest[0] = v > largest[0] ? v : largest[0];
+  }
+  r.sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+  r.smallest = std::min({smallest[0], smallest[1], smallest[2], smallest[3]});
+  r.largest = std::max({largest[0], largest[1], largest[2], largest[3]});
+  return r;
 }
 
 Extremum vecMax(const double* src, int n) {

@@ -23,13 +23,25 @@ void vecReal(const Complex* src, double* dst, int n);
 // std::log per element.
 void vecLnScaled(const double* src, double offset, double factor, double* dst, int n);
 
-// The levels of a real block's spectrum from its lower half X[0 … n/2]
-// (X and M hold n elements, D n/2 + 1): M[k] = |X[k]|·scale and
-// D[k] = ln(M[k] + offset)·factor, as vecLnScaled, for k = 0 … n/2, and the
-// conjugate-symmetric upper half X[n−k] = conj(X[k]), M[n−k] = M[k], all in
-// one pass over the spectrum. The levels in dB are only ever drawn or
-// reported for the one-sided bins, so they are not mirrored.
-void vecSpectrumLevels(Complex* X, double scale, double offset, double factor, double* M, double* D, int n);
+// The levels of a real block's spectrum from its one-sided bins X[0 … n/2]
+// (X, M and D hold n/2 + 1 elements): M[k] = |X[k]|·scale and
+// D[k] = ln(M[k] + offset)·factor, as vecLnScaled, in one pass. The upper
+// half of a real block's spectrum mirrors the lower one, so it is never
+// stored: whoever reads past n/2 folds the bin.
+void vecSpectrumLevels(const Complex* X, double scale, double offset, double factor, double* M, double* D, int n);
+
+// dst[i] = (src[i] + offset)·w[i], with the sum and the extremes of src in
+// the same pass. The sum runs in four partial sums, element i going to sum
+// i mod 4 (the last n mod 4 elements to sum 0), added as (s0 + s1) + (s2 + s3):
+// the same value whichever vector width the processor allows. An empty array
+// gives zeros. With copy given, src is copied there in the same pass.
+struct SumAndExtremes {
+  double sum = 0.0;
+  double smallest = 0.0;
+  double largest = 0.0;
+};
+SumAndExtremes vecOffsetWindow(const double* src, double offset, const double* w, double* dst, int n,
+                               double* copy = nullptr);
 
 // The largest (smallest) element and its index; among equal extremes the
 // lowest index wins. An empty array gives index -1 and value 0.0.

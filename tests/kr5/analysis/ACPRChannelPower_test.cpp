@@ -28,7 +28,8 @@ struct Example {
     samples.X.assign(samples.Y.size(), 0.0);
     data.SpectrumData = &spectrum;
     data.SampleData = &samples;
-    data.Magnitude.assign(static_cast<std::size_t>(n), 0.0);
+    data.Magnitude.assign(static_cast<std::size_t>(n / 2 + 1), 0.0);
+    data.DataPoints = n;
     data.SamplingRate = 100e6;
     data.BitsPerSample = 12;
     data.ChannelCenter = 25e6;
@@ -40,7 +41,7 @@ struct Example {
 };
 
 TEST(CalculateACPR, BandsCoverTheBinsOfTheirEdgesAtFsOverN) {
-  // One full-scale bin (and its mirror image) at a time: the channel whose
+  // One full-scale bin (with its mirror image) at a time: the channel whose
   // range holds it reads 0 dBFS, every other channel nothing.
   const struct {
     int bin;
@@ -53,7 +54,6 @@ TEST(CalculateACPR, BandsCoverTheBinsOfTheirEdgesAtFsOverN) {
     SCOPED_TRACE(c.bin);
     Example e;
     e.data.Magnitude[static_cast<std::size_t>(c.bin)] = 1.0;
-    e.data.Magnitude[static_cast<std::size_t>(1024 - c.bin)] = 1.0;
     ASSERT_EQ(CalculateACPR(e.data), acprOK);
     const double powers[] = {e.data.ChannelPower, e.data.LowerPower, e.data.UpperPower, e.data.AltLowerPower,
                              e.data.AltUpperPower};
@@ -111,7 +111,7 @@ TEST(CalculateACPR, ChannelsOutsideTheSpectrum) {
     SCOPED_TRACE(centre);
     Example e;
     e.data.ChannelCenter = centre;
-    e.data.Magnitude.assign(1024, 1.0);
+    e.data.Magnitude.assign(513, 1.0);
     e.data.PeakBin = 5.0;
     e.data.VppAmplitude = 5.0;
     e.data.LowerRatio = 5.0;
@@ -164,9 +164,9 @@ TEST(CalculateACPR, BlocksOfAnotherLengthStayInsideTheMagnitudes) {
   // Another channel's engine left a shorter transform: the bands are placed
   // on its bins and never read past it.
   Example e;
-  e.data.Magnitude.assign(512, 0.0);
+  e.data.Magnitude.assign(257, 0.0);
+  e.data.DataPoints = 512;
   e.data.Magnitude[120] = 1.0; // 23.4 MHz at fs/512
-  e.data.Magnitude[512 - 120] = 1.0;
   ASSERT_EQ(CalculateACPR(e.data), acprOK);
   EXPECT_NEAR(e.data.ChannelPower, 0.0, 1e-9);
 }

@@ -46,7 +46,8 @@ protected:
     TACPRData acpr;
     acpr.SpectrumData = &spectrum;
     acpr.SampleData = &samples;
-    acpr.Magnitude.assign(1024, 1e-3);
+    acpr.Magnitude.assign(513, 1e-3);
+    acpr.DataPoints = 1024;
     acpr.SamplingRate = 100e6;
     acpr.BitsPerSample = 12;
     acpr.ChannelCenter = 25e6;

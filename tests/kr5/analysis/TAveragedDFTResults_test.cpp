@@ -55,7 +55,7 @@ TEST(Averaging, ClearRestartsAtMinus200dB) {
     avg.addToAverage(spectrum(1.0).data());
     avg.clearAverage();
     EXPECT_EQ(avg.AveragesTaken, 0);
-    EXPECT_EQ(avg.AverageMagnitude, (std::vector<double>(3, 0.0)));
+    EXPECT_EQ(avg.AverageMagnitude, (std::vector<double>(2, 0.0)));
     EXPECT_EQ(avg.AverageMagnitudedB, (std::vector<double>(2, -200.0)));
     avg.addToAverage(spectrum(2.0).data());
     EXPECT_DOUBLE_EQ(avg.AverageMagnitude[1], 4.0) << type;

@@ -142,6 +142,46 @@ TEST(Engine, NothingRunsWhileTheBracketIsOpen) {
   EXPECT_EQ(e.fft.GetWindowedResults().WindowBinCount, 5);
 }
 
+TEST(Engine, ABlockWindowedAsItArrivesIsWindowedAgainForAnotherWindowOrWidth) {
+  // From the second block of a length on, a block is windowed as it is kept.
+  // A window type or sample width set after it must take the kept block
+  // again: the figures and the spectrum are those of an engine set up so
+  // from the start.
+  const auto first = codes(1024, 12, {{51.3, 0.8}}, true);
+  const auto second = codes(1024, 12, {{80.6, 0.5}, {161.2, 0.01}}, true);
+  const struct {
+    int window;
+    int bits;
+    bool bracket;
+  } cases[] = {{fftwtHann, 12, true}, {fftwtHann, 12, false}, {fftwtCos4Term, 13, true}, {fftwtCos4Term, 12, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.window) + " " + std::to_string(c.bits) + (c.bracket ? " in a bracket" : ""));
+    Settings s;
+    s.window = fftwtCos4Term;
+    Engine e;
+    analyse(e.fft, first, s);
+    if (c.bracket)
+      e.fft.BeginUpdate();
+    e.fft.Calculate(second.data(), 1024, nullptr, nullptr);
+    e.fft.SetBitsPerSample(c.bits);
+    e.fft.SetWindowType(c.window);
+    if (c.bracket)
+      e.fft.EndUpdate();
+
+    Settings t = s;
+    t.window = c.window;
+    t.bits = c.bits;
+    Engine fresh;
+    analyse(fresh.fft, second, t);
+    EXPECT_EQ(e.stats.SNR, fresh.stats.SNR);
+    EXPECT_EQ(e.stats.THD, fresh.stats.THD);
+    EXPECT_EQ(e.stats.FundamentalBin, fresh.stats.FundamentalBin);
+    ASSERT_EQ(e.fft.SpectrumBins, fresh.fft.SpectrumBins);
+    for (int k = 0; k < e.fft.SpectrumBins; ++k)
+      ASSERT_EQ(e.fft.DisplaySpectrum[k], fresh.fft.DisplaySpectrum[k]) << "bin " << k;
+  }
+}
+
 TEST(Engine, HarmonicCountAboveFifteenIsRefused) {
   Engine e;
   EXPECT_NO_THROW(e.fft.SetHarmonicCount(15));
@@ -280,7 +320,8 @@ TEST(Engine, SharedAcprMagnitudeFollowsTheEngineThatAnalysedLast) {
   analyse(first, codes(1024, 12, {{51, 0.8}}, true), Settings{});
   EXPECT_EQ(acpr.Magnitude, first.GetWindowedResults().Magnitude);
   analyse(second, codes(4096, 12, {{51, 0.8}}, true), Settings{});
-  EXPECT_EQ(acpr.Magnitude.size(), 4096u);
+  EXPECT_EQ(acpr.DataPoints, 4096);
+  EXPECT_EQ(acpr.Magnitude.size(), 2049u);
   EXPECT_EQ(acpr.NoiseBandwidthRoot, second.GetWindowedResults().NoiseBandwidthRoot);
   first.SetWindowType(fftwtHann); // recalculates the shorter block
   EXPECT_EQ(acpr.Magnitude, first.GetWindowedResults().Magnitude);

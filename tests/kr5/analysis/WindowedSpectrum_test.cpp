@@ -33,7 +33,6 @@ TEST(WindowedSpectrum, FullScaleOnBinSineReadsOneForEveryWindow) {
     ASSERT_EQ(kr_windowedDft(s.data(), &r, bits, type, n), 0);
     EXPECT_NEAR(r.Magnitude[100], 1.0, 1e-9) << kr_window_caption(type);
     EXPECT_NEAR(r.MagnitudedB[100], 0.0, 1e-7) << kr_window_caption(type);
-    EXPECT_NEAR(r.Magnitude[n - 100], 1.0, 1e-9) << kr_window_caption(type);
     EXPECT_EQ(r.WindowBinCount, kr_window_bin_count(type));
     EXPECT_EQ(r.WindowType, type);
   }
@@ -60,14 +59,14 @@ TEST(WindowedSpectrum, EveryBinFollowsTheWindowTransformAndScaling) {
 
       TFFT::TWindowedDFTResults r(n);
       kr_windowedDft(s.data(), &r, bits, type, n);
-      for (int k = 0; k < n; ++k) {
+      ASSERT_EQ(r.Spectrum.size(), static_cast<std::size_t>(n / 2 + 1));
+      ASSERT_EQ(r.Magnitude.size(), r.Spectrum.size());
+      for (int k = 0; k <= n / 2; ++k) {
         SCOPED_TRACE(std::to_string(n) + " " + kr_window_caption(type) + " bin " + std::to_string(k));
         EXPECT_NEAR(std::abs(r.Spectrum[k] - X[k]), 0.0, 1e-9);
         const double magnitude = std::abs(X[k]) * 2.0 / 2048.0;
         EXPECT_NEAR(r.Magnitude[k], magnitude, 1e-12);
-        if (k <= n / 2) {
-          EXPECT_NEAR(r.MagnitudedB[k], kr_db20(magnitude + 1e-6 / n), 1e-9);
-        }
+        EXPECT_NEAR(r.MagnitudedB[k], kr_db20(magnitude + 1e-6 / n), 1e-9);
       }
     }
   }

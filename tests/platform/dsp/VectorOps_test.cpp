@@ -69,24 +69,53 @@ TEST(VectorOps, FastLogarithmGivesNaNOutsideItsDomain) {
   EXPECT_NEAR(y[0], 1.0, 1e-15);
 }
 
-TEST(VectorOps, SpectrumLevelsFillTheConjugateUpperHalfAndTheOneSidedLevels) {
-  // Lengths that leave no, one and several pairs for the vector loop, and
-  // both a Nyquist bin (even n) and none (odd n).
-  for (int n : {1, 2, 3, 4, 5, 8, 9, 11, 13, 14, 16, 17}) {
-    std::vector<kr::Complex> X(n, kr::Complex(-9.0, -9.0)); // the upper half must be overwritten
-    for (int k = 0; k <= n / 2; ++k)
-      X[k] = kr::Complex(0.5 * k - 1.0, k % 3 == 0 ? 0.0 : 0.25 * k);
-    const std::vector<kr::Complex> lower(X.begin(), X.begin() + n / 2 + 1);
-    std::vector<double> M(n, -1.0), D(n / 2 + 1, -1.0); // levels of the one-sided bins only
-    kr::vecSpectrumLevels(X.data(), 3.0, 0.125, 2.0, M.data(), D.data(), n);
-    for (int k = 0; k < n; ++k) {
-      const kr::Complex source = k <= n / 2 ? lower[k] : std::conj(lower[n - k]);
-      EXPECT_EQ(X[k], source) << n << " bin " << k;
-      EXPECT_DOUBLE_EQ(M[k], std::abs(source) * 3.0) << n << " bin " << k;
-      if (k <= n / 2) {
-        EXPECT_NEAR(D[k], 2.0 * std::log(M[k] + 0.125), 1e-14) << n << " bin " << k;
+TEST(VectorOps, OffsetWindowWithTheSumAndExtremesOfTheSource) {
+  // Lengths with and without elements after the last block of four, and the
+  // extremes placed in every lane and in the tail; the source copied on the way.
+  for (int n : {1, 3, 4, 5, 8, 11, 16, 19}) {
+    for (int at = 0; at < n; ++at) {
+      std::vector<double> src(n), w(n), dst(n, -1.0), copy(n + 1, -1.0);
+      for (int i = 0; i < n; ++i) {
+        src[i] = 100.0 + (i * 7 % 5);
+        w[i] = 0.5 + 0.125 * i;
       }
+      src[at] = 1000.0;
+      src[n - 1 - at] = at == n - 1 - at ? src[at] : -3.0;
+      const kr::SumAndExtremes r = kr::vecOffsetWindow(src.data(), -2.0, w.data(), dst.data(), n, copy.data());
+      EXPECT_EQ(std::vector<double>(copy.begin(), copy.begin() + n), src) << n;
+      EXPECT_EQ(copy[n], -1.0) << n;
+      double sums[4] = {0.0, 0.0, 0.0, 0.0};
+      for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(dst[i], (src[i] - 2.0) * w[i]) << n << " element " << i;
+        sums[i < n - n % 4 ? i % 4 : 0] += src[i];
+      }
+      EXPECT_EQ(r.sum, (sums[0] + sums[1]) + (sums[2] + sums[3])) << n;
+      EXPECT_EQ(r.largest, *std::max_element(src.begin(), src.end())) << n << " at " << at;
+      EXPECT_EQ(r.smallest, *std::min_element(src.begin(), src.end())) << n << " at " << at;
     }
+  }
+  const kr::SumAndExtremes none = kr::vecOffsetWindow(nullptr, 1.0, nullptr, nullptr, 0);
+  EXPECT_EQ(none.sum, 0.0);
+  EXPECT_EQ(none.largest, 0.0);
+}
+
+TEST(VectorOps, SpectrumLevelsOfTheOneSidedBins) {
+  // Lengths that leave no, one and several blocks for the vector loops, and
+  // both a Nyquist bin (even n) and none (odd n). The arrays hold the
+  // one-sided bins only, and nothing past them is written.
+  for (int n : {1, 2, 3, 4, 5, 8, 9, 11, 13, 14, 16, 17}) {
+    const int bins = n / 2 + 1;
+    std::vector<kr::Complex> X(bins);
+    for (int k = 0; k < bins; ++k)
+      X[k] = kr::Complex(0.5 * k - 1.0, k % 3 == 0 ? 0.0 : 0.25 * k);
+    std::vector<double> M(bins + 1, -1.0), D(bins + 1, -1.0);
+    kr::vecSpectrumLevels(X.data(), 3.0, 0.125, 2.0, M.data(), D.data(), n);
+    for (int k = 0; k < bins; ++k) {
+      EXPECT_DOUBLE_EQ(M[k], std::abs(X[k]) * 3.0) << n << " bin " << k;
+      EXPECT_NEAR(D[k], 2.0 * std::log(M[k] + 0.125), 1e-14) << n << " bin " << k;
+    }
+    EXPECT_EQ(M[bins], -1.0) << n;
+    EXPECT_EQ(D[bins], -1.0) << n;
   }
 }
 

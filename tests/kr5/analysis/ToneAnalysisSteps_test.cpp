@@ -1,0 +1,79 @@
+#include "kr5/analysis/ToneAnalysisSteps.h"
+
+#include "kr5/analysis/FFTWindows.h"
+#include "kr5/analysis/TWindowedDFTResults.h"
+#include "kr5/analysis/WindowedSpectrum.h"
+#include "tests/support/AnalysisSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace tone_analysis;
+
+namespace {
+
+// The spectrum keeps the one-sided bins only; a band or a kernel that
+// reaches past n/2 must read the mirrored bins, as if all n were there.
+
+TEST(ToneAnalysisSteps, BandsPastNyquistReadTheMirroredBins) {
+  const struct {
+    int n;
+    double f;
+  } cases[] = {{64, 32.0}, {64, 31.4}, {65, 32.5}, {65, 31.2}, {64, 1.2}, {65, 0.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("n " + std::to_string(c.n) + " f " + std::to_string(c.f));
+    std::vector<double> oneSided(c.n / 2 + 1), all(c.n);
+    for (int k = 0; k <= c.n / 2; ++k)
+      oneSided[k] = 1.0 + 0.1 * k;
+    for (int k = 0; k < c.n; ++k)
+      all[k] = oneSided[k <= c.n / 2 ? k : c.n - k];
+    const Measured m = measureAt(oneSided, c.n, c.f, 3, 1.5);
+    const int bin = static_cast<int>(c.f + 0.5);
+    double squares = 0.0;
+    for (int k = std::max(bin - 3, 0); k <= std::min(bin + 3, c.n - 1); ++k)
+      squares += all[k] * all[k];
+    EXPECT_EQ(m.peak.Bin, bin);
+    EXPECT_EQ(m.peak.Level, kr_db20(all[bin]));
+    EXPECT_NEAR(m.integrated.Level, kr_db20(std::sqrt(squares) / 1.5), 1e-12);
+    EXPECT_EQ(m.first, std::max(bin - 3, 0));
+    EXPECT_EQ(m.last, std::min(bin + 3, c.n - 1));
+
+    std::vector<std::uint8_t> marks(oneSided.size(), 0);
+    markBand(marks, 0, 0, kDC);
+    const int last = std::min(c.n / 2 + 1, c.n - 1);
+    double spur = 0.0;
+    for (int k = 1; k <= last; ++k)
+      spur += all[k] * all[k];
+    EXPECT_NEAR(spurBandNorm(oneSided, c.n, marks, 0, last), std::sqrt(spur), 1e-12);
+  }
+}
+
+TEST(ToneAnalysisSteps, RefinementNearNyquistReadsTheMirroredSpectrum) {
+  // Tones whose kernel reaches one or more bins past n/2, even and odd n.
+  // The reference holds all n bins of the same transform and claims a block
+  // twice as long, so that it reads them as stored, with no folding.
+  const struct {
+    int n;
+    double tone;
+  } cases[] = {{1024, 510.6}, {1024, 511.3}, {1023, 509.4}, {1023, 510.8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("n " + std::to_string(c.n) + " tone " + std::to_string(c.tone));
+    const std::vector<double> block = kr::test::codes(c.n, 16, {{c.tone, 0.7}}, false);
+    TFFT::TWindowedDFTResults windowed(c.n);
+    kr_windowedDft(block.data(), &windowed, 16, fftwtCos4Term, c.n);
+    const int peak = static_cast<int>(c.tone + 0.5);
+    ASSERT_GT(peak + static_cast<int>(windowed.KernelTaps.size()) / 2, c.n / 2);
+
+    TFFT::TWindowedDFTResults stored(0);
+    stored.DataPoints = 2 * c.n;
+    stored.KernelTaps = windowed.KernelTaps;
+    stored.Spectrum.resize(c.n);
+    kr_dft(windowed.WindowedBlock.data(), stored.Spectrum.data(), c.n);
+    EXPECT_EQ(refineFrequency(windowed, peak, 28, "failed"), refineFrequency(stored, peak, 28, "failed"));
+  }
+}
+
+} // namespace
