@@ -204,6 +204,7 @@ void TChannelModel::adopt(TChannelResults r) {
     FFTResultsPresent = true;
     samplesAnalysed_ = r.SamplesAnalysed;
     acpr_->Magnitude = std::move(r.ACPRMagnitude);
+    acpr_->DataPoints = r.SamplesAnalysed;
     acpr_->NoiseBandwidthRoot = r.NoiseBandwidthRoot;
   }
   if (r.HasSpectrumAxes) {

@@ -39,7 +39,9 @@ struct ModelFixture {
   TFFTControlSettings controls;
   TPlotEnvironment environment;
   TPlotContext context;
-  TChannelModel model{1, context, nullptr, nullptr};
+  // The plot's ACPR record, which takes the magnitudes of the block analysed last.
+  TACPRData acpr;
+  TChannelModel model{1, context, &acpr, nullptr};
   int changes = 0;
   int stops = 0;
   std::vector<bool> reported;
@@ -63,6 +65,8 @@ TEST(ChannelModel, AnalysesABlockAndReportsItWithoutAnyWidget) {
   ASSERT_EQ(f.model.PlotData.Y.size(), 513u);
   EXPECT_EQ(f.model.PlotData.X, f.model.FFTXFrequency);
   EXPECT_DOUBLE_EQ(f.model.BinWidth, 1e6 / 1024);
+  EXPECT_EQ(f.acpr.DataPoints, 1024);
+  EXPECT_EQ(f.acpr.Magnitude.size(), 513u);
   EXPECT_TRUE(f.ui.boxes.empty());
 
   // Bins on the X axis come from the same analysis.
@@ -139,6 +143,8 @@ TEST(ChannelModelWorker, ALongBlocksResultsArriveLaterAndWhole) {
   ASSERT_EQ(f.model.PlotData.Y.size(), static_cast<std::size_t>(kLong / 2 + 1));
   EXPECT_EQ(f.model.PlotData.X, f.model.FFTXFrequency);
   EXPECT_EQ(f.model.RawData.Y.size(), static_cast<std::size_t>(kLong));
+  EXPECT_EQ(f.acpr.DataPoints, kLong);
+  EXPECT_EQ(f.acpr.Magnitude.size(), static_cast<std::size_t>(kLong / 2 + 1));
   EXPECT_EQ(f.model.TakePlotPoints().Points.size(), static_cast<qsizetype>(kLong / 2 + 1));
   EXPECT_TRUE(f.model.TakePlotPoints().Points.isEmpty()) << "the points are taken once";
 }
