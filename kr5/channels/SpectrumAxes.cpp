@@ -2,12 +2,9 @@
 
 double SpectrumBinWidth(double samplingRate, int samples) { return samples > 0 ? samplingRate / samples : 0.0; }
 
-void FillSpectrumXAxes(int points, double binWidth, std::vector<double>& bins, std::vector<double>& frequency) {
+void FillSpectrumXAxis(int points, double step, std::vector<double>& x) {
   const std::size_t n = points > 0 ? static_cast<std::size_t>(points) : 0;
-  bins.resize(n);
-  frequency.resize(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    bins[i] = static_cast<double>(i);
-    frequency[i] = bins[i] * binWidth;
-  }
+  x.resize(n);
+  for (std::size_t i = 0; i < n; ++i)
+    x[i] = static_cast<double>(i) * step;
 }

@@ -249,6 +249,5 @@ void TChannelAnalysis::placeSpectrum(int points) {
   // that came another way the N its N/2 + 1 points stand for.
   const int samples = samplesAnalysed_ > 0 && samplesAnalysed_ / 2 + 1 == points ? samplesAnalysed_ : 2 * (points - 1);
   results_.BinWidth = SpectrumBinWidth(job_->SamplingRate, samples);
-  FillSpectrumXAxes(points, results_.BinWidth, results_.FFTXBins, results_.FFTXFrequency);
-  plot.X = job_->Controls.XAxisFrequency ? results_.FFTXFrequency : results_.FFTXBins;
+  FillSpectrumXAxis(points, job_->Controls.XAxisFrequency ? results_.BinWidth : 1.0, plot.X);
 }

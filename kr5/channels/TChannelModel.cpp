@@ -210,8 +210,6 @@ void TChannelModel::adopt(TChannelResults r) {
   if (r.HasSpectrumAxes) {
     FFTStatistics.DCLevel = r.DCLevel;
     BinWidth = r.BinWidth;
-    FFTXBins = std::move(r.FFTXBins);
-    FFTXFrequency = std::move(r.FFTXFrequency);
   }
   if (r.HasPlotData) {
     PlotData = std::move(r.PlotData);

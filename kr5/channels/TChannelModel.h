@@ -128,8 +128,6 @@ public:
   THistogramResults HistogramResults;
   TINLDNLStatistics INLDNLResults;
   TFFTStatistics FFTStatistics;
-  std::vector<double> FFTXBins;
-  std::vector<double> FFTXFrequency;
   double BinWidth = 0.0;
   int dBUnits = 1;
   bool FFTAveraging = false;

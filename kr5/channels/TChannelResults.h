@@ -38,12 +38,10 @@ struct TChannelResults {
   int SamplesAnalysed = 0;
   std::vector<double> ACPRMagnitude;
   double NoiseBandwidthRoot = 1.0;
-  // The spectrum's axes, when a spectrum was placed.
+  // The spectrum's DC level and bin width, when a spectrum was placed.
   bool HasSpectrumAxes = false;
   double DCLevel = 0.0;
   double BinWidth = 0.0;
-  std::vector<double> FFTXBins;
-  std::vector<double> FFTXFrequency;
   bool HasPlotData = false;
   TXYData PlotData;
   // The curve as the plot takes it.

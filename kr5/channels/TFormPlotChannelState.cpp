@@ -1,4 +1,5 @@
 #include "kr5/channels/TChannelDataLink.h"
+#include "kr5/channels/SpectrumAxes.h"
 #include "kr5/channels/TChannelRow.h"
 #include "kr5/channels/TFFTControlSettings.h"
 #include "kr5/channels/TFormPlotChannel.h"
@@ -137,9 +138,7 @@ void TFormPlotChannel::ChangeXAxisUnits() {
   if (n == 0)
     return;
   const bool frequency = PlotContext->FFTControls == nullptr || PlotContext->FFTControls->XAxisFrequency;
-  const std::vector<double>& source = frequency ? Model.FFTXFrequency : Model.FFTXBins;
-  if (source.size() >= n)
-    std::copy_n(source.begin(), n, data.X.begin());
+  FillSpectrumXAxis(static_cast<int>(n), frequency ? Model.BinWidth : 1.0, data.X);
   for (TChannelOverlay* overlay : marks())
     overlay->Update(Model);
   UpdateExclusionAreas();

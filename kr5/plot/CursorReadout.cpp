@@ -36,15 +36,11 @@ bool PickCursorPoint(const CursorPoints& points, double x, double left, double r
   const int il = FindDataPointIndex(xs, step, left);
   if (i < 0 || i >= count || (ir < 0 && il < 0))
     return false;
-  const bool spectrum = points.Bins && points.Frequencies;
-  auto frequencyOf = [&](int j) {
-    const std::size_t at = static_cast<std::size_t>(j);
-    return spectrum && at < points.Frequencies->size() ? (*points.Frequencies)[at] : 0.0;
-  };
+  const bool spectrum = points.Spectrum;
+  auto frequencyOf = [&](int j) { return spectrum ? j * points.BinWidth : 0.0; };
   pick.Value = ys[static_cast<std::size_t>(i)];
   if (spectrum) {
-    const std::size_t at = static_cast<std::size_t>(i);
-    pick.Bin = at < points.Bins->size() ? (*points.Bins)[at] : static_cast<double>(i);
+    pick.Bin = i;
     pick.Frequency = frequencyOf(i);
   } else {
     pick.Bin = xs[static_cast<std::size_t>(i)];

@@ -10,13 +10,13 @@
 // and where the box goes beside the pointer.
 
 // The points of the active channel as the readout reads them: ascending,
-// evenly spaced X, their Y and, on a spectrum, each point's bin and
-// frequency (nullptr elsewhere).
+// evenly spaced X and their Y; on a spectrum, point k is bin k at k times
+// the bin width.
 struct CursorPoints {
   const std::vector<double>& X;
   const std::vector<double>& Y;
-  const std::vector<double>* Bins = nullptr;
-  const std::vector<double>* Frequencies = nullptr;
+  bool Spectrum = false;
+  double BinWidth = 0.0; // Hz
 };
 
 // What the readout shows: the value, and on a spectrum its bin and

@@ -102,8 +102,7 @@ void TFormPlot::PlotMouseMoveDataView(Qt::KeyboardModifiers, int x, int y) {
     return hide();
   const TChannelModel& model = ActiveChannel->Model;
   const bool spectrum = PlotType == 2 || PlotType == 6;
-  const CursorPoints points{model.PlotData.X, model.PlotData.Y, spectrum ? &model.FFTXBins : nullptr,
-                            spectrum ? &model.FFTXFrequency : nullptr};
+  const CursorPoints points{model.PlotData.X, model.PlotData.Y, spectrum, model.BinWidth};
   const kr::PlotAxis& xAxis = Plot->XAxis();
   const kr::PlotAxis& yAxis = Plot->YAxis();
   const double at = xAxis.PixelsToPosition(x);

@@ -53,7 +53,8 @@ TEST(SpectrumAxes, BinWidthIsTheRateOverTheSamples) {
   EXPECT_EQ(SpectrumBinWidth(1e6, 0), 0.0);
   std::vector<double> bins{7.0};
   std::vector<double> frequency;
-  FillSpectrumXAxes(513, 976.5625, bins, frequency);
+  FillSpectrumXAxis(513, 1.0, bins);
+  FillSpectrumXAxis(513, 976.5625, frequency);
   ASSERT_EQ(bins.size(), 513u);
   EXPECT_EQ(bins[0], 0.0);
   EXPECT_EQ(bins[512], 512.0);

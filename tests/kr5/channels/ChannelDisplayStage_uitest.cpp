@@ -42,10 +42,8 @@ TEST(ChannelDisplayStage, SpectrumOf1024SamplesAt1MHz) {
   ASSERT_EQ(channel.Model.PlotData.Y.size(), 513u);
   EXPECT_EQ(channel.PlotChannel->Count(), 513u);
   EXPECT_DOUBLE_EQ(channel.Model.BinWidth, 976.5625);
-  EXPECT_EQ(channel.Model.FFTXBins.front(), 0.0);
-  EXPECT_EQ(channel.Model.FFTXBins.back(), 512.0);
-  EXPECT_DOUBLE_EQ(channel.Model.FFTXFrequency.back(), 500000.0);
-  EXPECT_EQ(channel.Model.PlotData.X, channel.Model.FFTXFrequency);
+  EXPECT_EQ(channel.Model.PlotData.X.front(), 0.0);
+  EXPECT_DOUBLE_EQ(channel.Model.PlotData.X.back(), 500000.0);
   EXPECT_EQ(channel.FFTStatistics.DCLevel, channel.Model.PlotData.Y[0]);
   // The tone sits where the X axis says: bin 101, 101 bin widths.
   const auto peak = std::max_element(channel.Model.PlotData.Y.begin() + 1, channel.Model.PlotData.Y.end());
@@ -61,22 +59,25 @@ TEST(ChannelDisplayStage, XAxisSwitchesBetweenBinsAndFrequencyWithoutANewFFT) {
   RecordingPlot f(2);
   f.link.Send(SineCodes(1024, 101, 1800.0, 2048.0));
   TFormPlotChannel& channel = f.channel(1);
-  const std::vector<double> frequency = channel.Model.FFTXFrequency;
+  const std::vector<double> frequency = channel.Model.PlotData.X;
+  std::vector<double> bins(513);
+  for (std::size_t k = 0; k < bins.size(); ++k)
+    bins[k] = static_cast<double>(k);
   channel.Model.StagesRun.clear();
   f.plot->PlotContext.FFTControls->XAxisFrequency = false;
   channel.ChangeXAxisUnits();
-  EXPECT_EQ(channel.Model.PlotData.X, channel.Model.FFTXBins);
+  EXPECT_EQ(channel.Model.PlotData.X, bins);
   EXPECT_EQ(channel.PlotChannel->X(512), 512.0);
-  EXPECT_EQ(channel.Model.FFTXFrequency, frequency);
   EXPECT_TRUE(channel.Model.StagesRun.empty());
   f.plot->PlotContext.FFTControls->XAxisFrequency = true;
   channel.ChangeXAxisUnits();
+  EXPECT_EQ(channel.Model.PlotData.X, frequency);
   EXPECT_EQ(channel.PlotChannel->X(512), 500000.0);
 
   // A new block shown in bins keeps the bins.
   f.plot->PlotContext.FFTControls->XAxisFrequency = false;
   f.link.Send(SineCodes(1024, 101, 1800.0, 2048.0));
-  EXPECT_EQ(channel.Model.PlotData.X, channel.Model.FFTXBins);
+  EXPECT_EQ(channel.Model.PlotData.X, bins);
 }
 
 TEST(ChannelDisplayStage, StatisticsFilesAreWrittenInOrderForEachFFTMode) {

@@ -63,8 +63,8 @@ TEST(ChannelModel, AnalysesABlockAndReportsItWithoutAnyWidget) {
   EXPECT_TRUE(f.model.FFTResultsPresent);
   EXPECT_GT(f.model.FFTStatistics.SNR, 40.0);
   ASSERT_EQ(f.model.PlotData.Y.size(), 513u);
-  EXPECT_EQ(f.model.PlotData.X, f.model.FFTXFrequency);
   EXPECT_DOUBLE_EQ(f.model.BinWidth, 1e6 / 1024);
+  EXPECT_DOUBLE_EQ(f.model.PlotData.X[512], 512 * 1e6 / 1024);
   EXPECT_EQ(f.acpr.DataPoints, 1024);
   EXPECT_EQ(f.acpr.Magnitude.size(), 513u);
   EXPECT_TRUE(f.ui.boxes.empty());
@@ -73,7 +73,7 @@ TEST(ChannelModel, AnalysesABlockAndReportsItWithoutAnyWidget) {
   f.controls.XAxisFrequency = false;
   f.model.ProcessData();
   EXPECT_EQ(f.changes, 2);
-  EXPECT_EQ(f.model.PlotData.X, f.model.FFTXBins);
+  EXPECT_EQ(f.model.PlotData.X[512], 512.0);
 }
 
 TEST(ChannelModel, DataItCannotShowIsReportedAndNotProcessed) {
@@ -141,7 +141,7 @@ TEST(ChannelModelWorker, ALongBlocksResultsArriveLaterAndWhole) {
   EXPECT_EQ(f.fundamentals, std::vector<int>{1021});
   EXPECT_GT(f.model.FFTStatistics.SNR, 40.0);
   ASSERT_EQ(f.model.PlotData.Y.size(), static_cast<std::size_t>(kLong / 2 + 1));
-  EXPECT_EQ(f.model.PlotData.X, f.model.FFTXFrequency);
+  EXPECT_DOUBLE_EQ(f.model.PlotData.X.back(), kLong / 2 * f.model.BinWidth);
   EXPECT_EQ(f.model.RawData.Y.size(), static_cast<std::size_t>(kLong));
   EXPECT_EQ(f.acpr.DataPoints, kLong);
   EXPECT_EQ(f.acpr.Magnitude.size(), static_cast<std::size_t>(kLong / 2 + 1));

@@ -56,10 +56,8 @@ TEST(CursorReadout, SeveralPointsInAPixelShowTheLargestAboveTheMeanAndTheSmalles
 TEST(CursorReadout, ZoomedInShowsThePointItselfAndOffThePointsNothing) {
   const std::vector<double> x = Steps(10);
   const std::vector<double> y{5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
-  const std::vector<double> bins = x;
-  const std::vector<double> frequencies{0, 10, 20, 30, 40, 50, 60, 70, 80, 90};
   CursorPick pick;
-  ASSERT_TRUE(PickCursorPoint({x, y, &bins, &frequencies}, 3.1, 2.9, 3.3, true, pick));
+  ASSERT_TRUE(PickCursorPoint({x, y, true, 10.0}, 3.1, 2.9, 3.3, true, pick));
   EXPECT_EQ(pick.Value, 8.0);
   EXPECT_EQ(pick.Bin, 3.0);
   EXPECT_EQ(pick.Frequency, 30.0);
