@@ -40,9 +40,28 @@ TChannelAnalysis::~TChannelAnalysis() {
   FinalizeFFTFunctionsModule();
 }
 
-TChannelResults TChannelAnalysis::Run(const TChannelJob& job) {
+namespace {
+
+// Fresh results holding the arrays of spare, emptied.
+TChannelResults reusing(TChannelResults spare) {
+  TChannelResults fresh;
+  const auto take = [](std::vector<double>& to, std::vector<double>& from) {
+    to.swap(from);
+    to.clear();
+  };
+  take(fresh.RawData.X, spare.RawData.X);
+  take(fresh.RawData.Y, spare.RawData.Y);
+  take(fresh.PlotData.X, spare.PlotData.X);
+  take(fresh.PlotData.Y, spare.PlotData.Y);
+  take(fresh.ACPRMagnitude, spare.ACPRMagnitude);
+  return fresh;
+}
+
+} // namespace
+
+TChannelResults TChannelAnalysis::Run(const TChannelJob& job, TChannelResults spare) {
   job_ = &job;
-  results_ = TChannelResults();
+  results_ = reusing(std::move(spare));
   results_.Serial = job.Serial;
   width_ = job.SampleWidth;
   if (job.What == TChannelJob::Statistics) {
@@ -102,7 +121,8 @@ void TChannelAnalysis::calculateFFT(const kr::RealBuffer& samples) {
   results_.HasFFT = true;
   results_.SamplesAnalysed = count;
   results_.FFTStatistics = statistics_;
-  results_.ACPRMagnitude = std::move(acpr_.Magnitude);
+  // The engine fills the spare array next time.
+  results_.ACPRMagnitude.swap(acpr_.Magnitude);
   results_.NoiseBandwidthRoot = acpr_.NoiseBandwidthRoot;
 }
 

@@ -5,14 +5,12 @@
 #include "kr5/channels/TChannelJob.h"
 #include "kr5/channels/TChannelProcessingChain.h"
 #include "kr5/channels/TChannelResults.h"
+#include "platform/dataflow/RealBuffer.h"
 
 #include <memory>
 
 class TFFT;
 class TMyCodeSiteObject;
-namespace kr {
-class RealBuffer;
-}
 
 // The analysis of one plot channel without any widget or plot object: the
 // FFT engine with its statistics record and the processing chain of the
@@ -27,8 +25,10 @@ public:
   TChannelAnalysis& operator=(const TChannelAnalysis&) = delete;
 
   // A block job runs the chain of its plot type from Raw to Cooked; a
-  // statistics job only analyses the spectrum of its samples again.
-  TChannelResults Run(const TChannelJob& job);
+  // statistics job only analyses the spectrum of its samples again. The
+  // results are made in the arrays of spare (results taken in before), so
+  // that a long block's arrays are not made anew for every block.
+  TChannelResults Run(const TChannelJob& job, TChannelResults spare = {});
 
   TFFT& Engine() { return *fft_; }
   // The engine's record, with every analysis entry numbered for its mark.
@@ -57,6 +57,8 @@ private:
   // the results.
   TACPRData acpr_;
   std::unique_ptr<TFFT> fft_;
+  // The spectrum the FFT stage hands on, kept for the next block.
+  kr::RealBuffer spectrum_;
   // The job being run, its results, and the sample width as it stands
   // meanwhile.
   const TChannelJob* job_ = nullptr;

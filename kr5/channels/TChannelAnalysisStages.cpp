@@ -88,11 +88,13 @@ void TChannelAnalysis::fftStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
   }
   const TFFT& fft = *fft_;
   const int points = fft.SpectrumBins;
-  out.Resize(static_cast<std::size_t>(points));
+  // Nothing holds the last block's spectrum any more: it is written over.
+  spectrum_.Resize(static_cast<std::size_t>(points));
   if (points > 0) {
-    const std::span<double> spectrum = out.Writable();
+    const std::span<double> spectrum = spectrum_.Writable();
     std::copy_n(fft.DisplaySpectrum, points, spectrum.begin());
   }
+  out = spectrum_;
 }
 
 void TChannelAnalysis::histogramStage(const kr::RealBuffer& in, kr::RealBuffer& out) {

@@ -20,10 +20,11 @@ TChannelAnalysisWorker::~TChannelAnalysisWorker() {
     thread_.join();
 }
 
-void TChannelAnalysisWorker::Submit(TChannelJob job) {
+void TChannelAnalysisWorker::Submit(TChannelJob job, TChannelResults spare) {
   {
     const std::lock_guard lock(mutex_);
     waiting_ = std::move(job);
+    spare_ = std::move(spare);
     if (!thread_.joinable())
       thread_ = std::thread([this] { run(); });
   }
@@ -52,11 +53,12 @@ void TChannelAnalysisWorker::run() {
       return;
     const TChannelJob job = std::move(*waiting_);
     waiting_.reset();
+    TChannelResults spare = std::move(spare_);
     running_ = true;
     lock.unlock();
     TChannelResults results;
     try {
-      results = analysis_.Run(job);
+      results = analysis_.Run(job, std::move(spare));
     } catch (const std::exception& error) {
       // Nothing may leave the thread: the failure is shown with the results.
       results = TChannelResults();

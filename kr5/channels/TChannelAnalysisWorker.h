@@ -29,7 +29,8 @@ public:
   TChannelAnalysisWorker(const TChannelAnalysisWorker&) = delete;
   TChannelAnalysisWorker& operator=(const TChannelAnalysisWorker&) = delete;
 
-  void Submit(TChannelJob job);
+  // spare: results taken in before, whose arrays the job's results reuse.
+  void Submit(TChannelJob job, TChannelResults spare);
   // Returns once no job runs or waits, after the receiver has taken every
   // result finished so far. User-interface thread only.
   void WaitIdle();
@@ -45,6 +46,7 @@ private:
   std::condition_variable wake_;
   std::condition_variable idle_;
   std::optional<TChannelJob> waiting_;
+  TChannelResults spare_;
   bool running_ = false;
   bool ending_ = false;
   std::thread thread_; // made with the first job

@@ -20,6 +20,8 @@
 #include "kr5/core/Utility.h"
 #include "platform/dataflow/RealBuffer.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace {
@@ -57,6 +59,11 @@ TChannelModel::TChannelModel(int channelIndex, TPlotContext& context, TACPRData*
   SetDataProcessingFilter();
   dBUnits = context_.Window ? context_.Window->GetdBUnits() : 1;
   analysis_ = std::make_unique<TChannelAnalysis>(ChannelIndex, dBUnits, logger_);
+  spare_ = std::make_unique<TChannelResults>();
+  spareRelease_ = new QTimer(this);
+  spareRelease_->setSingleShot(true);
+  spareRelease_->setInterval(kSpareKeptMs);
+  connect(spareRelease_, &QTimer::timeout, this, [this] { *spare_ = TChannelResults(); });
   FFTStatistics = analysis_->Statistics();
   const int harmonicIndex = context_.FFTControls ? context_.FFTControls->HarmonicCountIndex : 0;
   FFTStatistics.HarmonicCount = harmonicIndex + 1;
@@ -171,26 +178,35 @@ void TChannelModel::analyse(TChannelJob job) {
     // The engine is the worker's while it runs a job.
     if (worker_)
       worker_->WaitIdle();
-    adopt(analysis_->Run(job));
+    adopt(analysis_->Run(job, takeSpare()));
     return;
   }
   if (!worker_)
     worker_ = std::make_unique<TChannelAnalysisWorker>(*analysis_,
                                                        [this](TChannelResults results) { adopt(std::move(results)); });
   setBusy(true);
-  worker_->Submit(std::move(job));
+  worker_->Submit(std::move(job), takeSpare());
 }
 
+TChannelResults TChannelModel::takeSpare() {
+  spareRelease_->stop();
+  return std::move(*spare_);
+}
+
+// The arrays the results replace are kept as the spare of the next job.
 void TChannelModel::adopt(TChannelResults r) {
   setBusy(worker_ && worker_->Busy());
-  if (r.Serial < firstWanted_)
+  spareRelease_->start();
+  if (r.Serial < firstWanted_) {
+    *spare_ = std::move(r);
     return;
+  }
   for (const int width : r.SampleWidths)
     SetSampleWidth(width);
   if (!r.Statistics)
     StagesRun = std::move(r.StagesRun);
   if (r.HasRaw)
-    RawData = std::move(r.RawData);
+    std::swap(RawData, r.RawData);
   if (r.HasGeneralStats)
     GeneralStats = r.GeneralStats;
   if (r.HasHistogram)
@@ -203,7 +219,7 @@ void TChannelModel::adopt(TChannelResults r) {
     takeStatistics(r.FFTStatistics);
     FFTResultsPresent = true;
     samplesAnalysed_ = r.SamplesAnalysed;
-    acpr_->Magnitude = std::move(r.ACPRMagnitude);
+    acpr_->Magnitude.swap(r.ACPRMagnitude);
     acpr_->DataPoints = r.SamplesAnalysed;
     acpr_->NoiseBandwidthRoot = r.NoiseBandwidthRoot;
   }
@@ -212,7 +228,7 @@ void TChannelModel::adopt(TChannelResults r) {
     BinWidth = r.BinWidth;
   }
   if (r.HasPlotData) {
-    PlotData = std::move(r.PlotData);
+    std::swap(PlotData, r.PlotData);
     plotPoints_ = std::move(r.PlotPoints);
   }
   if (!r.Statistics)
@@ -221,9 +237,12 @@ void TChannelModel::adopt(TChannelResults r) {
     StopContinuousAcquisition();
     UiServices::Current().MessageBox(error, QString(), UiServices::mkError, UiServices::mbOK);
   }
-  if (r.Statistics)
+  const bool statistics = r.Statistics;
+  const bool plotData = r.HasPlotData;
+  *spare_ = std::move(r);
+  if (statistics)
     emit statisticsChanged();
-  else if (r.HasPlotData)
+  else if (plotData)
     emit changed();
 }
 

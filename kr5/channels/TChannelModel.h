@@ -23,6 +23,7 @@ class TChannelAnalysis;
 class TChannelAnalysisWorker;
 class TChannelDataLink;
 class TFFT;
+class QTimer;
 class TMyCodeSiteObject;
 struct TChannelJob;
 struct TChannelResults;
@@ -57,6 +58,7 @@ public:
   TChannelModel& operator=(const TChannelModel&) = delete;
 
   static constexpr std::size_t kInPlaceSamples = 16384;
+  static constexpr int kSpareKeptMs = 500;
 
   // Logs the chain of the context's plot type (an unknown type as an
   // error); each block is analysed with the chain of the type it met.
@@ -167,6 +169,7 @@ signals:
 
 private:
   TChannelJob makeJob(bool statistics, kr::RealBuffer samples);
+  TChannelResults takeSpare();
   void analyse(TChannelJob job);
   void adopt(TChannelResults results);
   void takeStatistics(const TFFTStatistics& statistics);
@@ -193,6 +196,10 @@ private:
   unsigned firstWanted_ = 0;
   bool busy_ = false;
   std::unique_ptr<TChannelAnalysis> analysis_;
+  // The arrays of the results taken in last, for the next job to reuse;
+  // given back once no block has come for kSpareKeptMs.
+  std::unique_ptr<TChannelResults> spare_;
+  QTimer* spareRelease_;
   // Made with the first long block; ends before the analysis it runs.
   std::unique_ptr<TChannelAnalysisWorker> worker_;
 };

@@ -168,6 +168,27 @@ TEST(ChannelModelWorker, ResultsComeInInTheOrderOfTheBlocks) {
   EXPECT_FALSE(f.busyReports.back());
 }
 
+// A block analysed in the arrays of a longer one before it gives what it
+// gives in fresh arrays.
+TEST(ChannelModelWorker, ArraysReusedFromTheBlockBeforeHoldOnlyTheNewBlock) {
+  const std::vector<double> block = SineCodes(kLong, 1021, 1000.0, 2048.0);
+  ModelFixture fresh(2);
+  fresh.model.RawData.Y = block;
+  fresh.model.ProcessData();
+  fresh.model.WaitForResults();
+  ModelFixture reused(2);
+  for (const std::vector<double>& samples : {SineCodes(2 * kLong, 77, 1500.0, 2048.0), block}) {
+    reused.model.RawData.Y = samples;
+    reused.model.ProcessData();
+    reused.model.WaitForResults();
+  }
+  EXPECT_EQ(reused.model.RawData.Y, fresh.model.RawData.Y);
+  EXPECT_EQ(reused.model.RawData.X, fresh.model.RawData.X);
+  EXPECT_EQ(reused.model.PlotData.X, fresh.model.PlotData.X);
+  EXPECT_EQ(reused.model.PlotData.Y, fresh.model.PlotData.Y);
+  EXPECT_EQ(reused.acpr.Magnitude, fresh.acpr.Magnitude);
+}
+
 // A reset forgets the data: what was still being analysed for it does not
 // come back.
 TEST(ChannelModelWorker, AResetDropsTheResultsStillOnTheirWay) {
