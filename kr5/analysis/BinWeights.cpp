@@ -3,18 +3,13 @@
 #include <algorithm>
 
 void BinWeights::update(const std::uint8_t* mask, int n) {
-  const bool sameLength = n == n_;
-  if (!sameLength) {
+  if (n != n_) {
     n_ = n;
-    values_.assign(n > 0 ? n / 2 + 1 : 0, 1.0);
     fromMask_ = false;
-    allOnes_ = true;
   }
   if (mask == nullptr || n <= 0) {
-    if (!allOnes_)
-      std::fill(values_.begin(), values_.end(), 1.0);
     fromMask_ = false;
-    allOnes_ = true;
+    setAllOnes();
     return;
   }
   const int covered = n / 2;
@@ -22,12 +17,27 @@ void BinWeights::update(const std::uint8_t* mask, int n) {
     return;
   mask_.assign(mask, mask + covered);
   fromMask_ = true;
-  bool ones = true;
-  for (int k = 0; k < covered; ++k) {
-    const double w = mask[k] == 1 ? marked_ : unmarked_;
-    values_[k] = w;
-    ones = ones && w == 1.0;
+  // The last one-sided bin weighs as its neighbour, so the mask's own bytes
+  // tell whether every weight is 1.
+  if (std::all_of(mask, mask + covered, [this](std::uint8_t b) { return weight(b) == 1.0; })) {
+    setAllOnes();
+    return;
   }
-  values_[covered] = covered > 0 ? values_[covered - 1] : 1.0;
-  allOnes_ = ones && values_[covered] == 1.0;
+  values_.resize(covered + 1);
+  for (int k = 0; k < covered; ++k)
+    values_[k] = weight(mask[k]);
+  values_[covered] = values_[covered - 1];
+  allOnes_ = false;
+}
+
+const std::vector<double>& BinWeights::values() const {
+  const std::size_t bins = n_ > 0 ? n_ / 2 + 1 : 0;
+  if (allOnes_ && values_.size() != bins)
+    values_.assign(bins, 1.0);
+  return values_;
+}
+
+void BinWeights::setAllOnes() {
+  std::vector<double>().swap(values_);
+  allOnes_ = true;
 }

@@ -53,10 +53,10 @@ void kr_dft_half(const double* x, kr::Complex* X, int n) {
 
 void kr_idft(const kr::Complex* X, double* x, int n) {
   const bool fast = isPowerOfTwo(n);
-  // Kept per thread between calls, so only a longer transform allocates.
-  thread_local std::vector<kr::Complex> work;
-  if (static_cast<int>(work.size()) < n)
-    work.resize(n);
+  // Made for the call only: the long inverse transforms build a window, once
+  // per window type and length, and a work array kept past them would hold
+  // twice the block's size for good.
+  std::vector<kr::Complex> work(n);
   if (!kr::complexInverse(X, work.data(), n))
     throw FFTException(fast ? "kr_dft: Error during IFFT" : "kr_dft: Error during IDFT");
   kr::vecReal(work.data(), x, n);

@@ -45,7 +45,7 @@ void TFFT::Calculate(const double* data, int n, const std::uint8_t* exclusionMas
     WindowedResults = std::make_unique<TWindowedDFTResults>(n);
     OneToneResults = std::make_unique<TFreqData1tAnalysisResults>(HarmonicCount, n);
     TwoToneResults = std::make_unique<TFreqData2tAnalysisResults>(HarmonicCount, kIMDOrderCount, n);
-    AveragedResults = std::make_unique<TAveragedDFTResults>(AverageType, AverageCount, n);
+    AveragedResults = MakeAverage();
     ResetDisplaySpectrum();
   }
   // With the window of this length and type at hand, the block is windowed as
@@ -327,8 +327,14 @@ void TFFT::SetHarmonicCount(int count) {
 
 void TFFT::RecreateAverage() {
   AveragedResults->clearAverage();
-  AveragedResults = std::make_unique<TAveragedDFTResults>(AverageType, AverageCount, DataPoints);
+  AveragedResults = MakeAverage();
   ResetDisplaySpectrum();
+}
+
+std::unique_ptr<TFFT::TAveragedDFTResults> TFFT::MakeAverage() const {
+  // With averaging off the average holds no bins: every setting that puts it
+  // in effect makes it again.
+  return std::make_unique<TAveragedDFTResults>(AverageType, AverageCount, AveragingInEffect() ? DataPoints : 0);
 }
 
 void TFFT::ResetDisplaySpectrum() { DisplaySpectrum = WindowedResults->MagnitudedB.data(); }
@@ -355,9 +361,9 @@ void TFFT::SetAverageType(int type) {
 
 void TFFT::SetAveraging(bool on) {
   Log.Enter("SetAveraging, State: %s", LogFlag(on));
-  if (on)
-    RecreateAverage();
+  // Switching on restarts the average; switching off frees it.
   Averaging = on;
+  RecreateAverage();
   DoFFTCalcs();
   Log.Exit("SetAveraging");
 }

@@ -95,6 +95,7 @@ private:
   void DoFFTCalcs();
   bool AveragingInEffect() const { return Averaging && AverageCount > 1; }
   void RecreateAverage();
+  std::unique_ptr<TAveragedDFTResults> MakeAverage() const;
   void SetAndRecalculate(int& field, int value);
   void ResetDisplaySpectrum();
   void FillStatistics();

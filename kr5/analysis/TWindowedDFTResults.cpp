@@ -2,7 +2,7 @@
 
 TFFT::TWindowedDFTResults::TWindowedDFTResults(int n)
     : DataPoints(n), Spectrum(n > 0 ? n / 2 + 1 : 0), Magnitude(Spectrum.size()), MagnitudedB(Spectrum.size()),
-      WindowKernel(n), TimeWindow(n), WindowedBlock(n) {
+      TimeWindow(n), WindowedBlock(n) {
   Log.Enter("TWindowedDFTResults constructor");
   Log.Exit("TWindowedDFTResults constructor");
 }

@@ -24,6 +24,8 @@ public:
   kr::AlignedVector<kr::Complex> Spectrum; // transform of the windowed, offset-removed block, not scaled, bins 0 … n/2
   std::vector<double> Magnitude;           // |Spectrum|·2 / 2^(bits−1), bins 0 … n/2
   std::vector<double> MagnitudedB;         // 20·log10(Magnitude + 1e-6/n + 2.2204e-16), bins 0 … n/2
+  // The window's frequency-domain kernel, bins 0 … K of its reach; it is
+  // even, so bin n−k holds bin k's value.
   std::vector<kr::Complex> WindowKernel;
   double NoiseBandwidthRoot = 0.0; // √(noise bandwidth in bins): 1.0 rectangular, √1.5 Hann
   double WindowType = 0.0;

@@ -16,20 +16,24 @@ constexpr double kDbFloor = 2.2204e-16;
 const double kDb20PerNeper = 20.0 / std::log(10.0);
 
 // The kernel, its noise bandwidth and the time-domain window depend only on
-// the window type and n, so they are rebuilt only when the type changes.
+// the window type and n, so they are rebuilt only when the type changes. The
+// kernel over all n bins is needed only to make the window; only its taps are
+// kept.
 void buildWindow(TFFT::TWindowedDFTResults& r, int windowType, int n) {
   double threshold = 0.0;
   int binCount = 10; // stays for an unknown type, whose window is all zero
-  std::fill(r.WindowKernel.begin(), r.WindowKernel.end(), kr::Complex());
-  kr_window_kernel(windowType, &threshold, &binCount, r.WindowKernel.data(), n);
-  std::vector<double> taps(n);
-  kr_abs(r.WindowKernel.data(), taps.data(), n);
-  r.NoiseBandwidthRoot = kr_norm(taps.data(), n);
-  kr_idft(r.WindowKernel.data(), r.TimeWindow.data(), n);
+  std::vector<kr::Complex> kernel(n);
+  kr_window_kernel(windowType, &threshold, &binCount, kernel.data(), n);
+  kr_idft(kernel.data(), r.TimeWindow.data(), n);
   r.KernelTaps.clear();
-  for (const kr::Complex& tap : r.WindowKernel)
+  for (const kr::Complex& tap : kernel)
     if (std::abs(tap) > threshold)
       r.KernelTaps.push_back(tap);
+  r.WindowKernel.assign(kernel.begin(), kernel.begin() + kr_window_kernel_reach(windowType) + 1);
+  // Every bin left out of the taps is zero and adds nothing to the norm.
+  std::vector<double> taps(r.KernelTaps.size());
+  kr_abs(r.KernelTaps.data(), taps.data(), static_cast<int>(taps.size()));
+  r.NoiseBandwidthRoot = kr_norm(taps.data(), static_cast<int>(taps.size()));
   r.WindowType = windowType;
   r.KernelThreshold = threshold;
   r.WindowBinCount = binCount;

@@ -292,6 +292,24 @@ TEST(Engine, AveragingPlotsTheAverageOnlyWithMoreThanOneSpectrum) {
   EXPECT_EQ(e.fft.GetAveragedResults().AveragesTaken, 1);
 }
 
+TEST(Engine, SwitchingAveragingOffMovesTheDisplayOffTheAverage) {
+  // The average is freed with averaging off, even inside an update bracket,
+  // where the display must not be left pointing at it.
+  Engine e;
+  Settings s;
+  s.averageCount = 3;
+  e.fft.SetAveraging(true);
+  const auto block = codes(1024, 12, {{51, 0.8}}, true);
+  analyse(e.fft, block, s);
+  ASSERT_EQ(e.fft.DisplaySpectrum, e.fft.GetAveragedResults().AverageMagnitudedB.data());
+  const std::vector<double> single = e.fft.GetWindowedResults().MagnitudedB;
+  e.fft.BeginUpdate();
+  e.fft.SetAveraging(false);
+  EXPECT_EQ(e.fft.DisplaySpectrum, e.fft.GetWindowedResults().MagnitudedB.data());
+  e.fft.EndUpdate();
+  EXPECT_EQ(std::vector<double>(e.fft.DisplaySpectrum, e.fft.DisplaySpectrum + e.fft.SpectrumBins), single);
+}
+
 TEST(Engine, OddBlockLengthMirrorsTheWeights) {
   Engine e;
   Settings s;
