@@ -52,9 +52,7 @@ void TChannelAnalysis::rawStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
   const std::span<const double> samples = in.Values();
   TXYData& raw = results_.RawData;
   raw.Y.assign(samples.begin(), samples.end());
-  raw.X.resize(raw.Y.size());
-  for (std::size_t i = 0; i < raw.X.size(); ++i)
-    raw.X[i] = static_cast<double>(i);
+  raw.X.clear();
   results_.HasRaw = true;
   setSampleWidth(ConvertRawBlock(in, out, job.LinkSampleWidth));
   const int spanned = CalculateSampleWidth(raw);

@@ -124,6 +124,8 @@ public:
   // Where the channel's blocks come in: linked to the data link's output
   // while the channel receives.
   kr::SampleStage Raw;
+  // The block as received: Y the samples; X empty, sample i being at i
+  // (a channel file read in keeps its X until the block is processed).
   TXYData RawData;
   TXYData PlotData;
   TGeneralStats GeneralStats;

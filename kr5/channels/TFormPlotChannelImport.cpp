@@ -79,11 +79,9 @@ void TFormPlotChannel::ProcessImportedData(TFormImportASCIIData& dialog) {
   if (PlotInfo)
     PlotInfo->RescaleRequested = true;
   RescaleAxes = true;
-  // X holds the sample numbers, as a received block's does.
-  Model.RawData.X.resize(static_cast<std::size_t>(count));
+  // Sample numbers for X, as a received block has them.
+  Model.RawData.X.clear();
   Model.RawData.Y.assign(dialog.ReturnBuffer.begin(), dialog.ReturnBuffer.begin() + count);
-  for (int i = 0; i < count; ++i)
-    Model.RawData.X[static_cast<std::size_t>(i)] = i;
 
   TPlotEnvironment* environment = PlotContext->Environment;
   TImportSettings settings = dialog.Settings;

@@ -1,5 +1,6 @@
 #include "tests/kr5/channels/PlotFixture.h"
 
+#include "kr5/channels/ChannelDataFile.h"
 #include "kr5/channels/TFormPlotChannelsPanel.h"
 
 #include "kr5/core/TFFTArea.h"
@@ -50,7 +51,7 @@ TEST(PlotChannelState, RawStageMovesSignedCodesToOffsetBinaryAndKeepsTheRawBlock
     f.link.Send(block);
     const TFormPlotChannel& channel = f.channel(1);
     EXPECT_EQ(channel.RawData.Y, block);
-    EXPECT_EQ(channel.RawData.X.back(), static_cast<double>(block.size() - 1));
+    EXPECT_EQ(channel.Model.FileContent().Data.X.back(), static_cast<double>(block.size() - 1));
     EXPECT_EQ(channel.Model.GeneralStats.LowestCode, c.lowest);
     EXPECT_EQ(channel.Model.GeneralStats.HighestCode, c.highest);
     EXPECT_EQ(channel.Model.GeneralStats.MeanCode, c.mean);

@@ -183,7 +183,6 @@ TEST(ChannelModelWorker, ArraysReusedFromTheBlockBeforeHoldOnlyTheNewBlock) {
     reused.model.WaitForResults();
   }
   EXPECT_EQ(reused.model.RawData.Y, fresh.model.RawData.Y);
-  EXPECT_EQ(reused.model.RawData.X, fresh.model.RawData.X);
   EXPECT_EQ(reused.model.PlotData.X, fresh.model.PlotData.X);
   EXPECT_EQ(reused.model.PlotData.Y, fresh.model.PlotData.Y);
   EXPECT_EQ(reused.acpr.Magnitude, fresh.acpr.Magnitude);

@@ -1,5 +1,6 @@
 #include "tests/kr5/channels/PlotFixture.h"
 
+#include "kr5/channels/ChannelDataFile.h"
 #include "kr5/channels/import/TFormImportASCIIData.h"
 #include "kr5/channels/import/TImportFileInfo.h"
 #include "tests/support/LogCapture.h"
@@ -165,7 +166,7 @@ TEST(ChannelImport, ImportedValuesArePowerOfTwoAndWidenTheSelectedSampleWidth) {
     }
     ASSERT_EQ(channel.RawData.Y.size(), c.kept);
     EXPECT_EQ(channel.RawData.Y[5], c.top);
-    EXPECT_EQ(channel.RawData.X.back(), static_cast<double>(c.kept - 1));
+    EXPECT_EQ(channel.Model.FileContent().Data.X.back(), static_cast<double>(c.kept - 1));
     EXPECT_EQ(f.link.source, TChannelDataLink::dsImported);
     EXPECT_EQ(f.link.importWidth, c.width);
     EXPECT_EQ(channel.Model.GetSampleWidth(), c.width);
