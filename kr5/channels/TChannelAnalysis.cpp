@@ -63,6 +63,8 @@ TChannelResults TChannelAnalysis::Run(const TChannelJob& job, TChannelResults sp
   job_ = &job;
   results_ = reusing(std::move(spare));
   results_.Serial = job.Serial;
+  results_.PlotType = job.PlotType;
+  results_.XAxisFrequency = job.Controls.XAxisFrequency;
   width_ = job.SampleWidth;
   if (job.What == TChannelJob::Statistics) {
     results_.Statistics = true;

@@ -1,6 +1,7 @@
 #include "kr5/channels/TChannelModel.h"
 
 #include "kr5/analysis/TFFT.h"
+#include "kr5/channels/SpectrumAxes.h"
 #include "kr5/channels/TBinMaskSource.h"
 #include "kr5/channels/TChannelAnalysis.h"
 #include "kr5/channels/TChannelAnalysisWorker.h"
@@ -197,7 +198,9 @@ TChannelResults TChannelModel::takeSpare() {
 void TChannelModel::adopt(TChannelResults r) {
   setBusy(worker_ && worker_->Busy());
   spareRelease_->start();
-  if (r.Serial < firstWanted_) {
+  // Results of data forgotten since, or for a plot type left meanwhile (the
+  // block is being analysed again for the new one), are not shown.
+  if (r.Serial < firstWanted_ || r.PlotType != context_.PlotType) {
     *spare_ = std::move(r);
     return;
   }
@@ -230,6 +233,13 @@ void TChannelModel::adopt(TChannelResults r) {
   if (r.HasPlotData) {
     std::swap(PlotData, r.PlotData);
     plotPoints_ = std::move(r.PlotPoints);
+    // The X axis was switched between bins and Hz while the block was
+    // analysed.
+    const bool frequency = context_.FFTControls == nullptr || context_.FFTControls->XAxisFrequency;
+    if (r.HasSpectrumAxes && r.XAxisFrequency != frequency) {
+      FillSpectrumXAxis(static_cast<int>(PlotData.X.size()), frequency ? BinWidth : 1.0, PlotData.X);
+      plotPoints_ = kr::TracePoints();
+    }
   }
   if (!r.Statistics)
     showNotices(std::move(r.Notices));

@@ -17,6 +17,10 @@
 struct TChannelResults {
   unsigned Serial = 0;
   bool Statistics = false; // a statistics job: only the FFT part is set
+  // The plot type the block was analysed for, and whether a spectrum's X
+  // axis was made in Hz (else in bins).
+  int PlotType = 0;
+  bool XAxisFrequency = true;
   // The stages that handled the block, in order, from Raw on.
   std::vector<const char*> StagesRun;
   bool HasRaw = false;

@@ -188,6 +188,28 @@ TEST(ChannelModelWorker, ArraysReusedFromTheBlockBeforeHoldOnlyTheNewBlock) {
   EXPECT_EQ(reused.acpr.Magnitude, fresh.acpr.Magnitude);
 }
 
+// The plot changed while a long block was analysed: results for a plot type
+// left meanwhile are not shown, and a spectrum takes the X axis now chosen.
+TEST(ChannelModelWorker, ResultsFollowThePlotAsItIsWhenTheyArrive) {
+  ModelFixture left(2);
+  left.model.RawData.Y = SineCodes(kLong, 1021, 1000.0, 2048.0);
+  left.model.ProcessData();
+  left.context.PlotType = 1;
+  left.model.WaitForResults();
+  EXPECT_EQ(left.changes, 0);
+  EXPECT_TRUE(left.model.PlotData.Y.empty());
+
+  ModelFixture bins(2);
+  bins.model.RawData.Y = SineCodes(kLong, 1021, 1000.0, 2048.0);
+  bins.model.ProcessData();
+  bins.controls.XAxisFrequency = false;
+  bins.model.WaitForResults();
+  EXPECT_EQ(bins.changes, 1);
+  ASSERT_EQ(bins.model.PlotData.X.size(), static_cast<std::size_t>(kLong / 2 + 1));
+  EXPECT_EQ(bins.model.PlotData.X.back(), kLong / 2);
+  EXPECT_TRUE(bins.model.TakePlotPoints().Points.isEmpty()) << "points made for Hz are not shown";
+}
+
 // A reset forgets the data: what was still being analysed for it does not
 // come back.
 TEST(ChannelModelWorker, AResetDropsTheResultsStillOnTheirWay) {
