@@ -39,7 +39,7 @@ void TChannelAnalysisWorker::WaitIdle() {
   results_.receivePending();
 }
 
-bool TChannelAnalysisWorker::Busy() {
+bool TChannelAnalysisWorker::Busy() const {
   const std::lock_guard lock(mutex_);
   return running_ || waiting_;
 }

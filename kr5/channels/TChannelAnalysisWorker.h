@@ -35,14 +35,14 @@ public:
   // result finished so far. User-interface thread only.
   void WaitIdle();
   // A job runs or waits.
-  bool Busy();
+  bool Busy() const;
 
 private:
   void run();
 
   TChannelAnalysis& analysis_;
   kr::CrossThreadQueue<TChannelResults> results_;
-  std::mutex mutex_; // guards what follows
+  mutable std::mutex mutex_; // guards what follows
   std::condition_variable wake_;
   std::condition_variable idle_;
   std::optional<TChannelJob> waiting_;

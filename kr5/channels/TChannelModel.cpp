@@ -98,12 +98,6 @@ void TChannelModel::SetDataProcessingFilter() {
   }
   if (logger_)
     logger_->Info(name);
-  if (plotType == 2 || plotType == 6)
-    ConfigureFFT();
-}
-
-void TChannelModel::ConfigureFFT() {
-  const TMethodLog log(logger_, "ConfigureFFT", channelText("ConfigureFFT (Ch %d)", ChannelIndex));
 }
 
 void TChannelModel::ProcessData() {

@@ -63,7 +63,6 @@ public:
   // Logs the chain of the context's plot type (an unknown type as an
   // error); each block is analysed with the chain of the type it met.
   void SetDataProcessingFilter();
-  void ConfigureFFT();
 
   // Runs the stored block through the chain. Nothing while a block is being
   // imported; no data, or flat data a calculation of the plot type cannot
