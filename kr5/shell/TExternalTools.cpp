@@ -1,7 +1,6 @@
 #include "kr5/shell/TExternalTools.h"
 
 #include "kr5/analysis/CodeHistogramINLDNL.h"
-#include "kr5/analysis/TFFT.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/core/CommonUtility.h"
