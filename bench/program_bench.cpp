@@ -5,6 +5,8 @@
 // timed.
 //   blocks_per_s   whole blocks the data link handed on, per second
 //   ui_stall_ms    the longest pass of the user-interface thread's event loop
+//   run_rss_mb     the process's resident memory at the end of the run, the
+//                  capture still going
 //   rss_mb         the process's resident memory after the run
 //   idle_rss_mb    the process's resident memory before the first capture
 //   bad_blocks     blocks that did not arrive whole
@@ -123,6 +125,7 @@ void BM_ContinuousFFT(benchmark::State& state) {
       pass();
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const double runningMegabytes = residentMegabytes();
   window.ActionContinuousAcquisition->trigger(); // unchecks it: Stop
   const auto settle = Clock::now() + std::chrono::seconds(2);
   while (Clock::now() < settle)
@@ -134,6 +137,7 @@ void BM_ContinuousFFT(benchmark::State& state) {
   }
   state.counters["blocks_per_s"] = static_cast<double>(counter.blocks - first) / seconds;
   state.counters["ui_stall_ms"] = stall;
+  state.counters["run_rss_mb"] = runningMegabytes;
   state.counters["rss_mb"] = residentMegabytes();
   state.counters["idle_rss_mb"] = idleMegabytes;
   state.counters["bad_blocks"] = static_cast<double>(counter.bad);

@@ -114,17 +114,24 @@ void TChannelAnalysis::calculateFFT(const kr::RealBuffer& samples) {
   }
   const std::size_t bins = static_cast<std::size_t>(std::max(count / 2, 0));
   const bool masked = job.Exclusion.size() >= bins && job.Inclusion.size() >= bins;
-  fft.Calculate(samples.Data(), count, masked ? job.Exclusion.data() : nullptr,
-                masked ? job.Inclusion.data() : nullptr);
-  // The analysis runs here, out of the update mode; its exceptions go to the
-  // stage that asked.
-  fft.EndUpdate();
+  // The engine writes the ACPR input into the results' array (the spare's,
+  // reused) and keeps none between blocks.
+  acpr_.Magnitude.swap(results_.ACPRMagnitude);
+  try {
+    fft.Calculate(samples.Data(), count, masked ? job.Exclusion.data() : nullptr,
+                  masked ? job.Inclusion.data() : nullptr);
+    // The analysis runs here, out of the update mode; its exceptions go to
+    // the stage that asked.
+    fft.EndUpdate();
+  } catch (...) {
+    acpr_.Magnitude.swap(results_.ACPRMagnitude);
+    throw;
+  }
+  acpr_.Magnitude.swap(results_.ACPRMagnitude);
   samplesAnalysed_ = count;
   results_.HasFFT = true;
   results_.SamplesAnalysed = count;
   results_.FFTStatistics = statistics_;
-  // The engine fills the spare array next time.
-  results_.ACPRMagnitude.swap(acpr_.Magnitude);
   results_.NoiseBandwidthRoot = acpr_.NoiseBandwidthRoot;
 }
 

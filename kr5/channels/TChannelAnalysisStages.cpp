@@ -85,14 +85,10 @@ void TChannelAnalysis::fftStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
     report(QStringLiteral("PlotChannel::FFTProcessData: Exception") + QString::fromUtf8(error.what()), false);
   }
   const TFFT& fft = *fft_;
+  // Made for the block only: the trace copies it, and a long block's
+  // spectrum kept here would be a third copy held between blocks.
   const int points = fft.SpectrumBins;
-  // Nothing holds the last block's spectrum any more: it is written over.
-  spectrum_.Resize(static_cast<std::size_t>(points));
-  if (points > 0) {
-    const std::span<double> spectrum = spectrum_.Writable();
-    std::copy_n(fft.DisplaySpectrum, points, spectrum.begin());
-  }
-  out = spectrum_;
+  out = points > 0 ? kr::RealBuffer(fft.DisplaySpectrum, static_cast<std::size_t>(points)) : kr::RealBuffer();
 }
 
 void TChannelAnalysis::histogramStage(const kr::RealBuffer& in, kr::RealBuffer& out) {

@@ -17,6 +17,9 @@
 namespace kr {
 namespace {
 
+// Element i of an even window of n elements of which w holds 0 … n/2.
+inline double evenWindowAt(const double* w, int i, int n) { return i <= n / 2 ? w[i] : w[n - i]; }
+
 double bitsToDouble(std::uint64_t bits) {
   double d;
   std::memcpy(&d, &bits, sizeof d);
@@ -190,16 +193,28 @@ __attribute__((target("avx2,fma"))) int offsetWindow4(const double* src, double 
   __m256d sum = _mm256_setzero_pd();
   __m256d low = _mm256_set1_pd(src[0]);
   __m256d high = low;
-  int i = 0;
-  for (; i + 3 < n; i += 4) {
+  const auto step = [&](int i, __m256d window) __attribute__((target("avx2,fma"))) {
     const __m256d v = _mm256_loadu_pd(src + i);
-    _mm256_storeu_pd(dst + i, _mm256_mul_pd(_mm256_add_pd(v, add), _mm256_loadu_pd(w + i)));
+    _mm256_storeu_pd(dst + i, _mm256_mul_pd(_mm256_add_pd(v, add), window));
     if constexpr (Copy)
       _mm256_storeu_pd(copy + i, v);
     sum = _mm256_add_pd(sum, v);
     low = _mm256_min_pd(v, low);
     high = _mm256_max_pd(v, high);
+  };
+  const int half = n / 2;
+  int i = 0;
+  for (; i + 3 <= half; i += 4)
+    step(i, _mm256_loadu_pd(w + i));
+  // The block across the middle takes its window values one by one; past it
+  // the window is read backwards.
+  if (i + 3 < n) {
+    step(i, _mm256_set_pd(evenWindowAt(w, i + 3, n), evenWindowAt(w, i + 2, n), evenWindowAt(w, i + 1, n),
+                          evenWindowAt(w, i, n)));
+    i += 4;
   }
+  for (; i + 3 < n; i += 4)
+    step(i, _mm256_permute4x64_pd(_mm256_loadu_pd(w + (n - i - 3)), 0x1B));
   _mm256_storeu_pd(sums, sum);
   _mm256_storeu_pd(smallest, low);
   _mm256_storeu_pd(largest, high);
@@ -326,7 +341,7 @@ SumAndExtremes vecOffsetWindow(const double* src, double offset, const double* w
   for (; i + 3 < n; i += 4) {
     for (int lane = 0; lane < 4; ++lane) {
       const double v = src[i + lane];
-      dst[i + lane] = (v + offset) * w[i + lane];
+      dst[i + lane] = (v + offset) * evenWindowAt(w, i + lane, n);
       sums[lane] += v;
       smallest[lane] = v < smallest[lane] ? v : smallest[lane];
       largest[lane] = v > largest[lane] ? v : largest[lane];
@@ -334,7 +349,7 @@ SumAndExtremes vecOffsetWindow(const double* src, double offset, const double* w
   }
   for (; i < n; ++i) {
     const double v = src[i];
-    dst[i] = (v + offset) * w[i];
+    dst[i] = (v + offset) * evenWindowAt(w, i, n);
     sums[0] += v;
     smallest[0] = v < smallest[0] ? v : smallest[0];
     largest[0] = v > largest[0] ? v : largest[0];

@@ -31,7 +31,8 @@ void vecLnScaled(const double* src, double offset, double factor, double* dst, i
 void vecSpectrumLevels(const Complex* X, double scale, double offset, double factor, double* M, double* D, int n);
 
 // dst[i] = (src[i] + offset)·w[i], with the sum and the extremes of src in
-// the same pass. The sum runs in four partial sums, element i going to sum
+// the same pass. The window is even (w[i] = w[n−i]) and w holds its elements
+// 0 … n/2 only: a long block's window then takes half the memory. The sum runs in four partial sums, element i going to sum
 // i mod 4 (the last n mod 4 elements to sum 0), added as (s0 + s1) + (s2 + s3):
 // the same value whichever vector width the processor allows. An empty array
 // gives zeros. With copy given, src is copied there in the same pass.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -42,7 +43,7 @@ TEST(WindowedSpectrum, EveryBinFollowsTheWindowTransformAndScaling) {
   // The straightforward way: the window from the kernel, the offset-free
   // block times the window, the full transform, |X|·2/2^(bits−1) and dB.
   for (int n : {256, 255}) {
-    for (int type : {fftwtRect, fftwtHann, fftwtCos11Term}) {
+    for (int type = 0; type < kWindowTypeCount; ++type) {
       const int bits = 12;
       auto s = sineCodes(n, bits, 10.3, 0.7);
       s[17] += 3.0; // something in every bin
@@ -66,7 +67,13 @@ TEST(WindowedSpectrum, EveryBinFollowsTheWindowTransformAndScaling) {
         EXPECT_NEAR(std::abs(r.Spectrum[k] - X[k]), 0.0, 1e-9);
         const double magnitude = std::abs(X[k]) * 2.0 / 2048.0;
         EXPECT_NEAR(r.Magnitude[k], magnitude, 1e-12);
-        EXPECT_NEAR(r.MagnitudedB[k], kr_db20(magnitude + 1e-6 / n), 1e-9);
+        // Far below full scale the transform's rounding (about 1e-16 of full
+        // scale, and not the same for every way of transforming) sets the
+        // level's precision.
+        // Far below full scale the last bits of the window set the level's
+        // precision: the analysis mirrors the window's lower half exactly,
+        // where this inverse transform's upper half differs by rounding.
+        EXPECT_NEAR(r.MagnitudedB[k], kr_db20(magnitude + 1e-6 / n), 1e-9 + 1e-14 / magnitude);
       }
     }
   }
@@ -118,7 +125,7 @@ TEST(WindowedSpectrum, ChangingTheWindowRebuildsIt) {
   kr_windowedDft(s.data(), &reused, 12, fftwtFlattop, n);
   TFFT::TWindowedDFTResults fresh(n);
   kr_windowedDft(s.data(), &fresh, 12, fftwtFlattop, n);
-  EXPECT_EQ(reused.Magnitude, fresh.Magnitude);
+  EXPECT_TRUE(std::ranges::equal(reused.Magnitude, fresh.Magnitude));
   EXPECT_EQ(reused.NoiseBandwidthRoot, fresh.NoiseBandwidthRoot);
 }
 
