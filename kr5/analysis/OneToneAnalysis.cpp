@@ -31,7 +31,7 @@ void kr_analyze1tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreq
 
   const int n = num_pts;
   const int h = n / 2;
-  const std::span<const double> mag = windowed->Magnitude;
+  const std::vector<double>& mag = windowed->Magnitude;
   const double nbr = windowed->NoiseBandwidthRoot;
   const double* incl = incl_weights;
   const int dcLast = kr_clamp(DC_excl_bins, 0, n - 1);

@@ -6,7 +6,6 @@
 #include "platform/dsp/AlignedAllocator.h"
 #include "platform/dsp/Complex.h"
 
-#include <span>
 #include <vector>
 
 // The windowed spectrum of one block, normalised to the converter's full
@@ -23,14 +22,8 @@ public:
 
   int DataPoints;
   kr::AlignedVector<kr::Complex> Spectrum; // transform of the windowed, offset-removed block, not scaled, bins 0 … n/2
-  // The levels of the bins, in one array (Levels) that first holds the
-  // windowed block (n doubles): the levels made from the spectrum replace it,
-  // so a long block needs no array of its own. Transformed tells whether
-  // Spectrum and the levels are of the block windowed last.
-  kr::AlignedVector<double> Levels;
-  std::span<double> Magnitude;   // |Spectrum|·2 / 2^(bits−1), bins 0 … n/2
-  std::span<double> MagnitudedB; // 20·log10(Magnitude + 1e-6/n + 2.2204e-16), bins 0 … n/2
-  bool Transformed = false;
+  std::vector<double> Magnitude;           // |Spectrum|·2 / 2^(bits−1), bins 0 … n/2
+  std::vector<double> MagnitudedB;         // 20·log10(Magnitude + 1e-6/n + 2.2204e-16), bins 0 … n/2
   // The window's frequency-domain kernel, bins 0 … K of its reach; it is
   // even, so bin n−k holds bin k's value.
   std::vector<kr::Complex> WindowKernel;
@@ -41,14 +34,13 @@ public:
 
   // Kept between blocks: the time-domain window of TimeWindowType (−1 until
   // built), elements 0 … n/2 of it (it is even: element i > n/2 is element
-  // n−i), and the kernel's taps above KernelThreshold in bin order.
+  // n−i), the kernel's taps above KernelThreshold in bin order, and the
+  // windowed block.
   std::vector<double> TimeWindow;
   int TimeWindowType = -1;
   std::vector<kr::Complex> KernelTaps;
+  kr::AlignedVector<double> WindowedBlock;
   BlockCodeSummary Codes; // of the block last windowed
-
-  // The windowed block, until the levels replace it.
-  double* WindowedBlock() { return Levels.data(); }
 
 private:
   AnalysisLogger Log{"TWindowedDFTResults", "Windowed DFT Results Module", 0xF1D1E9};

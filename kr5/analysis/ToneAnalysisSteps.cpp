@@ -20,14 +20,14 @@ double oneSidedLevel(double squares, double noiseBandwidthRoot) {
   return kr_db20(std::sqrt(squares) / std::sqrt(2.0) / noiseBandwidthRoot);
 }
 
-double bandLevel(std::span<const double> magnitude, int n, int first, int last, double noiseBandwidthRoot) {
+double bandLevel(const std::vector<double>& magnitude, int n, int first, int last, double noiseBandwidthRoot) {
   double squares = 0.0;
   for (int k = first; k <= std::min(last, n / 2); ++k)
     squares += mirrorWeight(k, n) * magnitude[k] * magnitude[k];
   return oneSidedLevel(squares, noiseBandwidthRoot);
 }
 
-double spurBandNorm(std::span<const double> magnitude, int n, const std::vector<std::uint8_t>& marks, int first,
+double spurBandNorm(const std::vector<double>& magnitude, int n, const std::vector<std::uint8_t>& marks, int first,
                     int last) {
   double sum = 0.0;
   for (int k = first; k <= last; ++k) {
@@ -39,7 +39,7 @@ double spurBandNorm(std::span<const double> magnitude, int n, const std::vector<
   return std::sqrt(sum);
 }
 
-Measured measureAt(std::span<const double> magnitude, int n, double f, int halfWidth, double noiseBandwidthRoot) {
+Measured measureAt(const std::vector<double>& magnitude, int n, double f, int halfWidth, double noiseBandwidthRoot) {
   Measured m;
   const int bin = static_cast<int>(f + 0.5);
   m.first = kr_clamp(bin - halfWidth, 0, n - 1);

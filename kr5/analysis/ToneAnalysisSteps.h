@@ -5,7 +5,6 @@
 #include "kr5/analysis/TFFT.h"
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
 // Steps shared by the one-tone and the two-tone analysis.
@@ -37,7 +36,7 @@ void markBand(std::vector<std::uint8_t>& marks, int first, int last, std::uint8_
 
 // The first largest Magnitude × inclusion among the bins 0 … H that carry no
 // mark: where the next tone is searched. A null inclusion weighs every bin 1.
-TExtremum largestUnmarked(std::span<const double> magnitude, const double* inclusion,
+TExtremum largestUnmarked(const std::vector<double>& magnitude, const double* inclusion,
                           const std::vector<std::uint8_t>& marks);
 
 // dB20 of a one-sided root-sum-square: squares summed with mirror weights,
@@ -48,11 +47,11 @@ double oneSidedLevel(double squares, double noiseBandwidthRoot);
 // DC and the tones: next to a tone the band would otherwise sum the tone's
 // own main lobe, and a pure tone would read an SFDR of a few tens of dB.
 // Bins past the marks count as unmarked.
-double spurBandNorm(std::span<const double> magnitude, int n, const std::vector<std::uint8_t>& marks, int first,
+double spurBandNorm(const std::vector<double>& magnitude, int n, const std::vector<std::uint8_t>& marks, int first,
                     int last);
 
 // The integrated level of a tone's band first … last.
-double bandLevel(std::span<const double> magnitude, int n, int first, int last, double noiseBandwidthRoot);
+double bandLevel(const std::vector<double>& magnitude, int n, int first, int last, double noiseBandwidthRoot);
 
 // One pass over the one-sided bins. The spur is the first largest
 // Magnitude × exclusion × inclusion outside DC and the tone bands; the
@@ -73,7 +72,7 @@ struct BinSums {
   double ndBins = 0.0;
   double included = 0.0;
 };
-BinSums sumBins(std::span<const double> magnitude, int n, const std::vector<std::uint8_t>& marks,
+BinSums sumBins(const std::vector<double>& magnitude, int n, const std::vector<std::uint8_t>& marks,
                 const double* exclusion, const double* inclusion);
 
 // The peak and the integrated entry of a harmonic or product at folded
@@ -86,7 +85,7 @@ struct Measured {
   int first = 0;
   int last = 0;
 };
-Measured measureAt(std::span<const double> magnitude, int n, double f, int halfWidth, double noiseBandwidthRoot);
+Measured measureAt(const std::vector<double>& magnitude, int n, double f, int halfWidth, double noiseBandwidthRoot);
 
 // The frequency of the tone whose peak lies in whole bin b, refined to a
 // step of 1/steps bin by correlating the spectrum around b with the window's

@@ -177,7 +177,7 @@ BinSums sumBinsOf(const double* magnitude, const std::uint8_t* marks, const doub
 
 } // namespace
 
-TExtremum largestUnmarked(std::span<const double> magnitude, const double* inclusion,
+TExtremum largestUnmarked(const std::vector<double>& magnitude, const double* inclusion,
                           const std::vector<std::uint8_t>& marks) {
   const int bins = static_cast<int>(marks.size());
   if (bins == 0)
@@ -186,7 +186,7 @@ TExtremum largestUnmarked(std::span<const double> magnitude, const double* inclu
                    : largestUnmarkedOf<false>(magnitude.data(), nullptr, marks.data(), bins);
 }
 
-BinSums sumBins(std::span<const double> magnitude, int n, const std::vector<std::uint8_t>& marks,
+BinSums sumBins(const std::vector<double>& magnitude, int n, const std::vector<std::uint8_t>& marks,
                 const double* exclusion, const double* inclusion) {
   const int bins = static_cast<int>(marks.size());
   if (bins == 0)

@@ -10,11 +10,11 @@
 int kr_windowedDft(const double* samples, TFFT::TWindowedDFTResults* results, int bits, int windowType, int n);
 
 // The two halves of kr_windowedDft, for a caller that windows a block as it
-// arrives and transforms it later. kr_windowBlock fills WindowedBlock() and
-// the codes' summary (building the window first when its type changed, which
+// arrives and transforms it later. kr_windowBlock fills WindowedBlock and the
+// codes' summary (building the window first when its type changed, which
 // may raise as above) and, with copy given, copies the samples there in the
-// same pass; kr_transformWindowed transforms the windowed block, unless
-// that is done already, and fills the levels in its place.
+// same pass; kr_transformWindowed fills the spectrum and its levels from
+// WindowedBlock, which it leaves as it is.
 void kr_windowBlock(const double* samples, TFFT::TWindowedDFTResults* results, int bits, int windowType, int n,
                     double* copy = nullptr);
 void kr_transformWindowed(TFFT::TWindowedDFTResults* results, int bits, int n);

@@ -12,7 +12,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -303,8 +302,7 @@ TEST(Engine, SwitchingAveragingOffMovesTheDisplayOffTheAverage) {
   const auto block = codes(1024, 12, {{51, 0.8}}, true);
   analyse(e.fft, block, s);
   ASSERT_EQ(e.fft.DisplaySpectrum, e.fft.GetAveragedResults().AverageMagnitudedB.data());
-  const std::span<const double> levels = e.fft.GetWindowedResults().MagnitudedB;
-  const std::vector<double> single(levels.begin(), levels.end());
+  const std::vector<double> single = e.fft.GetWindowedResults().MagnitudedB;
   e.fft.BeginUpdate();
   e.fft.SetAveraging(false);
   EXPECT_EQ(e.fft.DisplaySpectrum, e.fft.GetWindowedResults().MagnitudedB.data());
@@ -332,24 +330,19 @@ TEST(Engine, OddBlockLengthMirrorsTheWeights) {
   EXPECT_EQ(in, (std::vector<double>{1, 0, 1, 1, 1}));
 }
 
-std::vector<double> magnitudes(const TFFT& engine) {
-  const std::span<const double> m = engine.GetWindowedResults().Magnitude;
-  return {m.begin(), m.end()};
-}
-
 TEST(Engine, SharedAcprMagnitudeFollowsTheEngineThatAnalysedLast) {
   TFFTStatistics stats1, stats2;
   TACPRData acpr;
   TFFT first(&stats1, &acpr, 1);
   TFFT second(&stats2, &acpr, 2);
   analyse(first, codes(1024, 12, {{51, 0.8}}, true), Settings{});
-  EXPECT_EQ(acpr.Magnitude, magnitudes(first));
+  EXPECT_EQ(acpr.Magnitude, first.GetWindowedResults().Magnitude);
   analyse(second, codes(4096, 12, {{51, 0.8}}, true), Settings{});
   EXPECT_EQ(acpr.DataPoints, 4096);
   EXPECT_EQ(acpr.Magnitude.size(), 2049u);
   EXPECT_EQ(acpr.NoiseBandwidthRoot, second.GetWindowedResults().NoiseBandwidthRoot);
   first.SetWindowType(fftwtHann); // recalculates the shorter block
-  EXPECT_EQ(acpr.Magnitude, magnitudes(first));
+  EXPECT_EQ(acpr.Magnitude, first.GetWindowedResults().Magnitude);
 }
 
 TEST(Engine, EmptyBlockRunsNoAnalysis) {
