@@ -7,6 +7,7 @@
 #include "kr5/analysis/TACPRData.h"
 #include "kr5/analysis/TFFT.h"
 #include "kr5/analysis/TFFTStatistics.h"
+#include "platform/dataflow/RealBuffer.h"
 
 #include "bench/spectrum_ratio.h"
 
@@ -22,7 +23,7 @@ struct Masks {
   std::vector<std::uint8_t> exclusion, inclusion;
 };
 
-void analyseBlock(TFFT& fft, const std::vector<double>& codes, const Masks& masks) {
+void analyseBlock(TFFT& fft, const kr::RealBuffer& block, const Masks& masks) {
   fft.BeginUpdate();
   fft.SetAverageCount(0);
   fft.SetAverageType(atTrueAverage);
@@ -34,7 +35,7 @@ void analyseBlock(TFFT& fft, const std::vector<double>& codes, const Masks& mask
   fft.SetWindowType(fftwtCos4Term);
   fft.SetBitsPerSample(12);
   fft.SamplingRate = 1e8;
-  fft.Calculate(codes.data(), static_cast<int>(codes.size()), masks.exclusion.data(), masks.inclusion.data());
+  fft.Calculate(block, masks.exclusion.data(), masks.inclusion.data());
   fft.EndUpdate();
 }
 
@@ -45,10 +46,11 @@ void BM_OneToneAnalysis(benchmark::State& state) {
   TACPRData acpr;
   TFFT fft(&statistics, &acpr, 1);
   const Masks masks(codes.size() / 2);
-  analyseBlock(fft, codes, masks); // storage, window and plans made once, as for the first block
+  const kr::RealBuffer block(codes.data(), codes.size()); // the channel hands its block on shared
+  analyseBlock(fft, block, masks); // storage, window and plans made once, as for the first block
   spectrum_bench::waitForLearnedPlans();
   bare.timeAgainst(state, "analysis", [&] {
-    analyseBlock(fft, codes, masks);
+    analyseBlock(fft, block, masks);
     benchmark::DoNotOptimize(statistics.SNR);
   });
 }

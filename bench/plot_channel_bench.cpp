@@ -116,11 +116,11 @@ void BM_FFTChannelStream(benchmark::State& state) {
   const std::vector<std::uint8_t> inclusion(static_cast<std::size_t>(n / 2), 1);
 
   bench.link.Send(block); // plans and work arrays are made once, before the stream
-  bare.Calculate(block.Data(), n, exclusion.data(), inclusion.data());
+  bare.Calculate(block, exclusion.data(), inclusion.data());
   double analysis = 0.0, chain = 0.0, redraw = 0.0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    bare.Calculate(block.Data(), n, exclusion.data(), inclusion.data());
+    bare.Calculate(block, exclusion.data(), inclusion.data());
     const auto t1 = Clock::now();
     bench.link.Send(block);
     const auto t2 = Clock::now();

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 TFFT::TFFT(TFFTStatistics* statistics, TACPRData* acprData, int channel)
     : Statistics(statistics), ACPRData(acprData), Channel(channel),
@@ -35,27 +36,35 @@ TFFT::~TFFT() {
 }
 
 void TFFT::Calculate(const double* data, int n, const std::uint8_t* exclusionMask, const std::uint8_t* inclusionMask) {
+  Calculate(kr::RealBuffer(data, static_cast<std::size_t>(std::max(n, 0))), exclusionMask, inclusionMask);
+}
+
+kr::RealBuffer TFFT::ReleaseBlock() { return std::exchange(TimeData, kr::RealBuffer()); }
+
+void TFFT::Calculate(const kr::RealBuffer& block, const std::uint8_t* exclusionMask,
+                     const std::uint8_t* inclusionMask) {
   Log.Enter("Calculate (Ch. %d, UpdateMode = %s)", Channel, LogFlag(UpdateMode));
+  const int n = static_cast<int>(block.Size());
+  const double* data = block.Data();
   // An empty block has no spectrum: n/2 + 1 would send the channel reading one
   // value from an empty array.
   SpectrumBins = n > 0 ? n / 2 + 1 : 0;
   if (n != DataPoints) {
     DataPoints = n;
-    TimeData.assign(n, 0.0);
     WindowedResults = std::make_unique<TWindowedDFTResults>(n);
     OneToneResults = std::make_unique<TFreqData1tAnalysisResults>(HarmonicCount, n);
     TwoToneResults = std::make_unique<TFreqData2tAnalysisResults>(HarmonicCount, kIMDOrderCount, n);
     AveragedResults = MakeAverage();
     ResetDisplaySpectrum();
   }
+  TimeData = block;
   // With the window of this length and type at hand, the block is windowed as
-  // it is kept: the analysis then need not read the kept copy again.
+  // it arrives, while its values are at hand.
   if (n > 0 && WindowedResults->TimeWindowType == WindowType) {
-    kr_windowBlock(data, WindowedResults.get(), BitsPerSample, WindowType, n, TimeData.data());
+    kr_windowBlock(data, WindowedResults.get(), BitsPerSample, WindowType, n);
     WindowedType = WindowType;
     WindowedBits = BitsPerSample;
   } else {
-    std::copy(data, data + n, TimeData.begin());
     WindowedType = -1;
   }
   ExclusionWeights.update(exclusionMask, n);
@@ -74,7 +83,13 @@ void TFFT::DoFFTCalcs() {
   const int n = DataPoints;
   Log.Enter("kr_windowedDft (Ch. %d)", Channel);
   if (WindowedType != WindowType || WindowedBits != BitsPerSample) {
-    kr_windowBlock(TimeData.data(), WindowedResults.get(), BitsPerSample, WindowType, n);
+    if (static_cast<int>(TimeData.Size()) != n) {
+      Log.Info("DoFFTCalcs: the block was let go, nothing to window again");
+      Log.Exit("kr_windowedDft");
+      Log.Exit("DoFFTCalcs");
+      return;
+    }
+    kr_windowBlock(TimeData.Data(), WindowedResults.get(), BitsPerSample, WindowType, n);
     WindowedType = WindowType;
     WindowedBits = BitsPerSample;
   }

@@ -2,6 +2,7 @@
 
 #include "kr5/analysis/AnalysisLogger.h"
 #include "kr5/analysis/BinWeights.h"
+#include "platform/dataflow/RealBuffer.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,11 +36,19 @@ public:
   TFFT(const TFFT&) = delete;
   TFFT& operator=(const TFFT&) = delete;
 
-  // Takes a new block of n samples and analyses it unless an update bracket
-  // is open. Each mask holds one byte per bin 0 … n/2−1; byte 1 marks the bin
-  // (excluded, respectively included); a null mask marks nothing excluded and
-  // everything included.
+  // Takes a new block and analyses it unless an update bracket is open. The
+  // block is kept, shared rather than copied, to analyse it again when a
+  // setting changes. Each mask holds one byte per bin 0 … n/2−1; byte 1
+  // marks the bin (excluded, respectively included); a null mask marks
+  // nothing excluded and everything included.
+  void Calculate(const kr::RealBuffer& block, const std::uint8_t* exclusionMask, const std::uint8_t* inclusionMask);
+  // The same for n samples at data, which are copied.
   void Calculate(const double* data, int n, const std::uint8_t* exclusionMask, const std::uint8_t* inclusionMask);
+  // Gives up the kept block when a new one is on its way, so that the two
+  // are not held at once (the caller may write the new one into it). Until
+  // the next Calculate a changed window type or sample width is not
+  // analysed; other settings still are, on the block windowed last.
+  kr::RealBuffer ReleaseBlock();
 
   void SetBitsPerSample(int bits);
   void SetWindowType(int type);
@@ -110,7 +119,7 @@ private:
   int HarmonicExclusionBinCount = 10;
   int WindowType = 7;
   int DataPoints = 0;
-  std::vector<double> TimeData;
+  kr::RealBuffer TimeData;
   // The window type and sample width that WindowedResults' windowed block was
   // made from TimeData with; −1 when it is not TimeData's.
   int WindowedType = -1;

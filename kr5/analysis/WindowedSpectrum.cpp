@@ -50,15 +50,14 @@ int kr_windowedDft(const double* samples, TFFT::TWindowedDFTResults* results, in
   return 0;
 }
 
-void kr_windowBlock(const double* samples, TFFT::TWindowedDFTResults* results, int bits, int windowType, int n,
-                    double* copy) {
+void kr_windowBlock(const double* samples, TFFT::TWindowedDFTResults* results, int bits, int windowType, int n) {
   TFFT::TWindowedDFTResults& r = *results;
   if (r.TimeWindowType != windowType)
     buildWindow(r, windowType, n);
   // The codes' sum and extremes come with the window; the sum only meets a
   // threshold, never a figure.
   const kr::SumAndExtremes codes =
-      kr::vecOffsetWindow(samples, -std::ldexp(1.0, bits - 1), r.TimeWindow.data(), r.WindowedBlock.data(), n, copy);
+      kr::vecOffsetWindow(samples, -std::ldexp(1.0, bits - 1), r.TimeWindow.data(), r.WindowedBlock.data(), n);
   r.Codes = {codes.sum, codes.smallest, codes.largest};
 }
 

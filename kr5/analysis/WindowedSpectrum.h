@@ -12,11 +12,9 @@ int kr_windowedDft(const double* samples, TFFT::TWindowedDFTResults* results, in
 // The two halves of kr_windowedDft, for a caller that windows a block as it
 // arrives and transforms it later. kr_windowBlock fills WindowedBlock and the
 // codes' summary (building the window first when its type changed, which
-// may raise as above) and, with copy given, copies the samples there in the
-// same pass; kr_transformWindowed fills the spectrum and its levels from
-// WindowedBlock, which it leaves as it is.
-void kr_windowBlock(const double* samples, TFFT::TWindowedDFTResults* results, int bits, int windowType, int n,
-                    double* copy = nullptr);
+// may raise as above); kr_transformWindowed fills the spectrum and its levels
+// from WindowedBlock, which it leaves as it is.
+void kr_windowBlock(const double* samples, TFFT::TWindowedDFTResults* results, int bits, int windowType, int n);
 void kr_transformWindowed(TFFT::TWindowedDFTResults* results, int bits, int n);
 
 // Checks, on the sum and extremes kr_windowedDft found, that the block holds

@@ -76,6 +76,12 @@ TChannelResults TChannelAnalysis::Run(const TChannelJob& job, TChannelResults sp
     if (results_.HasPlotData)
       results_.PlotPoints = kr::TracePoints::From(results_.PlotData.X, results_.PlotData.Y);
   }
+  // Every analysis comes with its block, so the engine need not keep one:
+  // the job's own goes back to its sender (a capture reuses its memory), a
+  // block converted here is kept to convert the next one into.
+  kr::RealBuffer analysed = fft_->ReleaseBlock();
+  if (!analysed.Shared())
+    converted_ = std::move(analysed);
   job_ = nullptr;
   return std::move(results_);
 }
@@ -118,8 +124,7 @@ void TChannelAnalysis::calculateFFT(const kr::RealBuffer& samples) {
   // reused) and keeps none between blocks.
   acpr_.Magnitude.swap(results_.ACPRMagnitude);
   try {
-    fft.Calculate(samples.Data(), count, masked ? job.Exclusion.data() : nullptr,
-                  masked ? job.Inclusion.data() : nullptr);
+    fft.Calculate(samples, masked ? job.Exclusion.data() : nullptr, masked ? job.Inclusion.data() : nullptr);
     // The analysis runs here, out of the update mode; its exceptions go to
     // the stage that asked.
     fft.EndUpdate();

@@ -57,6 +57,10 @@ private:
   // the results.
   TACPRData acpr_;
   std::unique_ptr<TFFT> fft_;
+  // The spectrum the FFT stage hands on, kept for the next block.
+  kr::RealBuffer spectrum_;
+  // The last block the raw stage converted, for the next one's values.
+  kr::RealBuffer converted_;
   // The job being run, its results, and the sample width as it stands
   // meanwhile.
   const TChannelJob* job_ = nullptr;

@@ -54,6 +54,8 @@ void TChannelAnalysis::rawStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
   raw.Y.assign(samples.begin(), samples.end());
   raw.X.clear();
   results_.HasRaw = true;
+  // A block to convert goes into the memory of the last one converted.
+  out = std::exchange(converted_, kr::RealBuffer());
   setSampleWidth(ConvertRawBlock(in, out, job.LinkSampleWidth));
   const int spanned = CalculateSampleWidth(raw);
   if (width_ < spanned)
@@ -85,10 +87,14 @@ void TChannelAnalysis::fftStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
     report(QStringLiteral("PlotChannel::FFTProcessData: Exception") + QString::fromUtf8(error.what()), false);
   }
   const TFFT& fft = *fft_;
-  // Made for the block only: the trace copies it, and a long block's
-  // spectrum kept here would be a third copy held between blocks.
   const int points = fft.SpectrumBins;
-  out = points > 0 ? kr::RealBuffer(fft.DisplaySpectrum, static_cast<std::size_t>(points)) : kr::RealBuffer();
+  // Nothing holds the last block's spectrum any more: it is written over.
+  spectrum_.Resize(static_cast<std::size_t>(points));
+  if (points > 0) {
+    const std::span<double> spectrum = spectrum_.Writable();
+    std::copy_n(fft.DisplaySpectrum, points, spectrum.begin());
+  }
+  out = spectrum_;
 }
 
 void TChannelAnalysis::histogramStage(const kr::RealBuffer& in, kr::RealBuffer& out) {

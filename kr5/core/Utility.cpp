@@ -184,11 +184,12 @@ int ConvertBufferToOffsetBinary(const kr::RealBuffer& source, kr::RealBuffer& ta
     const std::int64_t fullScale = (std::int64_t{1} << width) - 1;
     const double half = static_cast<double>((fullScale + 1) / 2);
     const double full = static_cast<double>(fullScale);
-    // The source's values stay alive while they are read: a target that
-    // shares them gets its own copy when it is made writable.
+    // The source's values stay alive while they are read. A target of its
+    // own of the source's length is written over; any other one (sharing its
+    // values with another buffer, the source's among them) is made anew.
     const kr::RealBuffer from = source;
     const std::span<const double> in = from.Values();
-    if (&target != &source)
+    if (&target != &source && (target.Shared() || target.Size() != in.size()))
       target = kr::RealBuffer(in.size());
     const std::span<double> out = target.Writable();
     for (std::size_t i = 0; i < in.size(); ++i)

@@ -44,7 +44,8 @@ int ConvertToOffsetBinary(TXYData& data, int width);
 // The sample-block forms of the two above: the width measured over the
 // block's values, and the target written with as many values as the source
 // (the target may be the source, or share its values: a shared block is
-// copied before it is written, never changed under another reader).
+// copied before it is written, never changed under another reader; a target
+// of its own of the source's length is written over, its memory reused).
 int CalculateBufferSampleWidth(const kr::RealBuffer& buffer);
 int ConvertBufferToOffsetBinary(const kr::RealBuffer& source, kr::RealBuffer& target, int width);
 // True when a value of the block is below 0.0.

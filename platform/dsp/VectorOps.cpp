@@ -185,10 +185,8 @@ __attribute__((target("avx2,fma"))) int spectrumLevels4(const Complex* X, double
 // vecOffsetWindow for the elements 0 … n−1 in blocks of four; the partial
 // sums and extremes of each lane go to sums, smallest and largest. Returns
 // the first element left.
-template <bool Copy>
 __attribute__((target("avx2,fma"))) int offsetWindow4(const double* src, double offset, const double* w, double* dst,
-                                                      double* copy, int n, double* sums, double* smallest,
-                                                      double* largest) {
+                                                      int n, double* sums, double* smallest, double* largest) {
   const __m256d add = _mm256_set1_pd(offset);
   __m256d sum = _mm256_setzero_pd();
   __m256d low = _mm256_set1_pd(src[0]);
@@ -196,8 +194,6 @@ __attribute__((target("avx2,fma"))) int offsetWindow4(const double* src, double 
   const auto step = [&](int i, __m256d window) __attribute__((target("avx2,fma"))) {
     const __m256d v = _mm256_loadu_pd(src + i);
     _mm256_storeu_pd(dst + i, _mm256_mul_pd(_mm256_add_pd(v, add), window));
-    if constexpr (Copy)
-      _mm256_storeu_pd(copy + i, v);
     sum = _mm256_add_pd(sum, v);
     low = _mm256_min_pd(v, low);
     high = _mm256_max_pd(v, high);
@@ -321,7 +317,7 @@ void vecReal(const Complex* src, double* dst, int n) {
     dst[i] = src[i].real();
 }
 
-SumAndExtremes vecOffsetWindow(const double* src, double offset, const double* w, double* dst, int n, double* copy) {
+SumAndExtremes vecOffsetWindow(const double* src, double offset, const double* w, double* dst, int n) {
   SumAndExtremes r;
   if (n <= 0)
     return r;
@@ -330,13 +326,9 @@ SumAndExtremes vecOffsetWindow(const double* src, double offset, const double* w
   double largest[4] = {src[0], src[0], src[0], src[0]};
   int i = 0;
 #if defined(KR_HAVE_AVX2_PATH)
-  if (hasAvx2()) {
-    i = copy ? offsetWindow4<true>(src, offset, w, dst, copy, n, sums, smallest, largest)
-             : offsetWindow4<false>(src, offset, w, dst, copy, n, sums, smallest, largest);
-  }
+  if (hasAvx2())
+    i = offsetWindow4(src, offset, w, dst, n, sums, smallest, largest);
 #endif
-  if (copy)
-    std::copy(src + i, src + n, copy + i);
   // Each lane keeps its own extremes, so no compare waits on the one before.
   for (; i + 3 < n; i += 4) {
     for (int lane = 0; lane < 4; ++lane) {

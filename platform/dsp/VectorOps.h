@@ -35,14 +35,13 @@ void vecSpectrumLevels(const Complex* X, double scale, double offset, double fac
 // 0 … n/2 only: a long block's window then takes half the memory. The sum runs in four partial sums, element i going to sum
 // i mod 4 (the last n mod 4 elements to sum 0), added as (s0 + s1) + (s2 + s3):
 // the same value whichever vector width the processor allows. An empty array
-// gives zeros. With copy given, src is copied there in the same pass.
+// gives zeros.
 struct SumAndExtremes {
   double sum = 0.0;
   double smallest = 0.0;
   double largest = 0.0;
 };
-SumAndExtremes vecOffsetWindow(const double* src, double offset, const double* w, double* dst, int n,
-                               double* copy = nullptr);
+SumAndExtremes vecOffsetWindow(const double* src, double offset, const double* w, double* dst, int n);
 
 // The largest (smallest) element and its index; among equal extremes the
 // lowest index wins. An empty array gives index -1 and value 0.0.

@@ -6,6 +6,7 @@
 #include "kr5/analysis/TAveragedDFTResults.h"
 #include "kr5/analysis/TFFTStatistics.h"
 #include "kr5/analysis/TWindowedDFTResults.h"
+#include "platform/dataflow/RealBuffer.h"
 #include "tests/support/AnalysisSignals.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +181,38 @@ TEST(Engine, ABlockWindowedAsItArrivesIsWindowedAgainForAnotherWindowOrWidth) {
     for (int k = 0; k < e.fft.SpectrumBins; ++k)
       ASSERT_EQ(e.fft.DisplaySpectrum[k], fresh.fft.DisplaySpectrum[k]) << "bin " << k;
   }
+}
+
+TEST(Engine, KeepsTheBlockSharedUntilLetGo) {
+  // The engine holds the caller's block, not a copy of it. Once let go, a
+  // new window has nothing to be applied to and the figures stay; a setting
+  // that keeps the windowed block still analyses it again; the next block is
+  // analysed as usual.
+  Settings s;
+  s.window = fftwtCos4Term;
+  Engine e;
+  analyse(e.fft, codes(1024, 12, {{51.3, 0.8}}, true), s);
+  const kr::RealBuffer block(codes(1024, 12, {{80.6, 0.5}, {161.2, 0.01}}, true));
+  e.fft.Calculate(block, nullptr, nullptr);
+  EXPECT_TRUE(block.Shared());
+  const double snr = e.stats.SNR;
+
+  e.fft.ReleaseBlock();
+  EXPECT_FALSE(block.Shared());
+  e.fft.SetWindowType(fftwtHann);
+  EXPECT_EQ(e.stats.SNR, snr);
+  e.fft.SetWindowType(fftwtCos4Term);
+  e.fft.SetDCExclusionBinCount(40);
+  EXPECT_NE(e.stats.SNR, snr);
+
+  e.fft.SetDCExclusionBinCount(s.dcBins);
+  e.fft.SetWindowType(fftwtHann);
+  e.fft.Calculate(block, nullptr, nullptr);
+  Settings t = s;
+  t.window = fftwtHann;
+  Engine fresh;
+  analyse(fresh.fft, std::vector<double>(block.Values().begin(), block.Values().end()), t);
+  EXPECT_EQ(e.stats.SNR, fresh.stats.SNR);
 }
 
 TEST(Engine, HarmonicCountAboveFifteenIsRefused) {

@@ -188,6 +188,34 @@ TEST(ChannelModelWorker, ArraysReusedFromTheBlockBeforeHoldOnlyTheNewBlock) {
   EXPECT_EQ(reused.acpr.Magnitude, fresh.acpr.Magnitude);
 }
 
+// A capture writes its next block into the memory of one nothing holds any
+// more: the analysis keeps no block it was handed. Blocks of two's-complement
+// codes, converted into the memory of the one before, give what they give
+// alone.
+TEST(ChannelModelWorker, NoBlockIsHeldOnceAnalysed) {
+  ModelFixture f(2);
+  f.link.SourceOutput().Link(f.model.Raw.Input());
+  const kr::RealBuffer block(SineCodes(kLong, 1021, 1000.0, 2048.0));
+  f.link.output.SendData(block);
+  f.model.WaitForResults();
+  EXPECT_EQ(f.fundamentals, std::vector<int>{1021});
+  EXPECT_FALSE(block.Shared());
+
+  const std::vector<double> around = SineCodes(kLong, 1021, 1000.0, 0.0);
+  ModelFixture fresh(2), reused(2);
+  for (ModelFixture* m : {&fresh, &reused})
+    m->link.SourceOutput().Link(m->model.Raw.Input());
+  fresh.link.Send(around);
+  fresh.model.WaitForResults();
+  for (const std::vector<double>& samples : {SineCodes(kLong, 77, 1500.0, 0.0), around}) {
+    reused.link.Send(samples);
+    reused.model.WaitForResults();
+  }
+  EXPECT_EQ(reused.fundamentals.back(), 1021);
+  EXPECT_EQ(reused.model.PlotData.Y, fresh.model.PlotData.Y);
+  EXPECT_EQ(reused.model.FFTStatistics.SNR, fresh.model.FFTStatistics.SNR);
+}
+
 // The plot changed while a long block was analysed: results for a plot type
 // left meanwhile are not shown, and a spectrum takes the X axis now chosen.
 TEST(ChannelModelWorker, ResultsFollowThePlotAsItIsWhenTheyArrive) {

@@ -69,6 +69,28 @@ TEST(SampleBufferHelpers, OffsetBinaryNeverChangesASharedBlock) {
   EXPECT_EQ(ConvertBufferToOffsetBinary(own, own, 63), -1);
 }
 
+TEST(SampleBufferHelpers, OffsetBinaryReusesATargetOfItsOwn) {
+  // A target nothing else holds, of the source's length, takes the values in
+  // its own memory; one of another length, or one another buffer holds, is
+  // made anew and the other holder keeps its values.
+  const RealBuffer source(std::vector<double>{-1, 1});
+  RealBuffer own(std::vector<double>{5, 5});
+  const double* memory = own.Data();
+  EXPECT_EQ(ConvertBufferToOffsetBinary(source, own, 8), 8);
+  EXPECT_EQ(own.Data(), memory);
+  EXPECT_EQ(values(own), (std::vector<double>{127, 129}));
+
+  RealBuffer longer(std::vector<double>{5, 5, 5});
+  EXPECT_EQ(ConvertBufferToOffsetBinary(source, longer, 8), 8);
+  EXPECT_EQ(values(longer), (std::vector<double>{127, 129}));
+
+  RealBuffer held(std::vector<double>{5, 5});
+  const RealBuffer other = held;
+  EXPECT_EQ(ConvertBufferToOffsetBinary(source, held, 8), 8);
+  EXPECT_EQ(values(held), (std::vector<double>{127, 129}));
+  EXPECT_EQ(values(other), (std::vector<double>{5, 5}));
+}
+
 class DumpChannelDataTest : public ::testing::Test {
 protected:
   void TearDown() override { DumpNumericData = false; }

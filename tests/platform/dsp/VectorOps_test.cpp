@@ -72,11 +72,11 @@ TEST(VectorOps, FastLogarithmGivesNaNOutsideItsDomain) {
 TEST(VectorOps, OffsetWindowWithTheSumAndExtremesOfTheSource) {
   // Lengths with and without elements after the last block of four, odd and
   // even (the middle of the window in every lane), and the extremes placed in
-  // every lane and in the tail; the source copied on the way. The window is
-  // given by its lower half and read mirrored above it.
+  // every lane and in the tail; the window given by its lower half and read
+  // mirrored above it.
   for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 16, 19, 22, 31}) {
     for (int at = 0; at < n; ++at) {
-      std::vector<double> src(n), half(n / 2 + 1), w(n), dst(n, -1.0), copy(n + 1, -1.0);
+      std::vector<double> src(n), half(n / 2 + 1), w(n), dst(n + 1, -1.0);
       for (std::size_t i = 0; i < half.size(); ++i)
         half[i] = 0.5 + 0.125 * static_cast<double>(i * i);
       for (int i = 0; i < n; ++i) {
@@ -85,9 +85,8 @@ TEST(VectorOps, OffsetWindowWithTheSumAndExtremesOfTheSource) {
       }
       src[at] = 1000.0;
       src[n - 1 - at] = at == n - 1 - at ? src[at] : -3.0;
-      const kr::SumAndExtremes r = kr::vecOffsetWindow(src.data(), -2.0, half.data(), dst.data(), n, copy.data());
-      EXPECT_EQ(std::vector<double>(copy.begin(), copy.begin() + n), src) << n;
-      EXPECT_EQ(copy[n], -1.0) << n;
+      const kr::SumAndExtremes r = kr::vecOffsetWindow(src.data(), -2.0, half.data(), dst.data(), n);
+      EXPECT_EQ(dst[n], -1.0) << n;
       double sums[4] = {0.0, 0.0, 0.0, 0.0};
       for (int i = 0; i < n; ++i) {
         EXPECT_EQ(dst[i], (src[i] - 2.0) * w[i]) << n << " element " << i;
