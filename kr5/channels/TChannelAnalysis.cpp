@@ -2,12 +2,14 @@
 
 #include "kr5/analysis/FFTFunctions.h"
 #include "kr5/analysis/TFFT.h"
+#include "kr5/channels/RawBlockConversion.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/Utility.h"
 #include "platform/dataflow/RealBuffer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -68,7 +70,11 @@ TChannelResults TChannelAnalysis::Run(const TChannelJob& job, TChannelResults sp
   width_ = job.SampleWidth;
   if (job.What == TChannelJob::Statistics) {
     results_.Statistics = true;
-    calculateFFT(job.Samples);
+    // The codes the block's own analysis took: two's-complement samples are
+    // converted as the raw stage converts them.
+    kr::RealBuffer codes = std::exchange(converted_, kr::RealBuffer());
+    ConvertRawBlock(job.Samples, codes, job.LinkSampleWidth);
+    analyseSpectrum(codes);
   } else if (chain_.Link(job.PlotType)) {
     chain_.Raw.SendStartCommand(job.SamplingRate);
     chain_.Raw.SendData(job.Samples);

@@ -39,6 +39,7 @@ private:
   void rawStage(const kr::RealBuffer& in, kr::RealBuffer& out);
   void generalStatsStage(const kr::RealBuffer& in);
   void fftStage(const kr::RealBuffer& in, kr::RealBuffer& out);
+  void analyseSpectrum(const kr::RealBuffer& codes);
   void histogramStage(const kr::RealBuffer& in, kr::RealBuffer& out);
   void inlStage(const kr::RealBuffer& in, kr::RealBuffer& out);
   void dnlStage(const kr::RealBuffer& in, kr::RealBuffer& out);

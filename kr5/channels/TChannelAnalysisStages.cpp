@@ -71,21 +71,7 @@ void TChannelAnalysis::generalStatsStage(const kr::RealBuffer& in) {
 
 void TChannelAnalysis::fftStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
   const TMethodLog log(logger_, "SLGenericRealFFTProcessData");
-  const auto report = [this](const QString& text, bool show) {
-    if (logger_)
-      logger_->Error(text);
-    if (show)
-      results_.Errors.push_back(text);
-  };
-  try {
-    calculateFFT(in);
-  } catch (const FFTIndexException& error) {
-    report(QStringLiteral("PlotChannel::FFTProcessData: FFTIndexException - ") + QString::fromUtf8(error.what()), true);
-  } catch (const FFTException& error) {
-    report(QStringLiteral("PlotChannel::FFTProcessData: FFTException - ") + QString::fromUtf8(error.what()), true);
-  } catch (const std::exception& error) {
-    report(QStringLiteral("PlotChannel::FFTProcessData: Exception") + QString::fromUtf8(error.what()), false);
-  }
+  analyseSpectrum(in);
   const TFFT& fft = *fft_;
   const int points = fft.SpectrumBins;
   // Nothing holds the last block's spectrum any more: it is written over.
@@ -95,6 +81,26 @@ void TChannelAnalysis::fftStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
     std::copy_n(fft.DisplaySpectrum, points, spectrum.begin());
   }
   out = spectrum_;
+}
+
+// The engine's failures are logged; those of the analysis itself are shown
+// with the results.
+void TChannelAnalysis::analyseSpectrum(const kr::RealBuffer& codes) {
+  const auto report = [this](const QString& text, bool show) {
+    if (logger_)
+      logger_->Error(text);
+    if (show)
+      results_.Errors.push_back(text);
+  };
+  try {
+    calculateFFT(codes);
+  } catch (const FFTIndexException& error) {
+    report(QStringLiteral("PlotChannel::FFTProcessData: FFTIndexException - ") + QString::fromUtf8(error.what()), true);
+  } catch (const FFTException& error) {
+    report(QStringLiteral("PlotChannel::FFTProcessData: FFTException - ") + QString::fromUtf8(error.what()), true);
+  } catch (const std::exception& error) {
+    report(QStringLiteral("PlotChannel::FFTProcessData: Exception") + QString::fromUtf8(error.what()), false);
+  }
 }
 
 void TChannelAnalysis::histogramStage(const kr::RealBuffer& in, kr::RealBuffer& out) {

@@ -216,6 +216,26 @@ TEST(ChannelModelWorker, NoBlockIsHeldOnceAnalysed) {
   EXPECT_EQ(reused.model.FFTStatistics.SNR, fresh.model.FFTStatistics.SNR);
 }
 
+// Areas or settings changed after a capture of two's-complement codes: the
+// spectrum is analysed again from the codes its block was analysed with, not
+// from the raw samples, which the engine would refuse.
+TEST(ChannelModelWorker, AnalysingAgainTakesTheConvertedCodes) {
+  for (const int n : {1024, kLong}) {
+    SCOPED_TRACE(n);
+    ModelFixture f(2);
+    f.link.SourceOutput().Link(f.model.Raw.Input());
+    f.link.Send(SineCodes(n, 31, 1000.0, 0.0));
+    f.model.WaitForResults();
+    const TFFTStatistics analysed = f.model.FFTStatistics;
+    ASSERT_GT(analysed.SNR, 40.0);
+    ASSERT_TRUE(f.model.RecalculateFFT());
+    f.model.WaitForResults();
+    EXPECT_TRUE(f.ui.boxes.empty());
+    EXPECT_EQ(f.model.FFTStatistics.SNR, analysed.SNR);
+    EXPECT_EQ(f.model.FFTStatistics.FundamentalBin, analysed.FundamentalBin);
+  }
+}
+
 // The plot changed while a long block was analysed: results for a plot type
 // left meanwhile are not shown, and a spectrum takes the X axis now chosen.
 TEST(ChannelModelWorker, ResultsFollowThePlotAsItIsWhenTheyArrive) {
