@@ -63,6 +63,9 @@ void TChannelAnalysisWorker::run() {
       // Nothing may leave the thread: the failure is shown with the results.
       results = TChannelResults();
       results.Serial = job.Serial;
+      // Of the job's plot type: the receiver drops results of another.
+      results.PlotType = job.PlotType;
+      results.Statistics = job.What == TChannelJob::Statistics;
       results.Errors.push_back(QStringLiteral("Channel analysis failed: ") + QString::fromUtf8(error.what()));
     }
     // Idle before the results can be received, so that their receiver sees

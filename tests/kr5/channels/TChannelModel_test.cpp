@@ -236,6 +236,22 @@ TEST(ChannelModelWorker, AnalysingAgainTakesTheConvertedCodes) {
   }
 }
 
+// An analysis that fails outside the engine (here a histogram of codes too
+// wide to count) is shown, not taken for results of another plot type.
+TEST(ChannelModelWorker, AFailedAnalysisIsShown) {
+  ModelFixture f(3);
+  f.link.source = TChannelDataLink::dsImported; // the width follows the data
+  f.environment.MaxHistogramSampleWidth = 62;
+  std::vector<double> wide(kLong, 0.0);
+  wide[1] = std::ldexp(1.0, 61);
+  f.model.RawData.Y = wide;
+  f.model.ProcessData();
+  f.model.WaitForResults();
+  ASSERT_EQ(f.ui.boxes.size(), 1u);
+  EXPECT_TRUE(f.ui.boxes[0].text.startsWith("Channel analysis failed")) << f.ui.boxes[0].text.toStdString();
+  EXPECT_EQ(f.stops, 1);
+}
+
 // The plot changed while a long block was analysed: results for a plot type
 // left meanwhile are not shown, and a spectrum takes the X axis now chosen.
 TEST(ChannelModelWorker, ResultsFollowThePlotAsItIsWhenTheyArrive) {
