@@ -119,9 +119,10 @@ private:
   int HarmonicExclusionBinCount = 10;
   int WindowType = 7;
   int DataPoints = 0;
+  // The block last analysed, shared with the caller; empty once released.
   kr::RealBuffer TimeData;
   // The window type and sample width that WindowedResults' windowed block was
-  // made from TimeData with; −1 when it is not TimeData's.
+  // made from the last block with; −1 when it is not that block's.
   int WindowedType = -1;
   int WindowedBits = -1;
   int AverageCount = 0;
