@@ -41,6 +41,16 @@ void TFFT::Calculate(const double* data, int n, const std::uint8_t* exclusionMas
 
 kr::RealBuffer TFFT::ReleaseBlock() { return std::exchange(TimeData, kr::RealBuffer()); }
 
+void TFFT::ReleaseWorkArrays() {
+  Log.Enter("ReleaseWorkArrays (Ch. %d)", Channel);
+  WindowedResults->ReleaseWork();
+  // Nothing windowed is left to transform again.
+  WindowedType = -1;
+  SpectrumBins = 0;
+  DisplaySpectrum = nullptr;
+  Log.Exit("ReleaseWorkArrays");
+}
+
 void TFFT::Calculate(const kr::RealBuffer& block, const std::uint8_t* exclusionMask,
                      const std::uint8_t* inclusionMask) {
   Log.Enter("Calculate (Ch. %d, UpdateMode = %s)", Channel, LogFlag(UpdateMode));
@@ -57,6 +67,10 @@ void TFFT::Calculate(const kr::RealBuffer& block, const std::uint8_t* exclusionM
     AveragedResults = MakeAverage();
     ResetDisplaySpectrum();
   }
+  // Arrays let go while no block came are made again.
+  WindowedResults->MakeWork();
+  if (DisplaySpectrum == nullptr)
+    ResetDisplaySpectrum();
   TimeData = block;
   // With the window of this length and type at hand, the block is windowed as
   // it arrives, while its values are at hand.
@@ -131,6 +145,7 @@ void TFFT::DoFFTCalcs() {
   // One bin is fs/N wide: bin k of an N-point transform lies at k·fs/N.
   BinWidth = SamplingRate / n;
   FillStatistics();
+  SpectrumBins = n / 2 + 1;
   DisplaySpectrum =
       AveragingInEffect() ? AveragedResults->AverageMagnitudedB.data() : WindowedResults->MagnitudedB.data();
   if (dBUnits == dbuDBc) {

@@ -49,6 +49,12 @@ public:
   // the next Calculate a changed window type or sample width is not
   // analysed; other settings still are, on the block windowed last.
   kr::RealBuffer ReleaseBlock();
+  // Lets go of the arrays a block is analysed in (windowed block, transform,
+  // magnitudes, levels) while none comes; the next Calculate makes them
+  // again. Until then there is no spectrum to show (SpectrumBins 0) and a
+  // changed setting is analysed only if the block is still kept. The
+  // statistics record keeps its figures.
+  void ReleaseWorkArrays();
 
   void SetBitsPerSample(int bits);
   void SetWindowType(int type);

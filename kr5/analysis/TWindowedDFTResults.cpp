@@ -7,6 +7,24 @@ TFFT::TWindowedDFTResults::TWindowedDFTResults(int n)
   Log.Exit("TWindowedDFTResults constructor");
 }
 
+void TFFT::TWindowedDFTResults::ReleaseWork() {
+  // Swapped with empty arrays: clear() would keep the memory.
+  kr::AlignedVector<kr::Complex>().swap(Spectrum);
+  std::vector<double>().swap(Magnitude);
+  std::vector<double>().swap(MagnitudedB);
+  kr::AlignedVector<double>().swap(WindowedBlock);
+}
+
+void TFFT::TWindowedDFTResults::MakeWork() {
+  const std::size_t bins = DataPoints > 0 ? static_cast<std::size_t>(DataPoints / 2 + 1) : 0;
+  if (Spectrum.size() != bins) {
+    Spectrum.resize(bins);
+    Magnitude.resize(bins);
+    MagnitudedB.resize(bins);
+  }
+  WindowedBlock.resize(static_cast<std::size_t>(DataPoints));
+}
+
 TFFT::TWindowedDFTResults::~TWindowedDFTResults() {
   Log.Enter("TWindowedDFTResults destructor");
   Log.Exit("TWindowedDFTResults destructor");

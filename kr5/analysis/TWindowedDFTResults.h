@@ -20,6 +20,12 @@ public:
   TWindowedDFTResults(const TWindowedDFTResults&) = delete;
   TWindowedDFTResults& operator=(const TWindowedDFTResults&) = delete;
 
+  // The arrays an analysis works in (the windowed block, its transform, the
+  // magnitudes and levels) are let go while no block comes, and made again,
+  // of DataPoints' length, before the next one is windowed or transformed.
+  void ReleaseWork();
+  void MakeWork();
+
   int DataPoints;
   kr::AlignedVector<kr::Complex> Spectrum; // transform of the windowed, offset-removed block, not scaled, bins 0 … n/2
   std::vector<double> Magnitude;           // |Spectrum|·2 / 2^(bits−1), bins 0 … n/2

@@ -92,6 +92,12 @@ TChannelResults TChannelAnalysis::Run(const TChannelJob& job, TChannelResults sp
   return std::move(results_);
 }
 
+void TChannelAnalysis::ReleaseWorkArrays() {
+  fft_->ReleaseWorkArrays();
+  spectrum_ = kr::RealBuffer();
+  converted_ = kr::RealBuffer();
+}
+
 void TChannelAnalysis::calculateFFT(const kr::RealBuffer& samples) {
   const TMethodLog log(logger_, "CalculateFFT");
   const TChannelJob& job = *job_;

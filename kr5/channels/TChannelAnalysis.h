@@ -30,6 +30,11 @@ public:
   // that a long block's arrays are not made anew for every block.
   TChannelResults Run(const TChannelJob& job, TChannelResults spare = {});
 
+  // Lets go of what is kept only to analyse the next block sooner (the
+  // engine's work arrays, the last spectrum and converted block) once blocks
+  // have stopped coming; the figures and the results handed out stay.
+  void ReleaseWorkArrays();
+
   TFFT& Engine() { return *fft_; }
   // The engine's record, with every analysis entry numbered for its mark.
   const TFFTStatistics& Statistics() const { return statistics_; }

@@ -64,7 +64,12 @@ TChannelModel::TChannelModel(int channelIndex, TPlotContext& context, TACPRData*
   spareRelease_ = new QTimer(this);
   spareRelease_->setSingleShot(true);
   spareRelease_->setInterval(kSpareKeptMs);
-  connect(spareRelease_, &QTimer::timeout, this, [this] { *spare_ = TChannelResults(); });
+  connect(spareRelease_, &QTimer::timeout, this, [this] {
+    *spare_ = TChannelResults();
+    // The analysis is the user-interface thread's while the worker idles.
+    if (!worker_ || !worker_->Busy())
+      analysis_->ReleaseWorkArrays();
+  });
   FFTStatistics = analysis_->Statistics();
   const int harmonicIndex = context_.FFTControls ? context_.FFTControls->HarmonicCountIndex : 0;
   FFTStatistics.HarmonicCount = harmonicIndex + 1;

@@ -198,7 +198,8 @@ private:
   bool busy_ = false;
   std::unique_ptr<TChannelAnalysis> analysis_;
   // The arrays of the results taken in last, for the next job to reuse;
-  // given back once no block has come for kSpareKeptMs.
+  // given back, with the analysis's work arrays, once no block has come for
+  // kSpareKeptMs.
   std::unique_ptr<TChannelResults> spare_;
   QTimer* spareRelease_;
   // Made with the first long block; ends before the analysis it runs.

@@ -215,6 +215,40 @@ TEST(Engine, KeepsTheBlockSharedUntilLetGo) {
   EXPECT_EQ(e.stats.SNR, fresh.stats.SNR);
 }
 
+TEST(Engine, WorkArraysLetGoAreMadeAgainForTheNextBlock) {
+  // While no block comes the engine holds no spectrum; the next block reads
+  // as it would have, and a refused one still leaves a spectrum to show.
+  Settings s;
+  s.window = fftwtCos4Term;
+  const std::vector<double> block = codes(2048, 12, {{101.3, 0.8}, {202.6, 0.002}}, true);
+  Engine e;
+  analyse(e.fft, block, s);
+  const TFFTStatistics before = e.stats;
+  const std::vector<double> spectrum(e.fft.DisplaySpectrum, e.fft.DisplaySpectrum + e.fft.SpectrumBins);
+
+  e.fft.ReleaseBlock();
+  e.fft.ReleaseWorkArrays();
+  EXPECT_EQ(e.fft.SpectrumBins, 0);
+  EXPECT_EQ(e.fft.DisplaySpectrum, nullptr);
+  EXPECT_EQ(e.fft.GetWindowedResults().WindowedBlock.capacity(), 0u);
+  EXPECT_EQ(e.fft.GetWindowedResults().Spectrum.capacity(), 0u);
+  EXPECT_EQ(e.fft.GetWindowedResults().MagnitudedB.capacity(), 0u);
+  e.fft.SetDCExclusionBinCount(40); // nothing left to analyse again
+  EXPECT_EQ(std::memcmp(&before, &e.stats, sizeof before), 0);
+  EXPECT_EQ(e.fft.DisplaySpectrum, nullptr);
+  e.fft.SetDCExclusionBinCount(s.dcBins);
+
+  analyse(e.fft, block, s);
+  EXPECT_EQ(std::memcmp(&before, &e.stats, sizeof before), 0);
+  ASSERT_EQ(e.fft.SpectrumBins, 1025);
+  EXPECT_EQ(std::vector<double>(e.fft.DisplaySpectrum, e.fft.DisplaySpectrum + e.fft.SpectrumBins), spectrum);
+
+  e.fft.ReleaseWorkArrays();
+  EXPECT_THROW(analyse(e.fft, std::vector<double>(2048, 0.0), s), FFTException);
+  ASSERT_NE(e.fft.DisplaySpectrum, nullptr);
+  EXPECT_EQ(e.fft.GetWindowedResults().MagnitudedB.size(), static_cast<std::size_t>(e.fft.SpectrumBins));
+}
+
 TEST(Engine, HarmonicCountAboveFifteenIsRefused) {
   Engine e;
   EXPECT_NO_THROW(e.fft.SetHarmonicCount(15));

@@ -1,7 +1,10 @@
+#include "kr5/analysis/TFFT.h"
+#include "kr5/analysis/TWindowedDFTResults.h"
 #include "kr5/channels/TChannelModel.h"
 #include "kr5/channels/TFFTControlSettings.h"
 #include "kr5/channels/TPlotContext.h"
 #include "tests/kr5/channels/PlotFixture.h"
+#include "tests/support/RunUntil.h"
 
 #include <QCoreApplication>
 
@@ -214,6 +217,34 @@ TEST(ChannelModelWorker, NoBlockIsHeldOnceAnalysed) {
   EXPECT_EQ(reused.fundamentals.back(), 1021);
   EXPECT_EQ(reused.model.PlotData.Y, fresh.model.PlotData.Y);
   EXPECT_EQ(reused.model.FFTStatistics.SNR, fresh.model.FFTStatistics.SNR);
+}
+
+// Once blocks stop coming the analysis lets go of its work arrays; the
+// figures and the trace shown stay, and the channel analyses again (areas
+// changed, or the next block) as before.
+TEST(ChannelModelWorker, AnIdleChannelLetsGoOfItsWorkArrays) {
+  // The idle time is measured by a timer, which needs a message loop.
+  int argc = 0;
+  QCoreApplication application(argc, nullptr);
+  ModelFixture f(2);
+  f.model.RawData.Y = SineCodes(kLong, 1021, 1000.0, 2048.0);
+  f.model.ProcessData();
+  f.model.WaitForResults();
+  const double snr = f.model.FFTStatistics.SNR;
+  const std::vector<double> trace = f.model.PlotData.Y;
+  const auto released = [&f] { return f.model.Engine().GetWindowedResults().WindowedBlock.capacity() == 0; };
+  EXPECT_FALSE(released());
+  ASSERT_TRUE(kr::test::runUntil(released));
+  EXPECT_EQ(f.model.FFTStatistics.SNR, snr);
+  EXPECT_EQ(f.model.PlotData.Y, trace);
+
+  ASSERT_TRUE(f.model.RecalculateFFT());
+  f.model.WaitForResults();
+  EXPECT_EQ(f.model.FFTStatistics.SNR, snr);
+  f.model.ProcessData();
+  f.model.WaitForResults();
+  EXPECT_EQ(f.model.FFTStatistics.SNR, snr);
+  EXPECT_EQ(f.model.PlotData.Y, trace);
 }
 
 // Areas or settings changed after a capture of two's-complement codes: the
