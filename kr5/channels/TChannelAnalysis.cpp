@@ -47,7 +47,7 @@ namespace {
 // Fresh results holding the arrays of spare, emptied.
 TChannelResults reusing(TChannelResults spare) {
   TChannelResults fresh;
-  const auto take = [](std::vector<double>& to, std::vector<double>& from) {
+  const auto take = [](auto& to, auto& from) {
     to.swap(from);
     to.clear();
   };

@@ -231,7 +231,7 @@ void TChannelModel::adopt(TChannelResults r) {
     // analysed.
     const bool frequency = context_.FFTControls == nullptr || context_.FFTControls->XAxisFrequency;
     if (r.HasSpectrumAxes && r.XAxisFrequency != frequency) {
-      FillSpectrumXAxis(static_cast<int>(PlotData.X.size()), frequency ? BinWidth : 1.0, PlotData.X);
+      FillSpectrumXAxis(static_cast<int>(PlotData.X.size()), frequency ? BinWidth : 1.0, PlotData.X.Writable());
       plotPoints_ = kr::TracePoints();
     }
   }
