@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -67,7 +68,11 @@ void BM_Replot(benchmark::State& state) {
   surface.resize(Width, Height);
   surface.show();
   kr::PlotTrace& trace = *surface.Trace(surface.AddTrace());
-  trace.SetData(block.x, block.y);
+  if (state.range(1) != 0)
+    trace.SetShared(std::make_shared<const std::vector<double>>(block.x),
+                    std::make_shared<const std::vector<double>>(block.y), kr::TraceRange::Of(block.x, block.y));
+  else
+    trace.SetData(block.x, block.y);
   surface.XAxis().SetMinSpan(0, static_cast<double>(block.x.size()));
   surface.YAxis().SetMinSpan(0, 4096);
   QApplication::processEvents();
@@ -108,5 +113,11 @@ void BM_NewBlock(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_Replot)->Arg(1048576)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The trace holding a copy of the points, or sharing its owner's arrays.
+BENCHMARK(BM_Replot)
+    ->ArgNames({"n", "shared"})
+    ->Args({1048576, 0})
+    ->Args({1048576, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_NewBlock)->Arg(1048576)->Unit(benchmark::kMillisecond)->UseRealTime();

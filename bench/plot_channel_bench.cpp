@@ -103,7 +103,7 @@ void BM_FFTChannelStream(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   BenchPlot bench(2, state.range(1) != 0);
   const kr::RealBuffer block(sineCodes(n));
-  const TFormPlotChannel& channel = *bench.plot->Channels[0];
+  TFormPlotChannel& channel = *bench.plot->Channels[0];
 
   TFFTStatistics statistics;
   TACPRData acpr;
@@ -116,6 +116,7 @@ void BM_FFTChannelStream(benchmark::State& state) {
   const std::vector<std::uint8_t> inclusion(static_cast<std::size_t>(n / 2), 1);
 
   bench.link.Send(block); // plans and work arrays are made once, before the stream
+  channel.Model.WaitForResults();
   bare.Calculate(block, exclusion.data(), inclusion.data());
   double analysis = 0.0, chain = 0.0, redraw = 0.0;
   for (auto _ : state) {
@@ -123,6 +124,9 @@ void BM_FFTChannelStream(benchmark::State& state) {
     bare.Calculate(block, exclusion.data(), inclusion.data());
     const auto t1 = Clock::now();
     bench.link.Send(block);
+    // A long block is analysed on the channel's worker: its results are in
+    // and shown once taken.
+    channel.Model.WaitForResults();
     const auto t2 = Clock::now();
     bench.plot->Plot->Replot();
     const auto t3 = Clock::now();
@@ -151,6 +155,7 @@ void BM_TimeTraceRedraw(benchmark::State& state) {
   BenchPlot bench(1);
   const std::vector<double> codes = sineCodes(n);
   bench.link.Send(kr::RealBuffer(codes));
+  bench.plot->Channels[0]->Model.WaitForResults();
   if (bench.plot->Channels[0]->PlotChannel->Count() != static_cast<std::size_t>(n))
     state.SkipWithError("the trace did not reach the plot");
 

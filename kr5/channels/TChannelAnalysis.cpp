@@ -47,7 +47,7 @@ namespace {
 // Fresh results holding the arrays of spare, emptied.
 TChannelResults reusing(TChannelResults spare) {
   TChannelResults fresh;
-  const auto take = [](std::vector<double>& to, std::vector<double>& from) {
+  const auto take = [](auto& to, auto& from) {
     to.swap(from);
     to.clear();
   };
@@ -80,7 +80,7 @@ TChannelResults TChannelAnalysis::Run(const TChannelJob& job, TChannelResults sp
     chain_.Raw.SendData(job.Samples);
     chain_.Raw.SendStopCommand();
     if (results_.HasPlotData)
-      results_.PlotPoints = kr::TracePoints::From(results_.PlotData.X, results_.PlotData.Y);
+      results_.PlotRange = kr::TraceRange::Of(results_.PlotData.X, results_.PlotData.Y);
   }
   // Every analysis comes with its block, so the engine need not keep one:
   // the job's own goes back to its sender (a capture reuses its memory), a

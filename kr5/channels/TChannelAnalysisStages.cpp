@@ -220,8 +220,9 @@ void TChannelAnalysis::cookedStage(const kr::RealBuffer& in) {
                                             QStringLiteral("_"), true, true),
                     false);
   auto codesAsX = [&plot](double first) {
-    for (std::size_t i = 0; i < plot.X.size(); ++i)
-      plot.X[i] = first + static_cast<double>(i);
+    std::vector<double>& x = plot.X.Writable();
+    for (std::size_t i = 0; i < x.size(); ++i)
+      x[i] = first + static_cast<double>(i);
   };
   if (job.DataType == 1) {
     results_.HasInsufficientCodes = true;
@@ -257,5 +258,5 @@ void TChannelAnalysis::placeSpectrum(int points) {
   // that came another way the N its N/2 + 1 points stand for.
   const int samples = samplesAnalysed_ > 0 && samplesAnalysed_ / 2 + 1 == points ? samplesAnalysed_ : 2 * (points - 1);
   results_.BinWidth = SpectrumBinWidth(job_->SamplingRate, samples);
-  FillSpectrumXAxis(points, job_->Controls.XAxisFrequency ? results_.BinWidth : 1.0, plot.X);
+  FillSpectrumXAxis(points, job_->Controls.XAxisFrequency ? results_.BinWidth : 1.0, plot.X.Writable());
 }

@@ -231,13 +231,13 @@ void TChannelModel::adopt(TChannelResults r) {
   }
   if (r.HasPlotData) {
     std::swap(PlotData, r.PlotData);
-    plotPoints_ = std::move(r.PlotPoints);
+    plotRange_ = r.PlotRange;
     // The X axis was switched between bins and Hz while the block was
     // analysed.
     const bool frequency = context_.FFTControls == nullptr || context_.FFTControls->XAxisFrequency;
     if (r.HasSpectrumAxes && r.XAxisFrequency != frequency) {
-      FillSpectrumXAxis(static_cast<int>(PlotData.X.size()), frequency ? BinWidth : 1.0, PlotData.X);
-      plotPoints_ = kr::TracePoints();
+      plotRange_.reset();
+      FillSpectrumXAxis(static_cast<int>(PlotData.X.size()), frequency ? BinWidth : 1.0, PlotData.X.Writable());
     }
   }
   if (!r.Statistics)
@@ -305,7 +305,7 @@ TFFT& TChannelModel::Engine() {
   return analysis_->Engine();
 }
 
-kr::TracePoints TChannelModel::TakePlotPoints() { return std::exchange(plotPoints_, kr::TracePoints()); }
+std::optional<kr::TraceRange> TChannelModel::TakePlotRange() { return std::exchange(plotRange_, std::nullopt); }
 
 void TChannelModel::WaitForResults() {
   if (worker_)

@@ -8,13 +8,14 @@
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/TXYData.h"
 #include "platform/dataflow/SampleStage.h"
-#include "platform/plot/TracePoints.h"
+#include "platform/plot/TraceRange.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct ChannelFileContent;
@@ -85,9 +86,9 @@ public:
   // results, and reports the channel no longer busy: for the channel's
   // owner while it can still hear that.
   void EndAnalysis();
-  // The curve of the last results as the plot takes it, once; none after
-  // that.
-  kr::TracePoints TakePlotPoints();
+  // Where PlotData lies, found with the last results, once; none after that
+  // or when PlotData changed as the results were taken in.
+  std::optional<kr::TraceRange> TakePlotRange();
   // Takes the suggested exclusion bins of the window set in the FFT settings
   // into them, then processes the stored block again.
   void ReconfigureFFTWindowType();
@@ -185,7 +186,7 @@ private:
   // The plot's ACPR record the engine's magnitudes go to, or the model's own.
   TACPRData* acpr_;
   int samplesAnalysed_ = 0;
-  kr::TracePoints plotPoints_;
+  std::optional<kr::TraceRange> plotRange_;
   // The notices of the last block and of the one before.
   std::vector<QString> blockNotices_;
   std::vector<QString> previousNotices_;

@@ -62,9 +62,10 @@ ChannelFileContent TChannelModel::FileContent() const {
   content.Data = RawData;
   // A received block's X are its sample numbers, written out only here.
   if (content.Data.X.size() != content.Data.Y.size()) {
-    content.Data.X.resize(content.Data.Y.size());
-    for (std::size_t i = 0; i < content.Data.X.size(); ++i)
-      content.Data.X[i] = static_cast<double>(i);
+    std::vector<double>& x = content.Data.X.Writable();
+    x.resize(content.Data.Y.size());
+    for (std::size_t i = 0; i < x.size(); ++i)
+      x[i] = static_cast<double>(i);
   }
   return content;
 }

@@ -5,7 +5,7 @@
 #include "kr5/channels/TGeneralStats.h"
 #include "kr5/channels/THistogramResults.h"
 #include "kr5/core/TXYData.h"
-#include "platform/plot/TracePoints.h"
+#include "platform/plot/TraceRange.h"
 
 #include <QString>
 
@@ -48,8 +48,8 @@ struct TChannelResults {
   double BinWidth = 0.0;
   bool HasPlotData = false;
   TXYData PlotData;
-  // The curve as the plot takes it.
-  kr::TracePoints PlotPoints;
+  // Where PlotData lies, found on the worker so the plot need not.
+  kr::TraceRange PlotRange;
   // Notices for the alert window, and errors that stop a continuous capture
   // and are shown in a message box.
   std::vector<QString> Notices;

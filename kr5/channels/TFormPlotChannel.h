@@ -10,7 +10,7 @@
 #include "kr5/channels/overlays/TNoiseLinesOverlay.h"
 #include "kr5/core/CommonUtility.h"
 #include "platform/plot/PlotTypes.h"
-#include "platform/plot/TracePoints.h"
+#include "platform/plot/TraceRange.h"
 
 #include <QColor>
 #include <QPoint>
@@ -79,9 +79,9 @@ public:
   // Data.
   void ProcessAndPlotData();
   void RecalcAndRedisplayPlot();
-  // prepared: the same curve as the plot takes it, made with the results;
-  // without it the points are made here.
-  void LoadDataIntoPlot(TXYData& data, kr::TracePoints prepared = {});
+  // The trace shares data's arrays. range: where they lie, found with the
+  // results; without it, it is found here.
+  void LoadDataIntoPlot(const TXYData& data, std::optional<kr::TraceRange> range = std::nullopt);
   void SetDefaultValues();
   void Clear();
   void SetChannelName(const QString& name);

@@ -29,13 +29,13 @@ void TFormPlotChannel::showResults() {
       PlotContext->Window->ChannelCodeSufficiency(this);
     if (rawPoints > 0 && visible && readouts)
       readouts->UpdateHistogram(Model.HistogramResults, rawPoints);
-    LoadDataIntoPlot(Model.PlotData, Model.TakePlotPoints());
+    LoadDataIntoPlot(Model.PlotData, Model.TakePlotRange());
   } else {
     switch (plotType) {
     case 1:
       if (!data.Y.empty() && visible && readouts)
         readouts->UpdateTimeDomain(Model.GeneralStats, static_cast<int>(data.Y.size()));
-      LoadDataIntoPlot(Model.PlotData, Model.TakePlotPoints());
+      LoadDataIntoPlot(Model.PlotData, Model.TakePlotRange());
       break;
     case 2:
     case 6:
@@ -46,7 +46,7 @@ void TFormPlotChannel::showResults() {
         PlotContext->Window->ChannelCodeSufficiency(this);
       if (rawPoints > 0 && visible && readouts)
         readouts->UpdateHistogram(Model.HistogramResults, rawPoints);
-      LoadDataIntoPlot(Model.PlotData, Model.TakePlotPoints());
+      LoadDataIntoPlot(Model.PlotData, Model.TakePlotRange());
       break;
     case 4:
     case 5:
@@ -54,7 +54,7 @@ void TFormPlotChannel::showResults() {
         PlotContext->Window->ChannelCodeSufficiency(this);
       if (!data.Y.empty() && visible && readouts)
         readouts->UpdateINLDNL(Model.INLDNLResults, plotType);
-      LoadDataIntoPlot(Model.PlotData, Model.TakePlotPoints());
+      LoadDataIntoPlot(Model.PlotData, Model.TakePlotRange());
       break;
     default:
       break;
@@ -74,7 +74,7 @@ void TFormPlotChannel::displayFFT() {
     readouts->ACPR.SampleData = &Model.RawData;
     readouts->ACPR.SpectrumData = &Model.PlotData;
   }
-  LoadDataIntoPlot(Model.PlotData, Model.TakePlotPoints());
+  LoadDataIntoPlot(Model.PlotData, Model.TakePlotRange());
   UpdateFFTReadouts(false, false);
   TPlotReadouts* readouts = PlotContext->Readouts;
   const TPlotEnvironment* environment = PlotContext->Environment;
@@ -135,7 +135,7 @@ FFTStatsSnapshot TFormPlotChannel::fftSnapshot() const {
   return snapshot;
 }
 
-void TFormPlotChannel::LoadDataIntoPlot(TXYData& data, kr::TracePoints prepared) {
+void TFormPlotChannel::LoadDataIntoPlot(const TXYData& data, std::optional<kr::TraceRange> range) {
   const std::size_t n = std::min(data.X.size(), data.Y.size());
   const TMethodLog log(Logger, "LoadDataIntoPlot",
                        QString::asprintf("LoadDataIntoPlot (Ch %d, %d samples)", ChannelIndex, static_cast<int>(n)));
@@ -158,8 +158,10 @@ void TFormPlotChannel::LoadDataIntoPlot(TXYData& data, kr::TracePoints prepared)
   // All points go to the trace in one block, so the plot redraws once.
   Plot->BeginUpdate();
   try {
-    if (static_cast<std::size_t>(prepared.Points.size()) == n && n > 0)
-      PlotChannel->SetPoints(std::move(prepared));
+    // The trace draws the arrays themselves; whoever writes them later
+    // writes a copy of their own.
+    if (data.X.size() == data.Y.size())
+      PlotChannel->SetShared(data.X.Share(), data.Y.Share(), range ? *range : kr::TraceRange::Of(data.X, data.Y));
     else
       PlotChannel->SetData(std::span<const double>(data.X.data(), n), std::span<const double>(data.Y.data(), n));
   } catch (const std::exception& error) {

@@ -138,7 +138,10 @@ void TFormPlotChannel::ChangeXAxisUnits() {
   if (n == 0)
     return;
   const bool frequency = PlotContext->FFTControls == nullptr || PlotContext->FFTControls->XAxisFrequency;
-  FillSpectrumXAxis(static_cast<int>(n), frequency ? Model.BinWidth : 1.0, data.X);
+  // New values, not a copy of the ones the trace still draws.
+  std::vector<double> x;
+  FillSpectrumXAxis(static_cast<int>(n), frequency ? Model.BinWidth : 1.0, x);
+  data.X = std::move(x);
   for (TChannelOverlay* overlay : marks())
     overlay->Update(Model);
   UpdateExclusionAreas();

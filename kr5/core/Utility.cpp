@@ -164,7 +164,7 @@ int ConvertToOffsetBinary(TXYData& data, int width) {
   const std::int64_t fullScale = (std::int64_t{1} << width) - 1;
   const double half = static_cast<double>((fullScale + 1) / 2);
   const double full = static_cast<double>(fullScale);
-  for (double& v : data.Y)
+  for (double& v : data.Y.Writable())
     v = v + half < full ? v + half : full;
   return width;
 }

@@ -180,7 +180,9 @@ QString TExternalTools::FormatValue(double value, int format) {
 // there are none to write.
 bool TExternalTools::values(const TExternalTool& tool, TPlotInfo& plot, std::vector<double>& out) const {
   TFormPlotChannel* channel = plot.Plot->GetActiveChannel();
-  const std::vector<double> samples = channel ? channel->RawData.Y : std::vector<double>{};
+  std::vector<double> samples;
+  if (channel)
+    samples = channel->RawData.Y;
   if (!QFileInfo(tool.Program).isFile()) {
     showError(QString("Cannot find the external tool %1").arg(tool.Program), true);
     return false;

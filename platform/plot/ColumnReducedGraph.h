@@ -2,6 +2,12 @@
 
 #include <qcustomplot.h>
 
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
 namespace kr {
 
 // A graph whose adaptive sampling keeps null points: the component's own
@@ -9,13 +15,44 @@ namespace kr {
 // never wins, so a gap inside a pixel column vanished when zoomed out. The
 // reduction is redone from the full data on every draw, so zooming in shows
 // every point again.
+//
+// It can also draw X and Y arrays it shares with their owner instead of a
+// copy of its own: a trace of a million points then takes no memory here.
+// Shared points are drawn as a line with the graph's pen; the component's
+// functions that read the graph's own data (selection, rescaling to the
+// data, the legend) see none, and the plot uses none of them.
 class ColumnReducedGraph : public QCPGraph {
 public:
   ColumnReducedGraph(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) {}
 
+  // Draws x and y from now on (equal length, X ascending; the shorter one
+  // counts otherwise) instead of the graph's own data, which is left empty.
+  // Null arrays hold no points.
+  void Share(std::shared_ptr<const std::vector<double>> x, std::shared_ptr<const std::vector<double>> y);
+  // Lets go of shared arrays: the graph draws its own data again.
+  void Unshare();
+  bool Sharing() const { return x_ != nullptr || y_ != nullptr; }
+  // The shared points, of equal length; none when not sharing.
+  std::span<const double> SharedX() const;
+  std::span<const double> SharedY() const;
+
 protected:
+  void draw(QCPPainter* painter) override;
   void getOptimizedLineData(QVector<QCPGraphData>* lineData, const QCPGraphDataContainer::const_iterator& begin,
                             const QCPGraphDataContainer::const_iterator& end) const override;
+  // The shared points a draw joins, in X order: the visible ones and one
+  // beyond each side, reduced to pixel columns as the graph's own are.
+  void getSharedLineData(QVector<QCPGraphData>* lineData) const;
+
+private:
+  std::size_t sharedCount() const;
+  // Whether count points from firstKey to lastKey are few enough for their
+  // pixel columns to be drawn as they are.
+  bool drawnAsTheyAre(std::size_t count, double firstKey, double lastKey) const;
+  std::function<double(double)> columnEnd() const;
+
+  std::shared_ptr<const std::vector<double>> x_;
+  std::shared_ptr<const std::vector<double>> y_;
 };
 
 } // namespace kr

@@ -18,5 +18,9 @@ namespace kr {
 // that holds x; a column always takes at least the point it starts with.
 void ReduceToColumns(std::span<const QCPGraphData> points, const std::function<double(double)>& columnEnd,
                      QVector<QCPGraphData>& out);
+// The same for points held as separate X and Y arrays of equal length (the
+// shorter one counts otherwise).
+void ReduceToColumns(std::span<const double> x, std::span<const double> y,
+                     const std::function<double(double)>& columnEnd, QVector<QCPGraphData>& out);
 
 } // namespace kr

@@ -1,8 +1,8 @@
 #include "platform/plot/PlotTrace.h"
 
+#include "platform/plot/ColumnReducedGraph.h"
 #include "platform/plot/PlotPen.h"
 #include "platform/plot/PlotSurface.h"
-#include "platform/plot/TracePoints.h"
 #include "platform/sys/SafeFileWrite.h"
 
 #include <qcustomplot.h>
@@ -11,23 +11,29 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <utility>
 
 namespace kr {
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
 void appendNumber(QByteArray& out, double value) { out += QByteArray::number(value, 'g', 15); }
+
+// Writes the points of x and y to out, which holds as many, on the pass that
+// finds their range.
+TraceRange fill(std::span<const double> x, std::span<const double> y, QCPGraphData* out) {
+  return TraceRange::Of(x, y, [out](std::size_t i, double px, double py) {
+    out[i].key = px;
+    out[i].value = py;
+  });
+}
 
 } // namespace
 
-PlotTrace::PlotTrace(PlotSurface& surface, QCPGraph* graph, PlotHandle handle)
+PlotTrace::PlotTrace(PlotSurface& surface, ColumnReducedGraph* graph, PlotHandle handle)
     : surface_(surface), graph_(graph), handle_(handle) {
   graph_->setAdaptiveSampling(true);
   graph_->setLineStyle(QCPGraph::lsLine);
-  resetRange();
   applyPen();
   surface_.PlaceOnLayer(graph_, layer_);
 }
@@ -72,26 +78,8 @@ void PlotTrace::applyPen() {
   surface_.Changed();
 }
 
-void PlotTrace::resetRange() { minX_ = maxX_ = minY_ = maxY_ = NaN; }
-
-void PlotTrace::extend(std::span<const double> x, std::span<const double> y) {
-  const std::size_t n = std::min(x.size(), y.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    if (std::isnan(y[i]) || std::isnan(x[i]))
-      continue;
-    if (std::isnan(minX_)) {
-      minX_ = maxX_ = x[i];
-      minY_ = maxY_ = y[i];
-      continue;
-    }
-    minX_ = std::min(minX_, x[i]);
-    maxX_ = std::max(maxX_, x[i]);
-    minY_ = std::min(minY_, y[i]);
-    maxY_ = std::max(maxY_, y[i]);
-  }
-}
-
 void PlotTrace::SetData(std::span<const double> x, std::span<const double> y) {
+  graph_->Unshare();
   const std::size_t n = std::min(x.size(), y.size());
   QCPGraphDataContainer& container = *graph_->data();
   // A trace refreshed with as many points as before is written over in
@@ -99,65 +87,95 @@ void PlotTrace::SetData(std::span<const double> x, std::span<const double> y) {
   // at the same time.
   if (n == 0 || static_cast<std::size_t>(container.size()) != n) {
     container.clear();
-    SetPoints(TracePoints::From(x, y));
+    QVector<QCPGraphData> points(static_cast<qsizetype>(n));
+    const TraceRange range = fill(x, y, points.data());
+    // The container takes the vector over (implicit sharing): no copy.
+    container.set(points, range.Sorted);
+    takeRange(range);
+  } else {
+    const TraceRange range = fill(x, y, &*container.begin());
+    if (!range.Sorted)
+      container.sort();
+    takeRange(range);
+  }
+  surface_.Changed();
+}
+
+void PlotTrace::SetShared(std::shared_ptr<const std::vector<double>> x, std::shared_ptr<const std::vector<double>> y,
+                          const TraceRange& range) {
+  // The graph finds the visible points by their X.
+  if (!range.Sorted && x && y) {
+    SetData(*x, *y);
     return;
   }
-  TracePoints range;
-  TracePoints::Fill(x, y, &*container.begin(), range);
-  if (!range.Sorted)
-    container.sort();
+  graph_->Share(std::move(x), std::move(y));
   takeRange(range);
   surface_.Changed();
 }
 
-void PlotTrace::SetPoints(TracePoints points) {
-  QCPGraphDataContainer& container = *graph_->data();
-  container.clear();
-  // The container takes the vector over (implicit sharing): no copy.
-  container.set(points.Points, points.Sorted);
-  takeRange(points);
-  surface_.Changed();
-}
-
-void PlotTrace::takeRange(const TracePoints& points) {
+void PlotTrace::takeRange(const TraceRange& range) {
   // A dense trace fills its pixel columns, where smoothing shows nothing and
   // costs most of the drawing; a sparse one keeps its smooth line.
-  graph_->setAntialiased(static_cast<std::size_t>(graph_->data()->size()) <= kSmoothedPoints);
-  minX_ = points.MinX;
-  maxX_ = points.MaxX;
-  minY_ = points.MinY;
-  maxY_ = points.MaxY;
+  graph_->setAntialiased(Count() <= kSmoothedPoints);
+  range_ = range;
+}
+
+void PlotTrace::extend(const TraceRange& added) {
+  if (std::isnan(added.MinX))
+    return;
+  const bool none = std::isnan(range_.MinX);
+  range_.MinX = none ? added.MinX : std::min(range_.MinX, added.MinX);
+  range_.MaxX = none ? added.MaxX : std::max(range_.MaxX, added.MaxX);
+  range_.MinY = none ? added.MinY : std::min(range_.MinY, added.MinY);
+  range_.MaxY = none ? added.MaxY : std::max(range_.MaxY, added.MaxY);
+}
+
+void PlotTrace::copyShared() {
+  if (!graph_->Sharing())
+    return;
+  const std::span<const double> x = graph_->SharedX();
+  QVector<QCPGraphData> points(static_cast<qsizetype>(x.size()));
+  fill(x, graph_->SharedY(), points.data());
+  graph_->Unshare();
+  graph_->data()->set(points, true);
 }
 
 void PlotTrace::Append(std::span<const double> x, std::span<const double> y) {
+  copyShared();
   const std::size_t n = std::min(x.size(), y.size());
   QVector<QCPGraphData> points(static_cast<qsizetype>(n));
-  bool sorted = true;
-  for (std::size_t i = 0; i < n; ++i) {
-    points[static_cast<qsizetype>(i)] = QCPGraphData(x[i], y[i]);
-    if (i > 0 && x[i] < x[i - 1])
-      sorted = false;
-  }
-  graph_->data()->add(points, sorted);
-  extend(x.first(n), y.first(n));
+  const TraceRange added = fill(x.first(n), y.first(n), points.data());
+  graph_->data()->add(points, added.Sorted);
+  extend(added);
   surface_.Changed();
 }
 
 void PlotTrace::AddXY(double x, double y) { Append(std::span<const double>(&x, 1), std::span<const double>(&y, 1)); }
 
 void PlotTrace::Clear() {
+  graph_->Unshare();
   graph_->data()->clear();
-  resetRange();
+  range_ = TraceRange();
   surface_.Changed();
 }
 
-std::size_t PlotTrace::Count() const { return static_cast<std::size_t>(graph_->data()->size()); }
+std::size_t PlotTrace::Count() const {
+  return graph_->Sharing() ? graph_->SharedX().size() : static_cast<std::size_t>(graph_->data()->size());
+}
 
-double PlotTrace::X(std::size_t index) const { return graph_->data()->at(static_cast<int>(index))->key; }
+double PlotTrace::X(std::size_t index) const {
+  return graph_->Sharing() ? graph_->SharedX()[index] : graph_->data()->at(static_cast<int>(index))->key;
+}
 
-double PlotTrace::Y(std::size_t index) const { return graph_->data()->at(static_cast<int>(index))->value; }
+double PlotTrace::Y(std::size_t index) const {
+  return graph_->Sharing() ? graph_->SharedY()[index] : graph_->data()->at(static_cast<int>(index))->value;
+}
 
 std::size_t PlotTrace::LowerBound(double x) const {
+  if (graph_->Sharing()) {
+    const std::span<const double> xs = graph_->SharedX();
+    return static_cast<std::size_t>(std::lower_bound(xs.begin(), xs.end(), x) - xs.begin());
+  }
   const auto& data = *graph_->data();
   const auto it = std::lower_bound(data.constBegin(), data.constEnd(), x,
                                    [](const QCPGraphData& point, double key) { return point.key < key; });
@@ -165,17 +183,26 @@ std::size_t PlotTrace::LowerBound(double x) const {
 }
 
 bool PlotTrace::SaveDataToFile(const QString& fileName) const {
-  const auto& data = *graph_->data();
   QByteArray text;
-  text.reserve(data.size() * 32);
-  for (auto it = data.constBegin(); it != data.constEnd(); ++it) {
-    appendNumber(text, it->key);
+  text.reserve(static_cast<qsizetype>(Count() * 32));
+  const auto line = [&text](double x, double y) {
+    appendNumber(text, x);
     text += '\t';
-    if (std::isnan(it->value))
+    if (std::isnan(y))
       text += "Null";
     else
-      appendNumber(text, it->value);
+      appendNumber(text, y);
     text += "\r\n";
+  };
+  if (graph_->Sharing()) {
+    const std::span<const double> x = graph_->SharedX();
+    const std::span<const double> y = graph_->SharedY();
+    for (std::size_t i = 0; i < x.size(); ++i)
+      line(x[i], y[i]);
+  } else {
+    const auto& data = *graph_->data();
+    for (auto it = data.constBegin(); it != data.constEnd(); ++it)
+      line(it->key, it->value);
   }
   return ReplaceFileSafely(QFile::encodeName(fileName).toStdString(),
                            std::string_view(text.constData(), static_cast<std::size_t>(text.size())))

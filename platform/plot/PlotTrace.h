@@ -1,34 +1,35 @@
 #pragma once
 
 #include "platform/plot/PlotTypes.h"
+#include "platform/plot/TraceRange.h"
 
 #include <QColor>
 #include <QString>
 
 #include <cstddef>
+#include <memory>
 #include <span>
-
-class QCPGraph;
-class QCPGraphData;
+#include <vector>
 
 namespace kr {
 
+class ColumnReducedGraph;
 class PlotSurface;
-struct TracePoints;
 
 // One trace (data channel) of a plot surface: points in ascending X joined by
 // a line. A Y of NaN is a null point: the line breaks there.
 //
-// Large traces: the points go to the plot component in one interleaved block
-// built in a single pass, and each draw reduces the visible ones to a few
-// points per pixel column (first, lowest, highest, last; nulls kept), so a
-// million points replot as fast as a few thousand.
+// Large traces: the points are shared with whoever made them (SetShared) or
+// go to the plot component in one interleaved block built in a single pass,
+// and each draw reduces the visible ones to a few points per pixel column
+// (first, lowest, highest, last; nulls kept), so a million points replot as
+// fast as a few thousand.
 class PlotTrace {
 public:
   // Traces of up to this many points are drawn smoothed (antialiased).
   static constexpr std::size_t kSmoothedPoints = 4096;
 
-  PlotTrace(PlotSurface& surface, QCPGraph* graph, PlotHandle handle);
+  PlotTrace(PlotSurface& surface, ColumnReducedGraph* graph, PlotHandle handle);
   ~PlotTrace();
   PlotTrace(const PlotTrace&) = delete;
   PlotTrace& operator=(const PlotTrace&) = delete;
@@ -51,11 +52,16 @@ public:
   const QString& YAxisName() const { return yAxisName_; }
   void SetYAxisName(const QString& name) { yAxisName_ = name; }
 
-  // Replaces all points; x and y must be of equal length (the shorter one
-  // counts otherwise).
+  // Replaces all points with a copy of x and y, of equal length (the shorter
+  // one counts otherwise).
   void SetData(std::span<const double> x, std::span<const double> y);
-  // Replaces all points with points made before.
-  void SetPoints(TracePoints points);
+  // Replaces all points with x and y themselves, shared with their owner,
+  // who changes them only by copy-on-write; range is theirs (found where
+  // they were made). X not ascending is copied and put in order, as SetData
+  // does. Null arrays hold no points. The trace shares them until the next
+  // SetData, SetShared, Append or Clear.
+  void SetShared(std::shared_ptr<const std::vector<double>> x, std::shared_ptr<const std::vector<double>> y,
+                 const TraceRange& range);
   // Appends points after the last one.
   void Append(std::span<const double> x, std::span<const double> y);
   void AddXY(double x, double y);
@@ -68,10 +74,10 @@ public:
   std::size_t LowerBound(double x) const;
 
   // Over the points that are not null; NaN when there are none.
-  double DataMinX() const { return minX_; }
-  double DataMaxX() const { return maxX_; }
-  double DataMinY() const { return minY_; }
-  double DataMaxY() const { return maxY_; }
+  double DataMinX() const { return range_.MinX; }
+  double DataMaxX() const { return range_.MaxX; }
+  double DataMinY() const { return range_.MinY; }
+  double DataMaxY() const { return range_.MaxY; }
 
   // Writes the points as text: X, a tab and Y per line ("Null" for a null
   // point), each number in general format with up to 15 significant digits
@@ -80,13 +86,14 @@ public:
   bool SaveDataToFile(const QString& fileName) const;
 
 private:
-  void takeRange(const TracePoints& points);
-  void extend(std::span<const double> x, std::span<const double> y);
-  void resetRange();
+  void takeRange(const TraceRange& range);
+  void extend(const TraceRange& added);
+  // Moves shared points into the graph's own data.
+  void copyShared();
   void applyPen();
 
   PlotSurface& surface_;
-  QCPGraph* graph_;
+  ColumnReducedGraph* graph_;
   PlotHandle handle_;
   QString name_;
   QString xAxisName_;
@@ -96,7 +103,7 @@ private:
   QColor color_ = Qt::red;
   PlotLineStyle lineStyle_ = PlotLineStyle::Solid;
   int lineWidth_ = 1;
-  double minX_, maxX_, minY_, maxY_;
+  TraceRange range_;
 };
 
 } // namespace kr

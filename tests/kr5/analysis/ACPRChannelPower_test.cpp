@@ -68,8 +68,8 @@ TEST(CalculateACPR, BandsCoverTheBinsOfTheirEdgesAtFsOverN) {
 
 TEST(CalculateACPR, EdgesPeakAndVpp) {
   Example e;
-  e.spectrum.Y[10] = -3.5;
-  e.spectrum.Y[20] = -3.5; // the first of equal maxima counts
+  e.spectrum.Y.Writable()[10] = -3.5;
+  e.spectrum.Y.Writable()[20] = -3.5; // the first of equal maxima counts
   ASSERT_EQ(CalculateACPR(e.data), acprOK);
   const double expected[] = {23.08e6, 26.92e6, 18.08e6, 21.92e6, 28.08e6, 31.92e6, 13.08e6, 16.92e6, 33.08e6, 36.92e6};
   const double actual[] = {e.data.ChannelLow,  e.data.ChannelHigh, e.data.LowerLow,    e.data.LowerHigh,

@@ -2,6 +2,8 @@
 
 #include "kr5/channels/TPlotReadouts.h"
 
+#include <qcustomplot.h>
+
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -53,6 +55,33 @@ TEST(ChannelDisplayStage, SpectrumOf1024SamplesAt1MHz) {
   EXPECT_EQ(f.readouts->ACPR.SpectrumData, &channel.Model.PlotData);
   EXPECT_EQ(f.readouts->ACPR.SampleData, &channel.RawData);
   EXPECT_TRUE(channel.Model.StagesRun.size() == 4 && std::string(channel.Model.StagesRun.back()) == "Cooked");
+}
+
+// The trace draws the model's arrays themselves, for a long block analysed
+// on the worker as for a short one: the plot keeps no points of its own, and
+// the model writing its trace writes a copy, so the trace shows the block as
+// it was analysed until the next one is loaded.
+TEST(ChannelDisplayStage, TheTraceSharesTheModelsArrays) {
+  for (const int plotType : {1, 2}) {
+    for (const int samples : {1024, 65536}) {
+      SCOPED_TRACE(testing::Message() << "plot type " << plotType << ", " << samples << " samples");
+      RecordingPlot f(plotType);
+      f.link.Send(SineCodes(samples, 101, 1800.0, 2048.0));
+      TFormPlotChannel& channel = f.channel(1);
+      TXYData& data = channel.Model.PlotData;
+      const kr::PlotTrace& trace = *channel.PlotChannel;
+      ASSERT_EQ(trace.Count(), data.Y.size());
+      EXPECT_EQ(trace.DataMaxX(), data.X.back());
+      const QCustomPlot& canvas = f.plot->Plot->Plot();
+      for (int i = 0; i < canvas.graphCount(); ++i)
+        EXPECT_TRUE(canvas.graph(i)->data()->isEmpty()) << i;
+      const double* shown = data.Y.data();
+      const double first = data.Y[0];
+      data.Y.Writable()[0] = first + 1.0;
+      EXPECT_NE(data.Y.data(), shown);
+      EXPECT_EQ(trace.Y(0), first);
+    }
+  }
 }
 
 TEST(ChannelDisplayStage, XAxisSwitchesBetweenBinsAndFrequencyWithoutANewFFT) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -148,8 +149,11 @@ TEST(ChannelModelWorker, ALongBlocksResultsArriveLaterAndWhole) {
   EXPECT_EQ(f.model.RawData.Y.size(), static_cast<std::size_t>(kLong));
   EXPECT_EQ(f.acpr.DataPoints, kLong);
   EXPECT_EQ(f.acpr.Magnitude.size(), static_cast<std::size_t>(kLong / 2 + 1));
-  EXPECT_EQ(f.model.TakePlotPoints().Points.size(), static_cast<qsizetype>(kLong / 2 + 1));
-  EXPECT_TRUE(f.model.TakePlotPoints().Points.isEmpty()) << "the points are taken once";
+  const std::optional<kr::TraceRange> range = f.model.TakePlotRange();
+  ASSERT_TRUE(range.has_value());
+  EXPECT_TRUE(range->Sorted);
+  EXPECT_DOUBLE_EQ(range->MaxX, f.model.PlotData.X.back());
+  EXPECT_FALSE(f.model.TakePlotRange()) << "the range is taken once";
 }
 
 // Blocks that arrive faster than the worker analyses them: a block waiting
@@ -302,7 +306,7 @@ TEST(ChannelModelWorker, ResultsFollowThePlotAsItIsWhenTheyArrive) {
   EXPECT_EQ(bins.changes, 1);
   ASSERT_EQ(bins.model.PlotData.X.size(), static_cast<std::size_t>(kLong / 2 + 1));
   EXPECT_EQ(bins.model.PlotData.X.back(), kLong / 2);
-  EXPECT_TRUE(bins.model.TakePlotPoints().Points.isEmpty()) << "points made for Hz are not shown";
+  EXPECT_FALSE(bins.model.TakePlotRange()) << "the range found for Hz is not used";
 }
 
 // A reset forgets the data: what was still being analysed for it does not

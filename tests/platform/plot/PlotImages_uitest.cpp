@@ -14,6 +14,7 @@
 #include <clocale>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -211,18 +212,27 @@ TEST_F(PlotImages, ClipboardHoldsMetafileAndBitmap) {
   EXPECT_EQ(qvariant_cast<QImage>(mime->imageData()).size(), QSize(420, 300));
 }
 
+// The same text whether the trace holds a copy of its points or shares them.
 TEST_F(PlotImages, TraceTextMatchesTheGoldenFileInAnyLocale) {
-  const std::string saved = std::setlocale(LC_ALL, nullptr);
-  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  PlotTrace& trace = *surface.Trace(surface.AddTrace());
-  trace.SetData(std::vector<double>{-3, 0, 1e-7, 0.5, 123456789012.345},
-                std::vector<double>{1.25, std::nan(""), -0.1, 1e300, 2.0 / 3.0});
-  const bool written = trace.SaveDataToFile(path("trace.txt"));
-  QLocale::setDefault(QLocale::c());
-  std::setlocale(LC_ALL, saved.c_str());
-  ASSERT_TRUE(written);
-  EXPECT_EQ(readFile(path("trace.txt")), readFile(QStringLiteral(KR_TEST_FIXTURES "/plot/trace_export.txt")));
+  const std::vector<double> x{-3, 0, 1e-7, 0.5, 123456789012.345};
+  const std::vector<double> y{1.25, std::nan(""), -0.1, 1e300, 2.0 / 3.0};
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "copied");
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    PlotTrace& trace = *surface.Trace(surface.AddTrace());
+    if (shared)
+      trace.SetShared(std::make_shared<const std::vector<double>>(x), std::make_shared<const std::vector<double>>(y),
+                      TraceRange::Of(x, y));
+    else
+      trace.SetData(x, y);
+    const bool written = trace.SaveDataToFile(path("trace.txt"));
+    QLocale::setDefault(QLocale::c());
+    std::setlocale(LC_ALL, saved.c_str());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(readFile(path("trace.txt")), readFile(QStringLiteral(KR_TEST_FIXTURES "/plot/trace_export.txt")));
+  }
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "platform/plot/PlotEventDetach.h"
 #include "platform/plot/PlotSurface.h"
-#include "platform/plot/TracePoints.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 using namespace kr;
@@ -193,9 +193,10 @@ TEST_F(PlotSurfaceObjects, TraceKeepsNullGapsAndDataRange) {
   t.SetData(std::vector<double>{3, 1, 2}, std::vector<double>{30, 10, 20});
   EXPECT_DOUBLE_EQ(t.X(0), 1.0);
   EXPECT_DOUBLE_EQ(t.Y(2), 30.0);
-  // Points made beforehand (on another thread) go over as they are; a trace
-  // of nulls has no range.
-  t.SetPoints(kr::TracePoints::From(x, std::vector<double>(5, nan)));
+  // Points shared with their owner are drawn as they are, with the range
+  // found where they were made; a trace of nulls has no range.
+  const auto nulls = std::make_shared<const std::vector<double>>(5, nan);
+  t.SetShared(std::make_shared<const std::vector<double>>(x), nulls, TraceRange::Of(x, *nulls));
   EXPECT_EQ(t.Count(), 5u);
   EXPECT_TRUE(std::isnan(t.DataMinY()) && std::isnan(t.DataMaxX()));
   t.Clear();

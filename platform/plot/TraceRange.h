@@ -1,0 +1,61 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <span>
+
+namespace kr {
+
+// Where the points of a trace lie, found in one pass over its X and Y
+// arrays: away from the user-interface thread for a long trace.
+struct TraceRange {
+  // x and y of equal length (the shorter one counts otherwise).
+  static TraceRange Of(std::span<const double> x, std::span<const double> y) {
+    return Of(x, y, [](std::size_t, double, double) {});
+  }
+  // The same, handing each point to visit(index, x, y) on the way.
+  template <typename Visit> static TraceRange Of(std::span<const double> x, std::span<const double> y, Visit&& visit);
+
+  // X ascending.
+  bool Sorted = true;
+  // Over the points where neither X nor Y is null; all null (NaN) when none.
+  double MinX = std::numeric_limits<double>::quiet_NaN();
+  double MaxX = std::numeric_limits<double>::quiet_NaN();
+  double MinY = std::numeric_limits<double>::quiet_NaN();
+  double MaxY = std::numeric_limits<double>::quiet_NaN();
+};
+
+template <typename Visit>
+TraceRange TraceRange::Of(std::span<const double> x, std::span<const double> y, Visit&& visit) {
+  const std::size_t n = std::min(x.size(), y.size());
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  double minX = inf, maxX = -inf, minY = inf, maxY = -inf;
+  double previous = -inf;
+  bool sorted = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double px = x[i];
+    const double py = y[i];
+    visit(i, px, py);
+    sorted = sorted && !(px < previous);
+    previous = px;
+    if (!std::isnan(px) && !std::isnan(py)) {
+      minX = std::min(minX, px);
+      maxX = std::max(maxX, px);
+      minY = std::min(minY, py);
+      maxY = std::max(maxY, py);
+    }
+  }
+  TraceRange range;
+  range.Sorted = sorted;
+  if (minX <= maxX) {
+    range.MinX = minX;
+    range.MaxX = maxX;
+    range.MinY = minY;
+    range.MaxY = maxY;
+  }
+  return range;
+}
+
+} // namespace kr

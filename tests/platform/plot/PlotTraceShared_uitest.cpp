@@ -1,0 +1,168 @@
+#include "platform/plot/PlotSurface.h"
+
+#include <qcustomplot.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <memory>
+#include <vector>
+
+using namespace kr;
+
+namespace {
+
+constexpr double Null = std::numeric_limits<double>::quiet_NaN();
+
+using Values = std::shared_ptr<const std::vector<double>>;
+
+Values share(std::vector<double> values) { return std::make_shared<const std::vector<double>>(std::move(values)); }
+
+void setShared(PlotTrace& trace, const Values& x, const Values& y) { trace.SetShared(x, y, TraceRange::Of(*x, *y)); }
+
+bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// A trace that shares its points answers as one given a copy of the same
+// points, before and after it leaves sharing.
+TEST(SharedTrace, AnswersAsATraceOfCopiedPoints) {
+  struct Case {
+    const char* what;
+    std::vector<double> x, y;
+  };
+  const Case cases[] = {
+      {"ascending, with a null", {-2, 0, 0.5, 3, 7}, {4, Null, -1, 9, 2}},
+      {"unsorted, put in order", {3, 1, 2, 0}, {30, 10, Null, 0}},
+      {"nulls only", {1, 2}, {Null, Null}},
+      {"none", {}, {}},
+  };
+  const std::vector<double> appendedX{8, 9}, appendedY{-5, 11};
+  PlotSurface surface;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlotTrace& copied = *surface.Trace(surface.AddTrace());
+    PlotTrace& shared = *surface.Trace(surface.AddTrace());
+    const auto expectSame = [&] {
+      ASSERT_EQ(shared.Count(), copied.Count());
+      for (std::size_t i = 0; i < copied.Count(); ++i) {
+        EXPECT_EQ(shared.X(i), copied.X(i)) << i;
+        EXPECT_TRUE(same(shared.Y(i), copied.Y(i))) << i;
+      }
+      for (const double x : {-3.0, 0.0, 0.7, 2.0, 7.0, 8.5, 20.0})
+        EXPECT_EQ(shared.LowerBound(x), copied.LowerBound(x)) << x;
+      EXPECT_TRUE(same(shared.DataMinX(), copied.DataMinX()));
+      EXPECT_TRUE(same(shared.DataMaxX(), copied.DataMaxX()));
+      EXPECT_TRUE(same(shared.DataMinY(), copied.DataMinY()));
+      EXPECT_TRUE(same(shared.DataMaxY(), copied.DataMaxY()));
+    };
+    copied.SetData(c.x, c.y);
+    setShared(shared, share(c.x), share(c.y));
+    expectSame();
+    // Appending moves the shared points into the trace's own first.
+    copied.Append(appendedX, appendedY);
+    shared.Append(appendedX, appendedY);
+    EXPECT_EQ(shared.Count(), c.x.size() + appendedX.size());
+    expectSame();
+    setShared(shared, share(c.x), share(c.y));
+    shared.Clear();
+    EXPECT_EQ(shared.Count(), 0u);
+    EXPECT_TRUE(std::isnan(shared.DataMaxY()));
+  }
+}
+
+// The plot holds none of the points it shares: no copy of a long trace.
+TEST(SharedTrace, ThePlotKeepsNoCopyOfSharedPoints) {
+  PlotSurface surface;
+  PlotTrace& trace = *surface.Trace(surface.AddTrace());
+  const QCPGraph& graph = *surface.Plot().graph(0);
+  setShared(trace, share({0, 1, 2}), share({5, 6, 7}));
+  EXPECT_EQ(trace.Count(), 3u);
+  EXPECT_TRUE(graph.data()->isEmpty());
+  trace.AddXY(3, 8);
+  EXPECT_EQ(graph.data()->size(), 4);
+  setShared(trace, share({0, 1}), share({5, 6}));
+  EXPECT_TRUE(graph.data()->isEmpty());
+}
+
+// Two surfaces of the same size and axes, one trace each: the points given
+// to one as a copy, to the other shared.
+class SharedTraceDrawing : public ::testing::Test {
+protected:
+  void SetUp() override {
+    for (PlotSurface* surface : {&copied, &shared}) {
+      surface->resize(640, 400);
+      surface->show();
+      surface->AddTrace();
+      surface->Trace(0)->SetColor(Qt::blue);
+    }
+  }
+  void give(const std::vector<double>& x, const std::vector<double>& y) {
+    copied.Trace(0)->SetData(x, y);
+    setShared(*shared.Trace(0), share(x), share(y));
+  }
+  void zoom(double lower, double upper, bool reversed) {
+    for (PlotSurface* surface : {&copied, &shared}) {
+      surface->XAxis().SetMinSpan(lower, upper - lower);
+      surface->YAxis().SetMinSpan(-1.2, 2.4);
+      surface->Plot().xAxis->setRangeReversed(reversed);
+    }
+  }
+  static int bluePixels(const QImage& image) {
+    int count = 0;
+    for (int row = 0; row < image.height(); ++row)
+      for (int column = 0; column < image.width(); ++column) {
+        const QColor colour(image.pixel(column, row));
+        count += colour.blue() > 128 && colour.red() < 128;
+      }
+    return count;
+  }
+  PlotSurface copied;
+  PlotSurface shared;
+};
+
+// Shared points draw the very pixels of the same points copied: a smoothed
+// short trace, and a million points with a null gap at every zoom, the axis
+// either way round. The edges fall between points, so the line runs on to
+// the points beyond them.
+TEST_F(SharedTraceDrawing, DrawsThePixelsOfTheSamePointsCopied) {
+  struct Zoom {
+    const char* what;
+    double lower, upper;
+    bool reversed;
+  };
+  struct Case {
+    const char* what;
+    std::size_t points;
+    std::vector<Zoom> zooms;
+  };
+  constexpr double kGapFirst = 524'287.0, kGapLast = 524'289.0;
+  const Case cases[] = {
+      {"a short trace", 300, {{"all", -10, 310, false}, {"part, reversed", 40.5, 90.5, true}}},
+      {"a million points",
+       1'048'576,
+       {{"all", 0, 1'048'575, false},
+        {"all, reversed", 0, 1'048'575, true},
+        {"around the gap", kGapFirst - 3'000.5, kGapFirst + 3'000.5, false},
+        {"every point", kGapFirst - 40.5, kGapFirst + 40.5, false},
+        {"beyond the points", 2'000'000, 3'000'000, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<double> x(c.points), y(c.points);
+    for (std::size_t i = 0; i < c.points; ++i) {
+      x[i] = static_cast<double>(i);
+      y[i] = x[i] >= kGapFirst && x[i] <= kGapLast ? Null : std::sin(x[i] * 0.05);
+    }
+    give(x, y);
+    for (const Zoom& z : c.zooms) {
+      SCOPED_TRACE(z.what);
+      zoom(z.lower, z.upper, z.reversed);
+      const QImage expected = copied.RenderImage();
+      EXPECT_TRUE(shared.RenderImage() == expected);
+      EXPECT_EQ(bluePixels(expected) > 0, z.lower < static_cast<double>(c.points));
+    }
+  }
+}
+
+} // namespace
