@@ -141,15 +141,12 @@ void TFormPlotChannel::LoadDataIntoPlot(const TXYData& data, std::optional<kr::T
                        QString::asprintf("LoadDataIntoPlot (Ch %d, %d samples)", ChannelIndex, static_cast<int>(n)));
   const double ySpan = YAxis->Span(), yMin = YAxis->Min();
   const double xSpan = XAxis->Span(), xMin = XAxis->Min();
-  bool fit = false;
-  if (RescaleAxes) {
-    fit = true;
-  } else if (static_cast<int>(n) != PlotContext->PointCount) {
-    if (!PlotTypeChanged)
-      fit = true;
-    else
-      PlotTypeChanged = false;
-  }
+  // A trace of another length is fitted, except the first one after a change
+  // of plot type, which keeps the axes the type set. That first one ends the
+  // exception whichever way it is shown: left pending, it kept the next
+  // capture of another length out of view.
+  const bool fit = RescaleAxes || (static_cast<int>(n) != PlotContext->PointCount && !PlotTypeChanged);
+  PlotTypeChanged = false;
   if (PlotInfo)
     PlotInfo->RescaleRequested = fit;
   PlotContext->PointCount = static_cast<int>(n);

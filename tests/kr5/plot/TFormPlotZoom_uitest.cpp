@@ -59,6 +59,27 @@ TEST(PlotZoom, FirstSpectrumShowsTheWholeRange) {
   EXPECT_FALSE(plot.ActionYFullScale->isEnabled());
 }
 
+// A capture of another length (the size changed on the capture panel) is
+// fitted as it would be alone; only the first block after a change of plot
+// type keeps the axes the type set.
+TEST(PlotZoom, ABlockOfAnotherLengthIsFittedAgain) {
+  const std::vector<double> second = SineCodes(16384, 1601, 20.0, 2048.0);
+  PlotFixture alone(2);
+  alone.plot->Connect(1);
+  alone.link.Send(second);
+  PlotFixture fixture(2);
+  fixture.plot->Connect(1);
+  fixture.link.Send(SineCodes(4096, 401, 1800.0, 2048.0));
+  fixture.link.Send(second);
+  fixture.channel(1).Model.WaitForResults();
+  alone.channel(1).Model.WaitForResults();
+  for (const auto& [axis, expected] : {std::pair{&fixture.plot->Plot->YAxis(), &alone.plot->Plot->YAxis()},
+                                        std::pair{&fixture.plot->Plot->XAxis(), &alone.plot->Plot->XAxis()}}) {
+    EXPECT_NEAR(axis->Min(), expected->Min(), 1e-9);
+    EXPECT_NEAR(axis->Span(), expected->Span(), 1e-9);
+  }
+}
+
 TEST(PlotZoom, ClearPlotDisablesEveryDataCommandAndReturnsToTimeDomain) {
   PlotFixture fixture(2);
   TFormPlot& plot = *fixture.plot;
