@@ -96,6 +96,7 @@ void TChannelAnalysis::ReleaseWorkArrays() {
   fft_->ReleaseWorkArrays();
   spectrum_ = kr::RealBuffer();
   converted_ = kr::RealBuffer();
+  xAxis_ = kr::SharedValues();
 }
 
 void TChannelAnalysis::calculateFFT(const kr::RealBuffer& samples) {

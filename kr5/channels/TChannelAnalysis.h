@@ -6,6 +6,7 @@
 #include "kr5/channels/TChannelProcessingChain.h"
 #include "kr5/channels/TChannelResults.h"
 #include "platform/dataflow/RealBuffer.h"
+#include "platform/dataflow/SharedValues.h"
 
 #include <memory>
 
@@ -31,7 +32,8 @@ public:
   TChannelResults Run(const TChannelJob& job, TChannelResults spare = {});
 
   // Lets go of what is kept only to analyse the next block sooner (the
-  // engine's work arrays, the last spectrum and converted block) once blocks
+  // engine's work arrays, the last spectrum, converted block and X values)
+  // once blocks
   // have stopped coming; the figures and the results handed out stay.
   void ReleaseWorkArrays();
 
@@ -51,6 +53,7 @@ private:
   void linearityStage(const kr::RealBuffer& in, kr::RealBuffer& out, int plotType);
   void cookedStage(const kr::RealBuffer& in);
   void placeSpectrum(int points);
+  void placeX(double first, double step);
   void calculateFFT(const kr::RealBuffer& samples);
   void setSampleWidth(int bits);
   void notice(const QString& text);
@@ -67,6 +70,10 @@ private:
   kr::RealBuffer spectrum_;
   // The last block the raw stage converted, for the next one's values.
   kr::RealBuffer converted_;
+  // The X values handed out last, with their first value and step.
+  kr::SharedValues xAxis_;
+  double xFirst_ = 0.0;
+  double xStep_ = 0.0;
   // The job being run, its results, and the sample width as it stands
   // meanwhile.
   const TChannelJob* job_ = nullptr;

@@ -212,28 +212,22 @@ void TChannelAnalysis::cookedStage(const kr::RealBuffer& in) {
   TXYData& plot = results_.PlotData;
   results_.HasPlotData = true;
   plot.Y.assign(values.begin(), values.end());
-  plot.X.resize(plot.Y.size());
   if (job.Dump)
     DumpChannelData(in,
                     MakeTimeStampedFileName(job.DumpFolder +
                                                 QString::asprintf("Channel_%d_Cooked_Data.txt", channel_),
                                             QStringLiteral("_"), true, true),
                     false);
-  auto codesAsX = [&plot](double first) {
-    std::vector<double>& x = plot.X.Writable();
-    for (std::size_t i = 0; i < x.size(); ++i)
-      x[i] = first + static_cast<double>(i);
-  };
   if (job.DataType == 1) {
     results_.HasInsufficientCodes = true;
     results_.InsufficientCodes = HasInsufficientCodes(values);
-    codesAsX(0.0);
+    placeX(0.0, 1.0);
     return;
   }
   switch (job.PlotType) {
   case 1:
   case 3:
-    codesAsX(0.0);
+    placeX(0.0, 1.0);
     break;
   case 2:
   case 6:
@@ -241,13 +235,30 @@ void TChannelAnalysis::cookedStage(const kr::RealBuffer& in) {
     break;
   case 4:
   case 5:
-    codesAsX(static_cast<double>(results_.INLDNLResults.FirstCurveCode));
+    placeX(static_cast<double>(results_.INLDNLResults.FirstCurveCode), 1.0);
     break;
   default:
     if (logger_)
       logger_->Error("Unknown Plot type");
+    placeX(0.0, 0.0);
     break;
   }
+}
+
+// The X values hang on the trace's length, first value and step alone:
+// blocks in a row share one array rather than each filling its own (a
+// million samples' X takes 8 MB).
+void TChannelAnalysis::placeX(double first, double step) {
+  const std::size_t n = results_.PlotData.Y.size();
+  if (xAxis_.size() != n || xFirst_ != first || xStep_ != step) {
+    std::vector<double> x(n);
+    for (std::size_t i = 0; i < n; ++i)
+      x[i] = first + static_cast<double>(i) * step;
+    xAxis_ = kr::SharedValues(std::move(x));
+    xFirst_ = first;
+    xStep_ = step;
+  }
+  results_.PlotData.X = xAxis_;
 }
 
 void TChannelAnalysis::placeSpectrum(int points) {
@@ -258,5 +269,5 @@ void TChannelAnalysis::placeSpectrum(int points) {
   // that came another way the N its N/2 + 1 points stand for.
   const int samples = samplesAnalysed_ > 0 && samplesAnalysed_ / 2 + 1 == points ? samplesAnalysed_ : 2 * (points - 1);
   results_.BinWidth = SpectrumBinWidth(job_->SamplingRate, samples);
-  FillSpectrumXAxis(points, job_->Controls.XAxisFrequency ? results_.BinWidth : 1.0, plot.X.Writable());
+  placeX(0.0, job_->Controls.XAxisFrequency ? results_.BinWidth : 1.0);
 }

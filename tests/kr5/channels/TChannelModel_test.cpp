@@ -223,6 +223,38 @@ TEST(ChannelModelWorker, NoBlockIsHeldOnceAnalysed) {
   EXPECT_EQ(reused.model.FFTStatistics.SNR, fresh.model.FFTStatistics.SNR);
 }
 
+// A trace's X values hang on its length, first value and step alone: blocks
+// in a row share one array of them; another length, or a spectrum's X in
+// bins rather than Hz, has its own.
+TEST(ChannelModelWorker, BlocksInARowShareTheirXValues) {
+  for (const int plotType : {1, 2}) {
+    SCOPED_TRACE(plotType);
+    ModelFixture f(plotType);
+    const auto analyse = [&f](int n, int bin) {
+      f.model.RawData.Y = SineCodes(n, bin, 1000.0, 2048.0);
+      f.model.ProcessData();
+      f.model.WaitForResults();
+      return f.model.PlotData;
+    };
+    const TXYData first = analyse(kLong, 1021);
+    const TXYData second = analyse(kLong, 77);
+    EXPECT_TRUE(second.X.SharesWith(first.X));
+    EXPECT_FALSE(second.Y.SharesWith(first.Y));
+    const TXYData shorter = analyse(kLong / 2, 77);
+    EXPECT_FALSE(shorter.X.SharesWith(first.X));
+    const double step = plotType == 2 ? f.model.BinWidth : 1.0;
+    ASSERT_EQ(shorter.X.size(), shorter.Y.size());
+    for (std::size_t i = 0; i < shorter.X.size(); i += 999)
+      EXPECT_EQ(shorter.X[i], static_cast<double>(i) * step);
+    if (plotType == 2) {
+      f.controls.XAxisFrequency = false;
+      const TXYData bins = analyse(kLong / 2, 77);
+      EXPECT_FALSE(bins.X.SharesWith(shorter.X));
+      EXPECT_EQ(bins.X.back(), static_cast<double>(bins.X.size() - 1));
+    }
+  }
+}
+
 // Once blocks stop coming the analysis lets go of its work arrays; the
 // figures and the trace shown stay, and the channel analyses again (areas
 // changed, or the next block) as before.
