@@ -251,10 +251,7 @@ void TChannelAnalysis::cookedStage(const kr::RealBuffer& in) {
 void TChannelAnalysis::placeX(double first, double step) {
   const std::size_t n = results_.PlotData.Y.size();
   if (xAxis_.size() != n || xFirst_ != first || xStep_ != step) {
-    std::vector<double> x(n);
-    for (std::size_t i = 0; i < n; ++i)
-      x[i] = first + static_cast<double>(i) * step;
-    xAxis_ = kr::SharedValues(std::move(x));
+    xAxis_ = EvenXValues(n, first, step);
     xFirst_ = first;
     xStep_ = step;
   }

@@ -237,7 +237,8 @@ void TChannelModel::adopt(TChannelResults r) {
     const bool frequency = context_.FFTControls == nullptr || context_.FFTControls->XAxisFrequency;
     if (r.HasSpectrumAxes && r.XAxisFrequency != frequency) {
       plotRange_.reset();
-      FillSpectrumXAxis(static_cast<int>(PlotData.X.size()), frequency ? BinWidth : 1.0, PlotData.X.Writable());
+      // New values: the ones given are shared with the analysis.
+      PlotData.X = EvenXValues(PlotData.X.size(), 0.0, frequency ? BinWidth : 1.0);
     }
   }
   if (!r.Statistics)

@@ -139,9 +139,7 @@ void TFormPlotChannel::ChangeXAxisUnits() {
     return;
   const bool frequency = PlotContext->FFTControls == nullptr || PlotContext->FFTControls->XAxisFrequency;
   // New values, not a copy of the ones the trace still draws.
-  std::vector<double> x;
-  FillSpectrumXAxis(static_cast<int>(n), frequency ? Model.BinWidth : 1.0, x);
-  data.X = std::move(x);
+  data.X = EvenXValues(n, 0.0, frequency ? Model.BinWidth : 1.0);
   for (TChannelOverlay* overlay : marks())
     overlay->Update(Model);
   UpdateExclusionAreas();

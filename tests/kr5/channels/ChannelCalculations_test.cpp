@@ -51,14 +51,15 @@ TEST(GeneralStats, LowestHighestAndMidpoint) {
 TEST(SpectrumAxes, BinWidthIsTheRateOverTheSamples) {
   EXPECT_DOUBLE_EQ(SpectrumBinWidth(1e6, 1024), 976.5625);
   EXPECT_EQ(SpectrumBinWidth(1e6, 0), 0.0);
-  std::vector<double> bins{7.0};
-  std::vector<double> frequency;
-  FillSpectrumXAxis(513, 1.0, bins);
-  FillSpectrumXAxis(513, 976.5625, frequency);
+  const std::vector<double> bins = EvenXValues(513, 0.0, 1.0);
+  const std::vector<double> frequency = EvenXValues(513, 0.0, 976.5625);
+  const std::vector<double> codes = EvenXValues(3, -2.0, 1.0);
   ASSERT_EQ(bins.size(), 513u);
   EXPECT_EQ(bins[0], 0.0);
   EXPECT_EQ(bins[512], 512.0);
   EXPECT_DOUBLE_EQ(frequency[512], 500000.0);
+  EXPECT_EQ(codes, (std::vector<double>{-2.0, -1.0, 0.0}));
+  EXPECT_TRUE(EvenXValues(0, 1.0, 1.0).empty());
 }
 
 TEST(CodeSufficiency, ThinCodeBetweenTheFirstAndLastHitCounts) {
