@@ -103,6 +103,8 @@ void TFFT::DoFFTCalcs() {
       Log.Exit("DoFFTCalcs");
       return;
     }
+    // The work arrays may have been let go since the block came.
+    WindowedResults->MakeWork();
     kr_windowBlock(TimeData.Data(), WindowedResults.get(), BitsPerSample, WindowType, n);
     WindowedType = WindowType;
     WindowedBits = BitsPerSample;

@@ -52,7 +52,6 @@ int kr_windowedDft(const double* samples, TFFT::TWindowedDFTResults* results, in
 
 void kr_windowBlock(const double* samples, TFFT::TWindowedDFTResults* results, int bits, int windowType, int n) {
   TFFT::TWindowedDFTResults& r = *results;
-  r.MakeWork();
   if (r.TimeWindowType != windowType)
     buildWindow(r, windowType, n);
   // The codes' sum and extremes come with the window; the sum only meets a
@@ -64,7 +63,6 @@ void kr_windowBlock(const double* samples, TFFT::TWindowedDFTResults* results, i
 
 void kr_transformWindowed(TFFT::TWindowedDFTResults* results, int bits, int n) {
   TFFT::TWindowedDFTResults& r = *results;
-  r.MakeWork();
   // The spectrum of a real block is conjugate-symmetric: transform the lower
   // half only, then take magnitudes and decibels (20·log10(x) = ln(x)·20/ln 10)
   // in one pass.
