@@ -51,8 +51,6 @@ TChannelResults reusing(TChannelResults spare) {
     to.swap(from);
     to.clear();
   };
-  take(fresh.RawData.X, spare.RawData.X);
-  take(fresh.RawData.Y, spare.RawData.Y);
   take(fresh.PlotData.X, spare.PlotData.X);
   take(fresh.PlotData.Y, spare.PlotData.Y);
   take(fresh.ACPRMagnitude, spare.ACPRMagnitude);

@@ -49,9 +49,9 @@ void TChannelAnalysis::rawStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
                     MakeTimeStampedFileName(job.DumpFolder + QString::asprintf("Channel_%d_Raw_Data.txt", channel_),
                                             QStringLiteral("_"), true, true),
                     false);
-  const std::span<const double> samples = in.Values();
+  // The block itself is kept, not a copy: whoever writes to it copies first.
   TXYData& raw = results_.RawData;
-  raw.Y.assign(samples.begin(), samples.end());
+  raw.Y = kr::SharedValues(in);
   raw.X.clear();
   results_.HasRaw = true;
   // A block to convert goes into the memory of the last one converted.

@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -207,8 +208,9 @@ void TChannelModel::adopt(TChannelResults r) {
     SetSampleWidth(width);
   if (!r.Statistics)
     StagesRun = std::move(r.StagesRun);
+  // The block replaced goes: the next results share their own block.
   if (r.HasRaw)
-    std::swap(RawData, r.RawData);
+    RawData = std::exchange(r.RawData, TXYData());
   if (r.HasGeneralStats)
     GeneralStats = r.GeneralStats;
   if (r.HasHistogram)

@@ -1,5 +1,7 @@
 #include "platform/dataflow/RealBuffer.h"
 
+#include "platform/dataflow/SharedValues.h"
+
 #include <algorithm>
 
 namespace kr {
@@ -11,6 +13,8 @@ RealBuffer::RealBuffer(std::vector<double> values)
 
 RealBuffer::RealBuffer(const double* values, std::size_t count)
     : values_(std::make_shared<std::vector<double>>(values, values + count)) {}
+
+RealBuffer::RealBuffer(const SharedValues& values) : values_(values.values_) {}
 
 std::span<const double> RealBuffer::Values() const {
   if (!values_)

@@ -7,6 +7,8 @@
 
 namespace kr {
 
+class SharedValues;
+
 // A block of samples (doubles) that is shared, not copied, as it passes from
 // stage to stage. Writing goes through a writable view, which first gives
 // this buffer its own copy when the values are shared with another buffer,
@@ -17,6 +19,8 @@ public:
   explicit RealBuffer(std::size_t size);
   explicit RealBuffer(std::vector<double> values);
   RealBuffer(const double* values, std::size_t count);
+  // Shares the array's values, as copies of one buffer share them.
+  explicit RealBuffer(const SharedValues& values);
 
   std::size_t Size() const { return values_ ? values_->size() : 0; }
   bool Empty() const { return Size() == 0; }
@@ -36,6 +40,7 @@ public:
   bool Shared() const { return values_.use_count() > 1; }
 
 private:
+  friend class SharedValues;
   std::shared_ptr<std::vector<double>> values_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/dataflow/SharedValues.h"
 
+#include "platform/dataflow/RealBuffer.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -7,6 +9,8 @@ namespace kr {
 
 SharedValues::SharedValues(std::vector<double> values)
     : values_(std::make_shared<std::vector<double>>(std::move(values))) {}
+
+SharedValues::SharedValues(const RealBuffer& block) : values_(block.values_) {}
 
 const std::vector<double>& SharedValues::values() const {
   static const std::vector<double> none;

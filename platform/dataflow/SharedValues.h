@@ -8,6 +8,8 @@
 
 namespace kr {
 
+class RealBuffer;
+
 // An array of doubles that its copies share instead of copying: a trace of a
 // million points is held once by its model and by the plot that draws it.
 // It reads as a const std::vector<double> does. Writing goes through
@@ -33,6 +35,8 @@ public:
   SharedValues() = default;
   SharedValues(std::vector<double> values);
   SharedValues(std::initializer_list<double> values) : SharedValues(std::vector<double>(values)) {}
+  // Shares the block's values: a block kept as a trace is not copied.
+  explicit SharedValues(const RealBuffer& block);
 
   std::size_t size() const { return values().size(); }
   bool empty() const { return values().empty(); }
@@ -67,6 +71,7 @@ public:
   friend bool operator==(const SharedValues& a, const std::vector<double>& b) { return a.values() == b; }
 
 private:
+  friend class RealBuffer;
   const std::vector<double>& values() const;
   // True when this holder has values and nobody else holds them.
   bool own() const;

@@ -195,17 +195,20 @@ TEST(ChannelModelWorker, ArraysReusedFromTheBlockBeforeHoldOnlyTheNewBlock) {
   EXPECT_EQ(reused.acpr.Magnitude, fresh.acpr.Magnitude);
 }
 
-// A capture writes its next block into the memory of one nothing holds any
-// more: the analysis keeps no block it was handed. Blocks of two's-complement
-// codes, converted into the memory of the one before, give what they give
-// alone.
-TEST(ChannelModelWorker, NoBlockIsHeldOnceAnalysed) {
+// The channel keeps the block it shows, not a copy of it, and nothing more:
+// once the next block is in, a capture may write into the memory of the one
+// before. Blocks of two's-complement codes, converted into the memory of the
+// one before, give what they give alone.
+TEST(ChannelModelWorker, OnlyTheBlockShownIsHeld) {
   ModelFixture f(2);
   f.link.SourceOutput().Link(f.model.Raw.Input());
   const kr::RealBuffer block(SineCodes(kLong, 1021, 1000.0, 2048.0));
   f.link.output.SendData(block);
   f.model.WaitForResults();
   EXPECT_EQ(f.fundamentals, std::vector<int>{1021});
+  EXPECT_EQ(f.model.RawData.Y.data(), block.Data());
+  f.link.Send(SineCodes(kLong, 1031, 1000.0, 2048.0));
+  f.model.WaitForResults();
   EXPECT_FALSE(block.Shared());
 
   const std::vector<double> around = SineCodes(kLong, 1021, 1000.0, 0.0);

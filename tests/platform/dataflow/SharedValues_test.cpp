@@ -1,5 +1,7 @@
 #include "platform/dataflow/SharedValues.h"
 
+#include "platform/dataflow/RealBuffer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,3 +101,24 @@ TEST(SharedValues, ReplacingCopiesNothingAndReusesOwnMemory) {
 }
 
 } // namespace
+
+// A block kept as a trace, and a trace sent as a block, share their values;
+// whichever side writes gets its own copy and the other keeps its values.
+TEST(SharedValues, BlocksAndArraysShareTheirValues) {
+  const RealBuffer block(std::vector<double>{1, 2, 3});
+  SharedValues trace(block);
+  EXPECT_EQ(trace.data(), block.Data());
+  trace.Writable()[0] = 10;
+  EXPECT_EQ(block.Values()[0], 1.0);
+  EXPECT_EQ(trace, (std::vector<double>{10, 2, 3}));
+
+  RealBuffer resent(trace);
+  EXPECT_EQ(resent.Data(), trace.data());
+  EXPECT_TRUE(resent.Shared());
+  resent.Writable()[1] = 20;
+  EXPECT_EQ(trace, (std::vector<double>{10, 2, 3}));
+  EXPECT_EQ(resent.Values()[1], 20.0);
+
+  EXPECT_TRUE(RealBuffer(SharedValues()).Empty());
+  EXPECT_TRUE(SharedValues(RealBuffer()).empty());
+}
