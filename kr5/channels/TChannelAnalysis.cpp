@@ -92,7 +92,6 @@ TChannelResults TChannelAnalysis::Run(const TChannelJob& job, TChannelResults sp
 
 void TChannelAnalysis::ReleaseWorkArrays() {
   fft_->ReleaseWorkArrays();
-  spectrum_ = kr::RealBuffer();
   converted_ = kr::RealBuffer();
   xAxis_ = kr::SharedValues();
 }

@@ -32,9 +32,8 @@ public:
   TChannelResults Run(const TChannelJob& job, TChannelResults spare = {});
 
   // Lets go of what is kept only to analyse the next block sooner (the
-  // engine's work arrays, the last spectrum, converted block and X values)
-  // once blocks
-  // have stopped coming; the figures and the results handed out stay.
+  // engine's work arrays, the last converted block and X values) once
+  // blocks have stopped coming; the figures and the results handed out stay.
   void ReleaseWorkArrays();
 
   TFFT& Engine() { return *fft_; }
@@ -66,8 +65,6 @@ private:
   // the results.
   TACPRData acpr_;
   std::unique_ptr<TFFT> fft_;
-  // The spectrum the FFT stage hands on, kept for the next block.
-  kr::RealBuffer spectrum_;
   // The last block the raw stage converted, for the next one's values.
   kr::RealBuffer converted_;
   // The X values handed out last, with their first value and step.

@@ -73,14 +73,12 @@ void TChannelAnalysis::fftStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
   const TMethodLog log(logger_, "SLGenericRealFFTProcessData");
   analyseSpectrum(in);
   const TFFT& fft = *fft_;
-  const int points = fft.SpectrumBins;
-  // Nothing holds the last block's spectrum any more: it is written over.
-  spectrum_.Resize(static_cast<std::size_t>(points));
-  if (points > 0) {
-    const std::span<double> spectrum = spectrum_.Writable();
-    std::copy_n(fft.DisplaySpectrum, points, spectrum.begin());
-  }
-  out = spectrum_;
+  const int points = fft.DisplaySpectrum ? fft.SpectrumBins : 0;
+  // The spectrum goes into the memory of the one shown before, once the
+  // plot no longer draws that.
+  std::vector<double> spectrum = results_.PlotData.Y.Release();
+  spectrum.assign(fft.DisplaySpectrum, fft.DisplaySpectrum + points);
+  out = kr::RealBuffer(std::move(spectrum));
 }
 
 // The engine's failures are logged; those of the analysis itself are shown
@@ -211,7 +209,8 @@ void TChannelAnalysis::cookedStage(const kr::RealBuffer& in) {
   const std::span<const double> values = in.Values();
   TXYData& plot = results_.PlotData;
   results_.HasPlotData = true;
-  plot.Y.assign(values.begin(), values.end());
+  // The curve is the block the stage before made, shared, not copied.
+  plot.Y = kr::SharedValues(in);
   if (job.Dump)
     DumpChannelData(in,
                     MakeTimeStampedFileName(job.DumpFolder +

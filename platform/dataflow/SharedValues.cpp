@@ -49,6 +49,14 @@ void SharedValues::resize(std::size_t count, double value) {
   values_ = std::move(fresh);
 }
 
+std::vector<double> SharedValues::Release() {
+  std::vector<double> released;
+  if (own())
+    released.swap(*values_);
+  values_.reset();
+  return released;
+}
+
 void SharedValues::clear() {
   if (own())
     values_->clear();

@@ -61,6 +61,11 @@ public:
   void swap(SharedValues& other) noexcept { values_.swap(other.values_); }
   friend void swap(SharedValues& a, SharedValues& b) noexcept { a.swap(b); }
 
+  // Empties this array and gives up its vector for the taker to fill anew:
+  // the vector itself when nobody else holds it (its memory is reused), else
+  // an empty one.
+  std::vector<double> Release();
+
   // The values for another holder that only reads them; null when there are
   // none. Writing here afterwards leaves them as they are.
   std::shared_ptr<const std::vector<double>> Share() const { return values_; }

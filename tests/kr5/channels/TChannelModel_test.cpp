@@ -195,6 +195,28 @@ TEST(ChannelModelWorker, ArraysReusedFromTheBlockBeforeHoldOnlyTheNewBlock) {
   EXPECT_EQ(reused.acpr.Magnitude, fresh.acpr.Magnitude);
 }
 
+// A time trace is the block itself; a spectrum is written into the memory of
+// the one shown before it, once the channel shows a newer one.
+TEST(ChannelModelWorker, TracesShareTheirArraysInsteadOfCopying) {
+  ModelFixture time(1);
+  time.link.SourceOutput().Link(time.model.Raw.Input());
+  time.link.Send(SineCodes(kLong, 1021, 1000.0, 2048.0));
+  time.model.WaitForResults();
+  EXPECT_EQ(time.model.PlotData.Y.data(), time.model.RawData.Y.data());
+
+  ModelFixture f(2);
+  f.link.SourceOutput().Link(f.model.Raw.Input());
+  std::vector<const double*> spectra;
+  for (const double cycles : {1021.0, 1031.0, 1041.0}) {
+    f.link.Send(SineCodes(kLong, cycles, 1000.0, 2048.0));
+    f.model.WaitForResults();
+    spectra.push_back(f.model.PlotData.Y.data());
+  }
+  EXPECT_EQ(f.fundamentals, (std::vector<int>{1021, 1031, 1041}));
+  EXPECT_NE(spectra[1], spectra[0]);
+  EXPECT_EQ(spectra[2], spectra[0]);
+}
+
 // The channel keeps the block it shows, not a copy of it, and nothing more:
 // once the next block is in, a capture may write into the memory of the one
 // before. Blocks of two's-complement codes, converted into the memory of the

@@ -122,3 +122,19 @@ TEST(SharedValues, BlocksAndArraysShareTheirValues) {
   EXPECT_TRUE(RealBuffer(SharedValues()).Empty());
   EXPECT_TRUE(SharedValues(RealBuffer()).empty());
 }
+
+// Released values are the array's own memory only when nobody else reads
+// them: a plot still drawing them keeps them as they are.
+TEST(SharedValues, ReleaseGivesUpOnlyValuesNobodyElseHolds) {
+  SharedValues own{1, 2, 3};
+  const double* memory = own.data();
+  const std::vector<double> released = own.Release();
+  EXPECT_EQ(released.data(), memory);
+  EXPECT_TRUE(own.empty());
+
+  SharedValues model{4, 5};
+  const std::shared_ptr<const std::vector<double>> plot = model.Share();
+  EXPECT_TRUE(model.Release().empty());
+  EXPECT_TRUE(model.empty());
+  EXPECT_EQ(*plot, (std::vector<double>{4, 5}));
+}
