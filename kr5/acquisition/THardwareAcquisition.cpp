@@ -30,7 +30,6 @@ void THardware::StartAcquisition(bool singleShot, TADCHardwareEntry* target, Kr_
   }
   const std::int64_t length = TSampleBuffer::LengthFor(request->TransferSize, target->Channel->AcquiredChannels);
   QString refusal;
-  TSampleBuffer buffer;
   if (length < 1)
     refusal = QString("Nothing to capture: %1 samples of %2 channels.")
                   .arg(request->TransferSize)
@@ -41,8 +40,6 @@ void THardware::StartAcquisition(bool singleShot, TADCHardwareEntry* target, Kr_
                   .arg(target->Channel->AcquiredChannels)
                   .arg(length)
                   .arg(TSampleBuffer::MaxLength);
-  else if (buffer = TSampleBuffer::Allocate(length); !buffer.Data)
-    refusal = QString("Not enough memory for a capture buffer of %1 samples.").arg(length);
   if (!refusal.isEmpty()) {
     if (Logger)
       Logger->Error(refusal);
@@ -74,7 +71,7 @@ void THardware::StartAcquisition(bool singleShot, TADCHardwareEntry* target, Kr_
   }
 
   ContinuousCapture = !singleShot;
-  ReadThread = std::make_shared<TReadThread>(api_, *target, *request, std::move(buffer), singleShot,
+  ReadThread = std::make_shared<TReadThread>(api_, *target, *request, static_cast<std::size_t>(length), singleShot,
                                              readThreadNews_.sender(), ++acquisitionSerial_, ReadThreadPause);
   emit session_.captureStarted(ContinuousCapture);
 }
@@ -165,17 +162,16 @@ void THardware::CaptureParametersChanged(Kr_Capture_Request* request) {
     return;
   }
   const std::int64_t length = TSampleBuffer::LengthFor(request->TransferSize, CaptureTarget->Channel->AcquiredChannels);
-  TSampleBuffer buffer = TSampleBuffer::Allocate(length);
-  if (!buffer.Data) {
+  if (!TSampleBuffer::Readable(length)) {
     // The running acquisition goes on with the settings it has.
-    const QString refusal = QString("Capture settings not changed: no buffer of %1 samples can be made.").arg(length);
+    const QString refusal = QString("Capture settings not changed: a capture of %1 samples cannot be read.").arg(length);
     if (Logger)
       Logger->Error(refusal);
     UiServices::Current().MessageBox(refusal, "Acquisition", UiServices::mkError, UiServices::mbOK);
     return;
   }
   BufferLength = length;
-  ReadThread->SetNewCaptureParameters(*request, std::move(buffer));
+  ReadThread->SetNewCaptureParameters(*request, static_cast<std::size_t>(length));
 }
 
 void THardware::ProcessData() {

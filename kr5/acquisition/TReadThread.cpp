@@ -8,16 +8,38 @@
 
 #include <pthread.h>
 
-#include <algorithm>
+#include <cstring>
+#include <new>
+#include <span>
 #include <utility>
-#include <vector>
+
+namespace {
+
+// The library writes its 32-bit codes into the first half of the block's
+// memory; each becomes the real value in its own place. Widened from the
+// last down: value i covers the bytes of codes 2i and 2i + 1, both read
+// before it (code 0 is read before value 0 is written over it). The codes
+// are read as bytes, so no double is read through an integer's type.
+void widenCodes(std::span<double> block) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
+  for (std::size_t i = block.size(); i-- > 0;) {
+    std::int32_t code;
+    std::memcpy(&code, bytes + i * sizeof code, sizeof code);
+    block[i] = static_cast<double>(code);
+  }
+}
+
+// The block's memory holds two codes a value, room for all of them.
+static_assert(2 * sizeof(std::int32_t) == sizeof(double));
+
+} // namespace
 
 TReadThread::TReadThread(const KrBoardApi& api, const TADCHardwareEntry& target, const Kr_Capture_Request& request,
-                         TSampleBuffer buffer, bool singleShot, TReadThreadNews::Sender news, unsigned acquisition,
+                         std::size_t length, bool singleShot, TReadThreadNews::Sender news, unsigned acquisition,
                          std::chrono::milliseconds pause)
     : api_(api), boardHandle_(static_cast<KrHandle>(target.Board->Index)),
       dutHandle_(static_cast<KrHandle>(target.DUT->Index)), singleShot_(singleShot), news_(std::move(news)),
-      acquisition_(acquisition), pause_(pause), request_(request), buffer_(std::move(buffer)) {
+      acquisition_(acquisition), pause_(pause), request_(request), length_(length) {
   if (FormCodeSite)
     Logger = FormCodeSite->GetCodeSiteObject("TReadThread", "Read Thread Module", false, 0xDCFA96);
   if (Logger)
@@ -62,17 +84,13 @@ int TReadThread::ReturnValue() const {
   return returnValue_;
 }
 
-void TReadThread::SetNewCaptureParameters(const Kr_Capture_Request& request, TSampleBuffer buffer) {
+void TReadThread::SetNewCaptureParameters(const Kr_Capture_Request& request, std::size_t length) {
   if (Logger)
     Logger->EnterMethod("SetNewCaptureParameters");
-  TSampleBuffer replaced;
   {
     const std::lock_guard lock(parametersMutex_);
-    if (newParameters_)
-      replaced = std::move(newParameters_->second);
-    newParameters_.emplace(request, std::move(buffer));
+    newParameters_.emplace(request, length);
   }
-  // A change not yet taken over is freed here, outside the lock.
   if (Logger)
     Logger->ExitMethod("SetNewCaptureParameters");
 }
@@ -118,10 +136,18 @@ void TReadThread::Execute() {
       api_.KrBoardWriteCaptureEnd(boardHandle_, dutHandle_);
       break;
     }
+    kr::RealBuffer block;
+    try {
+      block = blockToReadInto();
+    } catch (const std::bad_alloc&) {
+      api_.KrBoardWriteCaptureEnd(boardHandle_, dutHandle_);
+      report("Not enough memory for the captured block");
+      break;
+    }
     std::uint32_t done = 0;
     const KrBool read =
-        api_.KrBoardReadCaptureData(boardHandle_, dutHandle_, reinterpret_cast<std::uint32_t*>(buffer_.Data.get()),
-                                    static_cast<KrWord>(buffer_.Length), &done);
+        api_.KrBoardReadCaptureData(boardHandle_, dutHandle_, reinterpret_cast<std::uint32_t*>(block.Writable().data()),
+                                    static_cast<KrWord>(length_), &done);
     if (Logger)
       Logger->Info("After KrBoardReadCapture");
     if (!read) {
@@ -140,7 +166,8 @@ void TReadThread::Execute() {
     }
     if (Logger)
       Logger->Info("Got data!");
-    if (!handOver() || singleShot_ || !pause())
+    widenCodes(block.Writable());
+    if (!handOver(std::move(block)) || singleShot_ || !pause())
       break;
   }
   if (Logger)
@@ -153,15 +180,10 @@ bool TReadThread::pause() {
   return !wake_.wait_for(lock, pause_, [this] { return terminated_; });
 }
 
-bool TReadThread::handOver() {
-  // The block before must have been taken before this one is converted: a
-  // converted block waiting for its turn would be a third copy in memory,
-  // beside the one waiting and the one the user-interface thread works on.
+bool TReadThread::handOver(kr::RealBuffer block) {
   // Only this thread fills the slot, so it stays free once it is.
   if (!waitForFreeSlot())
     return false;
-  // Converted here, so the user-interface thread only takes the block over.
-  kr::RealBuffer block = convert();
   {
     const std::lock_guard lock(mutex_);
     if (terminated_)
@@ -178,22 +200,22 @@ bool TReadThread::waitForFreeSlot() {
   return !terminated_;
 }
 
-kr::RealBuffer TReadThread::convert() {
-  const std::int32_t* codes = buffer_.Data.get();
-  const auto length = static_cast<std::size_t>(buffer_.Length);
+kr::RealBuffer TReadThread::blockToReadInto() {
   kr::RealBuffer block;
   {
     const std::lock_guard lock(mutex_);
     block = std::exchange(spare_, kr::RealBuffer());
   }
-  if (block.Size() != length || block.Shared())
-    return kr::RealBuffer(std::vector<double>(codes, codes + length));
-  std::copy(codes, codes + length, block.Writable().begin());
-  return block;
+  if (block.Size() == length_ && !block.Shared())
+    return block;
+  // Let go of the unfit one before the new one is made, so the two are
+  // never in memory together.
+  block = kr::RealBuffer();
+  return kr::RealBuffer(length_);
 }
 
 void TReadThread::applyNewParameters() {
-  std::optional<std::pair<Kr_Capture_Request, TSampleBuffer>> change;
+  std::optional<std::pair<Kr_Capture_Request, std::size_t>> change;
   {
     const std::lock_guard lock(parametersMutex_);
     change.swap(newParameters_);
@@ -201,8 +223,7 @@ void TReadThread::applyNewParameters() {
   if (!change)
     return;
   request_ = change->first;
-  // Only this thread reads buffer_: a waiting block is a copy of its own.
-  buffer_ = std::move(change->second);
+  length_ = change->second;
 }
 
 void TReadThread::report(const char* call) {

@@ -2,11 +2,11 @@
 
 #include "kr5/acquisition/KrBoardApi.h"
 #include "kr5/acquisition/TReadThreadNews.h"
-#include "kr5/acquisition/TSampleBuffer.h"
 #include "platform/dataflow/RealBuffer.h"
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -16,13 +16,16 @@ class TMyCodeSiteObject;
 struct TADCHardwareEntry;
 
 // The worker thread of one acquisition. Each pass starts a capture in the
-// board library, reads one block into the buffer the thread owns, ends the
-// capture and hands the block over: it converts it to real values, leaves it
-// waiting and announces it (DataReady), then goes on with the next capture
-// while the user-interface thread takes (TakeBlock) and processes it. At
-// most one block waits: a block read while the one before still waits is
-// converted and handed over once that one was taken, so every block arrives,
-// in order, and at most two converted blocks exist at a time.
+// board library, has it write its codes straight into the memory of the block
+// of real values the pass hands over (a block given back when it fits and
+// nothing else holds it, else a new one), ends the capture, widens the codes
+// to real values in place, leaves the block waiting and announces it
+// (DataReady), then goes on with the next capture while the user-interface
+// thread takes (TakeBlock) and processes it. No buffer of codes is kept
+// beside the blocks. At most one block waits: a block read while the one
+// before still waits is handed over once that one was taken, so every block
+// arrives, in order, and besides the one waiting and the one the
+// user-interface thread works on only the one being read exists.
 // A single shot makes one pass. The thread pauses between the library's
 // calls (the library needs the time); Terminate cuts a pause and a wait for
 // the hand-over short, so the thread ends within the library call it is in,
@@ -38,9 +41,9 @@ class TReadThread {
 public:
   static constexpr std::chrono::milliseconds DefaultPause{20};
 
-  // Starts the thread at once. buffer must hold at least one sample.
+  // Starts the thread at once. Each pass reads length samples, at least one.
   TReadThread(const KrBoardApi& api, const TADCHardwareEntry& target, const Kr_Capture_Request& request,
-              TSampleBuffer buffer, bool singleShot, TReadThreadNews::Sender news, unsigned acquisition,
+              std::size_t length, bool singleShot, TReadThreadNews::Sender news, unsigned acquisition,
               std::chrono::milliseconds pause = DefaultPause);
   // Terminates and joins the thread.
   ~TReadThread();
@@ -55,16 +58,16 @@ public:
   // 0 while no failure was reported, 1 after one.
   int ReturnValue() const;
 
-  // A new request (copied) and the buffer for its length; the thread takes
-  // both over at the start of its next pass. Never waits for the thread.
-  void SetNewCaptureParameters(const Kr_Capture_Request& request, TSampleBuffer buffer);
+  // A new request (copied) and its length in samples; the thread takes both
+  // over at the start of its next pass. Never waits for the thread.
+  void SetNewCaptureParameters(const Kr_Capture_Request& request, std::size_t length);
 
   // User-interface side of the hand-over: moves the waiting block (real
   // values, one per code) into block and returns true; false when no block
   // waits (a late message, or the thread is ending).
   bool TakeBlock(kr::RealBuffer& block);
-  // Gives a taken block back once it was handled: the next block is
-  // converted into its memory when nothing else holds it by then, so a
+  // Gives a taken block back once it was handled: the next block is read
+  // into its memory when nothing else holds it by then, so a
   // continuous capture does not take fresh memory for every block.
   void GiveBack(kr::RealBuffer block);
 
@@ -72,13 +75,14 @@ private:
   void Execute();
   // Waits pause_ unless terminated first; true when not terminated.
   bool pause();
-  // Leaves the block waiting, once the one before was taken, and announces
-  // it; false when the thread was terminated meanwhile.
-  bool handOver();
+  // Leaves block waiting, once the one before was taken, and announces it;
+  // false when the thread was terminated meanwhile.
+  bool handOver(kr::RealBuffer block);
   // Waits until no block waits; false when the thread was terminated first.
   bool waitForFreeSlot();
-  // The buffer's codes as real values, in the block given back if it fits.
-  kr::RealBuffer convert();
+  // The block the next pass reads into: the one given back when it holds
+  // length_ values and nothing else holds it, else a new one.
+  kr::RealBuffer blockToReadInto();
   void applyNewParameters();
   void report(const char* call);
   void tell(TReadThreadNews::Kind what, const char* call = nullptr) const;
@@ -94,7 +98,7 @@ private:
 
   // Read thread only.
   Kr_Capture_Request request_;
-  TSampleBuffer buffer_;
+  std::size_t length_;
 
   mutable std::mutex mutex_; // guards what follows
   std::condition_variable wake_;
@@ -104,7 +108,7 @@ private:
   int returnValue_ = 0;
 
   std::mutex parametersMutex_; // guards the waiting change
-  std::optional<std::pair<Kr_Capture_Request, TSampleBuffer>> newParameters_;
+  std::optional<std::pair<Kr_Capture_Request, std::size_t>> newParameters_;
 
   std::thread thread_;
 };
