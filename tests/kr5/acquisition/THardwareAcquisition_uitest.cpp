@@ -1,6 +1,9 @@
 #include "tests/kr5/acquisition/AcquisitionBench.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <iterator>
 #include <latch>
 #include <thread>
 
@@ -155,6 +158,90 @@ TEST_F(Acquisition, ABlockStillHeldIsNeverWrittenOver) {
   }
   for (std::size_t i = 0; i < held.size(); ++i)
     EXPECT_EQ(held[i][17], sample(static_cast<int>(3 * i), 17)) << "held block " << i;
+}
+
+// The library writes its codes into the memory of the block handed over, a
+// block given back or a new one; every block holds them as signed values,
+// the extremes too, also after its length changed. Each pass starts only
+// once the block before was handled and given back, so which block it
+// reads into is known: the one before unless that one is still held.
+TEST_F(Acquisition, EveryBlockHoldsTheLibrarysCodesWhateverMemoryItWasReadInto) {
+  scan();
+  const auto code = [](int pass, std::size_t position) {
+    constexpr std::int32_t extremes[] = {INT32_MIN, -1, INT32_MAX, 0};
+    if (position < std::size(extremes))
+      return extremes[position];
+    const auto value = static_cast<std::int32_t>(pass * 100000 + static_cast<int>(position));
+    return position % 2 ? -value : value;
+  };
+  library.On<&KrBoardApi::KrBoardReadCaptureData>(
+      [&](KrHandle, KrHandle, std::uint32_t* samples, KrWord length, std::uint32_t* done) -> KrBool {
+        const int pass = reads++;
+        for (KrWord i = 0; i < length; ++i)
+          samples[i] = static_cast<std::uint32_t>(code(pass, i));
+        *done = 1;
+        return 1;
+      });
+  std::atomic<int> handled{0};
+  library.On<&KrBoardApi::KrBoardWriteCaptureStart>([&, starts = 0](KrHandle, KrHandle, Kr_Capture_Request*) mutable {
+    const int pass = starts++;
+    for (int now = handled; now < pass; now = handled)
+      handled.wait(now);
+    return KrBool{1};
+  });
+
+  struct Seen {
+    std::size_t size;
+    const double* memory;
+    bool codes;
+  };
+  std::vector<Seen> seen;
+  std::vector<kr::RealBuffer> held;
+  const auto isHeld = [](std::size_t pass) { return pass % 3 == 2; };
+  Kr_Capture_Request smaller = request;
+  smaller.TransferSize = 1024;
+  QObject::connect(&session, &Session::blockCaptured, [&](const kr::RealBuffer& block, double) {
+    const int pass = static_cast<int>(seen.size());
+    bool codes = true;
+    for (std::size_t i = 0; i < block.Size(); ++i)
+      codes = codes && block[i] == static_cast<double>(code(pass, i));
+    seen.push_back({block.Size(), block.Data(), codes});
+    if (isHeld(seen.size() - 1))
+      held.push_back(block);
+    if (pass == 6)
+      hw->CaptureParametersChanged(&smaller);
+    recorder.blocks.clear();
+    // Counted once the block was given back, after this handler returned.
+    QMetaObject::invokeMethod(
+        &session,
+        [&] {
+          ++handled;
+          handled.notify_all();
+        },
+        Qt::QueuedConnection);
+  });
+  hw->StartAcquisition(false, &entry, &request);
+  ASSERT_TRUE(runUntil([&] { return seen.size() >= 12; }));
+  handled = 1 << 30; // no pass waits any more
+  handled.notify_all();
+  hw->StopAcquisition();
+  ASSERT_TRUE(runUntil([this] { return ended == 1; }));
+
+  EXPECT_EQ(seen.front().size, 4096u);
+  EXPECT_EQ(seen.back().size, 1024u);
+  int given = 0;
+  for (std::size_t pass = 0; pass < seen.size(); ++pass) {
+    SCOPED_TRACE("block " + std::to_string(pass));
+    EXPECT_TRUE(seen[pass].codes);
+    // A block of another length may come to lie where a freed one lay, so
+    // only blocks of the same length tell.
+    if (pass == 0 || seen[pass].size != seen[pass - 1].size)
+      continue;
+    const bool reused = seen[pass].memory == seen[pass - 1].memory;
+    EXPECT_EQ(reused, !isHeld(pass - 1));
+    given += reused;
+  }
+  EXPECT_GE(given, 4);
 }
 
 TEST_F(Acquisition, AFailedReadOrEndIsReportedOnceAndTheCaptureIsStillEnded) {
