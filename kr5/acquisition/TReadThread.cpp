@@ -16,16 +16,22 @@
 namespace {
 
 // The library writes its 32-bit codes into the first half of the block's
-// memory; each becomes the real value in its own place. Widened from the
-// last down: value i covers the bytes of codes 2i and 2i + 1, both read
-// before it (code 0 is read before value 0 is written over it). The codes
-// are read as bytes, so no double is read through an integer's type.
+// memory; each becomes the real value in its own place. Widened a chunk at a
+// time from the last down: a chunk's codes are copied out before its values
+// are written, and its values cover only codes of the chunks above it
+// (value i lies over codes 2i and 2i + 1), already widened. The codes are
+// copied as bytes, so no double is read through an integer's type, and the
+// chunk's conversion is a plain loop the compiler vectorises.
 void widenCodes(std::span<double> block) {
+  constexpr std::size_t kChunk = 4096;
+  std::int32_t codes[kChunk];
   const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
-  for (std::size_t i = block.size(); i-- > 0;) {
-    std::int32_t code;
-    std::memcpy(&code, bytes + i * sizeof code, sizeof code);
-    block[i] = static_cast<double>(code);
+  for (std::size_t end = block.size(); end > 0;) {
+    const std::size_t begin = end > kChunk ? end - kChunk : 0;
+    std::memcpy(codes, bytes + begin * sizeof codes[0], (end - begin) * sizeof codes[0]);
+    for (std::size_t i = begin; i < end; ++i)
+      block[i] = static_cast<double>(codes[i - begin]);
+    end = begin;
   }
 }
 

@@ -198,8 +198,9 @@ TEST_F(Acquisition, EveryBlockHoldsTheLibrarysCodesWhateverMemoryItWasReadInto) 
   std::vector<Seen> seen;
   std::vector<kr::RealBuffer> held;
   const auto isHeld = [](std::size_t pass) { return pass % 3 == 2; };
-  Kr_Capture_Request smaller = request;
-  smaller.TransferSize = 1024;
+  // Longer, and no whole number of the chunks the thread widens at a time.
+  Kr_Capture_Request longer = request;
+  longer.TransferSize = 10007;
   QObject::connect(&session, &Session::blockCaptured, [&](const kr::RealBuffer& block, double) {
     const int pass = static_cast<int>(seen.size());
     bool codes = true;
@@ -209,7 +210,7 @@ TEST_F(Acquisition, EveryBlockHoldsTheLibrarysCodesWhateverMemoryItWasReadInto) 
     if (isHeld(seen.size() - 1))
       held.push_back(block);
     if (pass == 6)
-      hw->CaptureParametersChanged(&smaller);
+      hw->CaptureParametersChanged(&longer);
     recorder.blocks.clear();
     // Counted once the block was given back, after this handler returned.
     QMetaObject::invokeMethod(
@@ -228,7 +229,7 @@ TEST_F(Acquisition, EveryBlockHoldsTheLibrarysCodesWhateverMemoryItWasReadInto) 
   ASSERT_TRUE(runUntil([this] { return ended == 1; }));
 
   EXPECT_EQ(seen.front().size, 4096u);
-  EXPECT_EQ(seen.back().size, 1024u);
+  EXPECT_EQ(seen.back().size, 10007u);
   int given = 0;
   for (std::size_t pass = 0; pass < seen.size(); ++pass) {
     SCOPED_TRACE("block " + std::to_string(pass));
