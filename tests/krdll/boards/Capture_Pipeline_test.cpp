@@ -336,6 +336,35 @@ TEST_F(Script_Capture_Test, StagesRunAndTheScriptMayTakeTheHandshake) {
   EXPECT_DOUBLE_EQ(frequency, 125e6);
 }
 
+// Each pass hands the post-capture actions its own unpacked samples: the
+// passes of one read and a later capture of another size alike.
+TEST_F(Script_Capture_Test, PostCaptureActionsGetEachPassUnpacked) {
+  Board& b = ready_board();
+  struct Case {
+    KrWord size, repetitions;
+    std::vector<std::vector<KrWord>> buffers;
+  };
+  const Case cases[] = {
+      {4, 1, {{1, 2, 3, 4}, {1, 2, 3, 4}}},
+      {2, 0, {{1, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    Kr_Capture_Request r{};
+    r.TransferSize = c.size;
+    r.DataFormat = KrBinaryFormat;
+    r.num_acqs_per_strm = c.repetitions;
+    ASSERT_TRUE(b.capture_start(0, &r)) << b.last_error();
+    capture_services->capture_host.post_capture_buffers.clear();
+    const KrWord length = c.size * (c.repetitions + 1);
+    std::vector<std::int32_t> samples(length);
+    std::uint32_t done = 0;
+    ASSERT_EQ(b.capture_read(0, length, samples.data(), &done), DLL_COMMAND_RET_OK) << b.last_error();
+    EXPECT_EQ(capture_services->capture_host.post_capture_buffers, c.buffers);
+    ASSERT_TRUE(b.capture_end(0));
+  }
+}
+
 TEST_F(Script_Capture_Test, AFailingStageFailsTheCapture) {
   Board& b = ready_board();
   capture_services->capture_host.stage_answers[SCRIPT_CAPTURE_STAGE_START] = INTERFACE_RET_ERROR;

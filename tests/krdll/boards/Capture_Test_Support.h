@@ -95,6 +95,7 @@ public:
   std::map<Script_Capture_Stage, Interface_Ret> stage_answers;
   std::vector<Script_Capture_Stage> stages;
   int post_capture_calls = 0;
+  std::vector<std::vector<KrWord>> post_capture_buffers; // the unpacked samples of each call
   Interface_Ret type_answer = INTERFACE_RET_OK;
   Script_Device_Type type = SCRIPT_DEVICE_ADC;
   KrWord general_value = 0;
@@ -121,9 +122,10 @@ public:
     const auto found = stage_answers.find(stage);
     return found == stage_answers.end() ? INTERFACE_RET_OK : found->second;
   }
-  Interface_Ret execute_post_capture_actions(KrWord, KrWord, const Kr_Priv_Cap_Req*, KrWord*, KrWord, KrWord*,
-                                             KrWord) override {
+  Interface_Ret execute_post_capture_actions(KrWord, KrWord, const Kr_Priv_Cap_Req*, KrWord* unpacked, KrWord size,
+                                             KrWord*, KrWord) override {
     ++post_capture_calls;
+    post_capture_buffers.emplace_back(unpacked, unpacked + size);
     return INTERFACE_RET_OK;
   }
   Interface_Ret get_clock_frequency(KrWord, KrWord, KrDouble* out) override {
