@@ -102,11 +102,14 @@ void TReadThread::SetNewCaptureParameters(const Kr_Capture_Request& request, std
 }
 
 void TReadThread::GiveBack(kr::RealBuffer block) {
-  {
-    const std::lock_guard lock(mutex_);
-    std::swap(spare_, block);
+  kr::RealBuffer oldest;
+  const std::lock_guard lock(mutex_);
+  givenBack_.push_back(std::move(block));
+  if (givenBack_.size() > kKeptBlocks) {
+    // Freed once the lock is let go.
+    oldest = std::move(givenBack_.front());
+    givenBack_.erase(givenBack_.begin());
   }
-  // The block it replaces is freed here, outside the lock.
 }
 
 bool TReadThread::TakeBlock(kr::RealBuffer& block) {
@@ -208,15 +211,26 @@ bool TReadThread::waitForFreeSlot() {
 
 kr::RealBuffer TReadThread::blockToReadInto() {
   kr::RealBuffer block;
+  std::vector<kr::RealBuffer> unfit;
   {
     const std::lock_guard lock(mutex_);
-    block = std::exchange(spare_, kr::RealBuffer());
+    for (auto it = givenBack_.begin(); it != givenBack_.end();) {
+      if (it->Size() != length_) {
+        unfit.push_back(std::move(*it));
+        it = givenBack_.erase(it);
+      } else if (block.Empty() && !it->Shared()) {
+        block = std::move(*it);
+        it = givenBack_.erase(it);
+      } else {
+        ++it;
+      }
+    }
   }
-  if (block.Size() == length_ && !block.Shared())
+  if (!block.Empty())
     return block;
-  // Let go of the unfit one before the new one is made, so the two are
-  // never in memory together.
-  block = kr::RealBuffer();
+  // Let go of the unfit ones before the new one is made, so they are never
+  // in memory together.
+  unfit.clear();
   return kr::RealBuffer(length_);
 }
 

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 class TMyCodeSiteObject;
 struct TADCHardwareEntry;
@@ -65,10 +66,14 @@ public:
   // User-interface side of the hand-over: moves the waiting block (real
   // values, one per code) into block and returns true; false when no block
   // waits (a late message, or the thread is ending).
+  static constexpr std::size_t kKeptBlocks = 3;
+
   bool TakeBlock(kr::RealBuffer& block);
-  // Gives a taken block back once it was handled: the next block is read
-  // into its memory when nothing else holds it by then, so a
-  // continuous capture does not take fresh memory for every block.
+  // Gives a taken block back once it was handled: a later block is read
+  // into its memory once nothing else holds it, so a continuous capture does
+  // not take fresh memory for every block. The last kKeptBlocks given back
+  // are kept for that: a channel may still show one and analyse the next
+  // while the thread reads a third.
   void GiveBack(kr::RealBuffer block);
 
 private:
@@ -104,7 +109,7 @@ private:
   std::condition_variable wake_;
   bool terminated_ = false;
   std::optional<kr::RealBuffer> waiting_;
-  kr::RealBuffer spare_; // a block given back
+  std::vector<kr::RealBuffer> givenBack_; // oldest first
   int returnValue_ = 0;
 
   std::mutex parametersMutex_; // guards the waiting change
