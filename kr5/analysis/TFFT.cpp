@@ -96,19 +96,20 @@ void TFFT::DoFFTCalcs() {
   }
   const int n = DataPoints;
   Log.Enter("kr_windowedDft (Ch. %d)", Channel);
-  if (WindowedType != WindowType || WindowedBits != BitsPerSample) {
-    if (static_cast<int>(TimeData.Size()) != n) {
-      Log.Info("DoFFTCalcs: the block was let go, nothing to window again");
-      Log.Exit("kr_windowedDft");
-      Log.Exit("DoFFTCalcs");
-      return;
-    }
-    // The work arrays may have been let go since the block came.
-    WindowedResults->MakeWork();
-    kr_windowBlock(TimeData.Data(), WindowedResults.get(), BitsPerSample, WindowType, n);
-    WindowedType = WindowType;
-    WindowedBits = BitsPerSample;
+  const bool windowed = WindowedType == WindowType && WindowedBits == BitsPerSample;
+  if (!windowed && static_cast<int>(TimeData.Size()) != n) {
+    Log.Info("DoFFTCalcs: the block was let go, nothing to window again");
+    Log.Exit("kr_windowedDft");
+    Log.Exit("DoFFTCalcs");
+    return;
   }
+  // The work arrays may have been let go since the last analysis.
+  WindowedResults->MakeWork();
+  if (!windowed)
+    kr_windowBlock(TimeData.Data(), WindowedResults.get(), BitsPerSample, WindowType, n);
+  // The transform takes the windowed block's place: analysing this block
+  // again windows it again.
+  WindowedType = -1;
   kr_transformWindowed(WindowedResults.get(), BitsPerSample, n);
   Log.Exit("kr_windowedDft");
   // The ACPR input is the unaveraged spectrum of whichever channel analysed last.
@@ -125,25 +126,7 @@ void TFFT::DoFFTCalcs() {
     std::copy(AveragedResults->AverageMagnitude.begin(), AveragedResults->AverageMagnitude.end(),
               WindowedResults->Magnitude.begin());
   }
-  if (TwoTone == 0) {
-    Log.Enter("kr_analyze1tFreqData (Ch. %d)", Channel);
-    kr_analyze1tFreqData(WindowedResults.get(), OneToneResults.get(), HarmonicCount, ExclusionWeights.applied(),
-                         InclusionWeights.applied(), DCExclusionBinCount, FundamentalExclusionBinCount,
-                         HarmonicExclusionBinCount, n);
-    Log.Exit("kr_analyze1tFreqData");
-    Log.Info("DoFFTCalcs (1 tone): FundExclBinCount: %d, HarmExclBinCount: %d", FundamentalExclusionBinCount,
-             HarmonicExclusionBinCount);
-  } else {
-    Log.Enter("kr_analyze2tFreqData (Ch. %d)", Channel);
-    bool spread = false;
-    kr_analyze2tFreqData(WindowedResults.get(), TwoToneResults.get(), HarmonicCount, kIMDOrderCount,
-                         ExclusionWeights.applied(), InclusionWeights.applied(), DCExclusionBinCount,
-                         FundamentalExclusionBinCount, HarmonicExclusionBinCount, n, &spread);
-    Statistics->FundPowersSpread = spread;
-    Log.Exit("kr_analyze2tFreqData");
-    Log.Info("DoFFTCalcs (2 tone): FundExclBinCount: %d, HarmExclBinCount: %d", FundamentalExclusionBinCount,
-             HarmonicExclusionBinCount);
-  }
+  AnalyseMagnitudes();
   // One bin is fs/N wide: bin k of an N-point transform lies at k·fs/N.
   BinWidth = SamplingRate / n;
   FillStatistics();
@@ -155,6 +138,28 @@ void TFFT::DoFFTCalcs() {
     SetdBUnits(dbuDBc);
   }
   Log.Exit("DoFFTCalcs");
+}
+
+void TFFT::AnalyseMagnitudes() {
+  if (TwoTone == 0) {
+    Log.Enter("kr_analyze1tFreqData (Ch. %d)", Channel);
+    kr_analyze1tFreqData(WindowedResults.get(), OneToneResults.get(), HarmonicCount, ExclusionWeights.applied(),
+                         InclusionWeights.applied(), DCExclusionBinCount, FundamentalExclusionBinCount,
+                         HarmonicExclusionBinCount, DataPoints);
+    Log.Exit("kr_analyze1tFreqData");
+    Log.Info("DoFFTCalcs (1 tone): FundExclBinCount: %d, HarmExclBinCount: %d", FundamentalExclusionBinCount,
+             HarmonicExclusionBinCount);
+  } else {
+    Log.Enter("kr_analyze2tFreqData (Ch. %d)", Channel);
+    bool spread = false;
+    kr_analyze2tFreqData(WindowedResults.get(), TwoToneResults.get(), HarmonicCount, kIMDOrderCount,
+                         ExclusionWeights.applied(), InclusionWeights.applied(), DCExclusionBinCount,
+                         FundamentalExclusionBinCount, HarmonicExclusionBinCount, DataPoints, &spread);
+    Statistics->FundPowersSpread = spread;
+    Log.Exit("kr_analyze2tFreqData");
+    Log.Info("DoFFTCalcs (2 tone): FundExclBinCount: %d, HarmExclBinCount: %d", FundamentalExclusionBinCount,
+             HarmonicExclusionBinCount);
+  }
 }
 
 void TFFT::FillStatistics() {
