@@ -103,7 +103,8 @@ void TFFT::DoFFTCalcs() {
     Log.Exit("DoFFTCalcs");
     return;
   }
-  // The work arrays may have been let go since the last analysis.
+  // The work arrays may have been let go, or handed out, since the last
+  // analysis.
   WindowedResults->MakeWork();
   if (!windowed)
     kr_windowBlock(TimeData.Data(), WindowedResults.get(), BitsPerSample, WindowType, n);
@@ -112,21 +113,34 @@ void TFFT::DoFFTCalcs() {
   WindowedType = -1;
   kr_transformWindowed(WindowedResults.get(), BitsPerSample, n);
   Log.Exit("kr_windowedDft");
-  // The ACPR input is the unaveraged spectrum of whichever channel analysed last.
-  ACPRData->Magnitude.assign(WindowedResults->Magnitude.begin(), WindowedResults->Magnitude.end());
+  // The ACPR input is the unaveraged spectrum of whichever channel analysed
+  // last. Its magnitudes are handed over, not copied, once the analysis has
+  // read them (or failed); with averaging at once, and the average is
+  // written into the array ACPR gave back.
   ACPRData->DataPoints = n;
   ACPRData->NoiseBandwidthRoot = WindowedResults->NoiseBandwidthRoot;
-  // A block that fails the check must not enter the average. The block's
-  // sum and extremes were taken in the window's pass.
-  Log.Enter("kr_analyzeTimeData (Ch. %d)", Channel);
-  kr_checkTimeData(WindowedResults->Codes, BitsPerSample);
-  Log.Exit("kr_analyzeTimeData");
-  if (AveragingInEffect()) {
-    AveragedResults->addToAverage(WindowedResults->Magnitude.data());
-    std::copy(AveragedResults->AverageMagnitude.begin(), AveragedResults->AverageMagnitude.end(),
-              WindowedResults->Magnitude.begin());
+  const bool averaging = AveragingInEffect();
+  if (averaging)
+    HandOverMagnitudes();
+  try {
+    // A block that fails the check must not enter the average. The block's
+    // sum and extremes were taken in the window's pass.
+    Log.Enter("kr_analyzeTimeData (Ch. %d)", Channel);
+    kr_checkTimeData(WindowedResults->Codes, BitsPerSample);
+    Log.Exit("kr_analyzeTimeData");
+    if (averaging) {
+      AveragedResults->addToAverage(ACPRData->Magnitude.data());
+      WindowedResults->Magnitude.assign(AveragedResults->AverageMagnitude.begin(),
+                                        AveragedResults->AverageMagnitude.end());
+    }
+    AnalyseMagnitudes();
+  } catch (...) {
+    if (!averaging)
+      HandOverMagnitudes();
+    throw;
   }
-  AnalyseMagnitudes();
+  if (!averaging)
+    HandOverMagnitudes();
   // One bin is fs/N wide: bin k of an N-point transform lies at k·fs/N.
   BinWidth = SamplingRate / n;
   FillStatistics();
@@ -139,6 +153,8 @@ void TFFT::DoFFTCalcs() {
   }
   Log.Exit("DoFFTCalcs");
 }
+
+void TFFT::HandOverMagnitudes() { ACPRData->Magnitude.swap(WindowedResults->Magnitude); }
 
 void TFFT::AnalyseMagnitudes() {
   if (TwoTone == 0) {

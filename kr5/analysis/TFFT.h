@@ -109,6 +109,9 @@ public:
 
 private:
   void DoFFTCalcs();
+  // Gives ACPR the block's magnitudes and takes its previous array to
+  // write the next into.
+  void HandOverMagnitudes();
   // The one-tone or two-tone analysis of WindowedResults' magnitudes.
   void AnalyseMagnitudes();
   bool AveragingInEffect() const { return Averaging && AverageCount > 1; }

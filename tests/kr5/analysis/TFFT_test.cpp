@@ -6,6 +6,7 @@
 #include "kr5/analysis/TAveragedDFTResults.h"
 #include "kr5/analysis/TFFTStatistics.h"
 #include "kr5/analysis/TWindowedDFTResults.h"
+#include "kr5/analysis/WindowedSpectrum.h"
 #include "platform/dataflow/RealBuffer.h"
 #include "tests/support/AnalysisSignals.h"
 
@@ -27,6 +28,14 @@ struct Engine {
   TACPRData acpr;
   TFFT fft{&stats, &acpr, 1};
 };
+
+// The block's own magnitudes, windowed and transformed apart from any engine.
+std::vector<double> magnitudesOf(const std::vector<double>& block, int window) {
+  const int n = static_cast<int>(block.size());
+  TFFT::TWindowedDFTResults r(n);
+  kr_windowedDft(block.data(), &r, 12, window, n);
+  return r.Magnitude;
+}
 
 struct Case {
   int n;
@@ -426,18 +435,21 @@ TEST(Engine, OddBlockLengthMirrorsTheWeights) {
 }
 
 TEST(Engine, SharedAcprMagnitudeFollowsTheEngineThatAnalysedLast) {
+  const auto shorter = codes(1024, 12, {{51, 0.8}}, true);
+  const auto longer = codes(4096, 12, {{51, 0.8}}, true);
   TFFTStatistics stats1, stats2;
   TACPRData acpr;
   TFFT first(&stats1, &acpr, 1);
   TFFT second(&stats2, &acpr, 2);
-  analyse(first, codes(1024, 12, {{51, 0.8}}, true), Settings{});
-  EXPECT_EQ(acpr.Magnitude, first.GetWindowedResults().Magnitude);
-  analyse(second, codes(4096, 12, {{51, 0.8}}, true), Settings{});
+  analyse(first, shorter, Settings{});
+  EXPECT_EQ(acpr.Magnitude, magnitudesOf(shorter, Settings{}.window));
+  analyse(second, longer, Settings{});
   EXPECT_EQ(acpr.DataPoints, 4096);
-  EXPECT_EQ(acpr.Magnitude.size(), 2049u);
+  EXPECT_EQ(acpr.Magnitude, magnitudesOf(longer, Settings{}.window));
   EXPECT_EQ(acpr.NoiseBandwidthRoot, second.GetWindowedResults().NoiseBandwidthRoot);
   first.SetWindowType(fftwtHann); // recalculates the shorter block
-  EXPECT_EQ(acpr.Magnitude, first.GetWindowedResults().Magnitude);
+  EXPECT_EQ(acpr.DataPoints, 1024);
+  EXPECT_EQ(acpr.Magnitude, magnitudesOf(shorter, fftwtHann));
 }
 
 TEST(Engine, EmptyBlockRunsNoAnalysis) {
