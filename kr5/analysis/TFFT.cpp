@@ -41,6 +41,22 @@ void TFFT::Calculate(const double* data, int n, const std::uint8_t* exclusionMas
 
 kr::RealBuffer TFFT::ReleaseBlock() { return std::exchange(TimeData, kr::RealBuffer()); }
 
+std::vector<double> TFFT::TakeDisplaySpectrum(std::vector<double> spare) {
+  if (DisplaySpectrum == nullptr) {
+    spare.clear();
+    return spare;
+  }
+  // The block's own levels change hands, and the next are written into the
+  // spare; the average's stay, for the next block to add to.
+  if (DisplaySpectrum == WindowedResults->MagnitudedB.data())
+    spare.swap(WindowedResults->MagnitudedB);
+  else
+    spare.assign(DisplaySpectrum, DisplaySpectrum + SpectrumBins);
+  SpectrumBins = 0;
+  DisplaySpectrum = nullptr;
+  return spare;
+}
+
 void TFFT::ReleaseWorkArrays() {
   Log.Enter("ReleaseWorkArrays (Ch. %d)", Channel);
   WindowedResults->ReleaseWork();
@@ -381,7 +397,10 @@ void TFFT::SetHarmonicCount(int count) {
 void TFFT::RecreateAverage() {
   AveragedResults->clearAverage();
   AveragedResults = MakeAverage();
-  ResetDisplaySpectrum();
+  // The display must not point at the average freed; one taken or let go
+  // stays so until the next analysis.
+  if (DisplaySpectrum != nullptr)
+    ResetDisplaySpectrum();
 }
 
 std::unique_ptr<TFFT::TAveragedDFTResults> TFFT::MakeAverage() const {

@@ -50,6 +50,13 @@ public:
   // transformed where it was windowed), unless the block was windowed in an
   // update bracket still open.
   kr::RealBuffer ReleaseBlock();
+  // Hands out the spectrum to show of the last analysis, the SpectrumBins
+  // values DisplaySpectrum points at (none if it points nowhere). The
+  // block's own levels are handed over and the next are written into spare
+  // (made of the right length first); the average's are copied into spare.
+  // DisplaySpectrum then points nowhere, and SpectrumBins is 0, until the
+  // next analysis.
+  std::vector<double> TakeDisplaySpectrum(std::vector<double> spare);
   // Lets go of the arrays a block is analysed in (windowed block, transform,
   // magnitudes, levels) while none comes; the next Calculate makes them
   // again. Until then there is no spectrum to show (SpectrumBins 0) and a

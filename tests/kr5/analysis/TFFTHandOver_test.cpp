@@ -1,4 +1,5 @@
-// The arrays the engine hands out instead of copying.
+// The arrays the engine hands out instead of copying: the ACPR magnitudes
+// and the spectrum to show.
 #include "kr5/analysis/TFFT.h"
 
 #include "kr5/analysis/FFTException.h"
@@ -52,6 +53,10 @@ Settings averagedOver(int count) {
   return s;
 }
 
+std::vector<double> shown(const TFFT& fft) {
+  return std::vector<double>(fft.DisplaySpectrum, fft.DisplaySpectrum + fft.SpectrumBins);
+}
+
 TEST(EngineHandOver, AcprGetsTheLastBlocksOwnMagnitudesAndTheAnalysisTheAverage) {
   // With averaging the analysis reads the RMS average of the blocks, ACPR
   // each block's own magnitudes; a block that fails the check still reaches
@@ -87,6 +92,63 @@ TEST(EngineHandOver, AcprGetsTheLastBlocksOwnMagnitudesAndTheAnalysisTheAverage)
       }
     }
   }
+}
+
+TEST(EngineHandOver, TheSpectrumShownIsHandedOutAndTheNextWrittenIntoTheSpare) {
+  // Without averaging the engine's own levels change hands and the next
+  // block's go into the spare; with averaging the average's are copied into
+  // the spare. Either way the next block reads as in an engine nobody took
+  // from, and the spectrum is gone from the engine until then.
+  const struct {
+    bool averaging;
+    std::size_t spareLength;
+  } cases[] = {{false, kN / 2 + 1}, {false, 0}, {true, kN / 2 + 1}, {true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.averaging ? "averaging" : "single") + ", spare of " + std::to_string(c.spareLength));
+    const Settings s = averagedOver(c.averaging ? 3 : 0);
+    Engine e, untouched;
+    for (Engine* engine : {&e, &untouched}) {
+      engine->fft.SetAveraging(c.averaging);
+      analyse(engine->fft, firstBlock(), s);
+    }
+    const std::vector<double> before = shown(e.fft);
+    const double* own = e.fft.DisplaySpectrum;
+    std::vector<double> spare(c.spareLength, -1.0);
+    const double* spareData = spare.data();
+
+    const std::vector<double> taken = e.fft.TakeDisplaySpectrum(std::move(spare));
+    EXPECT_EQ(taken, before);
+    EXPECT_EQ(taken.data() == own, !c.averaging);
+    EXPECT_EQ(e.fft.DisplaySpectrum, nullptr);
+    EXPECT_EQ(e.fft.SpectrumBins, 0);
+    EXPECT_TRUE(e.fft.TakeDisplaySpectrum({1.0, 2.0}).empty()); // nothing left to take
+
+    analyse(e.fft, secondBlock(), s);
+    analyse(untouched.fft, secondBlock(), s);
+    EXPECT_EQ(differingFigure(untouched.stats, e.stats), "");
+    EXPECT_EQ(shown(e.fft), shown(untouched.fft));
+    if (c.averaging) {
+      EXPECT_EQ(e.fft.DisplaySpectrum, e.fft.GetAveragedResults().AverageMagnitudedB.data());
+    } else if (c.spareLength > 0) {
+      EXPECT_EQ(e.fft.DisplaySpectrum, spareData);
+    }
+  }
+}
+
+TEST(EngineHandOver, ASpectrumTakenStaysTakenUntilTheNextAnalysis) {
+  // Switching averaging in a bracket must not point the display at the
+  // spare's stale values.
+  Engine e;
+  analyse(e.fft, firstBlock(), Settings{});
+  const std::vector<double> before = shown(e.fft);
+  e.fft.TakeDisplaySpectrum(std::vector<double>(kN / 2 + 1, -1.0));
+  e.fft.BeginUpdate();
+  e.fft.SetAveraging(true);
+  EXPECT_EQ(e.fft.DisplaySpectrum, nullptr);
+  e.fft.EndUpdate(); // the block is still kept: analysed again
+  ASSERT_EQ(e.fft.SpectrumBins, kN / 2 + 1);
+  EXPECT_EQ(e.fft.DisplaySpectrum, e.fft.GetWindowedResults().MagnitudedB.data());
+  EXPECT_EQ(shown(e.fft), before);
 }
 
 } // namespace
