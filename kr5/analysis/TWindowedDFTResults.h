@@ -36,8 +36,8 @@ public:
   // The windowed, offset-removed block, then its transform in its stead
   // (transformed in place: one array instead of two), not scaled, bins 0 … n/2.
   kr::AlignedVector<kr::Complex> Spectrum;
-  std::vector<double> Magnitude;           // |Spectrum|·2 / 2^(bits−1), bins 0 … n/2
-  std::vector<double> MagnitudedB;         // 20·log10(Magnitude + 1e-6/n + 2.2204e-16), bins 0 … n/2
+  std::vector<double> Magnitude;   // |Spectrum|·2 / 2^(bits−1), bins 0 … n/2
+  std::vector<double> MagnitudedB; // 20·log10(Magnitude + 1e-6/n + 2.2204e-16), bins 0 … n/2
   // The window's frequency-domain kernel, bins 0 … K of its reach; it is
   // even, so bin n−k holds bin k's value.
   std::vector<kr::Complex> WindowKernel;

@@ -82,7 +82,7 @@ inline void analyse(TFFT& fft, const std::vector<double>& block, const Settings&
 inline std::string differingFigure(const TFFTStatistics& a, const TFFTStatistics& b) {
   const struct {
     const char* name;
-    double TFFTStatistics::* field;
+    double TFFTStatistics::*field;
   } figures[] = {{"FundamentalAmplitude", &TFFTStatistics::FundamentalAmplitude},
                  {"FundamentalBin", &TFFTStatistics::FundamentalBin},
                  {"Tone2Amplitude", &TFFTStatistics::Tone2Amplitude},
