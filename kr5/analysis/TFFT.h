@@ -57,11 +57,11 @@ public:
   // DisplaySpectrum then points nowhere, and SpectrumBins is 0, until the
   // next analysis.
   std::vector<double> TakeDisplaySpectrum(std::vector<double> spare);
-  // Lets go of the arrays a block is analysed in (windowed block, transform,
-  // magnitudes, levels) while none comes; the next Calculate makes them
-  // again. Until then there is no spectrum to show (SpectrumBins 0) and a
-  // changed setting is analysed only if the block is still kept. The
-  // statistics record keeps its figures.
+  // Lets go of the arrays a block is analysed in (windowed block and its
+  // transform, magnitudes, levels) while none comes; the next Calculate
+  // makes them again. Until then there is no spectrum to show (SpectrumBins
+  // 0) and a changed setting is analysed only if the block is still kept.
+  // The statistics record keeps its figures.
   void ReleaseWorkArrays();
 
   void SetBitsPerSample(int bits);
