@@ -50,8 +50,12 @@ inline void waitForLearnedPlans() {
 
 // The bare estimated plans of the lengths the benches use, made before main:
 // once the program has learned plans in this process, FFTW's estimate would
-// draw on that wisdom and the reference would be a measured plan.
+// draw on that wisdom and the reference would be a measured plan. FFTW's
+// threads are set up first, as the program's plans do: the planner takes its
+// set of algorithms from its first plan, and without the threaded ones first
+// it measured an in-place transform of 1,048,576 points twice as slow.
 inline std::map<int, fftw_plan> makeBarePlans() {
+  fftw_init_threads();
   std::map<int, fftw_plan> plans;
   for (const int n : {65536, 1048576}) {
     double* in = fftw_alloc_real(n);

@@ -45,9 +45,9 @@ void kr_dft(const double* x, kr::Complex* X, int n) {
     throw FFTException(fast ? "kr_dft: Error during FFT" : "kr_dft: Error during DFT");
 }
 
-void kr_dft_half(const double* x, kr::Complex* X, int n) {
+void kr_dft_half(kr::Complex* X, int n) {
   const bool fast = isPowerOfTwo(n);
-  if (!kr::realForwardHalf(x, X, n))
+  if (!kr::realForwardHalfInPlace(X, n))
     throw FFTException(fast ? "kr_dft: Error during FFT" : "kr_dft: Error during DFT");
 }
 

@@ -41,6 +41,22 @@ void TFFT::Calculate(const double* data, int n, const std::uint8_t* exclusionMas
 
 kr::RealBuffer TFFT::ReleaseBlock() { return std::exchange(TimeData, kr::RealBuffer()); }
 
+std::vector<double> TFFT::TakeDisplaySpectrum(std::vector<double> spare) {
+  if (DisplaySpectrum == nullptr) {
+    spare.clear();
+    return spare;
+  }
+  // The block's own levels change hands, and the next are written into the
+  // spare; the average's stay, for the next block to add to.
+  if (DisplaySpectrum == WindowedResults->MagnitudedB.data())
+    spare.swap(WindowedResults->MagnitudedB);
+  else
+    spare.assign(DisplaySpectrum, DisplaySpectrum + SpectrumBins);
+  SpectrumBins = 0;
+  DisplaySpectrum = nullptr;
+  return spare;
+}
+
 void TFFT::ReleaseWorkArrays() {
   Log.Enter("ReleaseWorkArrays (Ch. %d)", Channel);
   WindowedResults->ReleaseWork();
@@ -96,54 +112,51 @@ void TFFT::DoFFTCalcs() {
   }
   const int n = DataPoints;
   Log.Enter("kr_windowedDft (Ch. %d)", Channel);
-  if (WindowedType != WindowType || WindowedBits != BitsPerSample) {
-    if (static_cast<int>(TimeData.Size()) != n) {
-      Log.Info("DoFFTCalcs: the block was let go, nothing to window again");
-      Log.Exit("kr_windowedDft");
-      Log.Exit("DoFFTCalcs");
-      return;
-    }
-    // The work arrays may have been let go since the block came.
-    WindowedResults->MakeWork();
-    kr_windowBlock(TimeData.Data(), WindowedResults.get(), BitsPerSample, WindowType, n);
-    WindowedType = WindowType;
-    WindowedBits = BitsPerSample;
+  const bool windowed = WindowedType == WindowType && WindowedBits == BitsPerSample;
+  if (!windowed && static_cast<int>(TimeData.Size()) != n) {
+    Log.Info("DoFFTCalcs: the block was let go, nothing to window again");
+    Log.Exit("kr_windowedDft");
+    Log.Exit("DoFFTCalcs");
+    return;
   }
+  // The work arrays may have been let go, or handed out, since the last
+  // analysis.
+  WindowedResults->MakeWork();
+  if (!windowed)
+    kr_windowBlock(TimeData.Data(), WindowedResults.get(), BitsPerSample, WindowType, n);
+  // The transform takes the windowed block's place: analysing this block
+  // again windows it again.
+  WindowedType = -1;
   kr_transformWindowed(WindowedResults.get(), BitsPerSample, n);
   Log.Exit("kr_windowedDft");
-  // The ACPR input is the unaveraged spectrum of whichever channel analysed last.
-  ACPRData->Magnitude.assign(WindowedResults->Magnitude.begin(), WindowedResults->Magnitude.end());
+  // The ACPR input is the unaveraged spectrum of whichever channel analysed
+  // last. Its magnitudes are handed over, not copied, once the analysis has
+  // read them (or failed); with averaging at once, and the average is
+  // written into the array ACPR gave back.
   ACPRData->DataPoints = n;
   ACPRData->NoiseBandwidthRoot = WindowedResults->NoiseBandwidthRoot;
-  // A block that fails the check must not enter the average. The block's
-  // sum and extremes were taken in the window's pass.
-  Log.Enter("kr_analyzeTimeData (Ch. %d)", Channel);
-  kr_checkTimeData(WindowedResults->Codes, BitsPerSample);
-  Log.Exit("kr_analyzeTimeData");
-  if (AveragingInEffect()) {
-    AveragedResults->addToAverage(WindowedResults->Magnitude.data());
-    std::copy(AveragedResults->AverageMagnitude.begin(), AveragedResults->AverageMagnitude.end(),
-              WindowedResults->Magnitude.begin());
+  const bool averaging = AveragingInEffect();
+  if (averaging)
+    HandOverMagnitudes();
+  try {
+    // A block that fails the check must not enter the average. The block's
+    // sum and extremes were taken in the window's pass.
+    Log.Enter("kr_analyzeTimeData (Ch. %d)", Channel);
+    kr_checkTimeData(WindowedResults->Codes, BitsPerSample);
+    Log.Exit("kr_analyzeTimeData");
+    if (averaging) {
+      AveragedResults->addToAverage(ACPRData->Magnitude.data());
+      WindowedResults->Magnitude.assign(AveragedResults->AverageMagnitude.begin(),
+                                        AveragedResults->AverageMagnitude.end());
+    }
+    AnalyseMagnitudes();
+  } catch (...) {
+    if (!averaging)
+      HandOverMagnitudes();
+    throw;
   }
-  if (TwoTone == 0) {
-    Log.Enter("kr_analyze1tFreqData (Ch. %d)", Channel);
-    kr_analyze1tFreqData(WindowedResults.get(), OneToneResults.get(), HarmonicCount, ExclusionWeights.applied(),
-                         InclusionWeights.applied(), DCExclusionBinCount, FundamentalExclusionBinCount,
-                         HarmonicExclusionBinCount, n);
-    Log.Exit("kr_analyze1tFreqData");
-    Log.Info("DoFFTCalcs (1 tone): FundExclBinCount: %d, HarmExclBinCount: %d", FundamentalExclusionBinCount,
-             HarmonicExclusionBinCount);
-  } else {
-    Log.Enter("kr_analyze2tFreqData (Ch. %d)", Channel);
-    bool spread = false;
-    kr_analyze2tFreqData(WindowedResults.get(), TwoToneResults.get(), HarmonicCount, kIMDOrderCount,
-                         ExclusionWeights.applied(), InclusionWeights.applied(), DCExclusionBinCount,
-                         FundamentalExclusionBinCount, HarmonicExclusionBinCount, n, &spread);
-    Statistics->FundPowersSpread = spread;
-    Log.Exit("kr_analyze2tFreqData");
-    Log.Info("DoFFTCalcs (2 tone): FundExclBinCount: %d, HarmExclBinCount: %d", FundamentalExclusionBinCount,
-             HarmonicExclusionBinCount);
-  }
+  if (!averaging)
+    HandOverMagnitudes();
   // One bin is fs/N wide: bin k of an N-point transform lies at k·fs/N.
   BinWidth = SamplingRate / n;
   FillStatistics();
@@ -155,6 +168,30 @@ void TFFT::DoFFTCalcs() {
     SetdBUnits(dbuDBc);
   }
   Log.Exit("DoFFTCalcs");
+}
+
+void TFFT::HandOverMagnitudes() { ACPRData->Magnitude.swap(WindowedResults->Magnitude); }
+
+void TFFT::AnalyseMagnitudes() {
+  if (TwoTone == 0) {
+    Log.Enter("kr_analyze1tFreqData (Ch. %d)", Channel);
+    kr_analyze1tFreqData(WindowedResults.get(), OneToneResults.get(), HarmonicCount, ExclusionWeights.applied(),
+                         InclusionWeights.applied(), DCExclusionBinCount, FundamentalExclusionBinCount,
+                         HarmonicExclusionBinCount, DataPoints);
+    Log.Exit("kr_analyze1tFreqData");
+    Log.Info("DoFFTCalcs (1 tone): FundExclBinCount: %d, HarmExclBinCount: %d", FundamentalExclusionBinCount,
+             HarmonicExclusionBinCount);
+  } else {
+    Log.Enter("kr_analyze2tFreqData (Ch. %d)", Channel);
+    bool spread = false;
+    kr_analyze2tFreqData(WindowedResults.get(), TwoToneResults.get(), HarmonicCount, kIMDOrderCount,
+                         ExclusionWeights.applied(), InclusionWeights.applied(), DCExclusionBinCount,
+                         FundamentalExclusionBinCount, HarmonicExclusionBinCount, DataPoints, &spread);
+    Statistics->FundPowersSpread = spread;
+    Log.Exit("kr_analyze2tFreqData");
+    Log.Info("DoFFTCalcs (2 tone): FundExclBinCount: %d, HarmExclBinCount: %d", FundamentalExclusionBinCount,
+             HarmonicExclusionBinCount);
+  }
 }
 
 void TFFT::FillStatistics() {
@@ -360,7 +397,10 @@ void TFFT::SetHarmonicCount(int count) {
 void TFFT::RecreateAverage() {
   AveragedResults->clearAverage();
   AveragedResults = MakeAverage();
-  ResetDisplaySpectrum();
+  // The display must not point at the average freed; one taken or let go
+  // stays so until the next analysis.
+  if (DisplaySpectrum != nullptr)
+    ResetDisplaySpectrum();
 }
 
 std::unique_ptr<TFFT::TAveragedDFTResults> TFFT::MakeAverage() const {

@@ -46,14 +46,22 @@ public:
   void Calculate(const double* data, int n, const std::uint8_t* exclusionMask, const std::uint8_t* inclusionMask);
   // Gives up the kept block when a new one is on its way, so that the two
   // are not held at once (the caller may write the new one into it). Until
-  // the next Calculate a changed window type or sample width is not
-  // analysed; other settings still are, on the block windowed last.
+  // the next Calculate a changed setting is not analysed (a block is
+  // transformed where it was windowed), unless the block was windowed in an
+  // update bracket still open.
   kr::RealBuffer ReleaseBlock();
-  // Lets go of the arrays a block is analysed in (windowed block, transform,
-  // magnitudes, levels) while none comes; the next Calculate makes them
-  // again. Until then there is no spectrum to show (SpectrumBins 0) and a
-  // changed setting is analysed only if the block is still kept. The
-  // statistics record keeps its figures.
+  // Hands out the spectrum to show of the last analysis, the SpectrumBins
+  // values DisplaySpectrum points at (none if it points nowhere). The
+  // block's own levels are handed over and the next are written into spare
+  // (made of the right length first); the average's are copied into spare.
+  // DisplaySpectrum then points nowhere, and SpectrumBins is 0, until the
+  // next analysis.
+  std::vector<double> TakeDisplaySpectrum(std::vector<double> spare);
+  // Lets go of the arrays a block is analysed in (windowed block and its
+  // transform, magnitudes, levels) while none comes; the next Calculate
+  // makes them again. Until then there is no spectrum to show (SpectrumBins
+  // 0) and a changed setting is analysed only if the block is still kept.
+  // The statistics record keeps its figures.
   void ReleaseWorkArrays();
 
   void SetBitsPerSample(int bits);
@@ -108,6 +116,11 @@ public:
 
 private:
   void DoFFTCalcs();
+  // Gives ACPR the block's magnitudes and takes its previous array to
+  // write the next into.
+  void HandOverMagnitudes();
+  // The one-tone or two-tone analysis of WindowedResults' magnitudes.
+  void AnalyseMagnitudes();
   bool AveragingInEffect() const { return Averaging && AverageCount > 1; }
   void RecreateAverage();
   std::unique_ptr<TAveragedDFTResults> MakeAverage() const;
@@ -128,7 +141,8 @@ private:
   // The block last analysed, shared with the caller; empty once released.
   kr::RealBuffer TimeData;
   // The window type and sample width that WindowedResults' windowed block was
-  // made from the last block with; −1 when it is not that block's.
+  // made from the last block with; −1 when it holds none of that block's
+  // (once transformed it holds the spectrum).
   int WindowedType = -1;
   int WindowedBits = -1;
   int AverageCount = 0;

@@ -2,7 +2,7 @@
 
 TFFT::TWindowedDFTResults::TWindowedDFTResults(int n)
     : DataPoints(n), Spectrum(n > 0 ? n / 2 + 1 : 0), Magnitude(Spectrum.size()), MagnitudedB(Spectrum.size()),
-      TimeWindow(Spectrum.size()), WindowedBlock(n) {
+      TimeWindow(Spectrum.size()) {
   Log.Enter("TWindowedDFTResults constructor");
   Log.Exit("TWindowedDFTResults constructor");
 }
@@ -12,17 +12,13 @@ void TFFT::TWindowedDFTResults::ReleaseWork() {
   kr::AlignedVector<kr::Complex>().swap(Spectrum);
   std::vector<double>().swap(Magnitude);
   std::vector<double>().swap(MagnitudedB);
-  kr::AlignedVector<double>().swap(WindowedBlock);
 }
 
 void TFFT::TWindowedDFTResults::MakeWork() {
   const std::size_t bins = DataPoints > 0 ? static_cast<std::size_t>(DataPoints / 2 + 1) : 0;
-  if (Spectrum.size() != bins) {
-    Spectrum.resize(bins);
-    Magnitude.resize(bins);
-    MagnitudedB.resize(bins);
-  }
-  WindowedBlock.resize(static_cast<std::size_t>(DataPoints));
+  Spectrum.resize(bins);
+  Magnitude.resize(bins);
+  MagnitudedB.resize(bins);
 }
 
 TFFT::TWindowedDFTResults::~TWindowedDFTResults() {

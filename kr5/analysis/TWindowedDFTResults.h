@@ -20,16 +20,24 @@ public:
   TWindowedDFTResults(const TWindowedDFTResults&) = delete;
   TWindowedDFTResults& operator=(const TWindowedDFTResults&) = delete;
 
-  // The arrays an analysis works in (the windowed block, its transform, the
-  // magnitudes and levels) are let go while no block comes, and made again,
-  // of DataPoints' length, before the next one is windowed or transformed.
+  // The arrays an analysis works in (the windowed block and its transform,
+  // the magnitudes and levels) are let go while no block comes, and made
+  // again, of DataPoints' length, before the next one is windowed or
+  // transformed. Made again too when an array of another length was swapped
+  // in for one handed out.
   void ReleaseWork();
   void MakeWork();
 
+  // The windowed block, n values at the front of Spectrum's storage, until
+  // the transform replaces it.
+  double* WindowedBlock() { return reinterpret_cast<double*>(Spectrum.data()); }
+
   int DataPoints;
-  kr::AlignedVector<kr::Complex> Spectrum; // transform of the windowed, offset-removed block, not scaled, bins 0 … n/2
-  std::vector<double> Magnitude;           // |Spectrum|·2 / 2^(bits−1), bins 0 … n/2
-  std::vector<double> MagnitudedB;         // 20·log10(Magnitude + 1e-6/n + 2.2204e-16), bins 0 … n/2
+  // The windowed, offset-removed block, then its transform in its stead
+  // (transformed in place: one array instead of two), not scaled, bins 0 … n/2.
+  kr::AlignedVector<kr::Complex> Spectrum;
+  std::vector<double> Magnitude;   // |Spectrum|·2 / 2^(bits−1), bins 0 … n/2
+  std::vector<double> MagnitudedB; // 20·log10(Magnitude + 1e-6/n + 2.2204e-16), bins 0 … n/2
   // The window's frequency-domain kernel, bins 0 … K of its reach; it is
   // even, so bin n−k holds bin k's value.
   std::vector<kr::Complex> WindowKernel;
@@ -40,12 +48,10 @@ public:
 
   // Kept between blocks: the time-domain window of TimeWindowType (−1 until
   // built), elements 0 … n/2 of it (it is even: element i > n/2 is element
-  // n−i), the kernel's taps above KernelThreshold in bin order, and the
-  // windowed block.
+  // n−i), and the kernel's taps above KernelThreshold in bin order.
   std::vector<double> TimeWindow;
   int TimeWindowType = -1;
   std::vector<kr::Complex> KernelTaps;
-  kr::AlignedVector<double> WindowedBlock;
   BlockCodeSummary Codes; // of the block last windowed
 
 private:

@@ -5,15 +5,15 @@
 
 // Removes mid-scale from the block of n codes, windows it, transforms it and
 // fills every field of results but DataPoints (results must have been built
-// for n), the codes' sum and extremes among them. Raises FFTException when the
-// block is shorter than the window's kernel. Returns 0.
+// for n), the codes' sum and extremes among them. Raises FFTException when
+// the block is shorter than the window's kernel. Returns 0.
 int kr_windowedDft(const double* samples, TFFT::TWindowedDFTResults* results, int bits, int windowType, int n);
 
 // The two halves of kr_windowedDft, for a caller that windows a block as it
-// arrives and transforms it later. kr_windowBlock fills WindowedBlock and the
-// codes' summary (building the window first when its type changed, which
-// may raise as above); kr_transformWindowed fills the spectrum and its levels
-// from WindowedBlock, which it leaves as it is.
+// arrives and transforms it later. kr_windowBlock fills the windowed block
+// and the codes' summary (building the window first when its type changed,
+// which may raise as above); kr_transformWindowed transforms the windowed
+// block in place, which it no longer holds afterwards, and fills the levels.
 void kr_windowBlock(const double* samples, TFFT::TWindowedDFTResults* results, int bits, int windowType, int n);
 void kr_transformWindowed(TFFT::TWindowedDFTResults* results, int bits, int n);
 

@@ -15,6 +15,15 @@ bool realForwardHalf(const double* x, Complex* X, int n) {
   return true;
 }
 
+bool realForwardHalfInPlace(Complex* X, int n) {
+  const FftPlans::Plan plan = FftPlans::get(FftPlans::Kind::RealForwardInPlace, n, X, X);
+  if (plan == nullptr)
+    return false;
+  auto* data = reinterpret_cast<fftw_complex*>(X);
+  fftw_execute_dft_r2c(plan.get(), reinterpret_cast<double*>(data), data);
+  return true;
+}
+
 bool realForward(const double* x, Complex* X, int n) {
   if (!realForwardHalf(x, X, n))
     return false;

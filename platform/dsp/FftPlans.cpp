@@ -73,21 +73,34 @@ fftw_plan makePlan(const PlanKey& key, unsigned rigour) {
   // The planner plans on its own arrays (a measuring planner overwrites
   // them); the transforms run later on the caller's arrays.
   const unsigned flags = rigour | (key.aligned ? 0u : FFTW_UNALIGNED);
-  // A real transform has n/2 + 1 complex outputs; for a million points
-  // planning on n would take 8 MB more while the planner measures.
-  const bool real = key.kind == FftPlans::Kind::RealForward;
-  fftw_complex* out = fftw_alloc_complex(real ? key.n / 2 + 1 : key.n);
   fftw_plan plan = nullptr;
-  if (real) {
+  switch (key.kind) {
+  case FftPlans::Kind::RealForward: {
+    // A real transform has n/2 + 1 complex outputs; for a million points
+    // planning on n would take 8 MB more while the planner measures.
     double* in = fftw_alloc_real(key.n);
+    fftw_complex* out = fftw_alloc_complex(key.n / 2 + 1);
     plan = fftw_plan_dft_r2c_1d(key.n, in, out, flags);
+    fftw_free(out);
     fftw_free(in);
-  } else {
-    fftw_complex* in = fftw_alloc_complex(key.n);
-    plan = fftw_plan_dft_1d(key.n, in, out, FFTW_BACKWARD, flags);
-    fftw_free(in);
+    break;
   }
-  fftw_free(out);
+  case FftPlans::Kind::RealForwardInPlace: {
+    // One array: the measure holds half of what an out-of-place one does.
+    fftw_complex* data = fftw_alloc_complex(key.n / 2 + 1);
+    plan = fftw_plan_dft_r2c_1d(key.n, reinterpret_cast<double*>(data), data, flags);
+    fftw_free(data);
+    break;
+  }
+  case FftPlans::Kind::ComplexBackward: {
+    fftw_complex* in = fftw_alloc_complex(key.n);
+    fftw_complex* out = fftw_alloc_complex(key.n);
+    plan = fftw_plan_dft_1d(key.n, in, out, FFTW_BACKWARD, flags);
+    fftw_free(out);
+    fftw_free(in);
+    break;
+  }
+  }
   return plan;
 }
 

@@ -26,13 +26,16 @@ namespace kr {
 // measures waits for it (FFTW is given at most 2 s a length).
 class FftPlans {
 public:
-  enum class Kind { RealForward, ComplexBackward };
+  // RealForwardInPlace transforms n reals at the front of an array of
+  // n/2 + 1 complex values into them.
+  enum class Kind { RealForward, RealForwardInPlace, ComplexBackward };
   using Plan = std::shared_ptr<std::remove_pointer_t<fftw_plan>>;
   using Log = std::function<void(const std::string&)>;
 
   static constexpr int kThreadedFrom = 1 << 18;
 
-  // The plan for arrays with the alignment of in and out, or nullptr when
+  // The plan for arrays with the alignment of in and out (the same array for
+  // an in-place kind), or nullptr when
   // FFTW cannot make one. Hold it while the transform runs: a measured plan
   // may replace it in the cache meanwhile.
   static Plan get(Kind kind, int n, const void* in, const void* out);

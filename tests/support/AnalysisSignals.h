@@ -1,11 +1,13 @@
 #pragma once
 
 #include "kr5/analysis/TFFT.h"
+#include "kr5/analysis/TFFTStatistics.h"
 
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 // Test blocks of converter codes and the channel's way of analysing them.
@@ -72,6 +74,48 @@ inline void analyse(TFFT& fft, const std::vector<double>& block, const Settings&
     throw;
   }
   fft.EndUpdate();
+}
+
+// The first figure the engine writes that differs between two records, or
+// "" when none does. Records are compared figure by figure: their padding
+// differs between objects.
+inline std::string differingFigure(const TFFTStatistics& a, const TFFTStatistics& b) {
+  const struct {
+    const char* name;
+    double TFFTStatistics::*field;
+  } figures[] = {{"FundamentalAmplitude", &TFFTStatistics::FundamentalAmplitude},
+                 {"FundamentalBin", &TFFTStatistics::FundamentalBin},
+                 {"Tone2Amplitude", &TFFTStatistics::Tone2Amplitude},
+                 {"Tone2Bin", &TFFTStatistics::Tone2Bin},
+                 {"SNR", &TFFTStatistics::SNR},
+                 {"THD", &TFFTStatistics::THD},
+                 {"SINAD", &TFFTStatistics::SINAD},
+                 {"ENOB", &TFFTStatistics::ENOB},
+                 {"PeakSFDR", &TFFTStatistics::PeakSFDR},
+                 {"IntegratedSFDR", &TFFTStatistics::IntegratedSFDR},
+                 {"IntegratedSFDRBin", &TFFTStatistics::IntegratedSFDRBin},
+                 {"DCLevel", &TFFTStatistics::DCLevel},
+                 {"NoiseFloor", &TFFTStatistics::NoiseFloor},
+                 {"AverageNoise", &TFFTStatistics::AverageNoise}};
+  for (const auto& f : figures)
+    if (a.*f.field != b.*f.field)
+      return f.name;
+  if (a.PeakSFDRBin != b.PeakSFDRBin)
+    return "PeakSFDRBin";
+  for (int e = 0; e < TFFTStatistics::kHarmonicEntries; ++e) {
+    const auto differs = [e](const auto& x, const auto& y) {
+      return x[e].Amplitude != y[e].Amplitude || x[e].Frequency != y[e].Frequency || x[e].Bin != y[e].Bin;
+    };
+    if (differs(a.PeakHarmonics, b.PeakHarmonics) || differs(a.IntegratedHarmonics, b.IntegratedHarmonics) ||
+        differs(a.PeakHarmonics2, b.PeakHarmonics2) || differs(a.IntegratedHarmonics2, b.IntegratedHarmonics2))
+      return "harmonic entry " + std::to_string(e);
+  }
+  for (int row = 0; row < TFFTIMDTable::kRows; ++row)
+    for (int e = 0; e < TFFTIMDTable::rowLength(row); ++e)
+      if (a.PeakIMD[row][e].Amplitude != b.PeakIMD[row][e].Amplitude ||
+          a.IntegratedIMD[row][e].Amplitude != b.IntegratedIMD[row][e].Amplitude)
+        return "IMD product " + std::to_string(row) + "/" + std::to_string(e);
+  return "";
 }
 
 } // namespace kr::test

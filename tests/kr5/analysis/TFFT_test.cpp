@@ -6,6 +6,7 @@
 #include "kr5/analysis/TAveragedDFTResults.h"
 #include "kr5/analysis/TFFTStatistics.h"
 #include "kr5/analysis/TWindowedDFTResults.h"
+#include "kr5/analysis/WindowedSpectrum.h"
 #include "platform/dataflow/RealBuffer.h"
 #include "tests/support/AnalysisSignals.h"
 
@@ -27,6 +28,14 @@ struct Engine {
   TACPRData acpr;
   TFFT fft{&stats, &acpr, 1};
 };
+
+// The block's own magnitudes, windowed and transformed apart from any engine.
+std::vector<double> magnitudesOf(const std::vector<double>& block, int window) {
+  const int n = static_cast<int>(block.size());
+  TFFT::TWindowedDFTResults r(n);
+  kr_windowedDft(block.data(), &r, 12, window, n);
+  return r.Magnitude;
+}
 
 struct Case {
   int n;
@@ -184,10 +193,9 @@ TEST(Engine, ABlockWindowedAsItArrivesIsWindowedAgainForAnotherWindowOrWidth) {
 }
 
 TEST(Engine, KeepsTheBlockSharedUntilLetGo) {
-  // The engine holds the caller's block, not a copy of it. Once let go, a
-  // new window has nothing to be applied to and the figures stay; a setting
-  // that keeps the windowed block still analyses it again; the next block is
-  // analysed as usual.
+  // The engine holds the caller's block, not a copy of it. Once let go, no
+  // setting has anything to be applied to (the windowed block became its
+  // spectrum) and the figures stay; the next block is analysed as usual.
   Settings s;
   s.window = fftwtCos4Term;
   Engine e;
@@ -195,24 +203,54 @@ TEST(Engine, KeepsTheBlockSharedUntilLetGo) {
   const kr::RealBuffer block(codes(1024, 12, {{80.6, 0.5}, {161.2, 0.01}}, true));
   e.fft.Calculate(block, nullptr, nullptr);
   EXPECT_TRUE(block.Shared());
-  const double snr = e.stats.SNR;
+  const TFFTStatistics before = e.stats;
 
   e.fft.ReleaseBlock();
   EXPECT_FALSE(block.Shared());
-  e.fft.SetWindowType(fftwtHann);
-  EXPECT_EQ(e.stats.SNR, snr);
-  e.fft.SetWindowType(fftwtCos4Term);
   e.fft.SetDCExclusionBinCount(40);
-  EXPECT_NE(e.stats.SNR, snr);
+  e.fft.SetWindowType(fftwtHann);
+  EXPECT_EQ(std::memcmp(&before, &e.stats, sizeof before), 0);
 
   e.fft.SetDCExclusionBinCount(s.dcBins);
-  e.fft.SetWindowType(fftwtHann);
   e.fft.Calculate(block, nullptr, nullptr);
   Settings t = s;
   t.window = fftwtHann;
   Engine fresh;
   analyse(fresh.fft, std::vector<double>(block.Values().begin(), block.Values().end()), t);
   EXPECT_EQ(e.stats.SNR, fresh.stats.SNR);
+}
+
+TEST(Engine, ASettingChangedAfterTheAnalysisWindowsTheKeptBlockAgain) {
+  // The transform takes the windowed block's place, so every analysis after
+  // the block's first windows it again: each change, and a second one after
+  // it, reads as an engine set up so from the start. The block is the second
+  // of its length, windowed as it arrived.
+  const auto earlier = codes(2048, 12, {{51.3, 0.8}}, true);
+  const auto block = codes(2048, 12, {{101.3, 0.8}, {202.6, 0.003}}, false, 0.5);
+  const struct {
+    const char* name;
+    void (*change)(TFFT&, Settings&);
+  } cases[] = {
+      {"DC bins", [](TFFT& f, Settings& s) { f.SetDCExclusionBinCount(s.dcBins = 20); }},
+      {"fundamental bins", [](TFFT& f, Settings& s) { f.SetFundamentalExclusionBinCount(s.fundBins = 6); }},
+      {"harmonics", [](TFFT& f, Settings& s) { f.SetHarmonicCount(s.harmonics = 10); }},
+      {"window", [](TFFT& f, Settings& s) { f.SetWindowType(s.window = fftwtBlackmanHarris); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Settings s;
+    Engine e;
+    analyse(e.fft, earlier, s);
+    analyse(e.fft, block, s);
+    c.change(e.fft, s);
+    e.fft.SetHarmonicExclusionBinCount(s.harmBins = 5);
+    Engine fresh;
+    analyse(fresh.fft, block, s);
+    EXPECT_EQ(differingFigure(fresh.stats, e.stats), "");
+    ASSERT_EQ(e.fft.SpectrumBins, fresh.fft.SpectrumBins);
+    EXPECT_EQ(std::vector<double>(e.fft.DisplaySpectrum, e.fft.DisplaySpectrum + e.fft.SpectrumBins),
+              std::vector<double>(fresh.fft.DisplaySpectrum, fresh.fft.DisplaySpectrum + fresh.fft.SpectrumBins));
+  }
 }
 
 TEST(Engine, WorkArraysLetGoAreMadeAgainForTheNextBlock) {
@@ -230,7 +268,6 @@ TEST(Engine, WorkArraysLetGoAreMadeAgainForTheNextBlock) {
   e.fft.ReleaseWorkArrays();
   EXPECT_EQ(e.fft.SpectrumBins, 0);
   EXPECT_EQ(e.fft.DisplaySpectrum, nullptr);
-  EXPECT_EQ(e.fft.GetWindowedResults().WindowedBlock.capacity(), 0u);
   EXPECT_EQ(e.fft.GetWindowedResults().Spectrum.capacity(), 0u);
   EXPECT_EQ(e.fft.GetWindowedResults().MagnitudedB.capacity(), 0u);
   e.fft.SetDCExclusionBinCount(40); // nothing left to analyse again
@@ -398,18 +435,21 @@ TEST(Engine, OddBlockLengthMirrorsTheWeights) {
 }
 
 TEST(Engine, SharedAcprMagnitudeFollowsTheEngineThatAnalysedLast) {
+  const auto shorter = codes(1024, 12, {{51, 0.8}}, true);
+  const auto longer = codes(4096, 12, {{51, 0.8}}, true);
   TFFTStatistics stats1, stats2;
   TACPRData acpr;
   TFFT first(&stats1, &acpr, 1);
   TFFT second(&stats2, &acpr, 2);
-  analyse(first, codes(1024, 12, {{51, 0.8}}, true), Settings{});
-  EXPECT_EQ(acpr.Magnitude, first.GetWindowedResults().Magnitude);
-  analyse(second, codes(4096, 12, {{51, 0.8}}, true), Settings{});
+  analyse(first, shorter, Settings{});
+  EXPECT_EQ(acpr.Magnitude, magnitudesOf(shorter, Settings{}.window));
+  analyse(second, longer, Settings{});
   EXPECT_EQ(acpr.DataPoints, 4096);
-  EXPECT_EQ(acpr.Magnitude.size(), 2049u);
+  EXPECT_EQ(acpr.Magnitude, magnitudesOf(longer, Settings{}.window));
   EXPECT_EQ(acpr.NoiseBandwidthRoot, second.GetWindowedResults().NoiseBandwidthRoot);
   first.SetWindowType(fftwtHann); // recalculates the shorter block
-  EXPECT_EQ(acpr.Magnitude, first.GetWindowedResults().Magnitude);
+  EXPECT_EQ(acpr.DataPoints, 1024);
+  EXPECT_EQ(acpr.Magnitude, magnitudesOf(shorter, fftwtHann));
 }
 
 TEST(Engine, EmptyBlockRunsNoAnalysis) {

@@ -63,15 +63,15 @@ TEST(ToneAnalysisSteps, RefinementNearNyquistReadsTheMirroredSpectrum) {
     SCOPED_TRACE("n " + std::to_string(c.n) + " tone " + std::to_string(c.tone));
     const std::vector<double> block = kr::test::codes(c.n, 16, {{c.tone, 0.7}}, false);
     TFFT::TWindowedDFTResults windowed(c.n);
-    kr_windowedDft(block.data(), &windowed, 16, fftwtCos4Term, c.n);
-    const int peak = static_cast<int>(c.tone + 0.5);
-    ASSERT_GT(peak + static_cast<int>(windowed.KernelTaps.size()) / 2, c.n / 2);
-
+    kr_windowBlock(block.data(), &windowed, 16, fftwtCos4Term, c.n);
     TFFT::TWindowedDFTResults stored(0);
     stored.DataPoints = 2 * c.n;
-    stored.KernelTaps = windowed.KernelTaps;
     stored.Spectrum.resize(c.n);
-    kr_dft(windowed.WindowedBlock.data(), stored.Spectrum.data(), c.n);
+    kr_dft(windowed.WindowedBlock(), stored.Spectrum.data(), c.n);
+    kr_transformWindowed(&windowed, 16, c.n);
+    stored.KernelTaps = windowed.KernelTaps;
+    const int peak = static_cast<int>(c.tone + 0.5);
+    ASSERT_GT(peak + static_cast<int>(windowed.KernelTaps.size()) / 2, c.n / 2);
     EXPECT_EQ(refineFrequency(windowed, peak, 28, "failed"), refineFrequency(stored, peak, 28, "failed"));
   }
 }

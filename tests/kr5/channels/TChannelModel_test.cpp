@@ -293,7 +293,7 @@ TEST(ChannelModelWorker, AnIdleChannelLetsGoOfItsWorkArrays) {
   f.model.WaitForResults();
   const double snr = f.model.FFTStatistics.SNR;
   const std::vector<double> trace = f.model.PlotData.Y;
-  const auto released = [&f] { return f.model.Engine().GetWindowedResults().WindowedBlock.capacity() == 0; };
+  const auto released = [&f] { return f.model.Engine().GetWindowedResults().Spectrum.capacity() == 0; };
   EXPECT_FALSE(released());
   ASSERT_TRUE(kr::test::runUntil(released));
   EXPECT_EQ(f.model.FFTStatistics.SNR, snr);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -66,6 +68,22 @@ TEST(Fft, UnalignedArraysGiveTheSameSpectrum) {
   ASSERT_TRUE(kr::realForward(x.data(), aligned.data(), n));
   ASSERT_TRUE(kr::realForward(shiftedIn.data() + 1, out, n));
   expectNear(aligned, out, 1e-12);
+}
+
+TEST(Fft, InPlaceHalfMatchesTheDefinitionOnAlignedAndUnalignedArrays) {
+  for (int n : {2, 7, 12, 64, 97}) {
+    for (int shift : {0, 1}) {
+      SCOPED_TRACE(std::to_string(n) + (shift ? " unaligned" : " aligned"));
+      const auto x = randomBlock(n, n);
+      std::vector<double> storage(2 * (n / 2 + 1) + shift);
+      std::copy(x.begin(), x.end(), storage.begin() + shift);
+      auto* X = reinterpret_cast<kr::Complex*>(storage.data() + shift);
+      ASSERT_TRUE(kr::realForwardHalfInPlace(X, n));
+      auto expected = naiveDft(x);
+      expected.resize(n / 2 + 1);
+      expectNear(expected, X, 1e-9);
+    }
+  }
 }
 
 TEST(Fft, ComplexInverseUndoesTheForwardTransformTimesN) {
