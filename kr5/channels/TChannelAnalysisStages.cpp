@@ -72,13 +72,9 @@ void TChannelAnalysis::generalStatsStage(const kr::RealBuffer& in) {
 void TChannelAnalysis::fftStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
   const TMethodLog log(logger_, "SLGenericRealFFTProcessData");
   analyseSpectrum(in);
-  const TFFT& fft = *fft_;
-  const int points = fft.DisplaySpectrum ? fft.SpectrumBins : 0;
-  // The spectrum goes into the memory of the one shown before, once the
-  // plot no longer draws that.
-  std::vector<double> spectrum = results_.PlotData.Y.Release();
-  spectrum.assign(fft.DisplaySpectrum, fft.DisplaySpectrum + points);
-  out = kr::RealBuffer(std::move(spectrum));
+  // The engine hands its spectrum over and writes the next one into the
+  // memory of the one shown before, once the plot no longer draws that.
+  out = kr::RealBuffer(fft_->TakeDisplaySpectrum(results_.PlotData.Y.Release()));
 }
 
 // The engine's failures are logged; those of the analysis itself are shown

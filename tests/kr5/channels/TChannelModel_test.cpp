@@ -14,6 +14,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <set>
 #include <vector>
 
 namespace {
@@ -196,7 +197,8 @@ TEST(ChannelModelWorker, ArraysReusedFromTheBlockBeforeHoldOnlyTheNewBlock) {
 }
 
 // A time trace is the block itself; a spectrum is written into the memory of
-// the one shown before it, once the channel shows a newer one.
+// one shown before, once the channel shows a newer one: the engine's, the
+// one shown and the one let go take turns.
 TEST(ChannelModelWorker, TracesShareTheirArraysInsteadOfCopying) {
   ModelFixture time(1);
   time.link.SourceOutput().Link(time.model.Raw.Input());
@@ -206,15 +208,14 @@ TEST(ChannelModelWorker, TracesShareTheirArraysInsteadOfCopying) {
 
   ModelFixture f(2);
   f.link.SourceOutput().Link(f.model.Raw.Input());
-  std::vector<const double*> spectra;
-  for (const double cycles : {1021.0, 1031.0, 1041.0}) {
+  std::set<const double*> spectra;
+  for (const double cycles : {1021.0, 1031.0, 1041.0, 1051.0, 1061.0, 1071.0}) {
     f.link.Send(SineCodes(kLong, cycles, 1000.0, 2048.0));
     f.model.WaitForResults();
-    spectra.push_back(f.model.PlotData.Y.data());
+    spectra.insert(f.model.PlotData.Y.data());
   }
-  EXPECT_EQ(f.fundamentals, (std::vector<int>{1021, 1031, 1041}));
-  EXPECT_NE(spectra[1], spectra[0]);
-  EXPECT_EQ(spectra[2], spectra[0]);
+  EXPECT_EQ(f.fundamentals, (std::vector<int>{1021, 1031, 1041, 1051, 1061, 1071}));
+  EXPECT_LE(spectra.size(), 3u);
 }
 
 // The channel keeps the block it shows, not a copy of it, and nothing more:
