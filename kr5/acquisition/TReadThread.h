@@ -25,8 +25,9 @@ struct TADCHardwareEntry;
 // thread takes (TakeBlock) and processes it. No buffer of codes is kept
 // beside the blocks. At most one block waits: a block read while the one
 // before still waits is handed over once that one was taken, so every block
-// arrives, in order, and besides the one waiting and the one the
-// user-interface thread works on only the one being read exists.
+// arrives, in order, and besides the one waiting, the one the user-interface
+// thread works on and those kept for reuse (GiveBack) only the one being
+// read exists.
 // A single shot makes one pass. The thread pauses between the library's
 // calls (the library needs the time); Terminate cuts a pause and a wait for
 // the hand-over short, so the thread ends within the library call it is in,
@@ -63,11 +64,11 @@ public:
   // over at the start of its next pass. Never waits for the thread.
   void SetNewCaptureParameters(const Kr_Capture_Request& request, std::size_t length);
 
+  static constexpr std::size_t kKeptBlocks = 3;
+
   // User-interface side of the hand-over: moves the waiting block (real
   // values, one per code) into block and returns true; false when no block
   // waits (a late message, or the thread is ending).
-  static constexpr std::size_t kKeptBlocks = 3;
-
   bool TakeBlock(kr::RealBuffer& block);
   // Gives a taken block back once it was handled: a later block is read
   // into its memory once nothing else holds it, so a continuous capture does

@@ -161,8 +161,7 @@ void TFFT::DoFFTCalcs() {
   BinWidth = SamplingRate / n;
   FillStatistics();
   SpectrumBins = n / 2 + 1;
-  DisplaySpectrum =
-      AveragingInEffect() ? AveragedResults->AverageMagnitudedB.data() : WindowedResults->MagnitudedB.data();
+  DisplaySpectrum = averaging ? AveragedResults->AverageMagnitudedB.data() : WindowedResults->MagnitudedB.data();
   if (dBUnits == dbuDBc) {
     dBUnits = dbuDBFS;
     SetdBUnits(dbuDBc);

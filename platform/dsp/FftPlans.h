@@ -35,9 +35,9 @@ public:
   static constexpr int kThreadedFrom = 1 << 18;
 
   // The plan for arrays with the alignment of in and out (the same array for
-  // an in-place kind), or nullptr when
-  // FFTW cannot make one. Hold it while the transform runs: a measured plan
-  // may replace it in the cache meanwhile.
+  // an in-place kind), or nullptr when FFTW cannot make one. Hold it while
+  // the transform runs: a measured plan may replace it in the cache
+  // meanwhile.
   static Plan get(Kind kind, int n, const void* in, const void* out);
 
   // Reads the wisdom file at path (a file that is corrupt, of another FFTW or
