@@ -45,11 +45,13 @@ void kr_dft(const double* x, kr::Complex* X, int n) {
     throw FFTException(fast ? "kr_dft: Error during FFT" : "kr_dft: Error during DFT");
 }
 
-void kr_dft_half(kr::Complex* X, int n) {
-  const bool fast = isPowerOfTwo(n);
-  if (!kr::realForwardHalfInPlace(X, n))
-    throw FFTException(fast ? "kr_dft: Error during FFT" : "kr_dft: Error during DFT");
+void kr_dft_half(const double* x, kr::Complex* X, int n) {
+  const bool done = x == nullptr ? kr::realForwardHalfInPlace(X, n) : kr::realForwardHalf(x, X, n);
+  if (!done)
+    throw FFTException(isPowerOfTwo(n) ? "kr_dft: Error during FFT" : "kr_dft: Error during DFT");
 }
+
+void kr_dft_half(kr::Complex* X, int n) { kr_dft_half(nullptr, X, n); }
 
 void kr_idft(const kr::Complex* X, double* x, int n) {
   const bool fast = isPowerOfTwo(n);

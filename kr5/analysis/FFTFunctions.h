@@ -16,9 +16,10 @@ void FinalizeFFTFunctionsModule();
 // of X, scaled by 1/n. n <= 0 raises FFTException("kr_log: argument is <= 0").
 void kr_dft(const double* x, kr::Complex* X, int n);
 void kr_idft(const kr::Complex* X, double* x, int n);
-// kr_dft for bins 0 … n/2 only, in place: X holds n/2 + 1 elements, the
-// block's n values in its first n doubles, and receives the bins in their
-// stead. For callers that fill the conjugate-symmetric upper half themselves.
+// kr_dft for bins 0 … n/2 only (X holds n/2 + 1 elements), for callers that
+// fill the conjugate-symmetric upper half themselves. In place without x: the
+// block's n values are in X's first n doubles and the bins take their stead.
+void kr_dft_half(const double* x, kr::Complex* X, int n);
 void kr_dft_half(kr::Complex* X, int n);
 
 struct TExtremum {

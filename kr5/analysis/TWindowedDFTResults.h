@@ -28,13 +28,22 @@ public:
   void ReleaseWork();
   void MakeWork();
 
-  // The windowed block, n values at the front of Spectrum's storage, until
-  // the transform replaces it.
-  double* WindowedBlock() { return reinterpret_cast<double*>(Spectrum.data()); }
+  // Blocks shorter than this are windowed into an array of their own and
+  // transformed out of place, which FFTW does faster at these lengths; from
+  // it up, the transform replaces the windowed block in Spectrum's storage,
+  // half the memory at lengths where that counts.
+  static constexpr int kInPlaceFrom = 1 << 18;
+
+  // The windowed block: Windowed, or n values at the front of Spectrum's
+  // storage until the transform replaces them.
+  double* WindowedBlock() { return Windowed.empty() ? reinterpret_cast<double*>(Spectrum.data()) : Windowed.data(); }
 
   int DataPoints;
-  // The windowed, offset-removed block, then its transform in its stead
-  // (transformed in place: one array instead of two), not scaled, bins 0 … n/2.
+  // The windowed, offset-removed block of a short length (empty from
+  // kInPlaceFrom up).
+  kr::AlignedVector<double> Windowed;
+  // The windowed block's transform (from kInPlaceFrom up, the windowed
+  // block first, then its transform in its stead), not scaled, bins 0 … n/2.
   kr::AlignedVector<kr::Complex> Spectrum;
   std::vector<double> Magnitude;   // |Spectrum|·2 / 2^(bits−1), bins 0 … n/2
   std::vector<double> MagnitudedB; // 20·log10(Magnitude + 1e-6/n + 2.2204e-16), bins 0 … n/2

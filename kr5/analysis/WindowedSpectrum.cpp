@@ -64,9 +64,12 @@ void kr_windowBlock(const double* samples, TFFT::TWindowedDFTResults* results, i
 void kr_transformWindowed(TFFT::TWindowedDFTResults* results, int bits, int n) {
   TFFT::TWindowedDFTResults& r = *results;
   // The spectrum of a real block is conjugate-symmetric: transform the lower
-  // half only, in the array the block was windowed into, then take
-  // magnitudes and decibels (20·log10(x) = ln(x)·20/ln 10) in one pass.
-  kr_dft_half(r.Spectrum.data(), n);
+  // half only, then take magnitudes and decibels (20·log10(x) = ln(x)·20/ln 10)
+  // in one pass.
+  if (r.Windowed.empty())
+    kr_dft_half(r.Spectrum.data(), n);
+  else
+    kr_dft_half(r.Windowed.data(), r.Spectrum.data(), n);
   kr::vecSpectrumLevels(r.Spectrum.data(), 2.0 / std::ldexp(1.0, bits - 1), 1e-6 / n + kDbFloor, kDb20PerNeper,
                         r.Magnitude.data(), r.MagnitudedB.data(), n);
 }

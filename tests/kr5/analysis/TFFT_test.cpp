@@ -220,13 +220,10 @@ TEST(Engine, KeepsTheBlockSharedUntilLetGo) {
   EXPECT_EQ(e.stats.SNR, fresh.stats.SNR);
 }
 
-TEST(Engine, ASettingChangedAfterTheAnalysisWindowsTheKeptBlockAgain) {
-  // The transform takes the windowed block's place, so every analysis after
-  // the block's first windows it again: each change, and a second one after
-  // it, reads as an engine set up so from the start. The block is the second
-  // of its length, windowed as it arrived.
-  const auto earlier = codes(2048, 12, {{51.3, 0.8}}, true);
-  const auto block = codes(2048, 12, {{101.3, 0.8}, {202.6, 0.003}}, false, 0.5);
+// A kept block of n samples, analysed again after each setting change.
+void checkSettingChangedAfterTheAnalysis(int n) {
+  const auto earlier = codes(n, 12, {{51.3, 0.8}}, true);
+  const auto block = codes(n, 12, {{101.3, 0.8}, {202.6, 0.003}}, false, 0.5);
   const struct {
     const char* name;
     void (*change)(TFFT&, Settings&);
@@ -253,6 +250,17 @@ TEST(Engine, ASettingChangedAfterTheAnalysisWindowsTheKeptBlockAgain) {
   }
 }
 
+TEST(Engine, ASettingChangedAfterTheAnalysisWindowsTheKeptBlockAgain) {
+  // Every analysis after the block's first windows it again (from the
+  // in-place length up the transform has taken the windowed block's place):
+  // each change, and a second one after it, reads as an engine set up so from
+  // the start. The block is the second of its length, windowed as it arrived.
+  for (const int n : {2048, TFFT::TWindowedDFTResults::kInPlaceFrom}) {
+    SCOPED_TRACE(n);
+    checkSettingChangedAfterTheAnalysis(n);
+  }
+}
+
 TEST(Engine, WorkArraysLetGoAreMadeAgainForTheNextBlock) {
   // While no block comes the engine holds no spectrum; the next block reads
   // as it would have, and a refused one still leaves a spectrum to show.
@@ -268,6 +276,7 @@ TEST(Engine, WorkArraysLetGoAreMadeAgainForTheNextBlock) {
   e.fft.ReleaseWorkArrays();
   EXPECT_EQ(e.fft.SpectrumBins, 0);
   EXPECT_EQ(e.fft.DisplaySpectrum, nullptr);
+  EXPECT_EQ(e.fft.GetWindowedResults().Windowed.capacity(), 0u);
   EXPECT_EQ(e.fft.GetWindowedResults().Spectrum.capacity(), 0u);
   EXPECT_EQ(e.fft.GetWindowedResults().MagnitudedB.capacity(), 0u);
   e.fft.SetDCExclusionBinCount(40); // nothing left to analyse again
