@@ -51,8 +51,6 @@ void kr_dft_half(const double* x, kr::Complex* X, int n) {
     throw FFTException(isPowerOfTwo(n) ? "kr_dft: Error during FFT" : "kr_dft: Error during DFT");
 }
 
-void kr_dft_half(kr::Complex* X, int n) { kr_dft_half(nullptr, X, n); }
-
 void kr_idft(const kr::Complex* X, double* x, int n) {
   const bool fast = isPowerOfTwo(n);
   // Made for the call only: the long inverse transforms build a window, once

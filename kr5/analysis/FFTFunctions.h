@@ -17,10 +17,10 @@ void FinalizeFFTFunctionsModule();
 void kr_dft(const double* x, kr::Complex* X, int n);
 void kr_idft(const kr::Complex* X, double* x, int n);
 // kr_dft for bins 0 … n/2 only (X holds n/2 + 1 elements), for callers that
-// fill the conjugate-symmetric upper half themselves. In place without x: the
-// block's n values are in X's first n doubles and the bins take their stead.
+// fill the conjugate-symmetric upper half themselves. In place when x is
+// nullptr: the block's n values are in X's first n doubles and the bins take
+// their stead.
 void kr_dft_half(const double* x, kr::Complex* X, int n);
-void kr_dft_half(kr::Complex* X, int n);
 
 struct TExtremum {
   int Index = 0;

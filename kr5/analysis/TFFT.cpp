@@ -124,8 +124,8 @@ void TFFT::DoFFTCalcs() {
   WindowedResults->MakeWork();
   if (!windowed)
     kr_windowBlock(TimeData.Data(), WindowedResults.get(), BitsPerSample, WindowType, n);
-  // The transform takes the windowed block's place: analysing this block
-  // again windows it again.
+  // A long block's transform takes the windowed block's place: analysing
+  // this block again windows it again (at every length, for one rule).
   WindowedType = -1;
   kr_transformWindowed(WindowedResults.get(), BitsPerSample, n);
   Log.Exit("kr_windowedDft");

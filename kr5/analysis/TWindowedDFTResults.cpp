@@ -1,9 +1,9 @@
 #include "kr5/analysis/TWindowedDFTResults.h"
 
 TFFT::TWindowedDFTResults::TWindowedDFTResults(int n)
-    : DataPoints(n), Windowed(n > 0 && n < kInPlaceFrom ? n : 0), Spectrum(n > 0 ? n / 2 + 1 : 0), Magnitude(Spectrum.size()), MagnitudedB(Spectrum.size()),
-      TimeWindow(Spectrum.size()) {
+    : DataPoints(n), TimeWindow(n > 0 ? static_cast<std::size_t>(n / 2 + 1) : 0) {
   Log.Enter("TWindowedDFTResults constructor");
+  MakeWork();
   Log.Exit("TWindowedDFTResults constructor");
 }
 

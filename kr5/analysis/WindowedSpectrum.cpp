@@ -66,10 +66,7 @@ void kr_transformWindowed(TFFT::TWindowedDFTResults* results, int bits, int n) {
   // The spectrum of a real block is conjugate-symmetric: transform the lower
   // half only, then take magnitudes and decibels (20·log10(x) = ln(x)·20/ln 10)
   // in one pass.
-  if (r.Windowed.empty())
-    kr_dft_half(r.Spectrum.data(), n);
-  else
-    kr_dft_half(r.Windowed.data(), r.Spectrum.data(), n);
+  kr_dft_half(r.Windowed.empty() ? nullptr : r.Windowed.data(), r.Spectrum.data(), n);
   kr::vecSpectrumLevels(r.Spectrum.data(), 2.0 / std::ldexp(1.0, bits - 1), 1e-6 / n + kDbFloor, kDb20PerNeper,
                         r.Magnitude.data(), r.MagnitudedB.data(), n);
 }
