@@ -2,7 +2,7 @@
 # lower layer, so dependencies point down and the graph of libraries has no
 # cycle; cmake/KrIncludes.cmake holds includes to the same layers. A new
 # library gets its line here; one without a line stops the configuration.
-# The hardware tools edit registers with the bit editor, so kr_acquisition_tools
+# The hardware tools edit registers with the bit editor, so kr_tools
 # lies above kr_registers.
 # The plot window creates its channels panel and channels, so kr_plot lies
 # above kr_channels; a channel reaches its window only through the interface
@@ -24,9 +24,9 @@ set(KR_LAYERS
   kr_krdll_emulated=7
   kr_krdll_exports=8
   kr_core=10 kr_core_plot=11
-  kr_analysis=12 kr_channels=14 kr_siggen=15 kr_analysis_readouts=15 kr_plot=16 kr_acquisition=17 kr_registers=18
-  kr_siggen_routing=18
-  kr_acquisition_tools=19
+  kr_analysis=12 kr_channels=14 kr_siggen=15 kr_readouts=15 kr_plot=16 kr_acquisition=17 kr_registers=18
+  kr_routing=18
+  kr_tools=19
   kr_shell=20)
 
 # Libraries that must build without Qt Widgets, with everything they link:

@@ -2,9 +2,9 @@
 // it with its channels, and rebuilding a window from it.
 #include "kr5/plot/TFormPlot.h"
 
-#include "kr5/analysis/readouts/TFFTViewControls.h"
-#include "kr5/analysis/readouts/TFormFFTControls.h"
-#include "kr5/analysis/readouts/TPlotReadoutForms.h"
+#include "kr5/readouts/TFFTViewControls.h"
+#include "kr5/readouts/TFormFFTControls.h"
+#include "kr5/readouts/TPlotReadoutForms.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/core/AnnotationInfo.h"

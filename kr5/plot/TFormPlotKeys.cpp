@@ -1,5 +1,5 @@
-#include "kr5/analysis/readouts/TFormHistogramReadouts.h"
-#include "kr5/analysis/readouts/TPlotReadoutForms.h"
+#include "kr5/readouts/TFormHistogramReadouts.h"
+#include "kr5/readouts/TPlotReadoutForms.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TFormPlotChannelsPanel.h"
 #include "kr5/channels/TPlotInfo.h"

@@ -1,4 +1,4 @@
-#include "kr5/analysis/readouts/TFormPlotReadoutsPanel.h"
+#include "kr5/readouts/TFormPlotReadoutsPanel.h"
 #include "kr5/channels/TChannelDataLink.h"
 #include "kr5/channels/TFFTControlSettings.h"
 #include "kr5/channels/TFormPlotChannel.h"

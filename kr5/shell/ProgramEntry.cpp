@@ -1,8 +1,8 @@
 #include "kr5/shell/ProgramEntry.h"
 
 #include "kr5/acquisition/TFormDLLLoad.h"
-#include "kr5/analysis/readouts/TFormHarmonicMap.h"
-#include "kr5/analysis/readouts/THarmonicMapSettings.h"
+#include "kr5/readouts/TFormHarmonicMap.h"
+#include "kr5/readouts/THarmonicMapSettings.h"
 #include "kr5/core/Exception.h"
 #include "kr5/core/FormCodeSite.h"
 #include "kr5/core/UiServices.h"

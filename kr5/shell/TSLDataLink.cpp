@@ -7,7 +7,7 @@
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
-#include "kr5/siggen/routing/TFormRoutingPanel.h"
+#include "kr5/routing/TFormRoutingPanel.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "kr5/shell/forms/TFormMain.h"
 #include "kr5/shell/panels/TFormSigSrcPanel.h"
 #include "kr5/siggen/TFormSigGenPanel.h"
-#include "kr5/siggen/routing/TFormRoutingPanel.h"
-#include "kr5/siggen/routing/TFormRoutingUnit.h"
-#include "kr5/siggen/routing/TFormSignalControlPanel.h"
+#include "kr5/routing/TFormRoutingPanel.h"
+#include "kr5/routing/TFormRoutingUnit.h"
+#include "kr5/routing/TFormSignalControlPanel.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,8 +8,8 @@
 #include "kr5/shell/forms/TFormMain.h"
 #include "kr5/shell/panels/TFormSigSrcPanel.h"
 #include "kr5/siggen/TFormSigGenPanel.h"
-#include "kr5/siggen/routing/TFormRoutingPanel.h"
-#include "kr5/siggen/routing/TFormSignalControlPanel.h"
+#include "kr5/routing/TFormRoutingPanel.h"
+#include "kr5/routing/TFormSignalControlPanel.h"
 
 #include <QAction>
 

@@ -1,8 +1,8 @@
 // The EEPROM editor parses whatever a board or an image file holds: both
 // parsers must take any 256 bytes without reading past them, and what they
 // show must build again into an image that parses back to the same fields.
-#include "kr5/acquisition/tools/TCypressEEPROMType.h"
-#include "kr5/acquisition/tools/TDUTEEPROMType.h"
+#include "kr5/tools/TCypressEEPROMType.h"
+#include "kr5/tools/TDUTEEPROMType.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,0 +1,214 @@
+#include "kr5/readouts/TFormFFT2ToneReadouts.h"
+
+#include "kr5/readouts/ReadoutWidgets.h"
+#include "kr5/readouts/TFFTViewControls.h"
+#include "kr5/readouts/TFormACPRReadouts.h"
+#include "kr5/readouts/TFormFFTControls.h"
+#include "kr5/readouts/TPlotReadoutForms.h"
+#include "kr5/readouts/TReadoutPanelControls.h"
+#include "kr5/readouts/TSamplingRateOverrideGroup.h"
+#include "kr5/readouts/TToneReadoutGroup.h"
+#include "kr5/channels/ModuleLogger.h"
+#include "kr5/channels/TFormPlotChannel.h"
+#include "kr5/channels/TPlotContext.h"
+#include "kr5/channels/TPlotWindowServices.h"
+#include "kr5/channels/TReadoutServices.h"
+#include "kr5/core/CommonUtility.h"
+#include "kr5/core/TMethodLog.h"
+#include "kr5/core/TMyCodeSiteObject.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+struct IMDRow {
+  const char* nameLabel;
+  const char* caption;
+  const char* valueLabel;
+  const char* unitLabel;
+  int order; // 0: second order, 1: third order
+  int entry;
+};
+
+constexpr IMDRow kIMDRows[] = {
+    {"LabelIMD2Plus", "IMD2 (1 + 1):", "Label2ndOrderUpperIMD", "LabelIMD2PlusUnits", 0, 0},
+    {"LabelIMD2Minus", "IMD2 (1 - 1):", "Label2ndOrderLowerIMD", "LabelIMD2MinusUnits", 0, 1},
+    {"LabelIMDOrder3_2Minus1IMD", "IMD3 (2 - 1):", "Label3rdOrder2Minus1IMD", "LabelIMD3_2Minus1Units", 1, 2},
+    {"LabelIMDOrder3_1Minus2IMD", "IMD3 (1 - 2):", "Label3rdOrder1Minus2IMD", "LabelIMD3_1Minus2Units", 1, 3},
+    {"LabelIMDOrder3_2Plus1IMD", "IMD3 (2 + 1):", "Label3rdOrder2Plus1IMD", "LabelIMD3_2Plus1Units", 1, 0},
+    {"LabelIMDOrder3_1Plus2IMD", "IMD3 (1 + 2):", "Label3rdOrder1Plus2IMD", "LabelIMD3_1Plus2Units", 1, 1},
+};
+
+} // namespace
+
+TFormFFT2ToneReadouts::TFormFFT2ToneReadouts(TPlotReadoutForms& forms) : forms_(forms) {
+  Logger = ObtainModuleLogger("TFormFFT2ToneReadouts", "FFT 2 Tone Readouts Panel Module", 0xA494FE);
+  const TMethodLog log(Logger, "TFormFFT2ToneReadouts constructor");
+  setObjectName(QStringLiteral("FormFFT2ToneReadouts"));
+  setWindowTitle(QStringLiteral("FFT 2-Tone Readouts"));
+  auto* layout = new QVBoxLayout(this);
+  AdvOfficeTabSetTones = new QTabBar(this);
+  AdvOfficeTabSetTones->setObjectName(QStringLiteral("AdvOfficeTabSetTones"));
+  AdvOfficeTabSetTones->setAccessibleName(QStringLiteral("Tones"));
+  AdvOfficeTabSetTones->addTab(QStringLiteral("1st Tone"));
+  AdvOfficeTabSetTones->addTab(QStringLiteral("2nd Tone"));
+  layout->addWidget(AdvOfficeTabSetTones);
+  AdvGroupBoxTone1 = new TToneReadoutGroup(QStringLiteral("Tone1"), this);
+  AdvGroupBoxTone2 = new TToneReadoutGroup(QStringLiteral("Tone2"), this);
+  AdvGroupBoxTone2->hide();
+  layout->addWidget(AdvGroupBoxTone1);
+  layout->addWidget(AdvGroupBoxTone2);
+
+  layout->addWidget(new QLabel(QStringLiteral("Intermodulation Distortion"), this));
+  auto* imd = new QGridLayout;
+  layout->addLayout(imd);
+  for (std::size_t i = 0; i < IMDValueLabels.size(); ++i) {
+    const IMDRow& row = kIMDRows[i];
+    imd->addWidget(MakeLabel(this, row.nameLabel, QString::fromUtf8(row.caption)), static_cast<int>(i), 0);
+    IMDValueLabels[i] =
+        MakeValueLabel(this, QString::fromUtf8(row.valueLabel), QString::fromUtf8(row.caption).chopped(1));
+    imd->addWidget(IMDValueLabels[i], static_cast<int>(i), 1);
+    IMDUnitLabels[i] = MakeLabel(this, row.unitLabel, QStringLiteral("dBFS"));
+    imd->addWidget(IMDUnitLabels[i], static_cast<int>(i), 2);
+  }
+  imd->setColumnStretch(1, 1);
+
+  View = new TFFTViewControls(
+      {QStringLiteral("Display FFT statistics in dBFS"), QStringLiteral("Display FFT statistics in dBc")}, true, this);
+  layout->addWidget(View);
+  OverrideGroup = new TSamplingRateOverrideGroup(forms_.Services, QStringLiteral("Override rate"), false, this);
+  layout->addWidget(OverrideGroup);
+  layout->addStretch(1);
+
+  // In front of the readouts while shown, so its text is seen.
+  AdvPanelFundPowersSpread = new QFrame(this);
+  AdvPanelFundPowersSpread->setObjectName(QStringLiteral("AdvPanelFundPowersSpread"));
+  AdvPanelFundPowersSpread->setAutoFillBackground(true);
+  AdvPanelFundPowersSpread->setFrameShape(QFrame::StyledPanel);
+  auto* warning = new QLabel(QStringLiteral("<b><font size=\"+1\">Warning:</font><br>The fundamental amplitudes of "
+                                            "the tones differ too greatly to calculate meaningful statistics.</b>"),
+                             AdvPanelFundPowersSpread);
+  warning->setObjectName(QStringLiteral("HTMLabelFundPowersSpread"));
+  warning->setWordWrap(true);
+  auto* warningLayout = new QVBoxLayout(AdvPanelFundPowersSpread);
+  warningLayout->addWidget(warning);
+  warningLayout->addStretch(1);
+  AdvPanelFundPowersSpread->hide();
+
+  Controls = new TReadoutPanelControls(forms_, *View, TReadoutPanelControls::Kind::FFTReadouts, this);
+  connect(View->HTMLCheckBoxDisplay2ndOrderIMD, &QCheckBox::clicked, this,
+          &TFormFFT2ToneReadouts::HTMLCheckBoxDisplay2ndOrderIMDClick);
+  connect(View->HTMLCheckBoxDisplay3rdOrderIMD, &QCheckBox::clicked, this,
+          &TFormFFT2ToneReadouts::HTMLCheckBoxDisplay3rdOrderIMDClick);
+  connect(AdvOfficeTabSetTones, &QTabBar::currentChanged, this, &TFormFFT2ToneReadouts::AdvOfficeTabSetTonesChanging);
+  FocusPlotOnMouseUp(this, [this] { return forms_.PlotWidget(); });
+
+  const TFFTSectionSettings stored = forms_.Services.ReadFFTSettings();
+  View->AdvOfficeComboBoxFFTWindow->setCurrentIndex(std::clamp(stored.Window, 0, 11));
+  ResetDisplay();
+  View->HTMLCheckBoxHarmonicLabels->setChecked(stored.DisplayHarmonicLabels);
+  View->HTMLCheckBoxNoise->setChecked(stored.DisplayNoise);
+  View->HTMLCheckBoxDisplay2ndOrderIMD->setChecked(stored.Display2ndOrderIMD);
+  View->HTMLCheckBoxDisplay3rdOrderIMD->setChecked(stored.Display3rdOrderIMD);
+  View->HTMLCheckBoxACPR->setChecked(stored.DisplayACPR);
+  AdvOfficeTabSetTones->setCurrentIndex(0);
+  OverrideGroup->SwitchOverrideOff();
+  storeIMDSwitches();
+  Constructed = Controls->Constructed = true;
+}
+
+TFormFFT2ToneReadouts::~TFormFFT2ToneReadouts() {
+  {
+    const TMethodLog log(Logger, "TFormFFT2ToneReadouts destructor");
+    TFFTSectionSettings stored = forms_.Services.ReadFFTSettings();
+    stored.Display2ndOrderIMD = View->HTMLCheckBoxDisplay2ndOrderIMD->isChecked();
+    stored.Display3rdOrderIMD = View->HTMLCheckBoxDisplay3rdOrderIMD->isChecked();
+    forms_.Services.WriteFFTSettings(stored);
+  }
+  ReleaseModuleLogger(Logger);
+}
+
+void TFormFFT2ToneReadouts::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  AdvPanelFundPowersSpread->setGeometry(rect());
+}
+
+void TFormFFT2ToneReadouts::UpdateDisplay(const TFFTStatistics& s) {
+  const TMethodLog log(Logger, "UpdateDisplay");
+  if (s.FundPowersSpread) {
+    View->HTMLCheckBoxDisplay2ndOrderIMD->setChecked(false);
+    View->HTMLCheckBoxDisplay3rdOrderIMD->setChecked(false);
+    storeIMDSwitches();
+    AdvPanelFundPowersSpread->setGeometry(rect());
+    AdvPanelFundPowersSpread->raise();
+    AdvPanelFundPowersSpread->show();
+  } else {
+    AdvPanelFundPowersSpread->hide();
+  }
+  const bool integrated = forms_.FFTControls && forms_.FFTControls->Settings.Integrated;
+  const bool dBFS = forms_.Context.Window == nullptr || forms_.Context.Window->GetdBUnits() == 1;
+  const double sfdr = integrated ? s.IntegratedSFDR : s.PeakSFDR;
+  AdvGroupBoxTone1->UpdateDisplay(s,
+                                  {s.FundamentalAmplitude, s.FundamentalFrequency, s.FundamentalBin,
+                                   integrated ? &s.IntegratedHarmonics : &s.PeakHarmonics},
+                                  sfdr, dBFS);
+  AdvGroupBoxTone2->UpdateDisplay(
+      s, {s.Tone2Amplitude, s.Tone2Frequency, s.Tone2Bin, integrated ? &s.IntegratedHarmonics2 : &s.PeakHarmonics2},
+      sfdr, dBFS);
+  const TFFTIMDTable& imd = integrated ? s.IntegratedIMD : s.PeakIMD;
+  const QString units = dBFS ? QStringLiteral("dBFS") : QStringLiteral("dBc");
+  for (std::size_t i = 0; i < IMDValueLabels.size(); ++i) {
+    IMDValueLabels[i]->setText(
+        FormatPadded(QStringLiteral("%0.3n"), 8, imd[kIMDRows[i].order][kIMDRows[i].entry].Amplitude));
+    IMDUnitLabels[i]->setText(units);
+  }
+  if (forms_.ACPRReadouts)
+    forms_.ACPRReadouts->UpdateDisplay();
+}
+
+void TFormFFT2ToneReadouts::ResetDisplay() {
+  for (QLabel* label : IMDValueLabels)
+    label->setText(QStringLiteral(" N/A"));
+  AdvGroupBoxTone1->ResetDisplay();
+  AdvGroupBoxTone2->ResetDisplay();
+  if (Constructed && forms_.ACPRReadouts)
+    forms_.ACPRReadouts->ResetDisplay();
+}
+
+void TFormFFT2ToneReadouts::storeIMDSwitches() {
+  if (forms_.FFTControls == nullptr)
+    return;
+  forms_.FFTControls->Settings.Display2ndOrderIMD = View->HTMLCheckBoxDisplay2ndOrderIMD->isChecked();
+  forms_.FFTControls->Settings.Display3rdOrderIMD = View->HTMLCheckBoxDisplay3rdOrderIMD->isChecked();
+}
+
+void TFormFFT2ToneReadouts::HTMLCheckBoxDisplay2ndOrderIMDClick() {
+  if (!Constructed)
+    return;
+  storeIMDSwitches();
+  for (TFormPlotChannel* channel : forms_.PlotChannels())
+    channel->UpdateIMDMarkers();
+}
+
+void TFormFFT2ToneReadouts::HTMLCheckBoxDisplay3rdOrderIMDClick() { HTMLCheckBoxDisplay2ndOrderIMDClick(); }
+
+void TFormFFT2ToneReadouts::AdvOfficeTabSetTonesChanging(int entered) {
+  if (entered != 0 && entered != 1) {
+    if (Logger)
+      Logger->Error("FFT2ToneReadout::TabSetTonesChanging - invalie tab number");
+    return;
+  }
+  setUpdatesEnabled(false);
+  AdvGroupBoxTone1->setVisible(entered == 0);
+  AdvGroupBoxTone2->setVisible(entered == 1);
+  setUpdatesEnabled(true);
+  update();
+}
