@@ -20,6 +20,7 @@
 #include "kr5/shell/ProgramEntry.h"
 #include "kr5/shell/TData.h"
 #include "kr5/shell/TSLDataLink.h"
+#include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/forms/TFormMain.h"
 #include "platform/dataflow/RealBuffer.h"
 #include "platform/dataflow/SampleInput.h"
@@ -111,7 +112,7 @@ void BM_ContinuousFFT(benchmark::State& state) {
     QCoreApplication::processEvents();
     stall = std::max(stall, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
   };
-  window.ActionContinuousAcquisition->trigger(); // checks it: Continuous on
+  window.Commands().action("ContinuousAcquisition")->trigger(); // checks it: Continuous on
   const auto deadline = Clock::now() + std::chrono::seconds(60);
   // The first two blocks carry the plans and work arrays made once.
   while (counter.blocks < 2 && Clock::now() < deadline)
@@ -126,7 +127,7 @@ void BM_ContinuousFFT(benchmark::State& state) {
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const double runningMegabytes = residentMegabytes();
-  window.ActionContinuousAcquisition->trigger(); // unchecks it: Stop
+  window.Commands().action("ContinuousAcquisition")->trigger(); // unchecks it: Stop
   const auto settle = Clock::now() + std::chrono::seconds(2);
   while (Clock::now() < settle)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

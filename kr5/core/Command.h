@@ -1,6 +1,7 @@
 #pragma once
 
 class QIcon;
+class QMenu;
 class QObject;
 class QWidget;
 class Session;
@@ -16,12 +17,14 @@ struct CommandContext {
 
 // One menu of a window, known by its id: a menu without a parent is a
 // top-level menu (the window's menu bar or a popup); a submenu sits in its
-// parent's group.
+// parent's group. Entries that are not commands of the table (read from a
+// file, say) are added by fill, after the table's.
 struct MenuEntry {
   const char* id;
   const char* title;
   const char* parent = nullptr;
   int group = 0;
+  void (*fill)(QMenu& menu, const CommandContext& context) = nullptr;
 };
 
 // Where a command shows in the menus: its menu (by id; none when null) and its

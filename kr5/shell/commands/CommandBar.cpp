@@ -66,6 +66,10 @@ void CommandBar::fillMenu(const char* id, QMenu* menu) {
       menu->addAction(items[i].action);
     }
   }
+  const auto entry = std::find_if(menuEntries_.begin(), menuEntries_.end(),
+                                  [id](const MenuEntry& e) { return std::string_view(e.id) == id; });
+  if (entry != menuEntries_.end() && entry->fill)
+    entry->fill(*menu, context());
 }
 
 QAction* CommandBar::action(std::string_view id) const {

@@ -1,18 +1,31 @@
 #include "kr5/shell/commands/MainCommands.h"
 
+#include "kr5/core/Session.h"
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
+#include "kr5/shell/commands/CommandBar.h"
+#include "kr5/shell/commands/HelpCommands.h"
+#include "kr5/shell/commands/LoggingCommands.h"
+#include "kr5/shell/commands/ToolWindows.h"
+#include "kr5/shell/forms/MainPlots.h"
 #include "kr5/shell/forms/TFormMain.h"
 #include "kr5/shell/report/ProblemReportActions.h"
 #include "kr5/shell/update/WebUpdateSchedule.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QIcon>
 #include <QStyle>
 
 namespace {
 
-TFormMain& main(const CommandContext& c) { return static_cast<TFormMain&>(c.window); }
+bool checked(const CommandContext& c) {
+  const auto* action = qobject_cast<const QAction*>(c.sender);
+  return action && action->isChecked();
+}
+
+// The report commands tell a problem report from comments by this action.
+QAction* sendReport(const CommandContext& c) { return MainWindowOf(c).Commands().action("SendReport"); }
 
 template <QStyle::StandardPixmap Pixmap> QIcon standard(const QWidget& window) {
   return window.style()->standardIcon(Pixmap);
@@ -29,6 +42,8 @@ constexpr EnabledWhen kDEBUGEditor{[](const CommandContext&) { return Data->Pers
 
 } // namespace
 
+TFormMain& MainWindowOf(const CommandContext& context) { return static_cast<TFormMain&>(context.window); }
+
 const std::vector<MenuEntry>& MainMenus() {
   static const std::vector<MenuEntry> menus{
       {MainMenu::File, "File"},
@@ -36,7 +51,7 @@ const std::vector<MenuEntry>& MainMenus() {
       {MainMenu::Plots, "Plots"},
       {MainMenu::Utility, "Utility"},
       {MainMenu::UtilityLogging, "Logging", MainMenu::Utility, 0},
-      {MainMenu::Tools, "Tools"},
+      {MainMenu::Tools, "Tools", nullptr, 0, ToolWindows::FillExternalTools},
       {MainMenu::Help, "Help"},
   };
   return menus;
@@ -46,97 +61,97 @@ const std::vector<MenuEntry>& MainMenus() {
 const std::vector<Command>& MainCommands() {
   static const std::vector<Command> commands{
       {.id = "AskExit", .caption = "Exit", .shortcut = "Ctrl+Alt+X", .hint = "Exit Kestrion 5",
-       .run = [](const CommandContext& c) { main(c).ActionAskExitExecute(); }},
+       .run = [](const CommandContext& c) { HelpCommands::AskExit(c); }},
       {.id = "Exit", .caption = "Exit", .shortcut = "", .hint = "Exit Kestrion 5", .menu = {MainMenu::File, 1},
-       .run = [](const CommandContext& c) { main(c).ActionExitExecute(); }},
+       .run = [](const CommandContext& c) { HelpCommands::Exit(c); }},
 
       {.id = "LoadPlot", .caption = "Load", .shortcut = "Ctrl+Alt+L", .hint = "Load an existing plot into a new window",
        .menu = {MainMenu::Plots, 0}, .tool = {"AdvGlowButtonLoad", standard<QStyle::SP_DialogOpenButton>},
-       .run = [](const CommandContext& c) { main(c).ActionLoadExecute(c.sender); }},
+       .run = [](const CommandContext& c) { emit c.session.loadPlotRequested(c.sender); }},
       {.id = "Import", .caption = "Import", .shortcut = "Ctrl+Alt+I",
        .hint = "Import Kestrion 4 data or a single/double column ASCII data file", .menu = {MainMenu::Plots, 0},
        .tool = {"AdvGlowButtonImport", standard<QStyle::SP_ArrowDown>},
-       .run = [](const CommandContext& c) { main(c).ActionImportExecute(c.sender); }},
+       .run = [](const CommandContext& c) { MainWindowOf(c).Plots().Import(); }},
       {.id = "NewTimeDomain", .caption = "New Time Domain", .shortcut = "Ctrl+Alt+P",
        .hint = "Create a new time domain plot", .menu = {MainMenu::Plots, 1},
        .tool = {"AdvGlowButtonNewRaw", standard<QStyle::SP_FileIcon>},
-       .run = [](const CommandContext& c) { main(c).ActionNewTimeDomainExecute(c.sender); }},
+       .run = [](const CommandContext& c) { emit c.session.newTimeDomainRequested(c.sender); }},
       {.id = "NewHistogram", .caption = "New HW &Histogram", .shortcut = "",
        .hint = "Create a hardware histogram plot (KR5 hardware only)", .menu = {MainMenu::Plots, 1},
        .tool = {"AdvGlowButtonNewFFT", standard<QStyle::SP_FileDialogDetailedView>}, .enabledWhen = kLater,
-       .run = [](const CommandContext& c) { main(c).ActionNewHistogramExecute(c.sender); }},
+       .run = [](const CommandContext& c) { emit c.session.newHistogramRequested(c.sender); }},
       {.id = "Acquire", .caption = "Acquire Data", .shortcut = "", .hint = "Acquire data from the current signal source",
        .tool = {"AdvGlowButtonAcquire", standard<QStyle::SP_MediaPlay>}, .enabledWhen = kLater,
-       .run = [](const CommandContext& c) { main(c).ActionAcquireExecute(c.sender); }},
+       .run = [](const CommandContext& c) { emit c.session.acquireRequested(c.sender); }},
       {.id = "AcquireStop", .caption = "Load", .shortcut = "", .hint = "Stop acquiring data",
-       .tool = {nullptr, standard<QStyle::SP_MediaStop>}, .run = [](const CommandContext& c) { main(c).ActionAcquireStopExecute(c.sender); }},
+       .tool = {nullptr, standard<QStyle::SP_MediaStop>}, .run = [](const CommandContext& c) { emit c.session.acquireStopRequested(c.sender); }},
       {.id = "ContinuousAcquisition", .caption = "Continuous acquisition", .shortcut = "",
        .hint = "Acquire continuously when pressed (toggle)",
        .tool = {"AdvGlowButtonAcquireContinuous", standard<QStyle::SP_BrowserReload>}, .enabledWhen = kLater, .checkable = true,
-       .run = [](const CommandContext& c) { main(c).ActionContinuousAcquisitionExecute(c.sender); }},
+       .run = [](const CommandContext& c) { emit c.session.continuousAcquisitionRequested(c.sender); }},
       {.id = "FFTAverage", .caption = "FFT Averaging", .shortcut = "", .hint = "Enable/disable FFT averaging",
        .tool = {"AdvGlowButtonFFTAverage", standard<QStyle::SP_FileDialogListView>}, .enabledWhen = kLater, .checkable = true,
-       .run = [](const CommandContext& c) { main(c).ActionFFTAverageExecute(c.sender); }},
+       .run = [](const CommandContext& c) { emit c.session.fftAveragingRequested(checked(c)); }},
 
       {.id = "Logging", .caption = "Logging", .shortcut = "", .hint = ""},
       {.id = "SendReport", .caption = "Send Problem Report", .shortcut = "Ctrl+Shift+F1",
        .hint = "Sent a problem report and logs to the deverlopmen team", .menu = {MainMenu::UtilityLogging, 0},
-       .run = [](const CommandContext& c) { ActionSendReportExecute(c.sender, main(c).ActionSendReport); }},
+       .run = [](const CommandContext& c) { ActionSendReportExecute(c.sender, sendReport(c)); }},
       {.id = "ContactSupport", .caption = "Contact &Support", .shortcut = "", .hint = "Contact the support team.",
        .menu = {MainMenu::UtilityLogging, 0},
-       .run = [](const CommandContext& c) { ActionContactSupportExecute(c.sender, main(c).ActionSendReport); }},
+       .run = [](const CommandContext& c) { ActionContactSupportExecute(c.sender, sendReport(c)); }},
       {.id = "ViewLogFile", .caption = "&View Log File", .shortcut = "", .hint = "View a log file",
-       .menu = {MainMenu::UtilityLogging, 0}, .run = [](const CommandContext& c) { main(c).ActionViewLogFileExecute(); }},
+       .menu = {MainMenu::UtilityLogging, 0}, .run = [](const CommandContext& c) { LoggingCommands::ViewLogFile(c); }},
       {.id = "ConfigureLogging", .caption = "&Configure...", .shortcut = "",
        .hint = "Enable logging for selected modules",
-       .run = [](const CommandContext& c) { main(c).ActionConfigureLoggingExecute(); }},
+       .run = [](const CommandContext& c) { LoggingCommands::Configure(c); }},
       {.id = "ConfigureLoggingItem", .caption = "&Configure Logging...", .shortcut = "",
        .hint = "Enable logging for selected modules", .menu = {MainMenu::UtilityLogging, 1},
-       .run = [](const CommandContext& c) { main(c).ActionConfigureLoggingExecute(); }},
+       .run = [](const CommandContext& c) { LoggingCommands::Configure(c); }},
       {.id = "InstallLogging", .caption = "&Install", .shortcut = "", .hint = "Install the logging module",
-       .run = [](const CommandContext& c) { main(c).ActionInstallLoggingExecute(); }},
+       .run = [](const CommandContext& c) { LoggingCommands::Install(c); }},
       {.id = "InstallLoggingItem", .caption = "&Install Logging Engine", .shortcut = "",
        .hint = "Install the logging module", .menu = {MainMenu::UtilityLogging, 2},
-       .run = [](const CommandContext& c) { main(c).ActionInstallLoggingExecute(); }},
+       .run = [](const CommandContext& c) { LoggingCommands::Install(c); }},
       {.id = "UninstallLogging", .caption = "U&ninstall", .shortcut = "", .hint = "Remove the logging module",
-       .run = [](const CommandContext& c) { main(c).ActionUninstallLoggingExecute(); }},
+       .run = [](const CommandContext& c) { LoggingCommands::Uninstall(c); }},
       {.id = "UninstallLoggingItem", .caption = "&Remove Logging Engine", .shortcut = "",
        .hint = "Remove the logging module", .menu = {MainMenu::UtilityLogging, 2},
-       .run = [](const CommandContext& c) { main(c).ActionUninstallLoggingExecute(); }},
+       .run = [](const CommandContext& c) { LoggingCommands::Uninstall(c); }},
       {.id = "HarmonicMap", .caption = "Harmonic Map", .shortcut = "Ctrl+Alt+H", .hint = "Display the harmonic map",
-       .menu = {MainMenu::Utility, 0}, .run = [](const CommandContext& c) { main(c).ActionHarmonicMapExecute(); }},
+       .menu = {MainMenu::Utility, 0}, .run = [](const CommandContext& c) { ToolWindows::HarmonicMap(c); }},
       {.id = "CheckForUpdate", .caption = "Check For Update", .shortcut = "Ctrl+Alt+U", .hint = "",
        .menu = {MainMenu::Utility, 0}, .run = [](const CommandContext&) { CheckForWebUpdates(); }},
 
       {.id = "EEPROMEditor", .caption = "EEPROM Editor", .shortcut = "", .hint = "Open the EEPROM editor",
        .menu = {MainMenu::Tools, 0}, .enabledWhen = kEEPROMEditor,
-       .run = [](const CommandContext& c) { main(c).ActionEEPROMEditorExecute(); }},
+       .run = [](const CommandContext& c) { ToolWindows::EEPROMEditor(c); }},
       {.id = "HardwareAccessPanel", .caption = "Hardware Access Panel", .shortcut = "",
        .hint = "Open the Hardware Access Panel", .menu = {MainMenu::Tools, 0}, .enabledWhen = kDEBUGEditor,
-       .run = [](const CommandContext& c) { main(c).ActionHardwareAccessPanelExecute(); }},
+       .run = [](const CommandContext& c) { ToolWindows::HardwareAccessPanel(c); }},
 
       {.id = "Help", .caption = "Help", .shortcut = "F1", .hint = "Display help for this program",
-       .menu = {MainMenu::Help, 0}, .enabledWhen = kHelpLoaded, .run = [](const CommandContext& c) { main(c).ActionHelpExecute(); }},
+       .menu = {MainMenu::Help, 0}, .enabledWhen = kHelpLoaded, .run = [](const CommandContext& c) { HelpCommands::Help(c); }},
       {.id = "KeyboardShortcuts", .caption = "Keyboard Shortcuts", .shortcut = "Shift+F1; ?", .hint = "",
-       .menu = {MainMenu::Help, 0}, .run = [](const CommandContext& c) { main(c).ActionKeyboardShortcutsExecute(); }},
+       .menu = {MainMenu::Help, 0}, .run = [](const CommandContext& c) { HelpCommands::KeyboardShortcuts(c); }},
       {.id = "ShowUsersGuide", .caption = "User's Guide", .shortcut = "Ctrl+F1", .hint = "View the User's Guide",
        .menu = {MainMenu::Help, 0}, .enabledWhen = kUsersGuide,
-       .run = [](const CommandContext& c) { main(c).ActionShowUsersGuideExecute(); }},
+       .run = [](const CommandContext& c) { HelpCommands::UsersGuide(c); }},
       {.id = "ShowVideos", .caption = "Video Tutorials", .shortcut = "", .hint = "Display the Kestrion 5 video tutorials",
-       .menu = {MainMenu::Help, 0}, .run = [](const CommandContext& c) { main(c).ActionShowVideosExecute(); }},
+       .menu = {MainMenu::Help, 0}, .run = [](const CommandContext& c) { HelpCommands::Videos(c); }},
       {.id = "ShowReleaseNotes", .caption = "Release Notes/Errata", .shortcut = "",
        .hint = "View the release notes and known issues & workarounds", .menu = {MainMenu::Help, 0},
-       .enabledWhen = kReleaseNotes, .run = [](const CommandContext& c) { main(c).ActionShowReleaseNotesExecute(); }},
+       .enabledWhen = kReleaseNotes, .run = [](const CommandContext& c) { HelpCommands::ReleaseNotes(c); }},
       {.id = "Website", .caption = "Kestrion Website", .shortcut = "", .hint = "Visit the Kestrion website",
-       .menu = {MainMenu::Help, 0}, .run = [](const CommandContext& c) { main(c).ActionWebsiteExecute(); }},
+       .menu = {MainMenu::Help, 0}, .run = [](const CommandContext& c) { HelpCommands::Website(c); }},
       {.id = "HelpSendProblemReport", .caption = "Send Problem Report", .shortcut = "",
        .hint = "Sent a problem report and logs to the Kestrion 5 team", .menu = {MainMenu::Help, 1},
-       .run = [](const CommandContext& c) { ActionSendReportExecute(main(c).ActionSendReport, main(c).ActionSendReport); }},
+       .run = [](const CommandContext& c) { ActionSendReportExecute(sendReport(c), sendReport(c)); }},
       {.id = "HelpSendComments", .caption = "Send Comments", .shortcut = "",
        .hint = "Send comments or suggestions to the Kestrion 5 team.", .menu = {MainMenu::Help, 1},
-       .run = [](const CommandContext& c) { ActionContactSupportExecute(main(c).ActionContactSupport, main(c).ActionSendReport); }},
+       .run = [](const CommandContext& c) { ActionContactSupportExecute(MainWindowOf(c).Commands().action("ContactSupport"), sendReport(c)); }},
       {.id = "About", .caption = "About", .shortcut = "", .hint = "About this program", .menu = {MainMenu::Help, 2},
-       .run = [](const CommandContext& c) { main(c).ActionAboutExecute(); }},
+       .run = [](const CommandContext& c) { HelpCommands::About(c); }},
   };
   return commands;
 }

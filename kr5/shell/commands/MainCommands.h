@@ -4,6 +4,8 @@
 
 #include <vector>
 
+class TFormMain;
+
 // The ids of the main window's menus.
 namespace MainMenu {
 inline constexpr const char* File = "File";
@@ -21,3 +23,6 @@ const std::vector<MenuEntry>& MainMenus();
 // The main window's commands, in menu and tool-bar order: a new command is
 // one line here (plus its own files for what it runs).
 const std::vector<Command>& MainCommands();
+
+// The main window a main command runs in.
+TFormMain& MainWindowOf(const CommandContext& context);
