@@ -1,10 +1,10 @@
 #include "kr5/shell/forms/TFormMessage.h"
 
+#include "kr5/shell/TAppPersistence.h"
+#include "kr5/shell/TData.h"
 #include "kr5/core/FormCodeSite.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/UiServices.h"
-#include "kr5/shell/TAppPersistence.h"
-#include "kr5/shell/TData.h"
 #include "kr5/shell/forms/TAlertWindow.h"
 #include "kr5/shell/forms/TFormSplashScreen.h"
 #include "platform/sys/Clock.h"

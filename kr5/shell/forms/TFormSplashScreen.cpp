@@ -1,8 +1,8 @@
 #include "kr5/shell/forms/TFormSplashScreen.h"
 
+#include "kr5/shell/TData.h"
 #include "kr5/core/CommonUtilitySystem.h"
 #include "kr5/core/UiServices.h"
-#include "kr5/shell/TData.h"
 #include "krdll/api/krdll_defs.h"
 
 #include <QFont>

@@ -4,9 +4,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <QTabBar>
 
 #include <gtest/gtest.h>
 
