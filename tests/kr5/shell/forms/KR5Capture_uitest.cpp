@@ -1,5 +1,4 @@
 #include "kr5/shell/ProgramEntry.h"
-#include "kr5/shell/commands/CommandBar.h"
 
 #include "kr5/acquisition/TFormADCPanel.h"
 #include "kr5/acquisition/TFormDLLLoad.h"
@@ -8,6 +7,7 @@
 #include "kr5/plot/TFormPlot.h"
 #include "kr5/shell/TData.h"
 #include "kr5/shell/TSLDataLink.h"
+#include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/forms/TFormMain.h"
 #include "platform/plot/PlotTrace.h"
 #include "tests/support/ElfExports.h"

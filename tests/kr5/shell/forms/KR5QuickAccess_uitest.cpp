@@ -1,5 +1,4 @@
 #include "kr5/shell/ProgramEntry.h"
-#include "kr5/shell/forms/MainPlots.h"
 
 #include "kr5/acquisition/TFormADCPanel.h"
 #include "kr5/acquisition/TFormDLLLoad.h"
@@ -7,6 +6,7 @@
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/plot/TFormPlot.h"
 #include "kr5/shell/TData.h"
+#include "kr5/shell/forms/MainPlots.h"
 #include "kr5/shell/forms/TFormMain.h"
 #include "tests/support/ElfExports.h"
 #include "tests/support/ManualClock.h"

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QKeySequence>
 #include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <map>
 #include <set>
@@ -37,6 +39,11 @@ protected:
     Data->UsersGuideFile = folder.path() + "/KR5SoftwareUsersGuide.pdf";
     QFile(Data->ReleaseNotesFile).open(QIODevice::WriteOnly);
     QFile(Data->UsersGuideFile).open(QIODevice::WriteOnly);
+    // One external tool: the Tools menu adds it after its commands.
+    QFile tools(Data->ConfigPath + "ExternalTools.txt");
+    tools.open(QIODevice::WriteOnly);
+    tools.write("Spectrum|/bin/true|" + (folder.path() + "/tool.dat").toUtf8() + "|?DataFile?|double|fft\n");
+    tools.close();
     window = std::make_unique<TFormMain>(nullptr, std::make_unique<NoHardware>());
   }
   void TearDown() override {
@@ -46,7 +53,7 @@ protected:
   std::unique_ptr<TFormMain> window;
 };
 
-TEST_F(MainRegistries, EveryCommandHasACaptionItsOwnShortcutsAPlaceThatExistsAndRunsOrStaysDisabled) {
+TEST_F(MainRegistries, EveryCommandIsOneActionInItsMenuAndOnItsButtonAndRunsOrStaysDisabled) {
   std::set<std::string> ids;
   std::map<QString, std::string> keys;
   std::set<std::string> buttons;
@@ -67,9 +74,20 @@ TEST_F(MainRegistries, EveryCommandHasACaptionItsOwnShortcutsAPlaceThatExistsAnd
       const auto [taken, fresh] = keys.emplace(key.toString(), command.id);
       EXPECT_TRUE(fresh) << key.toString().toStdString() << " is also " << taken->second;
     }
-    EXPECT_TRUE(!command.menu.menu || menus.contains(command.menu.menu));
+    EXPECT_EQ(action->isCheckable(), command.checkable);
+    EXPECT_EQ(action->icon().isNull(), command.tool.icon == nullptr);
+    // Every optional command is offered here.
+    EXPECT_TRUE(action->isVisible());
+    EXPECT_EQ(action->parent(), window.get());
+    if (command.menu.menu) {
+      ASSERT_TRUE(menus.contains(command.menu.menu));
+      EXPECT_TRUE(commands.menu(command.menu.menu)->actions().contains(action)) << "not in " << command.menu.menu;
+    }
     if (command.tool.button) {
       EXPECT_TRUE(buttons.insert(command.tool.button).second) << "the button name is taken";
+      const auto* button = window->AdvToolBar->findChild<QToolButton*>(command.tool.button);
+      ASSERT_NE(button, nullptr);
+      EXPECT_EQ(button->defaultAction(), action);
     }
 
     // An enabled command does something: one with nothing to run stays
@@ -91,9 +109,14 @@ TEST_F(MainRegistries, EveryMenuIsBuiltUnderItsParent) {
                                       : commands.menu(entry.parent)->actions().contains(menu->menuAction());
     EXPECT_TRUE(placed);
   }
+  // What a menu's fill adds comes after the table's commands.
+  const QList<QAction*> tools = commands.menu(MainMenu::Tools)->actions();
+  ASSERT_FALSE(tools.isEmpty());
+  EXPECT_EQ(tools.back()->text(), "Spectrum");
+  EXPECT_EQ(tools.front(), commands.action("EEPROMEditor"));
 }
 
-TEST_F(MainRegistries, EveryPanelIsBuiltWithoutHardwareIntoItsStripUnderItsDockingId) {
+TEST_F(MainRegistries, EveryPanelIsBuiltWithoutBoardsIntoItsStripUnderItsDockingId) {
   std::set<std::string> ids;
   for (const Panel& entry : MainPanels()) {
     SCOPED_TRACE(entry.dockingId);

@@ -1,6 +1,3 @@
-#include "kr5/shell/commands/CommandBar.h"
-#include "kr5/shell/forms/MainAcquisition.h"
-#include "kr5/shell/forms/MainPlots.h"
 #include "kr5/shell/forms/TFormMain.h"
 
 #include "kr5/acquisition/TFormADCPanel.h"
@@ -14,6 +11,9 @@
 #include "kr5/routing/TFormRoutingUnit.h"
 #include "kr5/routing/TFormSignalControlPanel.h"
 #include "kr5/shell/TSLDataLink.h"
+#include "kr5/shell/commands/CommandBar.h"
+#include "kr5/shell/forms/MainAcquisition.h"
+#include "kr5/shell/forms/MainPlots.h"
 #include "kr5/shell/forms/TDockingSite.h"
 #include "kr5/shell/forms/TToolPanel.h"
 #include "kr5/shell/panels/TFormSigSrcPanel.h"

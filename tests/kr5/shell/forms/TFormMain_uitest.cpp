@@ -1,4 +1,3 @@
-#include "kr5/shell/forms/MainAcquisition.h"
 #include "kr5/shell/forms/TFormMain.h"
 
 #include "kr5/acquisition/THardware.h"
@@ -8,6 +7,7 @@
 #include "kr5/shell/TSetDockSiteState.h"
 #include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/forms/InterfaceStyles.h"
+#include "kr5/shell/forms/MainAcquisition.h"
 #include "kr5/shell/forms/TFormAbout.h"
 #include "kr5/shell/forms/TFormKeystrokeHelp.h"
 #include "kr5/shell/forms/TFormMessage.h"
