@@ -32,9 +32,10 @@ class TToolPanelStrip;
 // creates the message window, the board manager and the panels of the panel
 // registry, builds its menus and tool bars from the command registry, and
 // hosts the plots (MainPlots) in its docking site and the tool panels in the
-// strip on its right; the acquisition commands are MainAcquisition's. It refuses to close while a continuous
-// acquisition runs, and its destructor takes the system down in a fixed
-// order. The data module exists before it and goes after it.
+// strip on its right; MainAcquisition runs the acquisition commands. It
+// refuses to close while a continuous acquisition runs, and its destructor
+// takes the system down in a fixed order. The data module exists before it
+// and goes after it.
 class TFormMain : public QMainWindow {
   Q_OBJECT
 public:

@@ -1,3 +1,4 @@
+#include "kr5/acquisition/THardwareHost.h"
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/commands/MainCommands.h"
@@ -21,9 +22,18 @@
 namespace {
 
 // No board library is scanned: every panel and command must stand without
-// hardware.
+// hardware. The scan notes which panels it finds (it fills those made before
+// it).
 struct NoHardware final : TMainHardware {
-  void Scan(Session&, const THardwareHost&) override {}
+  explicit NoHardware(std::set<std::string>& made) : madeBeforeScan(made) {}
+  void Scan(Session&, const THardwareHost& host) override {
+    registersGiven = host.RegisterPanel != nullptr;
+    for (const Panel& entry : MainPanels())
+      if (Data->MainForm->findChild<QWidget*>(entry.dockingId))
+        madeBeforeScan.insert(entry.dockingId);
+  }
+  std::set<std::string>& madeBeforeScan;
+  bool registersGiven = false;
 };
 
 // Every command and panel of the registries, built by the window as the
@@ -44,12 +54,13 @@ protected:
     tools.open(QIODevice::WriteOnly);
     tools.write("Spectrum|/bin/true|" + (folder.path() + "/tool.dat").toUtf8() + "|?DataFile?|double|fft\n");
     tools.close();
-    window = std::make_unique<TFormMain>(nullptr, std::make_unique<NoHardware>());
+    window = std::make_unique<TFormMain>(nullptr, std::make_unique<NoHardware>(madeBeforeScan));
   }
   void TearDown() override {
     window.reset();
     kr::test::ProgramFixture::TearDown();
   }
+  std::set<std::string> madeBeforeScan;
   std::unique_ptr<TFormMain> window;
 };
 
@@ -127,7 +138,10 @@ TEST_F(MainRegistries, EveryPanelIsBuiltWithoutBoardsIntoItsStripUnderItsDocking
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->parentWidget(), strip);
     EXPECT_EQ(panel->windowTitle(), QString::fromUtf8(entry.title));
+    EXPECT_EQ(madeBeforeScan.contains(entry.dockingId), entry.beforeScan);
   }
+  // The scan builds every DUT's register tabs into the register window.
+  EXPECT_TRUE(static_cast<const NoHardware&>(window->Hardware()).registersGiven);
 }
 
 } // namespace
