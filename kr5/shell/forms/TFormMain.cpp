@@ -34,8 +34,8 @@
 #include "kr5/shell/forms/TToolPanel.h"
 #include "kr5/shell/forms/TToolPanelStrip.h"
 #include "kr5/shell/forms/WindowPlacement.h"
-#include "kr5/shell/panels/TFormSigSrcPanel.h"
 #include "kr5/shell/panels/MainPanels.h"
+#include "kr5/shell/panels/TFormSigSrcPanel.h"
 #include "kr5/shell/update/WebUpdateSchedule.h"
 
 #include <QAction>

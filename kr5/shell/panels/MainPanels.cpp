@@ -1,10 +1,12 @@
 #include "kr5/shell/panels/MainPanels.h"
 
-#include "kr5/acquisition/TFormADCPanel.h"
 #include "kr5/acquisition/TDUTInfo.h"
+#include "kr5/acquisition/TFormADCPanel.h"
 #include "kr5/acquisition/TFormDLLLoad.h"
 #include "kr5/core/Session.h"
 #include "kr5/registers/TFormRegisterInterface.h"
+#include "kr5/routing/TFormRoutingPanel.h"
+#include "kr5/routing/TFormSignalControlPanel.h"
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
 #include "kr5/shell/TSLDataLink.h"
@@ -12,8 +14,6 @@
 #include "kr5/shell/forms/TFormMain.h"
 #include "kr5/shell/panels/TFormSigSrcPanel.h"
 #include "kr5/siggen/TFormSigGenPanel.h"
-#include "kr5/routing/TFormRoutingPanel.h"
-#include "kr5/routing/TFormSignalControlPanel.h"
 
 #include <QAction>
 
