@@ -79,7 +79,7 @@ TFormMain::TFormMain(QWidget* owner, std::unique_ptr<TMainHardware> hardware)
   } catch (...) {
     // The program ends: nothing may reach the half-made window, and the
     // board library is shut down.
-    disconnect(Data->AppSession, nullptr, this, nullptr);
+    leaveSession();
     Data->MessageForm = nullptr; // deleted with this window
     Data->MainForm = nullptr;
     if (Data->DockPanelList)
@@ -176,7 +176,7 @@ TFormMain::~TFormMain() {
   if (Logger)
     Logger->EnterMethod("TFormMain destructor");
   if (Data)
-    disconnect(Data->AppSession, nullptr, this, nullptr);
+    leaveSession();
   storePlacement();
   if (Data && plots_) {
     qApp->removeEventFilter(this);
@@ -200,6 +200,15 @@ TFormMain::~TFormMain() {
     if (FormCodeSite)
       FormCodeSite->ReleaseCodeSiteObject(Logger);
   }
+}
+
+// Nothing the session tells reaches the window and its parts any more: they
+// are going, and the board library shuts down below them.
+void TFormMain::leaveSession() {
+  for (const QObject* part :
+       {static_cast<QObject*>(this), static_cast<QObject*>(acquisition_), static_cast<QObject*>(plots_)})
+    if (part)
+      disconnect(Data->AppSession, nullptr, part, nullptr);
 }
 
 QString TFormMain::BuildCaption(const TData& data) {

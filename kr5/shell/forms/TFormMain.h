@@ -132,6 +132,7 @@ protected:
 
 private:
   void construct();
+  void leaveSession();
   void createCommands();
   void createToolBars();
   void createLayout();

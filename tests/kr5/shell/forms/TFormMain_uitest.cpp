@@ -73,6 +73,8 @@ struct FakeHardware final : TMainHardware {
   }
   void Close() override {
     calls.push_back("close with width " + std::to_string(Data->Persistence->MainWidth) + " stored");
+    // The hardware closed: a continuous capture, if any, has ended.
+    emit Data->AppSession->continuousCaptureEnded();
   }
   int BoardCount() const override { return state.boards; }
   int ADCDUTCount() const override { return state.adcDUTs; }
