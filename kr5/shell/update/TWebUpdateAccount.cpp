@@ -29,6 +29,6 @@ TWebUpdateAccount TWebUpdateAccount::Read(const QString& file) {
 QString TWebUpdateAccount::ServerUrl() const {
   if (UpdateServerHost.trimmed().isEmpty())
     return {};
-  QString url = UpdateServerHost.contains("://") ? UpdateServerHost : "ftp://" + UpdateServerHost;
+  QString url = UpdateServerHost.contains("://") ? UpdateServerHost : "https://" + UpdateServerHost;
   return url.endsWith('/') ? url : url + '/';
 }
