@@ -46,7 +46,8 @@ void writeAreas(std::string& text, const std::vector<ChannelFileArea>& areas, co
 int brightnessValue(double brightness) {
   if (!std::isfinite(brightness))
     return 0;
-  return static_cast<int>(std::clamp(std::trunc(brightness), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+  return static_cast<int>(
+      std::clamp(std::trunc(brightness), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 enum class Field {

@@ -4,9 +4,7 @@ namespace kr {
 
 namespace {
 
-bool wrapped(const QByteArray& line) {
-  return line.size() >= 2 && line.startsWith('\\') && line.endsWith('\\');
-}
+bool wrapped(const QByteArray& line) { return line.size() >= 2 && line.startsWith('\\') && line.endsWith('\\'); }
 
 } // namespace
 

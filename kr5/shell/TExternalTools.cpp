@@ -105,7 +105,8 @@ void TExternalTools::ReadToolsFile() {
   ToolList.clear();
   for (const ExternalToolsLine& line : ParseExternalToolsFile(bytes, DataFileToken)) {
     if (!line.Tool) {
-      rejectLine(QString("ExternalTools file line %1 (%2) is not formatted correctly.").arg(line.Number).arg(line.Text));
+      rejectLine(
+          QString("ExternalTools file line %1 (%2) is not formatted correctly.").arg(line.Number).arg(line.Text));
       continue;
     }
     const TExternalTool& tool = *line.Tool;

@@ -130,7 +130,7 @@ void CrashHandler::install(const std::string& reportFile, const std::string& tit
   // inside a signal handler.
   void* frame[1];
   ::backtrace(frame, 1);
-  stack_t stack {};
+  stack_t stack{};
   stack.ss_sp = handlerStack;
   stack.ss_size = sizeof handlerStack;
   ::sigaltstack(&stack, nullptr);

@@ -64,10 +64,9 @@ void classify(TFormWebUpdate::Result& r, UpdateTransfer::Failure failure, bool c
 }
 
 // The limits of the transfers: a control file and a what's-new text are a
-// few lines; a setup program is large but not without end.
+// few lines; a setup program is large (MaxSetupBytes) but not without end.
 constexpr qint64 kMaxTextBytes = 256 * 1024;
 constexpr int kTextSeconds = 120;
-constexpr qint64 kMaxSetupBytes = qint64{1} << 30;
 constexpr int kSetupSeconds = 60 * 60;
 
 // Updates are fetched over https, the server's certificate checked, or from
@@ -360,7 +359,7 @@ void TFormWebUpdate::AdvGlowButtonDoDownloadClick() {
   AdvCircularProgress->setValue(0);
   AdvCircularProgress->show();
   UpdateTransfer transfer = textTransfer(fileUrl(SetupFileName));
-  transfer.maxBytes = kMaxSetupBytes;
+  transfer.maxBytes = MaxSetupBytes;
   transfer.totalSeconds = kSetupSeconds;
   transfer.progress = [news = news_.sender(), file = SetupFileName](qint64 position, qint64 size) {
     news.push([file, position, size](TFormWebUpdate& window) { window.WebUpdateFileProgress(file, position, size); });

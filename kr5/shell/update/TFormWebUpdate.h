@@ -73,6 +73,8 @@ public:
   QString CurrentVersion;
   QString ProgramFolder;
   int StallSeconds = 30;
+  // The largest setup program taken.
+  qint64 MaxSetupBytes = qint64{1} << 30;
 
 signals:
   void finished();

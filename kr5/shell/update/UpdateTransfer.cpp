@@ -133,7 +133,8 @@ bool UpdateTransfer::fetchInto(const Sink& sink, QString& error, Failure* failur
     return true;
   error = message[0] ? QString::fromUtf8(message) : QString::fromUtf8(curl_easy_strerror(result));
   if (kind == Failure::TooLarge)
-    error = QString("The update server sent more than %1 bytes for %2; the transfer was stopped.").arg(maxBytes).arg(url);
+    error =
+        QString("The update server sent more than %1 bytes for %2; the transfer was stopped.").arg(maxBytes).arg(url);
   else if (result == CURLE_OPERATION_TIMEDOUT)
     error = "The update server did not answer in time (" + error + ").";
   else if (result == CURLE_TOO_MANY_REDIRECTS)

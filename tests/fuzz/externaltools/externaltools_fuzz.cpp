@@ -16,8 +16,8 @@ bool trimmed(const QString& field) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::vector<ExternalToolsLine> lines =
-      ParseExternalToolsFile(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), QStringLiteral("?DataFile?"));
+  const std::vector<ExternalToolsLine> lines = ParseExternalToolsFile(
+      QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), QStringLiteral("?DataFile?"));
   int previous = 0;
   for (const ExternalToolsLine& line : lines) {
     if (line.Number <= previous || line.Text.size() < 2 || line.Text.startsWith("//"))

@@ -161,7 +161,8 @@ TEST(ChannelDataFile, EveryAnnotationTextRoundTrips) {
     content.Data.X = {0};
     content.Data.Y = {7};
     QStringList errors;
-    const ChannelFileContent back = ReadChannelDataFile(QByteArray::fromStdString(WriteChannelDataFile(content)), errors);
+    const ChannelFileContent back =
+        ReadChannelDataFile(QByteArray::fromStdString(WriteChannelDataFile(content)), errors);
     SCOPED_TRACE(text.toStdString());
     EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
     ASSERT_EQ(back.Annotations.size(), 1u);
@@ -177,8 +178,8 @@ TEST(ChannelDataFile, EveryAnnotationTextRoundTrips) {
 // A long annotation was joined by copying the text for every line.
 TEST(ChannelDataFile, AnnotationTextReadsInLinearTime) {
   const auto seconds = [](int lines) {
-    const QByteArray file = "// Annotation Text\r\n" + QByteArray("sixteen letters\r\n").repeated(lines) +
-                            "// Annotation End\r\n";
+    const QByteArray file =
+        "// Annotation Text\r\n" + QByteArray("sixteen letters\r\n").repeated(lines) + "// Annotation End\r\n";
     double best = std::numeric_limits<double>::max();
     for (int run = 0; run < 3; ++run) {
       QElapsedTimer timer;
@@ -228,19 +229,24 @@ TEST(ChannelDataFile, OnlyAChannelDataFileIsLoaded) {
   kr::test::writeFile(path("empty.Time_Domain_Data"), "");
   kr::test::writeFile(path("junk.Time_Domain_Data"), "\x89PNG\r\n\x1a\n0, 1\n2, 3\n");
   kr::test::writeFile(path("plot.Time_Domain_Data"), "//\n// Kestrion Plot data file, please do not hand-edit.\n");
-  const QString channel = "//\r\n// Kestrion Channel data file, please do not hand-edit.\r\n// Channel Data\r\n1, 2\r\n";
+  const QString channel =
+      "//\r\n// Kestrion Channel data file, please do not hand-edit.\r\n// Channel Data\r\n1, 2\r\n";
   QByteArray utf16(reinterpret_cast<const char*>(channel.utf16()), channel.size() * 2);
   kr::test::writeFile(path("utf16.Time_Domain_Data"), "\xFF\xFE" + utf16);
-  std::filesystem::resize_file(folder / "huge.Time_Domain_Data", 0);
+  kr::test::writeFile(path("huge.Time_Domain_Data"), "");
   std::filesystem::resize_file(folder / "huge.Time_Domain_Data", kMaxChannelFileBytes + 1);
   const struct {
     const char* name;
     const char* reason;
   } refused[] = {
-      {"fifo.Time_Domain_Data", "not a regular file"}, {"zero.Time_Domain_Data", "not a regular file"},
-      {"folder.Time_Domain_Data", "not a regular file"}, {"huge.Time_Domain_Data", "larger than 512 MiB"},
-      {"empty.Time_Domain_Data", "is not a channel data file"}, {"junk.Time_Domain_Data", "is not a channel data file"},
-      {"plot.Time_Domain_Data", "is not a channel data file"}, {"utf16.Time_Domain_Data", "is not a channel data file"},
+      {"fifo.Time_Domain_Data", "not a regular file"},
+      {"zero.Time_Domain_Data", "not a regular file"},
+      {"folder.Time_Domain_Data", "not a regular file"},
+      {"huge.Time_Domain_Data", "larger than 512 MiB"},
+      {"empty.Time_Domain_Data", "is not a channel data file"},
+      {"junk.Time_Domain_Data", "is not a channel data file"},
+      {"plot.Time_Domain_Data", "is not a channel data file"},
+      {"utf16.Time_Domain_Data", "is not a channel data file"},
   };
   for (const auto& c : refused) {
     ChannelFileContent content;

@@ -1,7 +1,7 @@
 #include "kr5/core/AnnotationInfo.h"
+#include "kr5/plot/PlotDataFile.h"
 #include "kr5/plot/TFormAnnotationEdit.h"
 #include "kr5/plot/TPlotGridsPanel.h"
-#include "kr5/plot/PlotDataFile.h"
 #include "tests/kr5/channels/PlotFixture.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/TestFiles.h"

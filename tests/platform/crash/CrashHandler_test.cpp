@@ -83,8 +83,7 @@ TEST_P(CrashHandlerTest, AChildThatDiesLeavesAReportWithBacktraceAndLastLogLines
 
 INSTANTIATE_TEST_SUITE_P(Causes, CrashHandlerTest,
                          ::testing::Values(CrashCase{"Segfault", [] { ::raise(SIGSEGV); }, SIGSEGV, "SIGSEGV"},
-                                           CrashCase{"StackOverflow", [] { overflowStack(0); }, SIGSEGV,
-                                                     "SIGSEGV"},
+                                           CrashCase{"StackOverflow", [] { overflowStack(0); }, SIGSEGV, "SIGSEGV"},
                                            CrashCase{"Abort", [] { std::abort(); }, SIGABRT, "SIGABRT"},
                                            CrashCase{"Terminate", [] { throwOutOfThread(); }, SIGABRT,
                                                      "std::terminate: the range is empty"}),

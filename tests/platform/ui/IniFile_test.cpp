@@ -133,7 +133,8 @@ TEST_F(IniFileTest, FailedWriteThrowsAndKeepsTheOriginal) {
   fs::create_directories(folder);
   const fs::path file = folder / "ro.ini";
   std::ofstream(file, std::ios::binary) << "[A]\r\nx=1\r\n";
-  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(file,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   KR_EXPECT_CHILD_PASSES(kr::test::RunUnprivileged([&] {

@@ -106,7 +106,8 @@ private:
           std::this_thread::sleep_for(300ms);
       break;
     case Kind::RedirectLoop:
-      send(client, "HTTP/1.1 302 Found\r\nLocation: /WebUpdateFile.INF\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+      send(client,
+           "HTTP/1.1 302 Found\r\nLocation: /WebUpdateFile.INF\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
       break;
     }
   }

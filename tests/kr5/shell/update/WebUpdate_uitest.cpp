@@ -9,14 +9,14 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QProgressBar>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -137,11 +137,15 @@ TEST_F(WebUpdate, FailuresAreShownWithTheirReasonAndLoggedWithTheirCodes) {
     QStringList logged; // the log writes a line break as a backslash and "n"
   };
   for (const Case& c : {
-           Case{"", kSum, "WebUpdateFile.INF",
+           Case{"",
+                kSum,
+                "WebUpdateFile.INF",
                 {"File not found: WebUpdateFile.INF",
                  "Status: WebUpdateNotFound (2)\\nError: ErrControlFileNotFound (0)"}},
            Case{"nonsense", kSum, "malformed", {"Status: WebUpdateWrongSource (10)\\nError: ErrUndefined (255)"}},
-           Case{"5.2.0.0", QByteArray(64, 'a'), "checksum",
+           Case{"5.2.0.0",
+                QByteArray(64, 'a'),
+                "checksum",
                 {"Status: WebUpdateSignatureError (11)\\nError: ErrUpdateSignatureError (4)"}},
        }) {
     offer(c.control, kSetup, c.sum);
@@ -264,16 +268,17 @@ TEST_F(WebUpdate, OversizedFilesAreRefusedAndNothingLandsOnTheDesktop) {
   EXPECT_TRUE(window->HTMLabelUpdate->text().contains("more than 262144 bytes"))
       << window->HTMLabelUpdate->text().toStdString();
 
-  offer("5.1.0.0", kSetup, kSum);
-  QFile setup(server.path() + "/KR5Setup.exe");
-  ASSERT_TRUE(setup.resize((qint64{1} << 30) + 1));
+  EXPECT_EQ(window->MaxSetupBytes, qint64{1} << 30);
+  window->MaxSetupBytes = 4096;
+  const QByteArray setup(4097, 'x');
+  offer("5.1.0.0", setup, QCryptographicHash::hash(setup, QCryptographicHash::Sha256).toHex());
   window->StartCheck();
   settle(TFormWebUpdate::Checking);
   ASSERT_EQ(window->CurrentPhase(), TFormWebUpdate::Offered);
   window->AdvGlowButtonDo->click();
   settle(TFormWebUpdate::Downloading);
   EXPECT_EQ(window->CurrentPhase(), TFormWebUpdate::Failed);
-  EXPECT_TRUE(window->HTMLabelUpdate->text().contains("more than 1073741824 bytes"))
+  EXPECT_TRUE(window->HTMLabelUpdate->text().contains("more than 4096 bytes"))
       << window->HTMLabelUpdate->text().toStdString();
   EXPECT_TRUE(QDir(desktop.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
@@ -296,7 +301,8 @@ TEST_F(WebUpdate, TheDesktopFolderIsMadeWhenMissing) {
 TEST_F(WebUpdate, ADueCheckRunsOnItsOwnAndCountsBeforeItEnds) {
   const SilentServer silent;
   ASSERT_NE(silent.port, 0);
-  writeFile(Data->DataPath + "WebUpdateAccount.ini", "[Update Server]\r\nUpdate Server Host=" + silent.url().toUtf8() + "\r\n");
+  writeFile(Data->DataPath + "WebUpdateAccount.ini",
+            "[Update Server]\r\nUpdate Server Host=" + silent.url().toUtf8() + "\r\n");
   const QDateTime now = QDateTime::currentDateTime();
   Data->Persistence->SetUpdateInterval(1);
   Data->Persistence->SetLastUpdate(DayNumber(now) - 5);
