@@ -94,14 +94,16 @@ bool TExternalTools::validate(const TExternalTool& tool, const QString& line, in
 void TExternalTools::ReadToolsFile() {
   const TMethodLog log(Logger, "ReadToolsFile");
   ToolCount = 0;
+  if (!QFileInfo::exists(ToolsFileName))
+    return;
   // Only a regular file of a sane size is read: a FIFO in its place would
   // hold the start for good.
   QByteArray bytes;
   QString refusal;
-  if (!QFileInfo::exists(ToolsFileName))
+  if (!kr::readUserFile(ToolsFileName, kMaxExternalToolsFileBytes, bytes, refusal)) {
+    showError(refusal + "\n\nNo external tools are offered.", true);
     return;
-  if (!kr::readUserFile(ToolsFileName, kMaxExternalToolsFileBytes, bytes, refusal))
-    return showError(refusal + "\n\nNo external tools are offered.", true);
+  }
   ToolList.clear();
   for (const ExternalToolsLine& line : ParseExternalToolsFile(bytes, DataFileToken)) {
     if (!line.Tool) {

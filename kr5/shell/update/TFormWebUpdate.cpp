@@ -7,7 +7,6 @@
 #include "kr5/shell/update/UpdateTransfer.h"
 #include "kr5/shell/update/WebUpdateStatus.h"
 #include "kr5/shell/update/WebUpdateTexts.h"
-
 #include "platform/sys/SafeFileWrite.h"
 
 #include <QApplication>
