@@ -169,9 +169,9 @@ TEST_F(MainWindowTest, TheStartAsksOnceAboutUpdateChecksAndRunsADueCheckOnceTheW
   // check counts from its start, so one that fails is not run again at the
   // next start.
   QTemporaryDir server;
-  ASSERT_TRUE(kr::test::writeFile(Data->DataPath + "WebUpdateAccount.ini",
-                                  "[Update Server]\r\nUpdate Server Host=" +
-                                      QUrl::fromLocalFile(server.path()).toString().toUtf8() + "\r\n"));
+  ASSERT_TRUE(kr::test::writeFile(
+      Data->DataPath + "WebUpdateAccount.ini",
+      "[Update Server]\r\nUpdate Server Host=" + QUrl::fromLocalFile(server.path()).toString().toUtf8() + "\r\n"));
   const int today = DayNumber(QDateTime::currentDateTime());
   Data->Persistence->UpdateInterval = 3;
   Data->Persistence->LastUpdate = today - 4;
