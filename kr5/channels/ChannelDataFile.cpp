@@ -1,7 +1,9 @@
 #include "kr5/channels/ChannelDataFile.h"
 
 #include "kr5/core/DataFileNumbers.h"
+#include "kr5/core/DataFileTextLines.h"
 #include "kr5/core/TDataFileKeys.h"
+#include "kr5/core/UserFile.h"
 
 #include <QRegularExpression>
 
@@ -37,6 +39,15 @@ void writeAreas(std::string& text, const std::vector<ChannelFileArea>& areas, co
     keyLine(text, key2);
     line(text, kr::exactNumber(area.Line2.value_or(area.Line1)));
   }
+}
+
+// The slider position a brightness stands for: whole, and within an int
+// whatever value a file gave.
+int brightnessValue(double brightness) {
+  if (!std::isfinite(brightness))
+    return 0;
+  return static_cast<int>(
+      std::clamp(std::trunc(brightness), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 enum class Field {
@@ -124,13 +135,13 @@ int smallInteger(const QByteArray& text) {
 }
 
 // A '.' decimal as every file now has; a file written under a locale with a
-// decimal comma reads as well.
+// decimal comma reads as well. No rate, brightness or position is infinite.
 double decimal(const QByteArray& text) {
   bool ok = false;
   double value = text.toDouble(&ok);
   if (!ok && text.count(',') == 1 && !text.contains('.'))
     value = QByteArray(text).replace(',', '.').toDouble(&ok);
-  if (!ok)
+  if (!ok || !std::isfinite(value))
     throw std::runtime_error("'" + text.toStdString() + "' is not a valid floating point value");
   return value;
 }
@@ -171,9 +182,20 @@ public:
 
 private:
   ChannelFileAnnotation& annotation() {
-    if (annotation_ == nullptr)
+    if (annotation_ == nullptr) {
       annotation_ = &content_.Annotations.emplace_back();
+      annotationHasText_ = false;
+    }
     return *annotation_;
+  }
+
+  // Appended in place: a long text read line by line stays linear.
+  void annotationText(const QByteArray& line) {
+    ChannelFileAnnotation& open = annotation();
+    if (annotationHasText_)
+      open.Text += QLatin1Char('\r');
+    open.Text += decode(kr::unescapedTextLine(line));
+    annotationHasText_ = true;
   }
 
   void openArea(std::vector<ChannelFileArea>& areas, double line1) {
@@ -248,11 +270,9 @@ private:
     case Field::AnnotationStyle:
       annotation().Style = smallInteger(text);
       break;
-    case Field::AnnotationText: {
-      ChannelFileAnnotation& open = annotation();
-      open.Text = open.Text.isEmpty() ? decode(text) : open.Text + QLatin1Char('\r') + decode(text);
+    case Field::AnnotationText:
+      annotationText(text);
       break;
-    }
     case Field::AnnotationX:
       annotation().X = decimal(text);
       break;
@@ -288,6 +308,7 @@ private:
   QStringList& errors_;
   Field field_ = Field::None;
   ChannelFileAnnotation* annotation_ = nullptr;
+  bool annotationHasText_ = false;
   std::vector<ChannelFileArea>* openArea_ = nullptr;
   int points_ = 0;
 };
@@ -306,7 +327,7 @@ std::string WriteChannelDataFile(const ChannelFileContent& content) {
   keyLine(text, TDataFileKeys::ChannelStyleKey);
   line(text, std::to_string(content.Style.value_or(0)));
   keyLine(text, TDataFileKeys::ChannelBrightnessKey);
-  line(text, std::to_string(static_cast<int>(content.Brightness.value_or(0.0))));
+  line(text, std::to_string(brightnessValue(content.Brightness.value_or(0.0))));
   keyLine(text, TDataFileKeys::ChannelSampleWidthKey);
   line(text, std::to_string(content.SampleWidth.value_or(8)));
   keyLine(text, TDataFileKeys::ChannelSamplingRateKey);
@@ -322,7 +343,7 @@ std::string WriteChannelDataFile(const ChannelFileContent& content) {
     line(text, std::to_string(annotation.Style));
     keyLine(text, TDataFileKeys::AnnotationTextKey);
     for (const QString& textLine : annotation.Text.split(QRegularExpression(QStringLiteral("\r\n|\n\r|\r|\n"))))
-      line(text, textLine.toStdString());
+      line(text, kr::escapedTextLine(textLine.toStdString()));
     keyLine(text, TDataFileKeys::AnnotationXPositionKey);
     line(text, kr::exactNumber(annotation.X));
     keyLine(text, TDataFileKeys::AnnotationYPositionKey);
@@ -358,4 +379,36 @@ ChannelFileContent ReadChannelDataFile(const QByteArray& bytes, QStringList& err
     start = end + 1;
   }
   return content;
+}
+
+bool IsChannelDataFile(const QByteArray& bytes) {
+  qsizetype start = 0;
+  while (start < bytes.size()) {
+    qsizetype end = bytes.indexOf('\n', start);
+    if (end < 0)
+      end = bytes.size();
+    const QByteArray text = bytes.mid(start, end - start).trimmed();
+    start = end + 1;
+    if (text.size() <= 2 || !text.startsWith("//"))
+      continue;
+    for (const char* entry : TDataFileKeys::ChannelKeys) {
+      const QByteArray channelKey = QByteArray::fromStdString(key(entry));
+      if (text.startsWith(channelKey) || channelKey.startsWith(text))
+        return true;
+    }
+    return false;
+  }
+  return false;
+}
+
+bool LoadChannelDataFile(const QString& path, ChannelFileContent& content, QStringList& errors, QString& refusal) {
+  QByteArray bytes;
+  if (!kr::readUserFile(path, kMaxChannelFileBytes, bytes, refusal))
+    return false;
+  if (!IsChannelDataFile(bytes)) {
+    refusal = QStringLiteral("%1 is not a channel data file.").arg(path);
+    return false;
+  }
+  content = ReadChannelDataFile(bytes, errors);
+  return true;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,3 +57,16 @@ std::string WriteChannelDataFile(const ChannelFileContent& content);
 // Reads the fields of the file line by line; a line that cannot be read is
 // dropped with one error text for it, and reading goes on.
 ChannelFileContent ReadChannelDataFile(const QByteArray& bytes, QStringList& errors);
+
+// The largest channel data file read: some ten million samples.
+inline constexpr std::size_t kMaxChannelFileBytes = std::size_t{512} << 20;
+
+// True when the first key line of bytes is a key of a channel data file:
+// junk, an empty file, text in UTF-16 or a file of another kind is none.
+bool IsChannelDataFile(const QByteArray& bytes);
+
+// Reads the channel data file at path (a regular file of at most
+// kMaxChannelFileBytes holding a channel data file) into content. False with
+// a sentence for the user in refusal, content then untouched; the lines
+// that could not be read are in errors.
+bool LoadChannelDataFile(const QString& path, ChannelFileContent& content, QStringList& errors, QString& refusal);

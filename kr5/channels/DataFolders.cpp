@@ -1,5 +1,6 @@
 #include "kr5/channels/DataFolders.h"
 
+#include "kr5/core/FoundFiles.h"
 #include "kr5/core/TDataFileKeys.h"
 #include "kr5/core/UiServices.h"
 
@@ -11,8 +12,9 @@ QString WithSlash(const QString& folder) {
 }
 
 QStringList DataFilesIn(const QString& folder, const QString& extension) {
-  QStringList names =
-      QDir(folder).entryList({QLatin1Char('*') + extension}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+  // Regular files (or links to one) only: a FIFO or a link to a device is
+  // never offered.
+  QStringList names = findFiles(folder, QLatin1Char('*') + extension);
   names.removeIf(
       [](const QString& name) { return name.contains(QString::fromLatin1(TDataFileKeys::BackupExtension)); });
   return names;

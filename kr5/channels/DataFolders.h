@@ -10,8 +10,8 @@ class QWidget;
 // The folder with a trailing '/', as the dialogs keep it.
 QString WithSlash(const QString& folder);
 
-// The files of the folder with the extension, sorted by name without regard
-// to case, backups left out.
+// The regular files (or links to one) of the folder with the extension,
+// sorted by name without regard to case, backups left out.
 QStringList DataFilesIn(const QString& folder, const QString& extension);
 
 // The folder a user typed into a dialog's folder edit: an existing folder is

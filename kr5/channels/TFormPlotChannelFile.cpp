@@ -11,11 +11,11 @@
 #include "kr5/core/SharedConstants.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
+#include "kr5/core/UiServices.h"
 #include "kr5/core/Utility.h"
 #include "kr5/core/plot/PlotUtility.h"
 #include "platform/plot/PlotSurface.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSlider>
 
@@ -114,6 +114,22 @@ bool TFormPlotChannel::Load(const QString& path) {
   }
   if (Logger)
     Logger->InfoFmt("Loading Channel %d from %s", ChannelIndex, path);
+  // Read before anything changes: a file that is refused leaves the channel
+  // as it was.
+  ChannelFileContent content;
+  QStringList errors;
+  QString refusal;
+  if (!LoadChannelDataFile(path, content, errors, refusal)) {
+    if (Logger) {
+      Logger->ErrorFmt("Can't open channel file: %s", path);
+      Logger->Error(refusal);
+    }
+    UiServices::Current().MessageBox(refusal, QString(), UiServices::mkError, UiServices::mbOK);
+    return false;
+  }
+  for (const QString& error : errors)
+    if (Logger)
+      Logger->Error(error);
   const QFileInfo info(path);
   setChannelFolder(info.absolutePath());
   Model.ChannelFileName = info.fileName();
@@ -122,18 +138,6 @@ bool TFormPlotChannel::Load(const QString& path) {
   TChannelDataLink* link = Model.DataLink();
   if (link)
     link->SetDataSource(TChannelDataLink::dsImported);
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    if (Logger)
-      Logger->ErrorFmt("Can't open channel file: %s", path);
-    return false;
-  }
-  QStringList errors;
-  const ChannelFileContent content = ReadChannelDataFile(file.readAll(), errors);
-  for (const QString& error : errors)
-    if (Logger)
-      Logger->Error(error);
-
   Model.SetSampleWidth(8);
   SetDefaultValues();
   applyFileContent(content);

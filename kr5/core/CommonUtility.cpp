@@ -289,12 +289,15 @@ QString ConcatenateStringList(const QStringList& lines, const QString& separator
   return result;
 }
 
-QStringList SplitDelimited(const QString& text, QChar delimiter) {
+QStringList SplitDelimited(const QString& text, QChar delimiter, QStringList* raw) {
   QStringList fields;
+  if (raw)
+    raw->clear();
   if (text.isEmpty())
     return fields;
   qsizetype i = 0;
   while (true) {
+    const qsizetype start = i;
     QString field;
     if (i < text.size() && text[i] == u'"') {
       ++i;
@@ -318,11 +321,15 @@ QStringList SplitDelimited(const QString& text, QChar delimiter) {
         field += text[i++];
     }
     fields << field;
+    if (raw)
+      *raw << text.mid(start, i - start);
     if (i >= text.size())
       break;
     ++i; // the delimiter; one at the very end leaves an empty last field
     if (i == text.size()) {
       fields << QString();
+      if (raw)
+        *raw << QString();
       break;
     }
   }

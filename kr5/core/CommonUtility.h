@@ -62,4 +62,6 @@ TColor AverageColors(TColor c1, TColor c2);
 TColor InvertColor(TColor c);
 
 QString ConcatenateStringList(const QStringList& lines, const QString& separator);
-QStringList SplitDelimited(const QString& text, QChar delimiter);
+// raw, when given, receives each field's text as the line holds it, quotes
+// kept.
+QStringList SplitDelimited(const QString& text, QChar delimiter, QStringList* raw = nullptr);

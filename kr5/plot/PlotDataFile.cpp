@@ -1,6 +1,7 @@
 #include "kr5/plot/PlotDataFile.h"
 
 #include "kr5/core/DataFileNumbers.h"
+#include "kr5/core/DataFileTextLines.h"
 #include "kr5/core/TDataFileKeys.h"
 
 #include <QRegularExpression>
@@ -78,11 +79,13 @@ double decimal(const QByteArray& text) {
 struct ReaderState {
   PlotFileContent& Content;
   PlotFileAnnotation* Annotation = nullptr;
+  bool AnnotationHasText = false;
 
   PlotFileAnnotation& CurrentAnnotation() {
     if (Annotation == nullptr) {
       Content.Annotations.emplace_back();
       Annotation = &Content.Annotations.back();
+      AnnotationHasText = false;
     }
     return *Annotation;
   }
@@ -147,9 +150,10 @@ const std::array<KeyAction, 46> kKeys{{
     {K::AnnotationTextKey,
      [](ReaderState& s, const QByteArray& v) {
        PlotFileAnnotation& annotation = s.CurrentAnnotation();
-       if (!annotation.Text.isEmpty())
+       if (s.AnnotationHasText)
          annotation.Text += QLatin1Char('\r');
-       annotation.Text += NormalizeLineBreaks(decode(v));
+       annotation.Text += NormalizeLineBreaks(decode(kr::unescapedTextLine(v)));
+       s.AnnotationHasText = true;
      }},
     {K::AnnotationStyleKey, [](ReaderState& s, const QByteArray& v) { s.CurrentAnnotation().Style = integer(v); }},
     {K::AnnotationXPositionKey, [](ReaderState& s, const QByteArray& v) { s.CurrentAnnotation().X = decimal(v); }},
@@ -174,7 +178,7 @@ void writeAnnotations(std::string& text, const std::vector<PlotFileAnnotation>& 
     integerField(text, K::AnnotationStyleKey, annotation.Style);
     line(text, key(K::AnnotationTextKey));
     for (const QString& part : ConvertLineBreaks(annotation.Text).split(QStringLiteral("\r\n")))
-      line(text, part.toStdString());
+      line(text, kr::escapedTextLine(part.toStdString()));
     field(text, K::AnnotationXPositionKey, kr::exactNumber(annotation.X));
     field(text, K::AnnotationYPositionKey, kr::exactNumber(annotation.Y));
     line(text, key(K::AnnotationEndKey));

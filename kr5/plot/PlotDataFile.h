@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,3 +84,7 @@ struct PlotFileRead {
 };
 
 PlotFileRead ReadPlotDataFile(const QByteArray& bytes, QStringList& errors);
+
+// The largest plot data file read: settings, channel file names, annotations
+// and a comment.
+inline constexpr std::size_t kMaxPlotFileBytes = std::size_t{16} << 20;

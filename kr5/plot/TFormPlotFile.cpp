@@ -13,6 +13,7 @@
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/TSetCursor.h"
 #include "kr5/core/UiServices.h"
+#include "kr5/core/UserFile.h"
 #include "kr5/core/Utility.h"
 #include "kr5/core/plot/PlotUtility.h"
 #include "kr5/plot/AnnotationStyleCode.h"
@@ -291,6 +292,14 @@ bool TFormPlot::Load(const QString& fileName) {
       Logger->Error(QStringLiteral("%1 does not appear to be a valid plot file.").arg(fileName));
     return false;
   }
+  QByteArray bytes;
+  QString refusal;
+  if (!kr::readUserFile(fileName, kMaxPlotFileBytes, bytes, refusal)) {
+    if (Logger)
+      Logger->Error(QStringLiteral("Can't open plot file: %1").arg(fileName));
+    UiServices::Current().MessageBox(refusal, QString(), UiServices::mkError, UiServices::mbOK);
+    return false;
+  }
   PlotFileRead read;
   {
     const TSetCursor busy;
@@ -300,15 +309,8 @@ bool TFormPlot::Load(const QString& fileName) {
     Environment.PlotPath = info.path() + QLatin1Char('/');
     if (Environment.SetPlotPath)
       Environment.SetPlotPath(Environment.PlotPath);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-      if (Logger)
-        Logger->Error(QStringLiteral("Can't open plot file: %1").arg(fileName));
-      Plot->EndUpdate();
-      return false;
-    }
     QStringList errors;
-    read = ReadPlotDataFile(file.readAll(), errors);
+    read = ReadPlotDataFile(bytes, errors);
     for (const QString& error : errors)
       if (Logger)
         Logger->Error(error);

@@ -9,13 +9,13 @@
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
+#include "kr5/core/UserFile.h"
 #include "kr5/plot/TFormPlot.h"
 #include "kr5/shell/ProgramEntry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <cmath>
 #include <cstdint>
@@ -24,19 +24,7 @@
 
 namespace {
 
-constexpr int MaxLineLength = 499;
 const QString NotInMenu = QStringLiteral("\n\nThis tool will not appear in the Tools menu.");
-
-// Spaces and control characters go from both ends.
-QString trimLine(const QString& text) {
-  qsizetype first = 0;
-  qsizetype last = text.size();
-  while (first < last && text[first] <= QChar(' '))
-    ++first;
-  while (last > first && text[last - 1] <= QChar(' '))
-    --last;
-  return text.mid(first, last - first);
-}
 
 // Truncated toward zero and held inside 32 bits, so that a huge or
 // non-finite value cannot wrap into an unrelated number.
@@ -105,41 +93,31 @@ bool TExternalTools::validate(const TExternalTool& tool, const QString& line, in
 
 void TExternalTools::ReadToolsFile() {
   const TMethodLog log(Logger, "ReadToolsFile");
-  QFile file(ToolsFileName);
   ToolCount = 0;
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+  if (!QFileInfo::exists(ToolsFileName))
     return;
+  // Only a regular file of a sane size is read: a FIFO in its place would
+  // hold the start for good.
+  QByteArray bytes;
+  QString refusal;
+  if (!kr::readUserFile(ToolsFileName, kMaxExternalToolsFileBytes, bytes, refusal)) {
+    showError(refusal + "\n\nNo external tools are offered.", true);
+    return;
+  }
   ToolList.clear();
-  int lineNumber = 0;
-  while (!file.atEnd()) {
-    const QString line = trimLine(QString::fromLocal8Bit(file.readLine(MaxLineLength + 1)));
-    ++lineNumber;
-    if (line.startsWith("//") || line.size() < 2)
-      continue;
-    const QStringList fields = SplitDelimited(line, '|');
-    if (fields.size() != FieldCount) {
-      rejectLine(QString("ExternalTools file line %1 (%2) is not formatted correctly.").arg(lineNumber).arg(line));
+  for (const ExternalToolsLine& line : ParseExternalToolsFile(bytes, DataFileToken)) {
+    if (!line.Tool) {
+      rejectLine(
+          QString("ExternalTools file line %1 (%2) is not formatted correctly.").arg(line.Number).arg(line.Text));
       continue;
     }
-    TExternalTool tool{trimLine(fields[0]),
-                       trimLine(fields[1]),
-                       trimLine(fields[2]),
-                       trimLine(fields[3]),
-                       trimLine(fields[4].toLower()),
-                       trimLine(fields[5].toLower()),
-                       {}};
-    if (!validate(tool, line, lineNumber))
+    const TExternalTool& tool = *line.Tool;
+    if (!validate(tool, line.Text, line.Number))
       continue;
     const qsizetype slash = tool.DataFile.lastIndexOf('/');
     if (const QString folder = tool.DataFile.left(slash + 1); folder.size() > 3 && !QDir(folder).exists())
       QDir().mkpath(folder);
-    // One pass each: a data-file path that holds the placeholder itself is
-    // put in as it is, never searched again.
-    tool.Arguments = QProcess::splitCommand(tool.Parameters);
-    for (QString& argument : tool.Arguments)
-      argument.replace(DataFileToken, tool.DataFile);
-    tool.Parameters.replace(DataFileToken, tool.DataFile);
-    ToolList.push_back(std::move(tool));
+    ToolList.push_back(tool);
     ++ToolCount;
   }
 }
@@ -234,9 +212,11 @@ void TExternalTools::Execute(int index) {
       Logger->Error(text);
     throw Exception(text);
   }
+  // Created anew and exclusively: whatever takes the name between the removal
+  // and the creation (a link to another file) is never written through.
   QFile::remove(tool.DataFile);
   QFile file(tool.DataFile);
-  if (!file.open(QIODevice::WriteOnly)) {
+  if (!file.open(QIODevice::NewOnly)) {
     if (Logger)
       Logger->Error(QString("TExternalTools::Execute: Can't open ouput file %1").arg(tool.DataFile));
     return;

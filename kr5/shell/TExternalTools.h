@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kr5/shell/ExternalToolsFile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,19 +13,6 @@ struct TPlotInfo;
 
 enum TToolDataFormat { tdfInteger = 0, tdfHex = 1, tdfRawHex = 2, tdfDouble = 3, tdfBinary = 4 };
 enum TToolDataType { tdtTimeDomain = 0, tdtFFT = 1, tdtHistogram = 2 };
-
-// One line of the tools file. Arguments is Parameters as the program
-// receives it: split like a command line first, then every placeholder
-// replaced, so a data-file path with spaces stays one argument.
-struct TExternalTool {
-  QString Title;
-  QString Program;
-  QString DataFile;
-  QString Parameters;
-  QString DataFormat;
-  QString DataType;
-  QStringList Arguments;
-};
 
 // The user's own programs for a plot's data: read once from the tools file,
 // one Tools menu entry each. Execute writes the active plot's active channel
@@ -53,7 +42,7 @@ public:
   const QStringList DataFormats{"integer", "hex", "raw hex", "double", "binary"};
   const QStringList DataTypes{"time domain", "fft", "histogram"};
   const QString ToolsFileName;
-  static constexpr int FieldCount = 6;
+  static constexpr int FieldCount = kExternalToolFieldCount;
   static constexpr char DataFileToken[] = "?DataFile?";
   // Widest sample width whose histogram is written (2^24 lines).
   static constexpr int MaxHistogramBits = 24;

@@ -19,6 +19,11 @@ constexpr off_t kLogTail = 4096; // the last lines of the log: enough to see wha
 constexpr int kFrames = 64;
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
+// The handler runs on a stack of its own: a stack overflow leaves none to run
+// on. It serves the thread that installs the handler (the main thread).
+constexpr std::size_t kHandlerStackSize = 64 * 1024;
+alignas(16) char handlerStack[kHandlerStackSize];
+
 char reportPath[kPathSize];
 char logPath[kPathSize];
 char reportTitle[256];
@@ -125,10 +130,14 @@ void CrashHandler::install(const std::string& reportFile, const std::string& tit
   // inside a signal handler.
   void* frame[1];
   ::backtrace(frame, 1);
+  stack_t stack{};
+  stack.ss_sp = handlerStack;
+  stack.ss_size = sizeof handlerStack;
+  ::sigaltstack(&stack, nullptr);
   struct sigaction action {};
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;
+  action.sa_flags = SA_RESETHAND | SA_ONSTACK;
   for (const int signal : kSignals)
     ::sigaction(signal, &action, nullptr);
   std::set_terminate(onTerminate);

@@ -9,6 +9,9 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kr {
 
@@ -31,6 +34,43 @@ bool sameText(const std::string& a, const std::string& b) {
 }
 
 constexpr std::size_t kMaxValueLength = 2047;
+
+FileResult writeAll(int fd, std::string_view content) {
+  std::size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t n = ::pwrite(fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return FileResult::fromErrno(n < 0 ? errno : EIO);
+    done += static_cast<std::size_t>(n);
+  }
+  if (::ftruncate(fd, static_cast<off_t>(content.size())) != 0 || ::fsync(fd) != 0)
+    return FileResult::fromErrno(errno);
+  return {};
+}
+
+// A file with more than one name (a hard link) is rewritten in place: a
+// rename would give only this name the new settings. A write that fails
+// part-way puts the old content back.
+FileResult rewriteInPlace(const std::string& path, const struct stat& named, std::string_view content) {
+  std::string old;
+  if (const FileResult read = ReadRegularFile(path, IniFile::MaxFileSize, old); !read.ok())
+    return read;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0)
+    return FileResult::fromErrno(errno);
+  struct stat opened {};
+  FileResult result;
+  if (::fstat(fd, &opened) != 0)
+    result = FileResult::fromErrno(errno);
+  else if (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
+    result = FileResult{EAGAIN, "the file changed while it was written"};
+  else if (result = writeAll(fd, content); !result.ok())
+    (void)writeAll(fd, old);
+  ::close(fd);
+  return result;
+}
 
 } // namespace
 
@@ -273,7 +313,9 @@ void IniFile::UpdateFile() const {
     for (const Line& l : s.lines)
       out += l.text + "\r\n";
   }
-  const FileResult written = ReplaceFileSafely(path_, out);
+  struct stat named {};
+  const bool hardLinked = ::stat(path_.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_nlink > 1;
+  const FileResult written = hardLinked ? rewriteInPlace(path_, named, out) : ReplaceFileSafely(path_, out);
   if (!written.ok())
     throw IniFileError("Unable to write to " + path_ + ": " + written.reason);
 }

@@ -122,7 +122,9 @@ void TFormMain::construct() {
     // release account.
     const QDateTime now = QDateTime::currentDateTime();
     CheckWebUpdateEnable(now);
-    CheckForWebUpdatesIfDue(now);
+    // Once the main window is up: however the server answers, the start
+    // never waits for it.
+    QTimer::singleShot(0, this, [now] { CheckForWebUpdatesIfDue(now); });
 
     hide();
     const TSetCursor busy;

@@ -2,6 +2,7 @@
 
 #include "kr5/core/TSetCursor.h"
 #include "kr5/core/UiServices.h"
+#include "kr5/core/UserFile.h"
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
 #include "platform/crash/CrashReportSettings.h"
@@ -22,6 +23,8 @@ namespace {
 
 constexpr auto kSettle = std::chrono::milliseconds(50);
 const char kCrashReportName[] = "BugReport.txt";
+// A crash report holds a few stacks and log lines.
+constexpr std::size_t kMaxCrashReportBytes = 4 * 1024 * 1024;
 // A report the user sends has a file of its own: one left under the crash
 // report's name would be offered as a crash at the next start.
 const char kUserReportName[] = "ProblemReport.txt";
@@ -106,11 +109,13 @@ void RegisterProblemReportHandler(TData& data) {
 }
 
 void OfferPendingCrashReport(TData& data) {
-  QFile file(data.LogPath + kCrashReportName);
-  if (!file.open(QIODevice::ReadOnly))
+  // Only a regular file of a report's size is offered: a FIFO in its place
+  // would hold the start for good.
+  QByteArray text;
+  QString refusal;
+  if (!kr::readUserFile(data.LogPath + kCrashReportName, kMaxCrashReportBytes, text, refusal))
     return;
-  kr::CrashReport report{file.readAll().toStdString(), {}};
-  file.close();
+  kr::CrashReport report{text.toStdString(), {}};
   UiServices& ui = UiServices::Current();
   if (ui.MessageBox("Kestrion 5 stopped unexpectedly the last time it ran and wrote a crash report.\n\n"
                     "Would you like to send the crash report to the Kestrion 5 team?",

@@ -7,16 +7,19 @@
 #include "kr5/shell/update/UpdateTransfer.h"
 #include "kr5/shell/update/WebUpdateStatus.h"
 #include "kr5/shell/update/WebUpdateTexts.h"
+#include "platform/sys/SafeFileWrite.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -29,7 +32,6 @@ struct TFormWebUpdate::Result {
   int errorCode = WebUpdateStatus::Undefined;
   UpdateControlFile control;
   QByteArray whatsNew;
-  QByteArray setup;
 };
 
 namespace {
@@ -57,6 +59,61 @@ void classify(TFormWebUpdate::Result& r, UpdateTransfer::Failure failure, bool c
   default:
     r.status = WebUpdateStatus::AccessError;
     r.errorCode = WebUpdateStatus::Undefined;
+  }
+}
+
+// The limits of the transfers: a control file and a what's-new text are a
+// few lines; a setup program is large (MaxSetupBytes) but not without end.
+constexpr qint64 kMaxTextBytes = 256 * 1024;
+constexpr int kTextSeconds = 120;
+constexpr int kSetupSeconds = 60 * 60;
+
+// Updates are fetched over https, the server's certificate checked, or from
+// a folder of this computer; never over a connection anyone on the way could
+// change.
+bool trustedSource(const QString& url) {
+  return url.startsWith("https://", Qt::CaseInsensitive) || url.startsWith("file://", Qt::CaseInsensitive);
+}
+
+// Streams the setup program into its file, the checksum taken on the way;
+// the file takes its name only when complete and matching, so a failed or
+// cancelled download leaves nothing behind.
+void downloadSetup(TFormWebUpdate::Result& r, UpdateTransfer transfer, const QString& target,
+                   const QByteArray& expectedSha256) {
+  QSaveFile file(target);
+  if (!file.open(QIODevice::WriteOnly)) {
+    r.error = "The setup program could not be saved as " + target + ": " + file.errorString() + ".";
+    r.status = WebUpdateStatus::AccessError;
+    return;
+  }
+  QCryptographicHash sum(QCryptographicHash::Sha256);
+  qint64 size = 0;
+  UpdateTransfer::Failure failure = UpdateTransfer::Failure::None;
+  const bool fetched = transfer.fetchInto(
+      [&](const char* data, qsizetype length) {
+        sum.addData(QByteArrayView(data, length));
+        size += length;
+        return file.write(data, length) == length;
+      },
+      r.error, &failure);
+  if (!fetched)
+    return classify(r, failure, false);
+  if (transfer.cancel && transfer.cancel->load())
+    return;
+  if (size == 0) {
+    r.error = "The downloaded setup program is empty.";
+    r.status = WebUpdateStatus::NotFound;
+    r.errorCode = WebUpdateStatus::UpdateFileZeroLen;
+  } else if (sum.result().toHex() != expectedSha256) {
+    r.error = "The downloaded " + QFileInfo(target).fileName() +
+              " does not match the checksum of the update control file; it was not kept.";
+    r.status = WebUpdateStatus::SignatureError;
+    r.errorCode = WebUpdateStatus::UpdateSignatureError;
+  } else if (!file.commit()) {
+    r.error = "The setup program could not be saved as " + target + ": " + file.errorString() + ".";
+    r.status = WebUpdateStatus::AccessError;
+  } else {
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
 }
 
@@ -114,6 +171,9 @@ TFormWebUpdate::TFormWebUpdate(QWidget* owner, const QString& caption) : QDialog
   });
   connect(AdvGlowButtonDont, &QPushButton::clicked, this, [this] {
     switch (phase_) {
+    case Checking:
+      AdvGlowButtonCancelCheckClick();
+      break;
     case Offered:
       AdvGlowButtonDontDownloadClick();
       break;
@@ -174,18 +234,15 @@ void TFormWebUpdate::setButtons(const QString& doText, const QString& dontText, 
 void TFormWebUpdate::runOffThread(std::function<void(Result&, const std::atomic<bool>&)> work,
                                   void (TFormWebUpdate::*done)(const Result&)) {
   cancel_ = std::make_shared<std::atomic<bool>>(false);
-  QPointer<TFormWebUpdate> self(this);
-  std::thread([self, cancel = cancel_, work = std::move(work), done] {
+  // The window may be gone when the transfer ends, or on a transfer begun
+  // after it: the answer then goes nowhere.
+  std::thread([news = news_.sender(), cancel = cancel_, work = std::move(work), done] {
     auto result = std::make_shared<Result>();
     work(*result, *cancel);
-    // The window may be gone by now: the answer then goes nowhere.
-    QMetaObject::invokeMethod(
-        qApp,
-        [self, result, done] {
-          if (self)
-            (self.data()->*done)(*result);
-        },
-        Qt::QueuedConnection);
+    news.push([result, done, cancel](TFormWebUpdate& window) {
+      if (window.cancel_ == cancel)
+        (window.*done)(*result);
+    });
   }).detach();
 }
 
@@ -196,17 +253,22 @@ void TFormWebUpdate::StartCheck() {
   phase_ = Checking;
   Memo->clear();
   showText(WebUpdateTexts::Checking);
-  AdvGlowButtonDo->hide();
-  AdvGlowButtonDont->hide();
+  // However long the server takes, the check can be cancelled.
+  setButtons("Download Update", "Cancel", "Cancel the update check");
+  AdvGlowButtonDo->setEnabled(false);
+  AdvGlowButtonDont->setEnabled(true);
   show();
   raise();
   // Without a server the transfer would blame a host named after the
   // control file; the user is told what is missing instead.
   if (Host.isEmpty())
     return fail("No update server is set.", WebUpdateStatus::AccessError, WebUpdateStatus::ConnectError);
-  if (Host.startsWith("http://") && Logger)
-    Logger->Error("The update server is reached without encryption");
-  UpdateTransfer transfer{fileUrl(URL), UserID, Password, StallSeconds, nullptr, {}};
+  if (!trustedSource(Host))
+    return fail("The update server " + Host +
+                    " is not reached over https: updates are fetched only over https, with the server's "
+                    "certificate checked.",
+                WebUpdateStatus::AccessError, WebUpdateStatus::ConnectError);
+  UpdateTransfer transfer = textTransfer(fileUrl(URL));
   const QString whatsNewUrl = fileUrl(WhatsNewFileName);
   runOffThread(
       [transfer, whatsNewUrl](Result& r, const std::atomic<bool>& cancel) mutable {
@@ -229,6 +291,9 @@ void TFormWebUpdate::StartCheck() {
 }
 
 void TFormWebUpdate::checkDone(const Result& r) {
+  // A check the user cancelled is over already.
+  if (phase_ != Checking)
+    return;
   if (r.errorCode == WebUpdateStatus::ControlFileNotFound) {
     if (Logger)
       Logger->ErrorFmt("File not found: %s", URL);
@@ -283,36 +348,38 @@ void TFormWebUpdate::fail(const QString& reason, int status, int error) {
 
 void TFormWebUpdate::AdvGlowButtonDoDownloadClick() {
   AdvGlowButtonDo->setEnabled(false);
+  // The desktop folder may not exist yet on a fresh account.
+  QDir().mkpath(DesktopFolder);
   const QString target = DesktopFolder + SetupFileName;
-  QFile::remove(target);
   phase_ = Downloading;
   UpdateAvailable = true;
   AdvGlowButtonDont->setText("Cancel");
   AdvGlowButtonDont->setToolTip("Cancel update download");
   AdvCircularProgress->setValue(0);
   AdvCircularProgress->show();
-  QPointer<TFormWebUpdate> self(this);
-  UpdateTransfer transfer{fileUrl(SetupFileName), UserID, Password, StallSeconds, nullptr, {}};
-  transfer.progress = [self, file = SetupFileName](qint64 position, qint64 size) {
-    QMetaObject::invokeMethod(qApp, [self, file, position, size] {
-      if (self)
-        self->WebUpdateFileProgress(file, position, size);
-    });
+  UpdateTransfer transfer = textTransfer(fileUrl(SetupFileName));
+  transfer.maxBytes = MaxSetupBytes;
+  transfer.totalSeconds = kSetupSeconds;
+  transfer.progress = [news = news_.sender(), file = SetupFileName](qint64 position, qint64 size) {
+    news.push([file, position, size](TFormWebUpdate& window) { window.WebUpdateFileProgress(file, position, size); });
   };
   runOffThread(
-      [transfer](Result& r, const std::atomic<bool>& cancel) mutable {
+      [transfer, target, sum = expectedSha256_](Result& r, const std::atomic<bool>& cancel) mutable {
         transfer.cancel = &cancel;
-        UpdateTransfer::Failure failure = UpdateTransfer::Failure::None;
-        r.setup = transfer.fetch(r.error, &failure);
-        if (!r.error.isEmpty())
-          return classify(r, failure, false);
-        if (r.setup.isEmpty()) {
-          r.error = "The downloaded setup program is empty.";
-          r.status = WebUpdateStatus::NotFound;
-          r.errorCode = WebUpdateStatus::UpdateFileZeroLen;
-        }
+        downloadSetup(r, std::move(transfer), target, sum);
       },
       &TFormWebUpdate::downloadDone);
+}
+
+UpdateTransfer TFormWebUpdate::textTransfer(const QString& url) const {
+  UpdateTransfer transfer;
+  transfer.url = url;
+  transfer.userID = UserID;
+  transfer.password = Password;
+  transfer.stallSeconds = StallSeconds;
+  transfer.totalSeconds = kTextSeconds;
+  transfer.maxBytes = kMaxTextBytes;
+  return transfer;
 }
 
 void TFormWebUpdate::downloadDone(const Result& r) {
@@ -320,28 +387,13 @@ void TFormWebUpdate::downloadDone(const Result& r) {
     return finish();
   if (!r.error.isEmpty())
     return fail(r.error, r.status, r.errorCode);
-  const QByteArray sum = QCryptographicHash::hash(r.setup, QCryptographicHash::Sha256).toHex();
-  if (sum != expectedSha256_)
-    return fail("The downloaded " + SetupFileName +
-                    " does not match the checksum of the update control file; it was "
-                    "not kept.",
-                WebUpdateStatus::SignatureError, WebUpdateStatus::UpdateSignatureError);
-  const QString target = DesktopFolder + SetupFileName;
-  QFile out(target);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(r.setup) != r.setup.size()) {
-    out.remove();
-    return fail("The setup program could not be saved as " + target + ".", WebUpdateStatus::AccessError,
-                WebUpdateStatus::Undefined);
-  }
-  out.close();
-  out.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   AdvCircularProgress->hide();
   phase_ = InstallOffer;
   const QString text = fill(WebUpdateTexts::InstallLater, SetupFileName, InstallHelpFileName);
   showText(text);
-  QFile help(DesktopFolder + InstallHelpFileName);
-  if (help.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-    help.write(text.toUtf8() + "\n");
+  const QByteArray help = text.toUtf8() + "\n";
+  kr::ReplaceFileSafely(QFile::encodeName(DesktopFolder + InstallHelpFileName).toStdString(),
+                        std::string_view(help.constData(), static_cast<std::size_t>(help.size())));
   setButtons("Install Now", "Install Later", "Don't install the update now (you will be able to install it later)");
   AdvGlowButtonDo->setToolTip("Install the update now");
   AdvGlowButtonDo->setEnabled(true);
@@ -367,6 +419,15 @@ void TFormWebUpdate::WebUpdateFileProgress(const QString& fileName, qint64 posit
 
 void TFormWebUpdate::AdvGlowButtonDontDownloadClick() {
   Cancelled = true;
+  finish();
+}
+
+// The check's transfer is told to stop and its answer, should it still
+// come, goes nowhere: the window is free at once.
+void TFormWebUpdate::AdvGlowButtonCancelCheckClick() {
+  Cancelled = true;
+  if (cancel_)
+    cancel_->store(true);
   finish();
 }
 

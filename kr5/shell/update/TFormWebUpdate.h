@@ -1,5 +1,8 @@
 #pragma once
 
+#include "kr5/core/CrossThreadQueue.h"
+#include "kr5/shell/update/UpdateTransfer.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
@@ -17,11 +20,14 @@ class QWidget;
 class TMyCodeSiteObject;
 
 // The window through which one update check runs: it fetches the control
-// file and the what's-new text off the user-interface thread, offers a newer
-// version, downloads the setup program to the desktop, accepts it only when
-// its SHA-256 matches the control file's, and offers to start it. Failures
-// (no answer, a malformed control file, a wrong checksum) are shown in the
-// window with their reason.
+// file and the what's-new text off the user-interface thread (over https
+// with the server's certificate checked, or from a local folder; anything
+// else is refused), offers a newer version, streams the setup program to
+// the desktop, keeps it only when its SHA-256 matches the control file's,
+// and starts it only when the user clicks "Install Now". Every transfer is
+// limited in size and time, and can be cancelled from the first moment.
+// Failures (no answer, a malformed control file, a wrong checksum) are shown
+// in the window with their reason.
 class TFormWebUpdate : public QDialog {
   Q_OBJECT
 public:
@@ -67,6 +73,8 @@ public:
   QString CurrentVersion;
   QString ProgramFolder;
   int StallSeconds = 30;
+  // The largest setup program taken.
+  qint64 MaxSetupBytes = qint64{1} << 30;
 
 signals:
   void finished();
@@ -85,9 +93,11 @@ private:
   void setButtons(const QString& doText, const QString& dontText, const QString& dontHint);
   void finish();
   QString fileUrl(const QString& name) const;
+  UpdateTransfer textTransfer(const QString& url) const;
 
   void AdvGlowButtonDoDownloadClick();
   void AdvGlowButtonDontDownloadClick();
+  void AdvGlowButtonCancelCheckClick();
   void AdvGlowButtonCancelDownloadClick();
   void AdvGlowButtonInstallNowClick();
   void AdvGlowButtonDontInstallNowClick();
@@ -97,4 +107,8 @@ private:
   QByteArray expectedSha256_;
   std::shared_ptr<std::atomic<bool>> cancel_;
   TMyCodeSiteObject* Logger = nullptr;
+  // What the transfer threads tell the window; declared last, so it is gone
+  // (and their news dropped) before anything it reaches.
+  kr::CrossThreadQueue<std::function<void(TFormWebUpdate&)>> news_{
+      [this](const std::function<void(TFormWebUpdate&)>& news) { news(*this); }};
 };

@@ -11,8 +11,9 @@ constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
 TWebUpdateAccount TWebUpdateAccount::Read(const QString& file) {
   if (!QFile::exists(file)) {
+    // Created exclusively: a dangling link at the name is not followed.
     QFile create(file);
-    if (create.open(QIODevice::WriteOnly)) {
+    if (create.open(QIODevice::NewOnly)) {
       create.setPermissions(kOwnerOnly);
       create.write("[Update Server]\r\nUpdate Server Host=\r\nRelease User ID=\r\nRelease Password=\r\n"
                    "Beta User ID=\r\nBeta Password=\r\n");
@@ -29,6 +30,6 @@ TWebUpdateAccount TWebUpdateAccount::Read(const QString& file) {
 QString TWebUpdateAccount::ServerUrl() const {
   if (UpdateServerHost.trimmed().isEmpty())
     return {};
-  QString url = UpdateServerHost.contains("://") ? UpdateServerHost : "ftp://" + UpdateServerHost;
+  QString url = UpdateServerHost.contains("://") ? UpdateServerHost : "https://" + UpdateServerHost;
   return url.endsWith('/') ? url : url + '/';
 }

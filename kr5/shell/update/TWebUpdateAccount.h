@@ -14,7 +14,7 @@ struct TWebUpdateAccount {
 
   // Creates the file with empty accounts when it is missing.
   static TWebUpdateAccount Read(const QString& file);
-  // The server's folder as a URL: a host name alone means FTP (with TLS);
-  // empty when no server is set.
+  // The server's folder as a URL: a host name alone means https; empty when
+  // no server is set.
   QString ServerUrl() const;
 };

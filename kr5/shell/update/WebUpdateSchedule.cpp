@@ -12,6 +12,7 @@
 #include "kr5/shell/update/TWebUpdateAccount.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QSpinBox>
 
 #include <cmath>
@@ -55,31 +56,44 @@ void CheckForWebUpdatesIfDue(const QDateTime& now) {
 
 void CheckForWebUpdates() {
   const TMethodLog log(UtilityLogger, "CheckForWebUpdates");
-  UiServices::Current().ProcessEvents();
-  TFormWebUpdate window(Data->MainForm, " Checking Web for Updates");
+  // One check at a time: asking again shows the check that runs.
+  static QPointer<TFormWebUpdate> running;
+  if (running) {
+    running->raise();
+    return;
+  }
+  auto* window = new TFormWebUpdate(Data->MainForm, " Checking Web for Updates");
+  running = window;
   const TWebUpdateAccount account = TWebUpdateAccount::Read(Data->DataPath + "WebUpdateAccount.ini");
-  window.AdvSpinEditInterval->setValue(Data->Persistence->UpdateInterval);
-  window.FTPDirectory = "/";
-  window.Host = account.ServerUrl();
-  window.URL = "WebUpdateFile.INF";
-  window.SetUpdateInterval(Data->Persistence->UpdateInterval);
-  window.SetupFileName = "KR5Setup.exe";
-  window.DesktopFolder = GetSpecialFolderLocation(spfDesktop) + "/";
-  window.LogFolder = Data->LogPath;
-  window.InstallHelpFileName = "KRInstallHelp.html";
-  window.SetupLogFileName = "Install.log";
-  window.SetupOptionsLogFileName = "InstallOptions.log";
-  window.WhatsNewFileName = "WhatsNew.txt";
-  window.UserID = Data->BetaVersion ? account.BetaUserID : account.ReleaseUserID;
-  window.Password = Data->BetaVersion ? account.BetaPassword : account.ReleasePassword;
-  window.CurrentVersion = QString("%1.%2.%3.%4")
-                              .arg(Data->SoftwareVersion.Major)
-                              .arg(Data->SoftwareVersion.Minor)
-                              .arg(Data->SoftwareVersion.Release)
-                              .arg(Data->SoftwareVersion.Build);
-  window.ProgramFolder = Data->ProgramPath;
-  window.CheckForUpdate();
-  // The next automatic check is due an interval after today's check.
+  window->AdvSpinEditInterval->setValue(Data->Persistence->UpdateInterval);
+  window->FTPDirectory = "/";
+  window->Host = account.ServerUrl();
+  window->URL = "WebUpdateFile.INF";
+  window->SetUpdateInterval(Data->Persistence->UpdateInterval);
+  window->SetupFileName = "KR5Setup.exe";
+  window->DesktopFolder = GetSpecialFolderLocation(spfDesktop) + "/";
+  window->LogFolder = Data->LogPath;
+  window->InstallHelpFileName = "KRInstallHelp.html";
+  window->SetupLogFileName = "Install.log";
+  window->SetupOptionsLogFileName = "InstallOptions.log";
+  window->WhatsNewFileName = "WhatsNew.txt";
+  window->UserID = Data->BetaVersion ? account.BetaUserID : account.ReleaseUserID;
+  window->Password = Data->BetaVersion ? account.BetaPassword : account.ReleasePassword;
+  window->CurrentVersion = QString("%1.%2.%3.%4")
+                               .arg(Data->SoftwareVersion.Major)
+                               .arg(Data->SoftwareVersion.Minor)
+                               .arg(Data->SoftwareVersion.Release)
+                               .arg(Data->SoftwareVersion.Build);
+  window->ProgramFolder = Data->ProgramPath;
+  // The attempt counts before it runs: a check that fails, or never ends,
+  // is not tried again at every start. The next automatic check is due an
+  // interval after today's.
   Data->Persistence->SetLastUpdate(DayNumber(QDateTime::currentDateTime()));
-  Data->Persistence->SetUpdateInterval(window.AdvSpinEditInterval->value());
+  QObject::connect(window, &TFormWebUpdate::finished, window, [window] {
+    Data->Persistence->SetUpdateInterval(window->AdvSpinEditInterval->value());
+    window->deleteLater();
+  });
+  // The window runs on its own: the caller (the main window starting up, or
+  // a menu command) goes on at once.
+  window->StartCheck();
 }

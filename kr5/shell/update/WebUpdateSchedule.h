@@ -13,6 +13,7 @@ void CheckWebUpdateEnable(const QDateTime& now);
 // Runs a check when the interval is positive and more days than it have
 // passed since the last check.
 void CheckForWebUpdatesIfDue(const QDateTime& now);
-// Runs one check in the update window and stores the check's day and the
-// interval the user left there.
+// Opens the update window on one check and returns at once; stores the
+// check's day first and, when the window is done, the interval the user left
+// there.
 void CheckForWebUpdates();

@@ -26,11 +26,10 @@ bool Dut_Eeprom_Parser::parse(const std::uint8_t* image, std::size_t size, Dut_E
       break;
     if (tag > 10)
       continue;
-    if (tag == good_tag) {
-      // The Good record is one raw byte, not a text: reading it as a text
-      // would swallow the record after it.
-      if (at >= size)
-        break;
+    // The Good record is one raw byte as the EEPROM editor writes it:
+    // reading that as a text would swallow the record after it. Boards in
+    // the field also carry it as a text; a printable first byte means that.
+    if (tag == good_tag && at < size && (image[at] < 0x20 || image[at] > 0x7E)) {
       store(record.good, std::to_string(image[at++]));
       continue;
     }
@@ -46,6 +45,9 @@ bool Dut_Eeprom_Parser::parse(const std::uint8_t* image, std::size_t size, Dut_E
     }
     seen[tag] = true;
     switch (tag) {
+    case good_tag:
+      store(record.good, text);
+      break;
     case 0:
       store(record.dut_full_name, text);
       store(record.dut_name, before_space(text));

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 // The DUT EEPROM as tagged records: a tag byte, then a zero-terminated text
-// (for the Good tag 3 one byte, kept as its decimal text), until the end
-// tag 5. Tags 0, 1, 6, 7, 8 and 9 may appear once only.
+// (for the Good tag 3 one byte, kept as its decimal text, or, when its first
+// byte is printable, a zero-terminated text), until the end tag 5. Tags 0, 1, 6, 7, 8 and 9 may appear once only.
 class Dut_Eeprom_Parser {
 public:
   static constexpr std::uint8_t good_tag = 3;

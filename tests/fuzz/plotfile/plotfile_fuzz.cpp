@@ -15,5 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       back.Content.Annotations.size() != first.Content.Annotations.size() ||
       back.Content.XAxisSpan != first.Content.XAxisSpan)
     std::abort();
+  for (std::size_t i = 0; i < first.Content.Annotations.size(); ++i)
+    if (back.Content.Annotations[i].Text != first.Content.Annotations[i].Text)
+      std::abort();
   return 0;
 }

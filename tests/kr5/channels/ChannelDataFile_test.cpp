@@ -1,7 +1,16 @@
 #include "kr5/channels/ChannelDataFile.h"
+#include "tests/support/HostileFiles.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
+
+#include <QElapsedTimer>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <limits>
 
 namespace {
@@ -131,6 +140,133 @@ TEST(ChannelDataFile, EveryWrittenValueReadsBackExactly) {
   EXPECT_EQ(back.Comment, content.Comment);
   EXPECT_EQ(back.Data.X, content.Data.X);
   EXPECT_EQ(back.Data.Y, content.Data.Y);
+}
+
+// Annotation text is the user's: a line that looks like a key, an empty
+// line or white space at either end once broke the file (samples added, the
+// text cut short).
+TEST(ChannelDataFile, EveryAnnotationTextRoundTrips) {
+  const QString texts[] = {
+      "// Channel Data\r1, 2",
+      "//\r// Annotation End\rafter",
+      "\rafter an empty first line",
+      "two\r\rparagraphs\r",
+      "  indented\rtrailing  \r\t",
+      "\\wrapped\\\r\\\r\\\\",
+      "",
+  };
+  for (const QString& text : texts) {
+    ChannelFileContent content;
+    content.Annotations.push_back({"Channel 1", 0, text, 1.0, 2.0});
+    content.Data.X = {0};
+    content.Data.Y = {7};
+    QStringList errors;
+    const ChannelFileContent back =
+        ReadChannelDataFile(QByteArray::fromStdString(WriteChannelDataFile(content)), errors);
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+    ASSERT_EQ(back.Annotations.size(), 1u);
+    EXPECT_EQ(back.Annotations[0].Text, text);
+    EXPECT_EQ(back.Annotations[0].Y, 2.0);
+    EXPECT_EQ(back.Data.Y, content.Data.Y);
+  }
+  // A file written before reads as it always did.
+  EXPECT_EQ(read("// Annotation Text\r\n\\server\\share\r\n  plain  \r\n// Annotation End\r\n").Annotations[0].Text,
+            "\\server\\share\rplain");
+}
+
+// A long annotation was joined by copying the text for every line.
+TEST(ChannelDataFile, AnnotationTextReadsInLinearTime) {
+  const auto seconds = [](int lines) {
+    const QByteArray file =
+        "// Annotation Text\r\n" + QByteArray("sixteen letters\r\n").repeated(lines) + "// Annotation End\r\n";
+    double best = std::numeric_limits<double>::max();
+    for (int run = 0; run < 3; ++run) {
+      QElapsedTimer timer;
+      timer.start();
+      EXPECT_EQ(read(file).Annotations.at(0).Text.size(), qsizetype{lines} * 16 - 1);
+      best = std::min(best, static_cast<double>(timer.nsecsElapsed()));
+    }
+    return best;
+  };
+  const double small = seconds(4000), large = seconds(16000);
+  // Four times the lines: linear takes four times as long, quadratic sixteen.
+  EXPECT_LT(large / small, 9.0) << small << " ns, then " << large << " ns";
+}
+
+TEST(ChannelDataFile, ABrightnessOfAnySizeIsWrittenAsASliderPosition) {
+  const struct {
+    double brightness;
+    const char* written;
+  } cases[] = {
+      {200.7, "200"},
+      {1e300, "2147483647"},
+      {-1e300, "-2147483648"},
+      {std::numeric_limits<double>::quiet_NaN(), "0"},
+      {-std::numeric_limits<double>::infinity(), "0"},
+  };
+  for (const auto& c : cases) {
+    ChannelFileContent content;
+    content.Brightness = c.brightness;
+    const std::string text = WriteChannelDataFile(content);
+    EXPECT_NE(text.find(std::string("// Channel Brightness\r\n") + c.written + "\r\n"), std::string::npos)
+        << c.brightness;
+  }
+  // What the writer could not write is not read either.
+  for (const char* value : {"nan", "inf", "-inf", "1e999"})
+    EXPECT_FALSE(read(QByteArray("// Channel Brightness\n") + value + "\n").Brightness) << value;
+}
+
+// A file picked in the open dialog or named by a plot file is read only when
+// it is a regular file of a channel file's size that holds a channel file.
+TEST(ChannelDataFile, OnlyAChannelDataFileIsLoaded) {
+  const kr::test::TempFolder folder;
+  const auto path = [&folder](const char* name) { return QString::fromStdString(folder / name); };
+  const kr::test::Fifo fifo(folder / "fifo.Time_Domain_Data");
+  ASSERT_TRUE(fifo.made());
+  std::filesystem::create_symlink("/dev/zero", folder / "zero.Time_Domain_Data");
+  std::filesystem::create_directory(folder / "folder.Time_Domain_Data");
+  kr::test::writeFile(path("empty.Time_Domain_Data"), "");
+  kr::test::writeFile(path("junk.Time_Domain_Data"), "\x89PNG\r\n\x1a\n0, 1\n2, 3\n");
+  kr::test::writeFile(path("plot.Time_Domain_Data"), "//\n// Kestrion Plot data file, please do not hand-edit.\n");
+  const QString channel =
+      "//\r\n// Kestrion Channel data file, please do not hand-edit.\r\n// Channel Data\r\n1, 2\r\n";
+  QByteArray utf16(reinterpret_cast<const char*>(channel.utf16()), channel.size() * 2);
+  kr::test::writeFile(path("utf16.Time_Domain_Data"), "\xFF\xFE" + utf16);
+  kr::test::writeFile(path("huge.Time_Domain_Data"), "");
+  std::filesystem::resize_file(folder / "huge.Time_Domain_Data", kMaxChannelFileBytes + 1);
+  const struct {
+    const char* name;
+    const char* reason;
+  } refused[] = {
+      {"fifo.Time_Domain_Data", "not a regular file"},
+      {"zero.Time_Domain_Data", "not a regular file"},
+      {"folder.Time_Domain_Data", "not a regular file"},
+      {"huge.Time_Domain_Data", "larger than 512 MiB"},
+      {"empty.Time_Domain_Data", "is not a channel data file"},
+      {"junk.Time_Domain_Data", "is not a channel data file"},
+      {"plot.Time_Domain_Data", "is not a channel data file"},
+      {"utf16.Time_Domain_Data", "is not a channel data file"},
+  };
+  for (const auto& c : refused) {
+    ChannelFileContent content;
+    content.Name = "kept";
+    QStringList errors;
+    QString refusal;
+    EXPECT_FALSE(LoadChannelDataFile(path(c.name), content, errors, refusal)) << c.name;
+    EXPECT_TRUE(refusal.contains(path(c.name)) && refusal.contains(c.reason)) << refusal.toStdString();
+    EXPECT_EQ(content.Name, "kept") << c.name;
+  }
+  kr::test::writeFile(path("good.Time_Domain_Data"), channel.toUtf8());
+  // A file of the first version begins with a key rather than the header.
+  kr::test::writeFile(path("headless.Time_Domain_Data"), "// Channel Sample Width\n4\n// Channel Data\n1, 2\n");
+  for (const char* name : {"good.Time_Domain_Data", "headless.Time_Domain_Data"}) {
+    ChannelFileContent content;
+    QStringList errors;
+    QString refusal;
+    EXPECT_TRUE(LoadChannelDataFile(path(name), content, errors, refusal)) << refusal.toStdString();
+    EXPECT_EQ(content.Data.Y, std::vector<double>{2.0}) << name;
+  }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "tests/kr5/channels/PlotFixture.h"
+#include "tests/support/HostileFiles.h"
 
 #include "kr5/channels/TFormInfoEdit.h"
 #include "kr5/channels/TFormOpenChannelDialog.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -114,6 +116,40 @@ TEST(ChannelFile, LoadingConvertsNegativeCodesAndLeavesAChannelAloneWhenTheFileI
   EXPECT_TRUE(channel.Active);
   EXPECT_EQ(f.environment.ChannelPath, QString::fromStdString(f.folder.path()) + "/");
   EXPECT_EQ(channel.Model.ChannelFileName, "Signed.Time_Domain_Data");
+}
+
+// A FIFO hung the program, a link to /dev/zero ended it, and junk emptied
+// the channel: now each is refused with its reason and the channel keeps
+// what it shows; the open dialog offers neither a FIFO nor a device.
+TEST(ChannelFile, ARefusedFileLeavesTheChannelAsItWasAndTheDialogListsNoDevice) {
+  PlotFixture f;
+  TFormPlotChannel& channel = f.channel(1);
+  channel.SetChannelName("Kept");
+  channel.RawData = {{0, 1}, {5, 6}};
+  const QString folder = f.environment.ChannelPath;
+  ASSERT_TRUE(channel.Save(folder + "Good.Time_Domain_Data"));
+  const kr::test::Fifo fifo((folder + "Fifo.Time_Domain_Data").toStdString());
+  ASSERT_TRUE(fifo.made());
+  std::filesystem::create_symlink("/dev/zero", (folder + "Zero.Time_Domain_Data").toStdString());
+  QFile junk(folder + "Junk.Time_Domain_Data");
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write(QByteArray("\xFF\xFEj\0u\0n\0k\0", 10));
+  junk.close();
+  channel.Model.ChannelFileName = "Ch_1.Time_Domain_Data";
+
+  for (const char* name : {"Fifo.Time_Domain_Data", "Zero.Time_Domain_Data", "Junk.Time_Domain_Data"}) {
+    f.ui.boxes.clear();
+    EXPECT_FALSE(channel.Load(folder + name)) << name;
+    EXPECT_EQ(channel.Model.ChannelName, "Kept") << name;
+    EXPECT_EQ(channel.RawData.Y, (std::vector<double>{5, 6})) << name;
+    EXPECT_EQ(channel.Model.ChannelFileName, "Ch_1.Time_Domain_Data") << name;
+    EXPECT_EQ(f.link.source, TChannelDataLink::dsHardware) << name;
+    ASSERT_EQ(f.ui.boxes.size(), 1u) << name;
+    EXPECT_TRUE(f.ui.boxes[0].text.contains(name)) << f.ui.boxes[0].text.toStdString();
+  }
+
+  const TFormOpenChannelDialog dialog(nullptr, 0, folder, folder);
+  EXPECT_EQ(dialog.ChannelFiles, (QStringList{"Good.Time_Domain_Data", "Junk.Time_Domain_Data"}));
 }
 
 TEST(ChannelFile, TheRowSavesThroughTheEditorAndLoadsThroughTheOpenDialog) {

@@ -172,8 +172,13 @@ TEST(StringLists, ConcatenateAndSplit) {
       {"\"say \"\"hi\"\"\"|x", {"say \"hi\"", "x"}},
       {"one", {"one"}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(SplitDelimited(c.text, u'|'), c.fields) << c.text;
+  for (const Case& c : cases) {
+    QStringList raw;
+    EXPECT_EQ(SplitDelimited(c.text, u'|', &raw), c.fields) << c.text;
+    // The raw fields are the line's own text, quotes kept.
+    EXPECT_EQ(raw.size(), c.fields.size()) << c.text;
+    EXPECT_EQ(raw.join(u'|'), QString::fromUtf8(c.text));
+  }
 }
 
 TEST(SharedConstants, NamesThatStoredPlotsRelyOn) {

@@ -86,4 +86,33 @@ TEST(PlotDataFile, AValueThatIsNoNumberStopsTheReading) {
   }
 }
 
+// Annotation text is the user's: a line that looked like a key once stopped
+// the plot file or dropped the rest of the text.
+TEST(PlotDataFile, EveryAnnotationTextRoundTrips) {
+  const QString texts[] = {
+      "// Plot X Axis Span\r1.5",
+      "//\r// Annotation End\rafter",
+      "\rafter an empty first line",
+      "  indented\rtrailing  \r\r",
+      "\\wrapped\\\r\\",
+      "",
+  };
+  for (const QString& text : texts) {
+    PlotFileContent content;
+    content.ChannelFiles = {"a.Time_Domain_Data"};
+    content.Annotations.push_back({0, text, 25.0, 75.0});
+    content.Comment = {"{\\rtf1 note\\par}"};
+    QStringList errors;
+    const PlotFileRead back = ReadPlotDataFile(QByteArray::fromStdString(WritePlotDataFile(content)), errors);
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_TRUE(back.Complete) << errors.join('|').toStdString();
+    ASSERT_EQ(back.Content.Annotations.size(), 1u);
+    EXPECT_EQ(back.Content.Annotations[0].Text, text);
+    EXPECT_EQ(back.Content.Annotations[0].Y, 75.0);
+    EXPECT_FALSE(back.Content.XAxisSpan);
+    EXPECT_EQ(back.Content.ChannelFiles, content.ChannelFiles);
+    EXPECT_EQ(back.Content.Comment, content.Comment);
+  }
+}
+
 } // namespace

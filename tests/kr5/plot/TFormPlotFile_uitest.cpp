@@ -1,7 +1,10 @@
 #include "kr5/core/AnnotationInfo.h"
+#include "kr5/plot/PlotDataFile.h"
 #include "kr5/plot/TFormAnnotationEdit.h"
 #include "kr5/plot/TPlotGridsPanel.h"
 #include "tests/kr5/channels/PlotFixture.h"
+#include "tests/support/HostileFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -10,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QSlider>
 
+#include <filesystem>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -64,6 +68,29 @@ TEST(PlotFile, SavedPlotComesBackWithChannelsAnnotationsAndSettings) {
   EXPECT_EQ(annotation->Layer(), 121);
   EXPECT_TRUE(loaded.plot->LoadedFromFile);
   EXPECT_FALSE(loaded.plot->PlotModified);
+}
+
+// A plot file names its channel files: a FIFO among them hung the program
+// and a link to /dev/zero ended it.
+TEST(PlotFile, ChannelFilesThatAreNoRegularFilesAreRefusedAndTheRestLoads) {
+  PlotFixture fixture(1);
+  TFormPlotChannel& source = fixture.channel(1);
+  source.RawData = {{0, 1}, {5, 6}};
+  const QString folder = fixture.environment.ChannelPath;
+  ASSERT_TRUE(source.Save(folder + "Good.Time_Domain_Data"));
+  const kr::test::Fifo fifo((folder + "Fifo.Time_Domain_Data").toStdString());
+  ASSERT_TRUE(fifo.made());
+  std::filesystem::create_symlink("/dev/zero", (folder + "Zero.Time_Domain_Data").toStdString());
+  PlotFileContent content;
+  content.ChannelFiles = {"Fifo.Time_Domain_Data", "Zero.Time_Domain_Data", "Good.Time_Domain_Data"};
+  const QString path = folder + "Hostile.Plot_Data";
+  ASSERT_TRUE(kr::test::writeFile(path, QByteArray::fromStdString(WritePlotDataFile(content))));
+
+  PlotFixture loaded(1, 0, folder);
+  ASSERT_TRUE(loaded.plot->Load(path));
+  EXPECT_EQ(loaded.channel(1).RawData.Y, (std::vector<double>{5, 6}));
+  ASSERT_EQ(loaded.ui.boxes.size(), 2u);
+  EXPECT_TRUE(loaded.ui.boxes[0].text.contains("not a regular file")) << loaded.ui.boxes[0].text.toStdString();
 }
 
 TEST(PlotFile, SavingOverAPlotKeepsTheOldOneAndAFailedSaveStaysModified) {

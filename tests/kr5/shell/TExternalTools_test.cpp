@@ -1,5 +1,6 @@
 #include "kr5/shell/TExternalTools.h"
 
+#include "tests/support/HostileFiles.h"
 #include "tests/support/RecordingUiServices.h"
 
 #include <QDir>
@@ -76,10 +77,49 @@ TEST(TExternalTools, ThePlaceholderIsReplacedInOnePassAndStartsNoShell) {
   const QString data = QString::fromLocal8Bit(f.dataFile());
   EXPECT_EQ(tools.ToolList[0].Arguments, QStringList({"-i", data, "-o", data, "?datafile?"}));
   EXPECT_EQ(tools.ToolList[0].Parameters, "-i " + data + " -o " + data + " ?datafile?");
-  // No shell reads the arguments: ";" is plain text in one of them.
-  EXPECT_EQ(tools.ToolList[1].Arguments, QStringList({odd + ";rm"}) << "-rf"
-                                                                    << "x");
+  // No shell reads the arguments: ";" is plain text, and the quotes that
+  // begin the field keep the words together.
+  EXPECT_EQ(tools.ToolList[1].Arguments, QStringList({odd + ";rm -rf x"}));
   EXPECT_TRUE(QDir(f.folder.filePath("odd ?DataFile? dir")).exists());
+}
+
+// Quotes at the start of the parameters field once went with the field's
+// quoting, so "two words" arrived as two arguments.
+TEST(TExternalTools, QuotesInTheParametersKeepWordsTogether) {
+  const struct {
+    const char* parameters;
+    QStringList arguments;
+  } cases[] = {
+      {"\"two words\"", {"two words"}},
+      {"\"two words\" -x", {"two words", "-x"}},
+      {" \"two words\" -x", {"two words", "-x"}},
+      {"-t \"two words\"", {"-t", "two words"}},
+      {"\"?DataFile?\"", {"DATA"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    ToolsFile f;
+    const TExternalTools tools = f.read("Tool|" + f.program() + "|DATA|" + c.parameters + "|double|fft\n");
+    ASSERT_EQ(tools.ToolCount, 1) << c.parameters;
+    EXPECT_EQ(tools.ToolList[0].Arguments, c.arguments) << c.parameters;
+  }
+}
+
+// The tools file is read while the program starts: a FIFO in its place held
+// the start for good.
+TEST(TExternalTools, AToolsFileThatIsNoRegularFileIsRefusedWithAMessage) {
+  ToolsFile f;
+  const kr::test::Fifo fifo(f.folder.filePath("ExternalTools.txt").toStdString());
+  ASSERT_TRUE(fifo.made());
+  const TExternalTools tools([] { return nullptr; }, f.folder.path() + "/");
+  EXPECT_EQ(tools.ToolCount, 0);
+  ASSERT_EQ(f.ui.boxes.size(), 1u);
+  EXPECT_TRUE(f.ui.boxes[0].text.contains("not a regular file")) << f.ui.boxes[0].text.toStdString();
+
+  // No tools file at all is no error.
+  ToolsFile none;
+  EXPECT_EQ(TExternalTools([] { return nullptr; }, none.folder.path() + "/").ToolCount, 0);
+  EXPECT_TRUE(none.ui.boxes.empty());
 }
 
 TEST(TExternalTools, ValuesAreWrittenInTheirFormatHeldInside32Bits) {

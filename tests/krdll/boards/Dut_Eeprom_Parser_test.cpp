@@ -68,10 +68,11 @@ TEST(Dut_Eeprom_Parser, OnceOnlyTagsAndRepeatableOnes) {
   }
 }
 
-// The Good record is one raw byte, as the EEPROM editor writes it: the
-// record after it is read too, and a last Good byte keeps the walk short of
-// the end tag's neighbours.
-TEST(Dut_Eeprom_Parser, GoodIsOneByteAndTheNextRecordFollows) {
+// The Good record is one raw byte, as the EEPROM editor writes it, or a
+// zero-terminated text, as boards in the field carry it (a printable first
+// byte): either way the record after it is read too, and a last Good byte
+// keeps the walk short of the end tag's neighbours.
+TEST(Dut_Eeprom_Parser, GoodIsOneByteOrATextAndTheNextRecordFollows) {
   const struct {
     const char* name;
     std::vector<std::uint8_t> bytes;
@@ -81,6 +82,9 @@ TEST(Dut_Eeprom_Parser, GoodIsOneByteAndTheNextRecordFollows) {
       {"good then revision", {3, 1, 1, 'B', 0, 5}, "1", "B"},
       {"not good then revision", {3, 0, 1, 'C', 0, 5}, "0", "C"},
       {"good as the last byte", {3}, "", ""},
+      {"good as a text", {3, 'P', 'A', 'S', 'S', 0, 1, 'D', 0, 5}, "PASS", "D"},
+      {"good as a one-letter text", {3, '1', 0, 1, 'E', 0, 5}, "1", "E"},
+      {"good as an unterminated text", {3, 'P', 'A'}, "", ""},
   };
   for (const auto& c : cases) {
     std::vector<std::uint8_t> bytes = c.bytes;

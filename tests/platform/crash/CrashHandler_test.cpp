@@ -35,6 +35,17 @@ void throwOutOfThread() {
   std::thread([] { throw std::runtime_error("the range is empty"); }).join();
 }
 
+// Each call holds a page of the stack until none is left; the limit is never
+// reached.
+volatile int neverReached = -1;
+int overflowStack(int depth) {
+  volatile char page[4096];
+  page[0] = static_cast<char>(depth);
+  if (depth == neverReached)
+    return 0;
+  return overflowStack(depth + 1) + page[0];
+}
+
 TEST_P(CrashHandlerTest, AChildThatDiesLeavesAReportWithBacktraceAndLastLogLines) {
   const kr::test::TempFolder folder;
   const std::string report = folder.path() + "/BugReport.txt";
@@ -72,6 +83,7 @@ TEST_P(CrashHandlerTest, AChildThatDiesLeavesAReportWithBacktraceAndLastLogLines
 
 INSTANTIATE_TEST_SUITE_P(Causes, CrashHandlerTest,
                          ::testing::Values(CrashCase{"Segfault", [] { ::raise(SIGSEGV); }, SIGSEGV, "SIGSEGV"},
+                                           CrashCase{"StackOverflow", [] { overflowStack(0); }, SIGSEGV, "SIGSEGV"},
                                            CrashCase{"Abort", [] { std::abort(); }, SIGABRT, "SIGABRT"},
                                            CrashCase{"Terminate", [] { throwOutOfThread(); }, SIGABRT,
                                                      "std::terminate: the range is empty"}),

@@ -133,7 +133,8 @@ TEST_F(IniFileTest, FailedWriteThrowsAndKeepsTheOriginal) {
   fs::create_directories(folder);
   const fs::path file = folder / "ro.ini";
   std::ofstream(file, std::ios::binary) << "[A]\r\nx=1\r\n";
-  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(file,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   KR_EXPECT_CHILD_PASSES(kr::test::RunUnprivileged([&] {
@@ -244,6 +245,25 @@ TEST_F(IniFileTest, ASaveKeepsTheModeAndWritesThroughALink) {
   EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1)
       << "no temporary file is left";
+}
+
+// A save once renamed a new file over the name, so the other name of a hard
+// link kept the old settings.
+TEST_F(IniFileTest, ASaveWritesThroughAHardLinkToBothNames) {
+  const fs::path shared = dir / "shared.ini";
+  std::ofstream(shared, std::ios::binary) << "[A]\r\nx=1\r\n";
+  const fs::path name = dir / "KR5.ini";
+  fs::create_hard_link(shared, name);
+
+  kr::IniFile ini(name.string());
+  ini.WriteString("A", "x", "a longer value than before");
+  ini.UpdateFile();
+  EXPECT_EQ(fs::hard_link_count(name), 2u);
+  EXPECT_EQ(readAll(shared), "[A]\r\nx=a longer value than before\r\n");
+  ini.WriteInteger("A", "x", 2);
+  ini.UpdateFile();
+  EXPECT_EQ(readAll(shared), "[A]\r\nx=2\r\n") << "a shorter file is cut to its length";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "no temporary file is left";
 }
 
 // The save once went through "<file>.tmp", opened with a plain create: a

@@ -157,7 +157,7 @@ TEST_F(MainWindowTest, StartUpScansBehindTheSplashAndOpensTheWindowWithItsCaptio
   EXPECT_EQ(w.AdvToolPanelSignalSource->OpenWidth(), 304);
 }
 
-TEST_F(MainWindowTest, TheStartAsksOnceAboutUpdateChecksAndRunsADueCheckBeforeTheWindowShows) {
+TEST_F(MainWindowTest, TheStartAsksOnceAboutUpdateChecksAndRunsADueCheckOnceTheWindowIsUp) {
   Data->Persistence->UpdateInterval = -1;
   ui.answer = kr::test::RecordingUiServices::mbNo;
   open();
@@ -166,9 +166,10 @@ TEST_F(MainWindowTest, TheStartAsksOnceAboutUpdateChecksAndRunsADueCheckBeforeTh
   EXPECT_EQ(Data->Persistence->UpdateInterval, 0);
   closeWindow();
 
-  // A due check against a server without a control file: the update window
-  // opens while the main window is still hidden, and the start goes on
-  // when it is closed.
+  // A due check against a server without a control file: the main window
+  // comes up without waiting for it, and the check runs beside it. The
+  // check counts from its start, so one that fails is not run again at the
+  // next start.
   QTemporaryDir server;
   ASSERT_TRUE(kr::test::writeFile(
       Data->DataPath + "WebUpdateAccount.ini",
@@ -176,20 +177,20 @@ TEST_F(MainWindowTest, TheStartAsksOnceAboutUpdateChecksAndRunsADueCheckBeforeTh
   const int today = DayNumber(QDateTime::currentDateTime());
   Data->Persistence->UpdateInterval = 3;
   Data->Persistence->LastUpdate = today - 4;
-  bool mainShownDuringCheck = true;
-  QTimer closer;
-  QObject::connect(&closer, &QTimer::timeout, [&] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* update = qobject_cast<TFormWebUpdate*>(w); update && update->CurrentPhase() == TFormWebUpdate::Failed) {
-        mainShownDuringCheck = Data->MainForm && Data->MainForm->isVisible();
-        update->AdvGlowButtonDont->click();
-      }
-  });
-  closer.start(20);
-  open();
-  closer.stop();
-  EXPECT_FALSE(mainShownDuringCheck);
+  TFormMain& w = open();
+  EXPECT_TRUE(w.isVisible());
+  TFormWebUpdate* update = nullptr;
+  for (int pass = 0; pass < 500 && !(update && update->CurrentPhase() == TFormWebUpdate::Failed); ++pass) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* found = qobject_cast<TFormWebUpdate*>(top))
+        update = found;
+  }
+  ASSERT_NE(update, nullptr);
+  EXPECT_EQ(update->CurrentPhase(), TFormWebUpdate::Failed);
+  EXPECT_EQ(update->parentWidget(), &w);
   EXPECT_EQ(Data->Persistence->LastUpdate, today) << "the next check is due an interval after today";
+  update->AdvGlowButtonDont->click();
   EXPECT_EQ(Data->Persistence->UpdateInterval, 3);
   EXPECT_EQ(ui.boxes.size(), 1u) << "no second question";
 }

@@ -3,7 +3,9 @@
 #include "kr5/shell/report/ProblemReportActions.h"
 #include "kr5/shell/report/TFormReportEdit.h"
 #include "kr5/shell/report/TRememberedSender.h"
+#include "kr5/shell/report/TReportCopies.h"
 #include "platform/crash/CrashReportSettings.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/TestFiles.h"
 
@@ -11,6 +13,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTextEdit>
 
 #include <functional>
@@ -144,6 +147,38 @@ TEST_F(ProblemReport, ACrashReportLeftByTheLastRunIsOfferedAndSentWhenWanted) {
   EXPECT_TRUE(editorUi.shownText.contains("description of the error"));
   ASSERT_EQ(editorUi.starts.size(), 1u);
   EXPECT_TRUE(editorUi.starts[0].arguments.contains(Data->ReportZipFile));
+}
+
+// The crash report is read while the program starts: a FIFO in its place
+// held the start for good. It is neither offered nor waited for.
+TEST_F(ProblemReport, ACrashReportThatIsNoRegularFileIsNotOffered) {
+  const kr::test::Fifo fifo((log() + "BugReport.txt").toStdString());
+  ASSERT_TRUE(fifo.made());
+  editorUi.answer = kr::test::RecordingUiServices::mbYes;
+  OfferPendingCrashReport(*Data);
+  EXPECT_TRUE(editorUi.boxes.empty());
+  EXPECT_TRUE(editorUi.starts.empty());
+}
+
+// The list says which files a later report may delete: a path with a line
+// break would have named other files.
+TEST(ReportCopies, TheListKeepsWholePathsOnlyAndIsReadAsARegularFile) {
+  const QTemporaryDir folder;
+  const QString list = folder.filePath("ReportCopies.txt");
+  TReportCopies copies(list);
+  copies.Add("/data/Logs/a.copy");
+  copies.Add("/data/Logs/b.copy\n/home/user/thesis.tex");
+  copies.Add("/data/Logs/c\r.copy");
+  copies.Save();
+  const TReportCopies back(list);
+  EXPECT_TRUE(back.Contains("/data/Logs/a.copy"));
+  EXPECT_FALSE(back.Contains("/home/user/thesis.tex"));
+  EXPECT_EQ(TReportCopies::Parse("/a\r\n\n/b\n/c\rd\n"), (QStringList{"/a", "/b"}));
+
+  QFile::remove(list);
+  const kr::test::Fifo fifo(list.toStdString());
+  ASSERT_TRUE(fifo.made());
+  EXPECT_FALSE(TReportCopies(list).Contains("/data/Logs/a.copy"));
 }
 
 } // namespace

@@ -7,22 +7,28 @@
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/TestFiles.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QProgressBar>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace {
 
@@ -63,6 +69,36 @@ protected:
   std::unique_ptr<TFormWebUpdate> window;
 };
 
+// A loopback socket that takes connections but never answers; closed at
+// the end.
+struct SilentServer {
+  SilentServer() {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 4) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      port = ntohs(address.sin_port);
+  }
+  ~SilentServer() { ::close(fd); }
+  SilentServer(const SilentServer&) = delete;
+  SilentServer& operator=(const SilentServer&) = delete;
+  QString url() const { return QString("https://127.0.0.1:%1/").arg(port); }
+
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int port = 0;
+};
+
+// The update windows open besides the test's own.
+std::vector<TFormWebUpdate*> openUpdateWindows(const TFormWebUpdate* besides) {
+  std::vector<TFormWebUpdate*> found;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* window = qobject_cast<TFormWebUpdate*>(widget); window && window != besides)
+      found.push_back(window);
+  return found;
+}
+
 const QByteArray kSetup = "#!/bin/sh\n";
 const QByteArray kSum = QCryptographicHash::hash(kSetup, QCryptographicHash::Sha256).toHex();
 
@@ -101,11 +137,15 @@ TEST_F(WebUpdate, FailuresAreShownWithTheirReasonAndLoggedWithTheirCodes) {
     QStringList logged; // the log writes a line break as a backslash and "n"
   };
   for (const Case& c : {
-           Case{"", kSum, "WebUpdateFile.INF",
+           Case{"",
+                kSum,
+                "WebUpdateFile.INF",
                 {"File not found: WebUpdateFile.INF",
                  "Status: WebUpdateNotFound (2)\\nError: ErrControlFileNotFound (0)"}},
            Case{"nonsense", kSum, "malformed", {"Status: WebUpdateWrongSource (10)\\nError: ErrUndefined (255)"}},
-           Case{"5.2.0.0", QByteArray(64, 'a'), "checksum",
+           Case{"5.2.0.0",
+                QByteArray(64, 'a'),
+                "checksum",
                 {"Status: WebUpdateSignatureError (11)\\nError: ErrUpdateSignatureError (4)"}},
        }) {
     offer(c.control, kSetup, c.sum);
@@ -139,7 +179,7 @@ TEST_F(WebUpdate, WithoutAServerTheCheckSaysNoneIsSet) {
       << window->HTMLabelUpdate->text().toStdString();
   TWebUpdateAccount named;
   named.UpdateServerHost = "updates.tarvex.example";
-  EXPECT_EQ(named.ServerUrl(), "ftp://updates.tarvex.example/");
+  EXPECT_EQ(named.ServerUrl(), "https://updates.tarvex.example/");
 }
 
 TEST_F(WebUpdate, ASetupProgramThatCannotBeStartedIsReportedNotPassedOver) {
@@ -174,23 +214,123 @@ TEST_F(WebUpdate, TheProgressHintNamesTheFileAndChangesWithTheWholePercentage) {
 }
 
 TEST_F(WebUpdate, AServerThatNeverAnswersTimesOutWhileTheWindowStaysLive) {
-  // A loopback socket that takes connections but never answers; closed at the end.
-  const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(silent, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(silent, 4), 0);
-  ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  window->Host = QString("http://127.0.0.1:%1/").arg(ntohs(address.sin_port));
+  const SilentServer silent;
+  ASSERT_NE(silent.port, 0);
+  window->Host = silent.url();
   window->StallSeconds = 1;
   window->StartCheck();
   settle(TFormWebUpdate::Checking);
   EXPECT_EQ(window->CurrentPhase(), TFormWebUpdate::Failed);
   EXPECT_TRUE(window->HTMLabelUpdate->text().contains("in time"));
-  ::close(silent);
+}
+
+// The check once hid both buttons until the server answered, which a server
+// trickling its answer never does.
+TEST_F(WebUpdate, TheCheckCanBeCancelledFromTheFirstMoment) {
+  const SilentServer silent;
+  ASSERT_NE(silent.port, 0);
+  window->Host = silent.url();
+  bool finished = false;
+  QObject::connect(window.get(), &TFormWebUpdate::finished, [&finished] { finished = true; });
+  window->StartCheck();
+  ASSERT_EQ(window->CurrentPhase(), TFormWebUpdate::Checking);
+  EXPECT_FALSE(window->AdvGlowButtonDont->isHidden());
+  EXPECT_TRUE(window->AdvGlowButtonDont->isEnabled());
+  EXPECT_EQ(window->AdvGlowButtonDont->text(), "Cancel");
+  window->AdvGlowButtonDont->click();
+  EXPECT_TRUE(finished);
+  EXPECT_TRUE(window->Cancelled);
+  EXPECT_EQ(window->CurrentPhase(), TFormWebUpdate::Done);
+}
+
+// Only https (the server's certificate checked) or a folder of this computer
+// is trusted with the program's next version.
+TEST_F(WebUpdate, AServerReachedWithoutHttpsIsRefusedWithTheReason) {
+  for (const char* host : {"http://127.0.0.1:1/", "ftp://updates.tarvex.example/", "HTTP://updates.tarvex.example/"}) {
+    window->Host = host;
+    window->StartCheck();
+    EXPECT_EQ(window->CurrentPhase(), TFormWebUpdate::Failed) << host;
+    EXPECT_TRUE(window->HTMLabelUpdate->text().contains("only over https")) << host;
+  }
+}
+
+// An endless control file or a huge setup once ended the program: each
+// transfer has its limit, and the setup is streamed to its file.
+TEST_F(WebUpdate, OversizedFilesAreRefusedAndNothingLandsOnTheDesktop) {
+  offer("5.1.0.0", kSetup, kSum);
+  QFile control(server.path() + "/WebUpdateFile.INF");
+  ASSERT_TRUE(control.open(QIODevice::Append));
+  control.write(QByteArray(300 * 1024, ';'));
+  control.close();
+  window->StartCheck();
+  settle(TFormWebUpdate::Checking);
+  EXPECT_EQ(window->CurrentPhase(), TFormWebUpdate::Failed);
+  EXPECT_TRUE(window->HTMLabelUpdate->text().contains("more than 262144 bytes"))
+      << window->HTMLabelUpdate->text().toStdString();
+
+  EXPECT_EQ(window->MaxSetupBytes, qint64{1} << 30);
+  window->MaxSetupBytes = 4096;
+  const QByteArray setup(4097, 'x');
+  offer("5.1.0.0", setup, QCryptographicHash::hash(setup, QCryptographicHash::Sha256).toHex());
+  window->StartCheck();
+  settle(TFormWebUpdate::Checking);
+  ASSERT_EQ(window->CurrentPhase(), TFormWebUpdate::Offered);
+  window->AdvGlowButtonDo->click();
+  settle(TFormWebUpdate::Downloading);
+  EXPECT_EQ(window->CurrentPhase(), TFormWebUpdate::Failed);
+  EXPECT_TRUE(window->HTMLabelUpdate->text().contains("more than 4096 bytes"))
+      << window->HTMLabelUpdate->text().toStdString();
+  EXPECT_TRUE(QDir(desktop.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// A fresh account may have no desktop folder yet.
+TEST_F(WebUpdate, TheDesktopFolderIsMadeWhenMissing) {
+  window->DesktopFolder = desktop.path() + "/Home/Desktop/";
+  offer("5.1.0.0", kSetup, kSum);
+  window->StartCheck();
+  settle(TFormWebUpdate::Checking);
+  window->AdvGlowButtonDo->click();
+  settle(TFormWebUpdate::Downloading);
+  ASSERT_EQ(window->CurrentPhase(), TFormWebUpdate::InstallOffer) << window->HTMLabelUpdate->text().toStdString();
+  EXPECT_EQ(kr::test::readFile(window->DesktopFolder + "KR5Setup.exe"), kSetup);
+  EXPECT_TRUE(ui.starts.empty()) << "nothing runs without the user's click";
+}
+
+// A check at start-up once held the main window until the server answered,
+// and a check that ended the program ran again at every start.
+TEST_F(WebUpdate, ADueCheckRunsOnItsOwnAndCountsBeforeItEnds) {
+  const SilentServer silent;
+  ASSERT_NE(silent.port, 0);
+  writeFile(Data->DataPath + "WebUpdateAccount.ini",
+            "[Update Server]\r\nUpdate Server Host=" + silent.url().toUtf8() + "\r\n");
+  const QDateTime now = QDateTime::currentDateTime();
+  Data->Persistence->SetUpdateInterval(1);
+  Data->Persistence->SetLastUpdate(DayNumber(now) - 5);
+  // Should the check hold the caller after all, it is closed after a while
+  // and the test fails on what follows instead of hanging.
+  QTimer::singleShot(5000, window.get(), [this] {
+    for (TFormWebUpdate* open : openUpdateWindows(window.get()))
+      open->AdvGlowButtonDont->click();
+  });
+  CheckForWebUpdatesIfDue(now);
+  std::vector<TFormWebUpdate*> open = openUpdateWindows(window.get());
+  ASSERT_EQ(open.size(), 1u) << "the caller goes on while the check runs";
+  EXPECT_EQ(open[0]->CurrentPhase(), TFormWebUpdate::Checking);
+  EXPECT_EQ(Data->Persistence->LastUpdate, DayNumber(now));
+  CheckForWebUpdates();
+  EXPECT_EQ(openUpdateWindows(window.get()).size(), 1u) << "one check at a time";
+
+  const QPointer<TFormWebUpdate> running(open[0]);
+  running->AdvSpinEditInterval->setValue(3);
+  running->AdvGlowButtonDont->click();
+  QElapsedTimer timer;
+  timer.start();
+  while (running && timer.elapsed() < 5000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_FALSE(running) << "the window goes when the check is over";
+  EXPECT_EQ(Data->Persistence->UpdateInterval, 3);
 }
 
 TEST_F(WebUpdate, TheFirstStartQuestionSetsTheSchedule) {
