@@ -25,6 +25,7 @@
 #include "kr5/shell/ProgramEntry.h"
 #include "kr5/shell/TData.h"
 #include "kr5/shell/TSLDataLink.h"
+#include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/forms/TFormMain.h"
 #include "platform/dataflow/RealBuffer.h"
 #include "platform/dataflow/SampleInput.h"
@@ -166,7 +167,7 @@ void BM_ContinuousFFT(benchmark::State& state) {
   });
 
   for (auto _ : state) {
-    window.ActionContinuousAcquisition->trigger(); // checks it: Continuous on
+    window.Commands().action("ContinuousAcquisition")->trigger(); // checks it: Continuous on
     const auto deadline = Clock::now() + std::chrono::seconds(30);
     while (counter.blocks == 0 && Clock::now() < deadline)
       runEventLoop(std::chrono::milliseconds(1));
@@ -179,7 +180,7 @@ void BM_ContinuousFFT(benchmark::State& state) {
     tick.stop();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const long blocks = counter.blocks;
-    window.ActionContinuousAcquisition->trigger(); // unchecks it: Stop
+    window.Commands().action("ContinuousAcquisition")->trigger(); // unchecks it: Stop
     runEventLoop(std::chrono::seconds(2));
     const double peakMegabytes = peak.stopped();
     if (blocks == 0) {

@@ -132,8 +132,9 @@ TPlotEnvironment PlotEnvironmentFromData() {
     if (Data == nullptr)
       return;
     if (Data->MainForm) {
-      CommandBar::setCheckedQuietly(*Data->MainForm->ActionFFTAverage, false);
-      Data->MainForm->ActionFFTAverage->setEnabled(allowed);
+      QAction* const average = Data->MainForm->Commands().action("FFTAverage");
+      CommandBar::setCheckedQuietly(*average, false);
+      average->setEnabled(allowed);
     }
     if (Data->ADCPanel) {
       QCheckBox* box = Data->ADCPanel->HTMLCheckBoxFFTAveraging;

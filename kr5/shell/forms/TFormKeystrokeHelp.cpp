@@ -131,3 +131,15 @@ void TFormKeystrokeHelp::showEvent(QShowEvent* event) {
   }
   QWidget::showEvent(event);
 }
+
+void ShowKeystrokeHelp(bool show) {
+  if (!FormKeystrokeHelp)
+    return;
+  if (show) {
+    FormKeystrokeHelp->show();
+    FormKeystrokeHelp->raise();
+    FormKeystrokeHelp->activateWindow();
+  } else {
+    FormKeystrokeHelp->hide();
+  }
+}

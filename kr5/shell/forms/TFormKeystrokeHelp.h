@@ -36,3 +36,6 @@ protected:
 
 // The program's one keystroke help, made by the program entry.
 extern TFormKeystrokeHelp* FormKeystrokeHelp;
+
+// Shows the keystroke help in front (when there is one), or hides it.
+void ShowKeystrokeHelp(bool show);

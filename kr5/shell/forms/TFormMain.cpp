@@ -4,9 +4,6 @@
 #include "kr5/acquisition/TFormADCPanel.h"
 #include "kr5/acquisition/TFormDLLLoad.h"
 #include "kr5/acquisition/THardwareHost.h"
-#include "kr5/tools/TFormEEPROMEditor.h"
-#include "kr5/tools/TFormHardwareAccessPanel.h"
-#include "kr5/readouts/TFormHarmonicMap.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/core/CommonUtilitySystem.h"
 #include "kr5/core/FormCodeSite.h"
@@ -21,16 +18,16 @@
 #include "kr5/shell/ProgramEntry.h"
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
-#include "kr5/shell/TExternalTools.h"
-#include "kr5/shell/TFormLogging.h"
 #include "kr5/shell/TSLDataLink.h"
 #include "kr5/shell/TSetDockSiteState.h"
 #include "kr5/shell/commands/CommandBar.h"
+#include "kr5/shell/commands/LoggingCommands.h"
 #include "kr5/shell/commands/MainCommands.h"
+#include "kr5/shell/commands/ToolWindows.h"
 #include "kr5/shell/forms/HintHidePause.h"
+#include "kr5/shell/forms/MainAcquisition.h"
+#include "kr5/shell/forms/MainPlots.h"
 #include "kr5/shell/forms/TDockingSite.h"
-#include "kr5/shell/forms/TFormAbout.h"
-#include "kr5/shell/forms/TFormKeystrokeHelp.h"
 #include "kr5/shell/forms/TFormMessage.h"
 #include "kr5/shell/forms/TFormSplashScreen.h"
 #include "kr5/shell/forms/TMainHardware.h"
@@ -45,7 +42,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QDockWidget>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -55,8 +51,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
-#include <QWidgetAction>
 
 #include <algorithm>
 #include <chrono>
@@ -77,8 +71,7 @@ TFormMain::TFormMain(QWidget* owner, std::unique_ptr<TMainHardware> hardware)
     Logger = FormCodeSite->GetCodeSiteObject("TFormMain", "Main Module", false, 0xB0B2B2);
   if (Logger)
     Logger->EnterMethod("TFormMain constructor");
-  createActions();
-  createMenus();
+  createCommands();
   createToolBars();
   createLayout();
   try {
@@ -86,7 +79,7 @@ TFormMain::TFormMain(QWidget* owner, std::unique_ptr<TMainHardware> hardware)
   } catch (...) {
     // The program ends: nothing may reach the half-made window, and the
     // board library is shut down.
-    disconnect(Data->AppSession, nullptr, this, nullptr);
+    leaveSession();
     Data->MessageForm = nullptr; // deleted with this window
     Data->MainForm = nullptr;
     if (Data->DockPanelList)
@@ -141,18 +134,13 @@ void TFormMain::construct() {
       for (const QString& file : {Data->FFTLogFile, Data->FFT2ToneLogFile})
         PruneFFTCVSLogFile(folder + file, Data->Persistence->MaxFFTCVSFileDays, Data->Persistence->MaxFFTCVSFileLines);
 
-    // A continuous capture that ends on its own, or an error logged while one
-    // runs, releases the acquire buttons.
     connect(Data->AppSession, &Session::messageShown, this, [](const QString& text, int displayTimeMs) {
       if (Data && Data->MessageForm)
         Data->MessageForm->SetMessage(text, displayTimeMs, 0);
     });
-    connect(Data->AppSession, &Session::continuousCaptureEnded, this, &TFormMain::stopContinuousCapture);
-    connect(Data->AppSession, &Session::errorLogged, this, &TFormMain::stopContinuousCapture);
-    createRegisterWindow();
+    acquisition_ = new MainAcquisition(*commands_, *AdvGlowButtonAcquire, *hardware_, *Data->AppSession, Logger, this);
+    createPanels(false);
     hardware_->Scan(*Data->AppSession, hardwareHost());
-    createExternalTools();
-    createHardwareTools();
 
     rebuildMenuToolBar();
 
@@ -166,13 +154,15 @@ void TFormMain::construct() {
     connect(Data->AppSession, &Session::hardwareChanged, this, &TFormMain::HardwareChangeCallback);
     connect(Data->AppSession, &Session::signalSourcePanelResizeRequested, this, &TFormMain::SigSrcResizeCallback);
 
-    createPlotActions();
-    createPanels();
-    ActionNewHistogram->setEnabled(false);
+    plots_ = new MainPlots(*aqDockingSite, *Data->AppSession, Logger);
+    connect(plots_, &MainPlots::listChanged, acquisition_, &MainAcquisition::UpdateActions);
+    qApp->installEventFilter(this);
+    createPanels(true);
+    commands_->action("NewHistogram")->setEnabled(false);
     fillStyleMenu();
     if (Data->DockPanelList)
       Data->DockPanelList->DockPanels.append(AdvToolPanelTabControls);
-    setLoggingMenuState();
+    LoggingCommands::ShowState(*commands_, *MainMenuHelpLogging);
     HardwareChangeCallback();
 
     waitForSplash();
@@ -186,17 +176,16 @@ TFormMain::~TFormMain() {
   if (Logger)
     Logger->EnterMethod("TFormMain destructor");
   if (Data)
-    disconnect(Data->AppSession, nullptr, this, nullptr);
+    leaveSession();
   storePlacement();
-  if (Data && TimerPlotResize)
-    closePlots();
+  if (Data && plots_) {
+    qApp->removeEventFilter(this);
+    plots_->CloseAll();
+  }
   // The capture panel leaves the board manager before it goes.
   if (Data)
     delete Data->SigSrcPanel;
-  delete HardwareAccessPanel;
-  HardwareAccessPanel = nullptr;
-  delete EEPROMEditor;
-  EEPROMEditor = nullptr;
+  ToolWindows::Close(*this);
   hardware_->Close();
   if (Data) {
     delete Data->MessageForm;
@@ -211,6 +200,15 @@ TFormMain::~TFormMain() {
     if (FormCodeSite)
       FormCodeSite->ReleaseCodeSiteObject(Logger);
   }
+}
+
+// Nothing the session tells reaches the window and its parts any more: they
+// are going, and the board library shuts down below them.
+void TFormMain::leaveSession() {
+  for (const QObject* part :
+       {static_cast<QObject*>(this), static_cast<QObject*>(acquisition_), static_cast<QObject*>(plots_)})
+    if (part)
+      disconnect(Data->AppSession, nullptr, part, nullptr);
 }
 
 QString TFormMain::BuildCaption(const TData& data) {
@@ -235,92 +233,28 @@ THardwareHost TFormMain::hardwareHost() {
   return host;
 }
 
-// The register window goes into the Registers tool panel before the first
-// scan, which builds every DUT's register tabs into it; it follows every
-// hardware change and the capture panel's wishes.
-void TFormMain::createRegisterWindow() {
-  if (!KR5DLL || FormRegisterInterface)
-    return;
-  TRegisterWindowSettings settings;
-  settings.Api = KR5DLL;
-  settings.Files = {Data->ConfigPath, Data->SoftwareVersion};
-  if (Data->Persistence) {
-    settings.DEBUGEditor = Data->Persistence->DEBUGEditor;
-    settings.EEPROMEditor = Data->Persistence->EEPROMEditor;
-  }
-  auto* const registers = new TFormRegisterInterface(settings);
-  AdvToolPanelRegistersPanel->SetContent(registers);
-  const Session* session = Data->AppSession;
-  connect(session, &Session::hardwareChanged, registers, &TFormRegisterInterface::Refresh);
-  connect(session, &Session::registersRefreshRequested, registers, &TFormRegisterInterface::Refresh);
-  connect(session, &Session::defaultRegistersRequested, registers,
-          [registers](TDUTInfo*) { registers->WriteDefaultRegisters(); });
-}
-
-// The acquisition's stop action joins here; until then the capture is
-// stopped, the generator loop ends and the continuous-acquisition button is
-// released.
-void TFormMain::stopContinuousCapture() {
-  hardware_->StopCapture();
-  AcquiringContinuously = false;
-  CommandBar::setCheckedQuietly(*ActionContinuousAcquisition, false);
-  CommandBar::putOnButton(*AdvGlowButtonAcquire, ActionAcquire);
-}
-
-// The named actions, menus and buttons of the window are those the registry
-// built; other commands are reached by their id.
-void TFormMain::createActions() {
-  commands_ = std::make_unique<CommandBar>(*this, MainCommands(), MainMenus());
+// The actions and menus are those the registry built; a command's action is
+// reached by its id.
+void TFormMain::createCommands() {
+  commands_ = std::make_unique<CommandBar>(*this, *Data->AppSession, MainCommands(), MainMenus());
   const CommandBar& c = *commands_;
-  ActionAskExit = c.action("AskExit");
-  ActionExit = c.action("Exit");
-  ActionNewTimeDomain = c.action("NewTimeDomain");
-  ActionNewHistogram = c.action("NewHistogram");
-  ActionAbout = c.action("About");
-  ActionHelp = c.action("Help");
-  ActionLogging = c.action("Logging");
-  ActionWebsite = c.action("Website");
-  ActionSendReport = c.action("SendReport");
-  ActionViewLogFile = c.action("ViewLogFile");
-  ActionConfigureLogging = c.action("ConfigureLogging");
-  ActionContactSupport = c.action("ContactSupport");
-  ActionImport = c.action("Import");
-  ActionInstallLogging = c.action("InstallLogging");
-  ActionUninstallLogging = c.action("UninstallLogging");
-  ActionLoadPlot = c.action("LoadPlot");
-  ActionAcquire = c.action("Acquire");
-  ActionAcquireStop = c.action("AcquireStop");
-  ActionCheckForUpdate = c.action("CheckForUpdate");
-  ActionContinuousAcquisition = c.action("ContinuousAcquisition");
-  ActionHarmonicMap = c.action("HarmonicMap");
-  ActionHardwareAccessPanel = c.action("HardwareAccessPanel");
-  ActionEEPROMEditor = c.action("EEPROMEditor");
-  ActionShowVideos = c.action("ShowVideos");
-  ActionShowReleaseNotes = c.action("ShowReleaseNotes");
-  ActionFFTAverage = c.action("FFTAverage");
-  ActionShowUsersGuide = c.action("ShowUsersGuide");
-  ActionKeyboardShortcuts = c.action("KeyboardShortcuts");
-}
-
-void TFormMain::createMenus() {
-  const CommandBar& c = *commands_;
-  MainMenuFile = c.menu(MenuId::File);
-  MainMenuFileInterfaceStyle = c.menu(MenuId::FileInterfaceStyle);
-  MainMenuPlots = c.menu(MenuId::Plots);
-  MainMenuUtility = c.menu(MenuId::Utility);
-  MainMenuHelpLogging = c.menu(MenuId::UtilityLogging);
-  MainMenuTools = c.menu(MenuId::Tools);
-  MainMenuHelp = c.menu(MenuId::Help);
-  MainMenuHelpLoggingConfigure = c.action("ConfigureLoggingItem");
-  MainMenuHelpLoggingInstall = c.action("InstallLoggingItem");
-  MainMenuHelpLoggingUnInstall = c.action("UninstallLoggingItem");
-  MainMenuHelpLoggingViewLogFile = ActionViewLogFile;
-  MainMenuHelpSendProblemReport = c.action("HelpSendProblemReport");
-  MainMenuHelpSendComments = c.action("HelpSendComments");
+  MainMenuFile = c.menu(MainMenu::File);
+  MainMenuFileInterfaceStyle = c.menu(MainMenu::FileInterfaceStyle);
+  MainMenuPlots = c.menu(MainMenu::Plots);
+  MainMenuUtility = c.menu(MainMenu::Utility);
+  MainMenuHelpLogging = c.menu(MainMenu::UtilityLogging);
+  MainMenuTools = c.menu(MainMenu::Tools);
+  MainMenuHelp = c.menu(MainMenu::Help);
   // The separator below Help goes with it.
   const QList<QAction*> help = MainMenuHelp->actions();
   MainMenuHelpSepLine1 = *std::find_if(help.begin(), help.end(), [](QAction* a) { return a->isSeparator(); });
-  MainMenuHelpSepLine1->setVisible(ActionHelp->isVisible());
+  MainMenuHelpSepLine1->setVisible(c.action("Help")->isVisible());
+  // The Tools menu shows when a setting or the tools file offers one of its
+  // entries.
+  const QList<QAction*> tools = MainMenuTools->actions();
+  const bool offered = std::any_of(tools.begin(), tools.end(), [](const QAction* a) { return a->isVisible(); });
+  MainMenuTools->menuAction()->setVisible(offered);
+  MainMenuTools->menuAction()->setEnabled(offered);
 }
 
 void TFormMain::createToolBars() {
@@ -430,38 +364,13 @@ void TFormMain::storePlacement() {
   settings.MainWidth = width();
 }
 
-void TFormMain::createHardwareTools() {
-  if (Data->Persistence && Data->Persistence->DEBUGEditor && Data->Hardware && KR5DLL) {
-    TAppPersistence& p = *Data->Persistence;
-    THardwareAccessHost host;
-    host.ShowMessage = [](const QString& text) {
-      if (Data && Data->MessageForm)
-        Data->MessageForm->SetMessage(text);
-    };
-    host.ShowAlert = [this](const QString& text) {
-      if (Data && Data->MessageForm)
-        Data->MessageForm->ShowAlert(text, this);
-    };
-    HardwareAccessPanel =
-        new TFormHardwareAccessPanel(this, *Data->Hardware, *KR5DLL,
-                                     {p.DEBUGAddress, p.DEBUGAddressWidth, p.DEBUGDataWidth, p.DEBUGAddressType,
-                                      p.DEBUGSPIDeviceID, p.DEBUGI2CDeviceID, p.FPGAImagePath},
-                                     std::move(host));
-  }
-  if (Data->Persistence && Data->Persistence->EEPROMEditor && Data->Hardware && KR5DLL) {
-    EEPROMEditor = new TFormEEPROMEditor(this, *Data->Hardware, *KR5DLL,
-                                         {Data->DataDumpPath, Data->EEPROMPath, Data->Persistence->EEPROMFillValue});
-  }
-  // The Tools menu shows when a setting offers one of its commands.
-  const QList<QAction*> tools = MainMenuTools->actions();
-  const bool offered = std::any_of(tools.begin(), tools.end(), [](const QAction* a) { return a->isVisible(); });
-  MainMenuTools->menuAction()->setVisible(offered);
-  MainMenuTools->menuAction()->setEnabled(offered);
-}
-
-void TFormMain::createPanels() {
+void TFormMain::createPanels(bool afterScan) {
   for (const Panel& entry : MainPanels()) {
+    if (entry.beforeScan == afterScan)
+      continue;
     QWidget* panel = entry.create(*this);
+    if (!panel)
+      continue;
     panel->setObjectName(entry.dockingId);
     panel->setWindowTitle(entry.title);
     AdvToolPanelTabControls->FindPanel(entry.strip)->SetContent(panel);
@@ -470,37 +379,18 @@ void TFormMain::createPanels() {
 
 TADCPanelHost TFormMain::ADCPanelHost() {
   TADCPanelHost host;
-  host.ContinuousMode = [this] { return ActionContinuousAcquisition->isChecked(); };
+  host.ContinuousMode = [this] { return acquisition_->Continuous(); };
   host.MainWindowReady = [this] { return Constructed; };
   host.FFTAveragingAllowed = [this] {
-    const TPlotInfo* active = GetActivePlot();
+    const TPlotInfo* active = plots_->GetActivePlot();
     return active && (active->Plot->PlotType == 2 || active->Plot->PlotType == 6) && Data->DataLink &&
            Data->DataLink->DataSource == ssADC;
   };
-  const Session* session = Data->AppSession;
-  connect(session, &Session::plotsClearRequested, this, &TFormMain::ClearAllPlots);
-  connect(session, &Session::fftAveragingRequested, this, &TFormMain::SetFFTAveraging);
-  connect(session, &Session::activePlotRoutingRequested, this, [this] { MakeActivePlotRoutingTarget(true); });
-  connect(session, &Session::signalSourceChanged, this, [this](int source) {
-    if (source == ssSigGen)
-      updateAcquireActions(false);
-    if (source != ssADC)
-      return;
-    if (Data->DataLink)
-      Data->DataLink->DataSource = ssADC;
-    CommandBar::setCheckedQuietly(*ActionContinuousAcquisition, false);
-    ActionFFTAverage->setEnabled(true);
-    SetFFTAveraging(false);
-    if (!Data->PlotList.empty()) {
-      ActionAcquire->setEnabled(true);
-      ActionContinuousAcquisition->setEnabled(true);
-    }
-  });
   return host;
 }
 
 void TFormMain::createFirstPlot() {
-  CreateNewPlot(0);
+  plots_->CreateNewPlot(0);
   // The hardware is the signal source whenever it offers an ADC.
   if (Data->ADCPanel && hardware_->ADCDUTCount() > 0)
     Data->ADCPanel->SetSelected(true);
@@ -532,26 +422,6 @@ void TFormMain::StyleSelected(QObject* sender) {
   ApplyInterfaceStyle(StyleItems[index].Style);
 }
 
-void TFormMain::setLoggingMenuState() {
-  if (!FormCodeSite)
-    return;
-  if (FormCodeSite->ToolsInstalled())
-    setLoggingInstalled(true);
-  else if (FormCodeSite->InstallerPresent())
-    setLoggingInstalled(false);
-  else
-    MainMenuHelpLogging->menuAction()->setVisible(false);
-}
-
-// Installing and removing need the tools' installer and uninstaller: without
-// them the two entries would only ask for a restart that changes nothing.
-void TFormMain::setLoggingInstalled(bool installed) {
-  MainMenuHelpLoggingConfigure->setEnabled(installed);
-  MainMenuHelpLoggingUnInstall->setEnabled(installed && FormCodeSite && FormCodeSite->UninstallerPresent());
-  MainMenuHelpLoggingViewLogFile->setEnabled(installed);
-  MainMenuHelpLoggingInstall->setEnabled(!installed && FormCodeSite && FormCodeSite->InstallerPresent());
-}
-
 void TFormMain::waitForSplash() {
   kr::Clock& clock = kr::Clock::current();
   while (clock.ticks() < splashUntil_) {
@@ -560,30 +430,21 @@ void TFormMain::waitForSplash() {
   }
 }
 
-void TFormMain::ActionHardwareAccessPanelExecute() {
-  if (HardwareAccessPanel)
-    UiServices::Current().ShowModal(*HardwareAccessPanel);
-}
-
-void TFormMain::ActionEEPROMEditorExecute() {
-  if (EEPROMEditor)
-    UiServices::Current().ShowModal(*EEPROMEditor);
-}
-
 void TFormMain::HardwareChangeCallback() {
   const TMethodLog log(Logger, "HardwareChangeCallback");
   TMainHardware& hardware = *hardware_;
-  ActionNewHistogram->setEnabled(false);
+  QAction* const histogram = commands_->action("NewHistogram");
+  histogram->setEnabled(false);
   if (hardware.BoardCount() >= 1) {
-    if (EEPROMEditor) {
-      commands_->setEnabled(ActionEEPROMEditor, true);
-      EEPROMEditor->UpdateDisplay();
+    if (ToolWindows::EEPROMEditorOffered()) {
+      commands_->setEnabled(commands_->action("EEPROMEditor"), true);
+      ToolWindows::HardwareChanged(*this);
     }
     const bool adc = hardware.CurrentADCDUTs() != nullptr;
     if (adc || hardware.CurrentDACDUTs())
-      commands_->setEnabled(ActionHardwareAccessPanel, true);
+      commands_->setEnabled(commands_->action("HardwareAccessPanel"), true);
     if (adc && hardware.ADCHardwareHistogram())
-      ActionNewHistogram->setEnabled(true);
+      histogram->setEnabled(true);
   }
   if (hardware.ADCDUTCount() < 1 && Data->DataLink)
     Data->DataLink->DataSource = ssSigGen;
@@ -627,9 +488,7 @@ bool TFormMain::FormCloseQuery() {
     return true;
   if (Logger)
     Logger->Info("Capture in progress, starting close timer...");
-  AcquiringContinuously = false;
-  hardware_->StopCapture();
-  CommandBar::setCheckedQuietly(*ActionContinuousAcquisition, false);
+  acquisition_->StopForClose();
   TimerClose->start(CloseDelay);
   return false;
 }
@@ -662,9 +521,8 @@ void TFormMain::closeEvent(QCloseEvent* event) {
   // A plot undocked into a window of its own goes with the main window: left
   // showing, it would keep the program running, unseen behind no main window
   // and holding the single-instance lock.
-  for (const auto& [info, dock] : docks_)
-    if (dock->isFloating())
-      dock->hide();
+  if (plots_)
+    plots_->HideFloating();
   event->accept();
 }
 
@@ -673,151 +531,4 @@ void TFormMain::showEvent(QShowEvent* event) {
   if (Constructed)
     ApplyInterfaceStyle(Data->AppStyle);
   QMainWindow::showEvent(event);
-}
-
-void TFormMain::DisplayKeystrokeHelp(bool show) {
-  if (!FormKeystrokeHelp)
-    return;
-  if (show) {
-    FormKeystrokeHelp->show();
-    FormKeystrokeHelp->raise();
-    FormKeystrokeHelp->activateWindow();
-  } else {
-    FormKeystrokeHelp->hide();
-  }
-}
-
-void TFormMain::ActionAskExitExecute() {
-  const TMethodLog log(Logger, "ActionAskExitExecute");
-  if (UiServices::Current().MessageBox("Exit Kestrion 5?", "Exiting", UiServices::mkConfirmation,
-                                       UiServices::mbYes | UiServices::mbNo) == UiServices::mbYes)
-    close();
-}
-
-void TFormMain::ActionExitExecute() {
-  const TMethodLog log(Logger, "ActionExitExecute");
-  close();
-}
-
-void TFormMain::ActionAboutExecute() {
-  const TMethodLog log(Logger, "ActionAboutExecute");
-  TFormAbout about(Data->SoftwareVersion, hardware_->AboutInfo());
-  const QRect centred(frameGeometry().center() - about.rect().center(), about.size());
-  about.move(KeepInside(centred, screen()->availableGeometry()).topLeft());
-  about.exec();
-}
-
-void TFormMain::ActionHelpExecute() {
-  const TMethodLog log(Logger, "ActionHelpExecute");
-  Data->ShowHelpTopic(QString());
-}
-
-void TFormMain::openWebAddress(const QString& address) {
-  const QUrl url(address, QUrl::StrictMode);
-  const QString scheme = url.scheme().toLower();
-  if (url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty()) {
-    if (!UiServices::Current().OpenUrl(url))
-      showNotOpened(QStringLiteral("No web browser could be started to show\n%1").arg(address));
-    return;
-  }
-  if (Logger)
-    Logger->ErrorFmt("Not an http or https address, not opened: %s", address);
-}
-
-// The desktop reports a missing browser or viewer only on standard error:
-// the user hears of it here.
-void TFormMain::showNotOpened(const QString& text) {
-  if (Logger)
-    Logger->ErrorFmt("%s", text);
-  UiServices::Current().MessageBox(text, ApplicationTitle, UiServices::mkError, UiServices::mbOK);
-}
-
-void TFormMain::ActionWebsiteExecute() {
-  const TMethodLog log(Logger, "ActionWebsiteExecute");
-  openWebAddress(Data->KestrionURL);
-}
-
-void TFormMain::ActionViewLogFileExecute() {
-  const TMethodLog log(Logger, "ActionViewLogFileExecute");
-  if (FormCodeSite)
-    FormCodeSite->ViewLogFile(this);
-}
-
-void TFormMain::ActionConfigureLoggingExecute() {
-  const TMethodLog log(Logger, "ActionConfigureLoggingExecute");
-  if (!FormCodeSite)
-    return;
-  TFormLogging window(*FormCodeSite, this);
-  window.exec();
-}
-
-void TFormMain::ActionInstallLoggingExecute() {
-  const TMethodLog log(Logger, "ActionInstallLoggingExecute");
-  UiServices& ui = UiServices::Current();
-  ui.MessageBox("If you are prompted to restart your computer during the logging module installation,\nplease press "
-                "the 'Cancel' button. After you receive the message that the module is\ninstalled, exit this "
-                "application and then restart your system.",
-                ApplicationTitle, UiServices::mkWarning, UiServices::mbOK);
-  bool installed = false;
-  {
-    const TSetCursor busy;
-    installed = FormCodeSite && FormCodeSite->InstallDispatcher();
-  }
-  setLoggingInstalled(installed);
-  ui.MessageBox(installed ? "Logging module installed."
-                          : "Please exit and restart Kestrion 5 to complete\ninstallation of the logging module.",
-                ApplicationTitle, UiServices::mkInformation, UiServices::mbOK);
-}
-
-void TFormMain::ActionUninstallLoggingExecute() {
-  const TMethodLog log(Logger, "ActionUninstallLoggingExecute");
-  bool removed = false;
-  {
-    const TSetCursor busy;
-    removed = FormCodeSite && FormCodeSite->UnInstallDispatcher();
-  }
-  setLoggingInstalled(!removed);
-  UiServices::Current().MessageBox(
-      removed ? "Logging module uninstalled."
-              : "Please exit and restart Kestrion 5 to complete\nuninstallation of the logging module.",
-      ApplicationTitle, UiServices::mkInformation, UiServices::mbOK);
-}
-
-void TFormMain::ActionShowVideosExecute() {
-  const TMethodLog log(Logger, "ActionShowVideosExecute");
-  if (QFileInfo(Data->VideosFile).isFile())
-    openDocument(Data->VideosFile);
-  else
-    openWebAddress(Data->VideosURL);
-}
-
-// The documents beside the program open in the desktop's viewer; they are
-// never started as programs.
-void TFormMain::openDocument(const QString& path) {
-  if (!UiServices::Current().OpenDocument(path))
-    showNotOpened(QStringLiteral("No viewer could be started to show\n%1").arg(path));
-}
-
-void TFormMain::ActionShowReleaseNotesExecute() {
-  const TMethodLog log(Logger, "ActionShowReleaseNotesExecute");
-  openDocument(Data->ReleaseNotesFile);
-}
-
-void TFormMain::ActionShowUsersGuideExecute() {
-  const TMethodLog log(Logger, "ActionShowUsersGuideExecute");
-  openDocument(Data->UsersGuideFile);
-}
-
-void TFormMain::ActionKeyboardShortcutsExecute() {
-  const TMethodLog log(Logger, "ActionKeyboardShortcutsExecute");
-  DisplayKeystrokeHelp(true);
-}
-
-void TFormMain::ActionHarmonicMapExecute() {
-  const TMethodLog log(Logger, "ActionHarmonicMapExecute");
-  if (!FormHarmonicMap)
-    return;
-  FormHarmonicMap->show();
-  FormHarmonicMap->raise();
-  FormHarmonicMap->activateWindow();
 }

@@ -8,12 +8,10 @@
 #include <QString>
 
 #include <array>
-#include <map>
 #include <memory>
 
 class CommandBar;
 class QAction;
-class QDockWidget;
 class QMenu;
 class QTimer;
 class QToolBar;
@@ -21,12 +19,9 @@ class QToolButton;
 class TData;
 struct TADCPanelHost;
 struct THardwareHost;
-struct TPlotInfo;
 class TDockingSite;
-class TExternalTools;
-class TFormPlot;
-class TFormEEPROMEditor;
-class TFormHardwareAccessPanel;
+class MainAcquisition;
+class MainPlots;
 class TFormSplashScreen;
 class TMyCodeSiteObject;
 class TToolPanel;
@@ -36,10 +31,11 @@ class TToolPanelStrip;
 // it places itself, shows the splash screen while the hardware is scanned,
 // creates the message window, the board manager and the panels of the panel
 // registry, builds its menus and tool bars from the command registry, and
-// hosts every plot in its docking site and the tool panels in the strip on
-// its right. It refuses to close while a continuous
-// acquisition runs, and its destructor takes the system down in a fixed
-// order. The data module exists before it and goes after it.
+// hosts the plots (MainPlots) in its docking site and the tool panels in the
+// strip on its right; MainAcquisition runs the acquisition commands. It
+// refuses to close while a continuous acquisition runs, and its destructor
+// takes the system down in a fixed order. The data module exists before it
+// and goes after it.
 class TFormMain : public QMainWindow {
   Q_OBJECT
 public:
@@ -62,58 +58,7 @@ public:
   bool FormCloseQuery();
   // Waits for the capture to end, then ends the program's message loop.
   void TimerCloseTimer();
-  void DisplayKeystrokeHelp(bool show);
 
-  void ActionAskExitExecute();
-  void ActionExitExecute();
-  void ActionAboutExecute();
-  void ActionHelpExecute();
-  void ActionWebsiteExecute();
-  void ActionViewLogFileExecute();
-  void ActionConfigureLoggingExecute();
-  void ActionInstallLoggingExecute();
-  void ActionUninstallLoggingExecute();
-  void ActionShowVideosExecute();
-  void ActionShowReleaseNotesExecute();
-  void ActionShowUsersGuideExecute();
-  void ActionKeyboardShortcutsExecute();
-  void ActionHarmonicMapExecute();
-  // Shows the hardware access panel modally (it exists while "DEBUG Editor"
-  // is on).
-  void ActionHardwareAccessPanelExecute();
-  // Shows the EEPROM editor modally (it exists while "EEPROM Editor" is on).
-  void ActionEEPROMEditorExecute();
-
-  // Plots. CreateNewPlot makes a plot window of the plot data type (0 time
-  // domain, 1 hardware histogram), docks it and keeps its record in the data
-  // module's PlotList; the first plot becomes the destination of the signal.
-  // With a plot data file the window is rebuilt from it; a file that cannot
-  // be loaded leaves no window and returns null.
-  TPlotInfo* CreateNewPlot(int plotDataType, const QString& plotFile = QString());
-  // Plots > Load: a saved plot in a new window.
-  void ActionLoadExecute(QObject* sender);
-  // The end of a plot window: its record leaves the list and is freed, its
-  // dock goes. A record not in the list is logged.
-  void PlotDestroyedCallback(TPlotInfo* plot);
-  // The record of the plot whose dock is the active one, or null.
-  TPlotInfo* GetActivePlot() const;
-  void MakeActivePlotRoutingTarget(bool deselectOthers);
-  void ClearAllPlots();
-  void SizePlotsEqually();
-  void SetFFTAveraging(bool on);
-  void SetContinuousDataMode(bool down);
-  void ActionNewTimeDomainExecute(QObject* sender);
-  void ActionNewHistogramExecute(QObject* sender);
-  // Imports an ASCII data file into the first plot without samples (a new
-  // one when there is none), through its first channel's import dialog.
-  void ActionImportExecute(QObject* sender);
-  void ActionAcquireExecute(QObject* sender);
-  void ActionAcquireStopExecute(QObject* sender);
-  void ActionContinuousAcquisitionExecute(QObject* sender);
-  void ActionFFTAverageExecute(QObject* sender);
-  // A plot's dock became the active one: its plot becomes the destination.
-  void aqDockingManagerActiveControlChange(QDockWidget* control);
-  void TimerPlotResizeTimer();
   // The window's preview of a key press; true when the key is consumed.
   bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
   // The quick-access captures of Alt+C (the first plot) and Alt+K (a new
@@ -122,8 +67,6 @@ public:
   void QuickCapture(bool newPlot, const QString& keyName);
   // Alt+L: the quick-access data file in a new FFT plot.
   void QuickLoad();
-  // The dock of a plot window, or null.
-  QDockWidget* DockOf(const TPlotInfo* plot) const;
   // The click of a style item: checks it alone and makes its style the
   // application's.
   void StyleSelected(QObject* sender);
@@ -131,42 +74,13 @@ public:
   TMainHardware& Hardware() const { return *hardware_; }
   // What the capture panel needs of the windows around it.
   TADCPanelHost ADCPanelHost();
-  // The commands built from the registry.
+  // The commands built from the registry: each command's action by its id.
   const CommandBar& Commands() const { return *commands_; }
+  // The plots in their docks, and the acquisition commands.
+  MainPlots& Plots() const { return *plots_; }
+  MainAcquisition& Acquisition() const { return *acquisition_; }
 
-  // Actions.
-  QAction* ActionAskExit;
-  QAction* ActionExit;
-  QAction* ActionNewTimeDomain;
-  QAction* ActionNewHistogram;
-  QAction* ActionAbout;
-  QAction* ActionHelp;
-  QAction* ActionLogging;
-  QAction* ActionWebsite;
-  QAction* ActionSendReport;
-  QAction* ActionViewLogFile;
-  QAction* ActionConfigureLogging;
-  QAction* ActionContactSupport;
-  QAction* ActionImport;
-  QAction* ActionInstallLogging;
-  QAction* ActionUninstallLogging;
-  QAction* ActionLoadPlot;
-  QAction* ActionAcquire;
-  QAction* ActionAcquireStop;
-  QAction* ActionCheckForUpdate;
-  QAction* ActionContinuousAcquisition;
-  QAction* ActionHarmonicMap;
-  QAction* ActionHardwareAccessPanel;
-  TFormHardwareAccessPanel* HardwareAccessPanel = nullptr;
-  QAction* ActionEEPROMEditor;
-  TFormEEPROMEditor* EEPROMEditor = nullptr;
-  QAction* ActionShowVideos;
-  QAction* ActionShowReleaseNotes;
-  QAction* ActionFFTAverage;
-  QAction* ActionShowUsersGuide;
-  QAction* ActionKeyboardShortcuts;
-
-  // Menus and the menu items that differ from their actions.
+  // Menus.
   QMenu* MainMenuFile;
   QMenu* MainMenuFileInterfaceStyle;
   QMenu* MainMenuPlots;
@@ -174,13 +88,8 @@ public:
   QMenu* MainMenuHelpLogging;
   QMenu* MainMenuTools;
   QMenu* MainMenuHelp;
-  QAction* MainMenuHelpLoggingConfigure;
-  QAction* MainMenuHelpLoggingInstall;
-  QAction* MainMenuHelpLoggingUnInstall;
-  QAction* MainMenuHelpLoggingViewLogFile;
+  // The separator below Help, shown with it.
   QAction* MainMenuHelpSepLine1;
-  QAction* MainMenuHelpSendProblemReport;
-  QAction* MainMenuHelpSendComments;
 
   // Tool bars: the main menu as buttons, and the command buttons.
   QToolBar* AdvToolBarMenu;
@@ -202,12 +111,8 @@ public:
   TDockingSite* aqDockingSite;
 
   QTimer* TimerClose;
-  QTimer* TimerPlotResize = nullptr;
-  // The docking site's active plot dock.
-  QDockWidget* ActiveControl = nullptr;
 
   std::array<TStyleItem, InterfaceStyleCount> StyleItems;
-  bool AcquiringContinuously = false;
   bool Constructed = false;
   TFormSplashScreen* Splash = nullptr;
   QString CaptionText;
@@ -227,48 +132,29 @@ protected:
 
 private:
   void construct();
-  void createActions();
-  void createMenus();
+  void leaveSession();
+  void createCommands();
   void createToolBars();
   void createLayout();
   void restorePlacement();
   void storePlacement();
-  void createHardwareTools();
-  void createRegisterWindow();
   void fillStyleMenu();
-  void setLoggingMenuState();
-  void setLoggingInstalled(bool installed);
   void rebuildMenuToolBar();
   void waitForSplash();
-  void openWebAddress(const QString& address);
-  void openDocument(const QString& path);
-  void showNotOpened(const QString& text);
   // What the board manager needs of the windows around it.
   THardwareHost hardwareHost();
-  void stopContinuousCapture();
-
-  // The panels of other subsystems join their strips, from the registry.
-  void createPanels();
+  // The panels of the panel registry made before the hardware scan (after:
+  // false) or after it join their strips.
+  void createPanels(bool afterScan);
   void createFirstPlot();
-  void createPlotActions();
-  // At the end: every plot goes without calling back.
-  void closePlots();
-  void updateAcquireActions(bool continuousForHardwareOnly);
-  void routeTo(TPlotInfo* plot);
-  QDockWidget* dockAround(QObject* object) const;
-  void signalSourceStart(bool singleShot);
-  void signalSourceStop();
-
-  // The external tools' entries join the Tools menu.
-  void createExternalTools();
   // FormKeyDown, with an exception it raises shown and the key consumed: it
   // must not cross the event dispatch.
   bool keyDownShowingErrors(int key, Qt::KeyboardModifiers shift);
 
   std::unique_ptr<TMainHardware> hardware_;
-  std::unique_ptr<TExternalTools> externalTools_;
   std::unique_ptr<CommandBar> commands_;
+  MainPlots* plots_ = nullptr;
+  MainAcquisition* acquisition_ = nullptr;
   kr::Clock::Ticks splashUntil_{};
   int rememberedHeight_ = -1;
-  std::map<const TPlotInfo*, QDockWidget*> docks_;
 };

@@ -1,21 +1,47 @@
 #include "kr5/shell/panels/MainPanels.h"
 
+#include "kr5/acquisition/TDUTInfo.h"
 #include "kr5/acquisition/TFormADCPanel.h"
+#include "kr5/acquisition/TFormDLLLoad.h"
 #include "kr5/core/Session.h"
+#include "kr5/registers/TFormRegisterInterface.h"
+#include "kr5/routing/TFormRoutingPanel.h"
+#include "kr5/routing/TFormSignalControlPanel.h"
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
 #include "kr5/shell/TSLDataLink.h"
+#include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/forms/TFormMain.h"
 #include "kr5/shell/panels/TFormSigSrcPanel.h"
 #include "kr5/siggen/TFormSigGenPanel.h"
-#include "kr5/routing/TFormRoutingPanel.h"
-#include "kr5/routing/TFormSignalControlPanel.h"
 
 #include <QAction>
 
 // clang-format off
 const std::vector<Panel>& MainPanels() {
   static const std::vector<Panel> panels{
+      // Before the first scan, which builds every DUT's register tabs into
+      // it; it follows every hardware change and the capture panel's wishes.
+      {"FormRegisterInterface", "FormRegisterInterface", "Registers",
+       [](TFormMain&) -> QWidget* {
+         if (!KR5DLL || FormRegisterInterface)
+           return nullptr;
+         TRegisterWindowSettings settings;
+         settings.Api = KR5DLL;
+         settings.Files = {Data->ConfigPath, Data->SoftwareVersion};
+         if (Data->Persistence) {
+           settings.DEBUGEditor = Data->Persistence->DEBUGEditor;
+           settings.EEPROMEditor = Data->Persistence->EEPROMEditor;
+         }
+         auto* const registers = new TFormRegisterInterface(settings);
+         const Session* session = Data->AppSession;
+         QObject::connect(session, &Session::hardwareChanged, registers, &TFormRegisterInterface::Refresh);
+         QObject::connect(session, &Session::registersRefreshRequested, registers, &TFormRegisterInterface::Refresh);
+         QObject::connect(session, &Session::defaultRegistersRequested, registers,
+                          [registers](TDUTInfo*) { registers->WriteDefaultRegisters(); });
+         return registers;
+       },
+       true},
       {"FormSigSrcPanel", "Signal Source", "Signal Sources",
        [](TFormMain& w) -> QWidget* {
          auto* const adc = new TFormADCPanel(
@@ -51,7 +77,7 @@ const std::vector<Panel>& MainPanels() {
          });
          Data->SignalControlPanel = panel;
          Data->RoutingPanel = panel->RoutingPanel;
-         QObject::connect(w.ActionContinuousAcquisition, &QAction::toggled, panel->ActionContinuousAcquisition,
+         QObject::connect(w.Commands().action("ContinuousAcquisition"), &QAction::toggled, panel->ActionContinuousAcquisition,
                           &QAction::setChecked);
          // A new source or channel may change how many channels arrive together.
          QObject::connect(Data->AppSession, &Session::hardwareChanged, panel,

@@ -1,10 +1,11 @@
 #include "kr5/shell/ProgramEntry.h"
 
 #include "kr5/acquisition/TFormDLLLoad.h"
-#include "kr5/tools/TFormHardwareAccessPanel.h"
 #include "kr5/registers/TFormBitEditor.h"
 #include "kr5/shell/TData.h"
+#include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/forms/TFormMain.h"
+#include "kr5/tools/TFormHardwareAccessPanel.h"
 #include "tests/support/ElfExports.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ProgramFolder.h"
@@ -71,9 +72,10 @@ TEST(KR5HardwareAccess, TheToolsEntryReadsAndWritesARegisterOfTheEmulatedBoard) 
   EXPECT_EQ(RunKR5([&] {
               TFormMain& window = *Data->MainForm;
               boards = window.Hardware().BoardCount();
-              offered = window.ActionHardwareAccessPanel->isVisible() && window.ActionHardwareAccessPanel->isEnabled();
+              offered = window.Commands().action("HardwareAccessPanel")->isVisible() &&
+                        window.Commands().action("HardwareAccessPanel")->isEnabled();
               if (offered)
-                window.ActionHardwareAccessPanel->trigger();
+                window.Commands().action("HardwareAccessPanel")->trigger();
               window.close();
             }),
             0);

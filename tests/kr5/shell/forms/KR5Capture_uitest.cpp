@@ -2,13 +2,14 @@
 
 #include "kr5/acquisition/TFormADCPanel.h"
 #include "kr5/acquisition/TFormDLLLoad.h"
-#include "kr5/shell/TData.h"
-#include "kr5/shell/TSLDataLink.h"
-#include "kr5/shell/forms/TFormMain.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotInfo.h"
-#include "platform/plot/PlotTrace.h"
 #include "kr5/plot/TFormPlot.h"
+#include "kr5/shell/TData.h"
+#include "kr5/shell/TSLDataLink.h"
+#include "kr5/shell/commands/CommandBar.h"
+#include "kr5/shell/forms/TFormMain.h"
+#include "platform/plot/PlotTrace.h"
 #include "tests/support/ElfExports.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ProgramFolder.h"
@@ -70,7 +71,7 @@ TEST(KR5Capture, OneAcquisitionFromTheSimulatedBoardIsAnalysedInAnFFTPlot) {
                 return;
               }
               seen.hardwareIsSource = Data->DataLink->DataSource == ssADC;
-              seen.acquireOffered = window.ActionAcquire->isEnabled();
+              seen.acquireOffered = window.Commands().action("Acquire")->isEnabled();
               // The capture panel chooses its channel and size a moment after
               // the start.
               const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -79,7 +80,7 @@ TEST(KR5Capture, OneAcquisitionFromTheSimulatedBoardIsAnalysedInAnFFTPlot) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
               TFormPlot& plot = *Data->PlotList[0]->Plot;
               plot.ActionFFT->trigger();
-              window.ActionAcquire->trigger();
+              window.Commands().action("Acquire")->trigger();
               const TFormPlotChannel& channel = *plot.Channels[0];
               seen.samples = channel.RawData.Y.size();
               seen.points = channel.PlotChannel->Count();

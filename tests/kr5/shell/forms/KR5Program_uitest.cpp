@@ -2,6 +2,7 @@
 
 #include "kr5/acquisition/TFormDLLLoad.h"
 #include "kr5/shell/TData.h"
+#include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/forms/TFormAbout.h"
 #include "kr5/shell/forms/TFormMain.h"
 #include "tests/support/ElfExports.h"
@@ -65,7 +66,7 @@ TEST(KR5Program, StartsOnTheSimulatedBoardShowsItsVersionsAndEndsWithTheSettings
                   box->AdvGlowButtonOK->click();
                 }
               });
-              window.ActionAbout->trigger();
+              window.Commands().action("About")->trigger();
               window.close();
             }),
             0);

@@ -6,6 +6,7 @@
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/plot/TFormPlot.h"
 #include "kr5/shell/TData.h"
+#include "kr5/shell/forms/MainPlots.h"
 #include "kr5/shell/forms/TFormMain.h"
 #include "tests/support/ElfExports.h"
 #include "tests/support/ManualClock.h"
@@ -75,13 +76,13 @@ TEST(KR5QuickAccess, AltCCapturesIntoAnFFTPlotThatAnExternalToolReceives) {
               while (Data->ADCPanel->AdvOfficeComboBoxAcquisitionSize->currentIndex() < 0 &&
                      std::chrono::steady_clock::now() < deadline)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-              window.CreateNewPlot(0);
+              window.Plots().CreateNewPlot(0);
               window.FormKeyDown(Qt::Key_C, Qt::AltModifier);
               TFormPlot& first = *Data->PlotList[0]->Plot;
               seen.fftShown = first.ActionFFT->isChecked();
               seen.samples = first.Channels[0]->RawData.Y.size();
               seen.toolOffered = window.MainMenuTools->menuAction()->isVisible();
-              window.aqDockingManagerActiveControlChange(window.DockOf(Data->PlotList[0]));
+              window.Plots().ActivateDock(window.Plots().DockOf(Data->PlotList[0]));
               for (QAction* entry : window.MainMenuTools->actions())
                 if (entry->text() == "Spectrum")
                   entry->trigger();

@@ -3,19 +3,22 @@
 #include "kr5/acquisition/TFormADCPanel.h"
 #include "kr5/acquisition/THardware.h"
 #include "kr5/channels/TFormPlotChannel.h"
-#include "kr5/core/DumpNumericData.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/channels/import/TFormImportASCIIData.h"
+#include "kr5/core/DumpNumericData.h"
 #include "kr5/plot/TFormPlot.h"
+#include "kr5/routing/TFormRoutingPanel.h"
+#include "kr5/routing/TFormRoutingUnit.h"
+#include "kr5/routing/TFormSignalControlPanel.h"
 #include "kr5/shell/TSLDataLink.h"
+#include "kr5/shell/commands/CommandBar.h"
+#include "kr5/shell/forms/MainAcquisition.h"
+#include "kr5/shell/forms/MainPlots.h"
 #include "kr5/shell/forms/TDockingSite.h"
 #include "kr5/shell/forms/TToolPanel.h"
 #include "kr5/shell/panels/TFormSigSrcPanel.h"
 #include "kr5/siggen/TFormSigGenPanel.h"
 #include "kr5/siggen/TFormSigGenUnit.h"
-#include "kr5/routing/TFormRoutingPanel.h"
-#include "kr5/routing/TFormRoutingUnit.h"
-#include "kr5/routing/TFormSignalControlPanel.h"
 #include "platform/plot/PlotTrace.h"
 #include "tests/support/FakeBoardSet.h"
 #include "tests/support/HardwareBench.h"
@@ -84,31 +87,31 @@ TEST_F(MainWindowPlots, TheFirstPlotIsDockedListedAndTheDestination) {
   TPlotInfo* first = Data->PlotList[0];
   ASSERT_NE(first->Plot, nullptr);
   EXPECT_EQ(first->ChannelCount, 4);
-  QDockWidget* dock = w.DockOf(first);
+  QDockWidget* dock = w.Plots().DockOf(first);
   ASSERT_NE(dock, nullptr);
   EXPECT_EQ(dock->parent(), w.aqDockingSite);
   EXPECT_EQ(dock->widget(), first->Plot);
   EXPECT_EQ(dock->objectName(), first->Plot->DockingKey());
-  EXPECT_EQ(w.GetActivePlot(), first);
+  EXPECT_EQ(w.Plots().GetActivePlot(), first);
   EXPECT_EQ(first->Plot->PlotType, 1);
   // The capture panel stands in the signal source panel and has made the
   // hardware the source, so both acquire actions are offered.
   EXPECT_EQ(w.AdvToolPanelSignalSource->Content(), static_cast<QWidget*>(Data->SigSrcPanel));
   EXPECT_EQ(Data->DataLink->DataSource, ssADC);
-  EXPECT_TRUE(w.ActionAcquire->isEnabled());
-  EXPECT_TRUE(w.ActionContinuousAcquisition->isEnabled());
+  EXPECT_TRUE(w.Commands().action("Acquire")->isEnabled());
+  EXPECT_TRUE(w.Commands().action("ContinuousAcquisition")->isEnabled());
 }
 
 TEST_F(MainWindowPlots, APlotLeavesItsDockOnlyWithCtrlButAPlainClickOnItsCaptionActivatesIt) {
   TFormMain& w = open();
-  w.ActionNewTimeDomain->trigger();
+  w.Commands().action("NewTimeDomain")->trigger();
   TPlotInfo* first = Data->PlotList[0];
-  QDockWidget* dock = w.DockOf(first);
-  ASSERT_EQ(w.GetActivePlot(), Data->PlotList[1]);
+  QDockWidget* dock = w.Plots().DockOf(first);
+  ASSERT_EQ(w.Plots().GetActivePlot(), Data->PlotList[1]);
   const QPoint caption(dock->width() / 2, 6);
   QTest::mousePress(dock, Qt::LeftButton, Qt::NoModifier, caption);
   QTest::mouseRelease(dock, Qt::LeftButton, Qt::NoModifier, caption);
-  EXPECT_EQ(w.GetActivePlot(), first);
+  EXPECT_EQ(w.Plots().GetActivePlot(), first);
   QTest::mouseDClick(dock, Qt::LeftButton, Qt::NoModifier, caption);
   EXPECT_FALSE(dock->isFloating());
   QTest::mouseDClick(dock, Qt::LeftButton, Qt::ControlModifier, caption);
@@ -117,17 +120,17 @@ TEST_F(MainWindowPlots, APlotLeavesItsDockOnlyWithCtrlButAPlainClickOnItsCaption
 
 TEST_F(MainWindowPlots, NewPlotsAppendInOrderAndTheActivePlotAloneTakesTheBlocks) {
   TFormMain& w = open();
-  w.ActionNewTimeDomain->trigger();
-  w.ActionNewTimeDomain->trigger();
+  w.Commands().action("NewTimeDomain")->trigger();
+  w.Commands().action("NewTimeDomain")->trigger();
   ASSERT_EQ(Data->PlotList.size(), 3u);
   TPlotInfo* second = Data->PlotList[1];
   TPlotInfo* third = Data->PlotList[2];
   for (TPlotInfo* info : Data->PlotList)
-    EXPECT_EQ(w.DockOf(info)->parent(), w.aqDockingSite);
+    EXPECT_EQ(w.Plots().DockOf(info)->parent(), w.aqDockingSite);
   // The newest plot is the active one; activating another moves the data.
-  EXPECT_EQ(w.GetActivePlot(), third);
-  w.aqDockingManagerActiveControlChange(w.DockOf(second));
-  EXPECT_EQ(w.GetActivePlot(), second);
+  EXPECT_EQ(w.Plots().GetActivePlot(), third);
+  w.Plots().ActivateDock(w.Plots().DockOf(second));
+  EXPECT_EQ(w.Plots().GetActivePlot(), second);
   const std::vector<double> block(256, 100.0);
   Data->DataLink->SLGenericReal.SendStartCommand(1e6);
   Data->DataLink->SLGenericReal.SendData(kr::RealBuffer(block));
@@ -138,30 +141,30 @@ TEST_F(MainWindowPlots, NewPlotsAppendInOrderAndTheActivePlotAloneTakesTheBlocks
 
 TEST_F(MainWindowPlots, ClosingPlotsForgetsThemAndTheLastOneTakesTheAcquireActions) {
   TFormMain& w = open();
-  w.ActionNewTimeDomain->trigger();
+  w.Commands().action("NewTimeDomain")->trigger();
   ASSERT_EQ(Data->PlotList.size(), 2u);
   TPlotInfo* first = Data->PlotList[0];
   TPlotInfo* second = Data->PlotList[1];
   // By the dock's close button and by the plot's own close action.
-  QPointer<QDockWidget> firstDock = w.DockOf(first);
+  QPointer<QDockWidget> firstDock = w.Plots().DockOf(first);
   QPointer<TFormPlot> firstPlot = first->Plot;
   firstDock->close();
   ASSERT_TRUE(runUntil([&] { return Data->PlotList.size() == 1; }));
   EXPECT_EQ(Data->PlotList[0], second);
   EXPECT_TRUE(firstDock.isNull());
   EXPECT_TRUE(firstPlot.isNull());
-  EXPECT_EQ(w.DockOf(first), nullptr);
-  EXPECT_TRUE(w.ActionAcquire->isEnabled());
+  EXPECT_EQ(w.Plots().DockOf(first), nullptr);
+  EXPECT_TRUE(w.Commands().action("Acquire")->isEnabled());
 
   second->Plot->ActionClosePlot->trigger();
   ASSERT_TRUE(runUntil([&] { return Data->PlotList.empty(); }));
-  EXPECT_EQ(w.GetActivePlot(), nullptr);
-  EXPECT_FALSE(w.ActionAcquire->isEnabled());
-  EXPECT_FALSE(w.ActionContinuousAcquisition->isEnabled());
+  EXPECT_EQ(w.Plots().GetActivePlot(), nullptr);
+  EXPECT_FALSE(w.Commands().action("Acquire")->isEnabled());
+  EXPECT_FALSE(w.Commands().action("ContinuousAcquisition")->isEnabled());
   EXPECT_FALSE(logText().contains("Couldn't find plot in PlotList"));
 
   // A plot window freed by someone else still leaves the list.
-  w.ActionNewTimeDomain->trigger();
+  w.Commands().action("NewTimeDomain")->trigger();
   ASSERT_EQ(Data->PlotList.size(), 1u);
   delete Data->PlotList[0]->Plot;
   EXPECT_TRUE(Data->PlotList.empty());
@@ -179,7 +182,7 @@ TEST_F(MainWindowPlots, AcquireSendsOneCapturedBlockIntoChannelOneOfTheFFTPlot) 
   const int index = sizes.currentIndex();
   const auto length = static_cast<std::size_t>(sizes.itemData(index).toLongLong());
 
-  w.ActionAcquire->trigger();
+  w.Commands().action("Acquire")->trigger();
 
   EXPECT_FALSE(w.Hardware().Capturing());
   const TFormPlotChannel& channel = *plot.Channels[0];
@@ -196,17 +199,17 @@ TEST_F(MainWindowPlots, AcquireSendsOneCapturedBlockIntoChannelOneOfTheFFTPlot) 
 
 TEST_F(MainWindowPlots, FFTAveragingReachesEveryPlotAndTheCapturePanel) {
   TFormMain& w = open();
-  w.ActionNewTimeDomain->trigger();
+  w.Commands().action("NewTimeDomain")->trigger();
   // Averaging is a matter of FFT plots of the hardware's blocks.
-  EXPECT_FALSE(w.ActionFFTAverage->isEnabled());
+  EXPECT_FALSE(w.Commands().action("FFTAverage")->isEnabled());
   Data->PlotList.back()->Plot->ActionFFTExecute();
-  EXPECT_TRUE(w.ActionFFTAverage->isEnabled());
-  w.ActionFFTAverage->trigger();
+  EXPECT_TRUE(w.Commands().action("FFTAverage")->isEnabled());
+  w.Commands().action("FFTAverage")->trigger();
   for (TPlotInfo* info : Data->PlotList)
     EXPECT_TRUE(info->Plot->FFTAveraging);
   EXPECT_TRUE(Data->ADCPanel->HTMLCheckBoxFFTAveraging->isChecked());
-  w.SetFFTAveraging(false);
-  EXPECT_FALSE(w.ActionFFTAverage->isChecked());
+  w.Acquisition().SetFFTAveraging(false);
+  EXPECT_FALSE(w.Commands().action("FFTAverage")->isChecked());
   EXPECT_FALSE(Data->ADCPanel->HTMLCheckBoxFFTAveraging->isChecked());
   for (TPlotInfo* info : Data->PlotList)
     EXPECT_FALSE(info->Plot->FFTAveraging);
@@ -217,10 +220,10 @@ TEST_F(MainWindowPlots, WithoutABoardTheGeneratorsAreTheSourceAndAcquireSendsThe
   ASSERT_EQ(Data->PlotList.size(), 1u);
   EXPECT_EQ(Data->DataLink->DataSource, ssSigGen);
   EXPECT_TRUE(Data->SigGenInfo->Panel->SelectedAsSource);
-  EXPECT_TRUE(w.ActionAcquire->isEnabled());
+  EXPECT_TRUE(w.Commands().action("Acquire")->isEnabled());
   int blocks = 0;
   Data->DataLink->SLGenericReal.OnProcessData = [&](const kr::RealBuffer&, kr::RealBuffer&, bool&) { ++blocks; };
-  w.ActionAcquire->trigger();
+  w.Commands().action("Acquire")->trigger();
   EXPECT_EQ(blocks, 1);
 }
 
@@ -229,17 +232,17 @@ TEST_F(MainWindowPlots, WithTheGeneratorsAsSourceAcquireFollowsTheRowsSwitchedOn
   TFormSigGenPanel& generators = *Data->SigGenInfo->Panel;
   for (TFormSigGenUnit* row : generators.Units)
     row->SetEnabledState(false);
-  EXPECT_FALSE(w.ActionAcquire->isEnabled());
+  EXPECT_FALSE(w.Commands().action("Acquire")->isEnabled());
   EXPECT_FALSE(Data->SignalControlPanel->ActionAcquire->isEnabled());
   generators.Units[2]->SetEnabledState(true);
-  EXPECT_TRUE(w.ActionAcquire->isEnabled());
+  EXPECT_TRUE(w.Commands().action("Acquire")->isEnabled());
   EXPECT_TRUE(Data->SignalControlPanel->ActionAcquire->isEnabled());
 }
 
 TEST_F(MainWindowPlots, TheRoutingRowsListEveryPlotAndChooseWhereTheNextAcquireGoes) {
   TFormMain& w = open(false);
-  w.CreateNewPlot(0);
-  w.CreateNewPlot(0);
+  w.Plots().CreateNewPlot(0);
+  w.Plots().CreateNewPlot(0);
   TFormRoutingPanel& routing = *Data->RoutingPanel;
   ASSERT_EQ(routing.UnitList.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i)
@@ -256,7 +259,7 @@ TEST_F(MainWindowPlots, TheRoutingRowsListEveryPlotAndChooseWhereTheNextAcquireG
       EXPECT_EQ(Data->PlotList[plot]->Plot->Channels[channel]->RawData.Y.empty(), plot != 1 || channel != 2)
           << "plot " << plot + 1 << " channel " << channel + 1;
 
-  w.PlotDestroyedCallback(Data->PlotList[0]);
+  w.Plots().PlotDestroyed(Data->PlotList[0]);
   EXPECT_EQ(routing.UnitList.size(), 2u);
 }
 
@@ -312,7 +315,7 @@ TEST_F(MainWindowPlots, ImportFillsChannelOneOfTheFirstEmptyPlotOrOfANewOne) {
   file.close();
   ImportingUi importing;
   ASSERT_EQ(Data->PlotList.size(), 1u);
-  w.ActionImport->trigger();
+  w.Commands().action("Import")->trigger();
   EXPECT_EQ(importing.folders, QStringList{Data->ImportPath});
   const TFormPlotChannel& first = *Data->PlotList[0]->Plot->Channels[0];
   ASSERT_EQ(first.RawData.Y.size(), 4096u);
@@ -320,7 +323,7 @@ TEST_F(MainWindowPlots, ImportFillsChannelOneOfTheFirstEmptyPlotOrOfANewOne) {
   EXPECT_EQ(Data->ImportFile, Data->ImportPath + "two.csv");
 
   // The one plot holds data now: the next import opens a plot of its own.
-  w.ActionImport->trigger();
+  w.Commands().action("Import")->trigger();
   ASSERT_EQ(Data->PlotList.size(), 2u);
   EXPECT_EQ(Data->PlotList[1]->Plot->Channels[0]->RawData.Y.size(), 4096u);
   EXPECT_EQ(first.RawData.Y.size(), 4096u);
@@ -331,8 +334,8 @@ TEST_F(MainWindowPlots, WithTheDumpSwitchOnTheSourceBlockOverwritesItsFileEachAc
   TFormMain& w = open(false);
   ASSERT_EQ(Data->DataLink->DataSource, ssSigGen);
   DumpNumericData = true;
-  w.ActionAcquire->trigger();
-  w.ActionAcquire->trigger();
+  w.Commands().action("Acquire")->trigger();
+  w.Commands().action("Acquire")->trigger();
   DumpNumericData = false;
   const QString source = Data->DataDumpPath + "SignalSourceData.txt";
   ASSERT_TRUE(QFile::exists(source));

@@ -7,6 +7,7 @@
 #include "kr5/shell/TSetDockSiteState.h"
 #include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/forms/InterfaceStyles.h"
+#include "kr5/shell/forms/MainAcquisition.h"
 #include "kr5/shell/forms/TFormAbout.h"
 #include "kr5/shell/forms/TFormKeystrokeHelp.h"
 #include "kr5/shell/forms/TFormMessage.h"
@@ -24,20 +25,19 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDockWidget>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QUrl>
-#include <QDateTime>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -73,6 +73,8 @@ struct FakeHardware final : TMainHardware {
   }
   void Close() override {
     calls.push_back("close with width " + std::to_string(Data->Persistence->MainWidth) + " stored");
+    // The hardware closed: a continuous capture, if any, has ended.
+    emit Data->AppSession->continuousCaptureEnded();
   }
   int BoardCount() const override { return state.boards; }
   int ADCDUTCount() const override { return state.adcDUTs; }
@@ -168,9 +170,9 @@ TEST_F(MainWindowTest, TheStartAsksOnceAboutUpdateChecksAndRunsADueCheckBeforeTh
   // opens while the main window is still hidden, and the start goes on
   // when it is closed.
   QTemporaryDir server;
-  ASSERT_TRUE(kr::test::writeFile(Data->DataPath + "WebUpdateAccount.ini",
-                                  "[Update Server]\r\nUpdate Server Host=" +
-                                      QUrl::fromLocalFile(server.path()).toString().toUtf8() + "\r\n"));
+  ASSERT_TRUE(kr::test::writeFile(
+      Data->DataPath + "WebUpdateAccount.ini",
+      "[Update Server]\r\nUpdate Server Host=" + QUrl::fromLocalFile(server.path()).toString().toUtf8() + "\r\n"));
   const int today = DayNumber(QDateTime::currentDateTime());
   Data->Persistence->UpdateInterval = 3;
   Data->Persistence->LastUpdate = today - 4;
@@ -234,58 +236,63 @@ TEST_F(MainWindowTest, ActionsCarryTheirCaptionsShortcutsAndHints) {
     const char* hint;
   };
   const Row rows[] = {
-      {w.ActionAskExit, "Exit", "Ctrl+Alt+X", "Exit Kestrion 5"},
-      {w.ActionExit, "Exit", "", "Exit Kestrion 5"},
-      {w.ActionNewTimeDomain, "New Time Domain", "Ctrl+Alt+P", "Create a new time domain plot"},
-      {w.ActionNewHistogram, "New HW &Histogram", "", "Create a hardware histogram plot (KR5 hardware only)"},
-      {w.ActionAbout, "About", "", "About this program"},
-      {w.ActionHelp, "Help", "F1", "Display help for this program"},
-      {w.ActionLogging, "Logging", "", ""},
-      {w.ActionWebsite, "Kestrion Website", "", "Visit the Kestrion website"},
-      {w.ActionSendReport, "Send Problem Report", "Ctrl+Shift+F1",
+      {w.Commands().action("AskExit"), "Exit", "Ctrl+Alt+X", "Exit Kestrion 5"},
+      {w.Commands().action("Exit"), "Exit", "", "Exit Kestrion 5"},
+      {w.Commands().action("NewTimeDomain"), "New Time Domain", "Ctrl+Alt+P", "Create a new time domain plot"},
+      {w.Commands().action("NewHistogram"), "New HW &Histogram", "",
+       "Create a hardware histogram plot (KR5 hardware only)"},
+      {w.Commands().action("About"), "About", "", "About this program"},
+      {w.Commands().action("Help"), "Help", "F1", "Display help for this program"},
+      {w.Commands().action("Logging"), "Logging", "", ""},
+      {w.Commands().action("Website"), "Kestrion Website", "", "Visit the Kestrion website"},
+      {w.Commands().action("SendReport"), "Send Problem Report", "Ctrl+Shift+F1",
        "Sent a problem report and logs to the deverlopmen team"},
-      {w.ActionViewLogFile, "&View Log File", "", "View a log file"},
-      {w.ActionConfigureLogging, "&Configure...", "", "Enable logging for selected modules"},
-      {w.ActionContactSupport, "Contact &Support", "", "Contact the support team."},
-      {w.ActionImport, "Import", "Ctrl+Alt+I", "Import Kestrion 4 data or a single/double column ASCII data file"},
-      {w.ActionInstallLogging, "&Install", "", "Install the logging module"},
-      {w.ActionUninstallLogging, "U&ninstall", "", "Remove the logging module"},
-      {w.ActionLoadPlot, "Load", "Ctrl+Alt+L", "Load an existing plot into a new window"},
-      {w.ActionAcquire, "Acquire Data", "", "Acquire data from the current signal source"},
-      {w.ActionAcquireStop, "Load", "", "Stop acquiring data"},
-      {w.ActionCheckForUpdate, "Check For Update", "Ctrl+Alt+U", ""},
-      {w.ActionContinuousAcquisition, "Continuous acquisition", "", "Acquire continuously when pressed (toggle)"},
-      {w.ActionHarmonicMap, "Harmonic Map", "Ctrl+Alt+H", "Display the harmonic map"},
-      {w.ActionHardwareAccessPanel, "Hardware Access Panel", "", "Open the Hardware Access Panel"},
-      {w.ActionEEPROMEditor, "EEPROM Editor", "", "Open the EEPROM editor"},
-      {w.ActionShowVideos, "Video Tutorials", "", "Display the Kestrion 5 video tutorials"},
-      {w.ActionShowReleaseNotes, "Release Notes/Errata", "", "View the release notes and known issues & workarounds"},
-      {w.ActionFFTAverage, "FFT Averaging", "", "Enable/disable FFT averaging"},
-      {w.ActionShowUsersGuide, "User's Guide", "Ctrl+F1", "View the User's Guide"},
-      {w.ActionKeyboardShortcuts, "Keyboard Shortcuts", "Shift+F1; ?", ""},
+      {w.Commands().action("ViewLogFile"), "&View Log File", "", "View a log file"},
+      {w.Commands().action("ConfigureLogging"), "&Configure...", "", "Enable logging for selected modules"},
+      {w.Commands().action("ContactSupport"), "Contact &Support", "", "Contact the support team."},
+      {w.Commands().action("Import"), "Import", "Ctrl+Alt+I",
+       "Import Kestrion 4 data or a single/double column ASCII data file"},
+      {w.Commands().action("InstallLogging"), "&Install", "", "Install the logging module"},
+      {w.Commands().action("UninstallLogging"), "U&ninstall", "", "Remove the logging module"},
+      {w.Commands().action("LoadPlot"), "Load", "Ctrl+Alt+L", "Load an existing plot into a new window"},
+      {w.Commands().action("Acquire"), "Acquire Data", "", "Acquire data from the current signal source"},
+      {w.Commands().action("AcquireStop"), "Load", "", "Stop acquiring data"},
+      {w.Commands().action("CheckForUpdate"), "Check For Update", "Ctrl+Alt+U", ""},
+      {w.Commands().action("ContinuousAcquisition"), "Continuous acquisition", "",
+       "Acquire continuously when pressed (toggle)"},
+      {w.Commands().action("HarmonicMap"), "Harmonic Map", "Ctrl+Alt+H", "Display the harmonic map"},
+      {w.Commands().action("HardwareAccessPanel"), "Hardware Access Panel", "", "Open the Hardware Access Panel"},
+      {w.Commands().action("EEPROMEditor"), "EEPROM Editor", "", "Open the EEPROM editor"},
+      {w.Commands().action("ShowVideos"), "Video Tutorials", "", "Display the Kestrion 5 video tutorials"},
+      {w.Commands().action("ShowReleaseNotes"), "Release Notes/Errata", "",
+       "View the release notes and known issues & workarounds"},
+      {w.Commands().action("FFTAverage"), "FFT Averaging", "", "Enable/disable FFT averaging"},
+      {w.Commands().action("ShowUsersGuide"), "User's Guide", "Ctrl+F1", "View the User's Guide"},
+      {w.Commands().action("KeyboardShortcuts"), "Keyboard Shortcuts", "Shift+F1; ?", ""},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(r.action->text(), r.caption);
     EXPECT_EQ(QKeySequence::listToString(r.action->shortcuts()), r.shortcut) << r.caption;
     EXPECT_EQ(r.action->statusTip(), r.hint) << r.caption;
   }
-  EXPECT_TRUE(w.ActionContinuousAcquisition->isCheckable());
-  EXPECT_TRUE(w.ActionFFTAverage->isCheckable());
+  EXPECT_TRUE(w.Commands().action("ContinuousAcquisition")->isCheckable());
+  EXPECT_TRUE(w.Commands().action("FFTAverage")->isCheckable());
 
   // What start-up leaves disabled or hidden (no hardware, no documents,
   // both editors off).
-  for (const QAction* disabled : {w.ActionContinuousAcquisition, w.ActionFFTAverage, w.ActionNewHistogram,
-                                  w.ActionEEPROMEditor, w.ActionHardwareAccessPanel})
+  for (const QAction* disabled : {w.Commands().action("ContinuousAcquisition"), w.Commands().action("FFTAverage"),
+                                  w.Commands().action("NewHistogram"), w.Commands().action("EEPROMEditor"),
+                                  w.Commands().action("HardwareAccessPanel")})
     EXPECT_FALSE(disabled->isEnabled()) << disabled->text().toStdString();
   // Without hardware the generators are the source, the first of them
   // enabled: a single acquisition generates a block into the first plot.
   EXPECT_EQ(Data->DataLink->DataSource, ssSigGen);
   EXPECT_GT(Data->SigGenInfo->Panel->GetEnabledSGCount(), 0);
-  EXPECT_TRUE(w.ActionAcquire->isEnabled());
-  for (const QAction* hidden :
-       {w.ActionEEPROMEditor, w.ActionHardwareAccessPanel, w.ActionShowReleaseNotes, w.ActionShowUsersGuide})
+  EXPECT_TRUE(w.Commands().action("Acquire")->isEnabled());
+  for (const QAction* hidden : {w.Commands().action("EEPROMEditor"), w.Commands().action("HardwareAccessPanel"),
+                                w.Commands().action("ShowReleaseNotes"), w.Commands().action("ShowUsersGuide")})
     EXPECT_FALSE(hidden->isVisible()) << hidden->text().toStdString();
-  EXPECT_EQ(w.ActionHelp->isVisible(), Data->HelpLoaded);
+  EXPECT_EQ(w.Commands().action("Help")->isVisible(), Data->HelpLoaded);
   EXPECT_EQ(w.MainMenuHelpSepLine1->isVisible(), Data->HelpLoaded);
 }
 
@@ -307,18 +314,20 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsAndShowOnTheMenuToolBar) {
   EXPECT_EQ(texts(w.MainMenuHelp),
             QStringList({"Help", "Keyboard Shortcuts", "User's Guide", "Video Tutorials", "Release Notes/Errata",
                          "Kestrion Website", "", "Send Problem Report", "Send Comments", "", "About"}));
-  EXPECT_EQ(w.MainMenuHelpSendComments->statusTip(), "Send comments or suggestions to the Kestrion 5 team.");
-  EXPECT_EQ(w.MainMenuHelpSendProblemReport->statusTip(), "Sent a problem report and logs to the Kestrion 5 team");
+  EXPECT_EQ(w.Commands().action("HelpSendComments")->statusTip(),
+            "Send comments or suggestions to the Kestrion 5 team.");
+  EXPECT_EQ(w.Commands().action("HelpSendProblemReport")->statusTip(),
+            "Sent a problem report and logs to the Kestrion 5 team");
   // The notes exist, the guide does not.
-  EXPECT_TRUE(w.ActionShowReleaseNotes->isVisible());
-  EXPECT_TRUE(w.ActionShowReleaseNotes->isEnabled());
-  EXPECT_FALSE(w.ActionShowUsersGuide->isVisible());
+  EXPECT_TRUE(w.Commands().action("ShowReleaseNotes")->isVisible());
+  EXPECT_TRUE(w.Commands().action("ShowReleaseNotes")->isEnabled());
+  EXPECT_FALSE(w.Commands().action("ShowUsersGuide")->isVisible());
   // The built-in log writer counts as installed logging tools, with no
   // installer or uninstaller to run.
-  EXPECT_TRUE(w.MainMenuHelpLoggingConfigure->isEnabled());
-  EXPECT_TRUE(w.MainMenuHelpLoggingViewLogFile->isEnabled());
-  EXPECT_FALSE(w.MainMenuHelpLoggingInstall->isEnabled());
-  EXPECT_FALSE(w.MainMenuHelpLoggingUnInstall->isEnabled());
+  EXPECT_TRUE(w.Commands().action("ConfigureLoggingItem")->isEnabled());
+  EXPECT_TRUE(w.Commands().action("ViewLogFile")->isEnabled());
+  EXPECT_FALSE(w.Commands().action("InstallLoggingItem")->isEnabled());
+  EXPECT_FALSE(w.Commands().action("UninstallLoggingItem")->isEnabled());
 
   QStringList buttons;
   for (const QAction* place : w.AdvToolBarMenu->actions())
@@ -338,8 +347,8 @@ TEST_F(MainWindowTest, AnEditorSettingOffersTheToolsMenu) {
     const TFormMain& w = open();
     EXPECT_TRUE(w.MainMenuTools->menuAction()->isVisible());
     EXPECT_TRUE(w.MainMenuTools->menuAction()->isEnabled());
-    EXPECT_EQ(w.ActionEEPROMEditor->isVisible(), c.eeprom);
-    EXPECT_EQ(w.ActionHardwareAccessPanel->isVisible(), c.debug);
+    EXPECT_EQ(w.Commands().action("EEPROMEditor")->isVisible(), c.eeprom);
+    EXPECT_EQ(w.Commands().action("HardwareAccessPanel")->isVisible(), c.debug);
     bool toolsButton = false;
     for (const QAction* place : w.AdvToolBarMenu->actions())
       toolsButton |=
@@ -386,7 +395,7 @@ TEST_F(MainWindowTest, TheStyleMenuChecksTheStoredStyleAndRestylesEveryWindow) {
   EXPECT_FALSE(qApp->styleSheet().isEmpty());
   EXPECT_EQ(other.style(), window->style());
 
-  window->StyleSelected(window->ActionAbout); // not a style item: nothing changes
+  window->StyleSelected(window->Commands().action("About")); // not a style item: nothing changes
   EXPECT_EQ(Data->AppStyle, 13);
 
   // Every style has its own complete sheet.
@@ -474,13 +483,13 @@ TEST_F(MainWindowTest, ACloseDuringAContinuousAcquisitionStopsItWaitsAndEndsTheP
     const auto added = [&](const char* line) {
       return static_cast<int>(logText().count(line) - logBefore.count(line));
     };
-    w.ActionContinuousAcquisition->setEnabled(true);
+    w.Commands().action("ContinuousAcquisition")->setEnabled(true);
     // The state of a running continuous acquisition, set without starting one.
-    CommandBar::setCheckedQuietly(*w.ActionContinuousAcquisition, true);
-    w.AcquiringContinuously = true;
+    CommandBar::setCheckedQuietly(*w.Commands().action("ContinuousAcquisition"), true);
+    w.Acquisition().AcquiringContinuously = true;
     EXPECT_FALSE(w.close()) << c.what;
     EXPECT_TRUE(w.isVisible());
-    EXPECT_FALSE(w.AcquiringContinuously);
+    EXPECT_FALSE(w.Acquisition().AcquiringContinuously);
     EXPECT_FALSE(w.AdvGlowButtonAcquireContinuous->isChecked());
     EXPECT_TRUE(w.TimerClose->isActive());
     EXPECT_EQ(w.TimerClose->interval(), 500);
@@ -507,21 +516,21 @@ TEST_F(MainWindowTest, ACloseDuringAContinuousAcquisitionStopsItWaitsAndEndsTheP
 
 TEST_F(MainWindowTest, AnErrorLoggedDuringAContinuousCaptureReleasesItsButton) {
   TFormMain& w = open();
-  w.ActionContinuousAcquisition->setEnabled(true);
+  w.Commands().action("ContinuousAcquisition")->setEnabled(true);
   // The state of a running continuous acquisition, set without starting one.
-  CommandBar::setCheckedQuietly(*w.ActionContinuousAcquisition, true);
-  w.AcquiringContinuously = true;
+  CommandBar::setCheckedQuietly(*w.Commands().action("ContinuousAcquisition"), true);
+  w.Acquisition().AcquiringContinuously = true;
   Data->ErrorLoggedCallback(); // as the logging thread does
   QCoreApplication::processEvents();
   EXPECT_FALSE(w.AdvGlowButtonAcquireContinuous->isChecked());
-  EXPECT_FALSE(w.AcquiringContinuously);
+  EXPECT_FALSE(w.Acquisition().AcquiringContinuously);
   EXPECT_TRUE(w.close()); // nothing runs any more
 }
 
 TEST_F(MainWindowTest, TheToolBarKeepsItsIconButtonsWhileAContinuousAcquisitionRuns) {
   TFormMain& w = open();
-  w.ActionAcquire->setEnabled(true);
-  w.ActionContinuousAcquisition->setEnabled(true);
+  w.Commands().action("Acquire")->setEnabled(true);
+  w.Commands().action("ContinuousAcquisition")->setEnabled(true);
   const QToolButton* const buttons[] = {w.AdvGlowButtonLoad,      w.AdvGlowButtonImport,
                                         w.AdvGlowButtonNewRaw,    w.AdvGlowButtonNewFFT,
                                         w.AdvGlowButtonAcquire,   w.AdvGlowButtonAcquireContinuous,
@@ -539,26 +548,26 @@ TEST_F(MainWindowTest, TheToolBarKeepsItsIconButtonsWhileAContinuousAcquisitionR
   // would hold the click until it is stopped.
   Data->DataLink->DataSource = ssADC;
   w.AdvGlowButtonAcquireContinuous->click();
-  EXPECT_EQ(w.AdvGlowButtonAcquire->defaultAction(), w.ActionAcquireStop);
+  EXPECT_EQ(w.AdvGlowButtonAcquire->defaultAction(), w.Commands().action("AcquireStop"));
   expectIconButtons("while continuous");
   w.AdvGlowButtonAcquireContinuous->click();
-  EXPECT_EQ(w.AdvGlowButtonAcquire->defaultAction(), w.ActionAcquire);
+  EXPECT_EQ(w.AdvGlowButtonAcquire->defaultAction(), w.Commands().action("Acquire"));
   expectIconButtons("after continuous");
 }
 
 TEST_F(MainWindowTest, ToggledThroughTheAccessibilityInterfaceContinuousRuns) {
   TFormMain& w = open();
   Data->DataLink->DataSource = ssADC; // a capture beside the message loop, as above
-  w.ActionContinuousAcquisition->setEnabled(true);
+  w.Commands().action("ContinuousAcquisition")->setEnabled(true);
   QAccessibleInterface* button = QAccessible::queryAccessibleInterface(w.AdvGlowButtonAcquireContinuous);
   ASSERT_NE(button, nullptr);
   ASSERT_NE(button->actionInterface(), nullptr);
   button->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-  EXPECT_TRUE(w.ActionContinuousAcquisition->isChecked());
-  EXPECT_EQ(w.AdvGlowButtonAcquire->defaultAction(), w.ActionAcquireStop);
+  EXPECT_TRUE(w.Commands().action("ContinuousAcquisition")->isChecked());
+  EXPECT_EQ(w.AdvGlowButtonAcquire->defaultAction(), w.Commands().action("AcquireStop"));
   button->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-  EXPECT_FALSE(w.ActionContinuousAcquisition->isChecked());
-  EXPECT_EQ(w.AdvGlowButtonAcquire->defaultAction(), w.ActionAcquire);
+  EXPECT_FALSE(w.Commands().action("ContinuousAcquisition")->isChecked());
+  EXPECT_EQ(w.AdvGlowButtonAcquire->defaultAction(), w.Commands().action("Acquire"));
 }
 
 TEST_F(MainWindowTest, AnAddressOrPageThatCannotBeShownIsReportedInTheProgram) {
@@ -573,16 +582,16 @@ TEST_F(MainWindowTest, AnAddressOrPageThatCannotBeShownIsReportedInTheProgram) {
   struct Case {
     const char* what;
     QAction* command;
-    QString videos;  // the local tutorial page, or none
-    QString shown;   // what the report names
+    QString videos; // the local tutorial page, or none
+    QString shown;  // what the report names
   };
   const Case cases[] = {
-      {"web address", w.ActionWebsite, {}, "http"},
-      {"video tutorials from the web", w.ActionShowVideos, folder.path() + "/missing.htm", "http"},
-      {"local video tutorials", w.ActionShowVideos, localVideos, localVideos},
-      {"release notes", w.ActionShowReleaseNotes, {}, Data->ReleaseNotesFile},
-      {"user's guide", w.ActionShowUsersGuide, {}, Data->UsersGuideFile},
-      {"log file", w.MainMenuHelpLoggingViewLogFile, {}, logFile},
+      {"web address", w.Commands().action("Website"), {}, "http"},
+      {"video tutorials from the web", w.Commands().action("ShowVideos"), folder.path() + "/missing.htm", "http"},
+      {"local video tutorials", w.Commands().action("ShowVideos"), localVideos, localVideos},
+      {"release notes", w.Commands().action("ShowReleaseNotes"), {}, Data->ReleaseNotesFile},
+      {"user's guide", w.Commands().action("ShowUsersGuide"), {}, Data->UsersGuideFile},
+      {"log file", w.Commands().action("ViewLogFile"), {}, logFile},
   };
   for (const Case& c : cases) {
     for (const bool viewer : {true, false}) {
@@ -616,11 +625,11 @@ TEST_F(MainWindowTest, AskingToExitClosesOnlyOnYes) {
   EXPECT_EQ(ui.boxes[0].buttons, UiServices::mbYes | UiServices::mbNo);
   EXPECT_TRUE(w.isVisible());
   ui.answer = UiServices::mbYes;
-  w.ActionAskExit->trigger();
+  w.Commands().action("AskExit")->trigger();
   EXPECT_FALSE(w.isVisible());
 
   w.show();
-  w.ActionExit->trigger(); // File, Exit: at once
+  w.Commands().action("Exit")->trigger(); // File, Exit: at once
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(ui.boxes.size(), 2u);
 }
@@ -636,7 +645,7 @@ TEST_F(MainWindowTest, ExitLeavesNoPlotWindowShowingThatWouldKeepTheProgramRunni
     dock->setFloating(floating);
     dock->show();
     QApplication::processEvents();
-    w.ActionExit->trigger();
+    w.Commands().action("Exit")->trigger();
     QApplication::processEvents();
     for (const QWidget* top : QApplication::topLevelWidgets())
       EXPECT_FALSE(top->isVisible()) << top->metaObject()->className() << " floating " << floating;
@@ -662,7 +671,7 @@ TEST_F(MainWindowTest, WebAddressesOpenOnlyWhenHttpAndDocumentsOpenInTheirViewer
   for (const Case& c : cases) {
     ui.urls.clear();
     Data->KestrionURL = c.address;
-    w.ActionWebsite->trigger();
+    w.Commands().action("Website")->trigger();
     EXPECT_EQ(ui.urls.size(), c.opened ? 1 : 0) << c.address;
     EXPECT_EQ(logText().contains(QString("not opened: ") + c.address), !c.opened) << c.address;
   }
@@ -670,12 +679,12 @@ TEST_F(MainWindowTest, WebAddressesOpenOnlyWhenHttpAndDocumentsOpenInTheirViewer
   // Without the local page the videos come from the web.
   ui.urls.clear();
   Data->VideosFile = folder.path() + "/screencasts.htm";
-  w.ActionShowVideos->trigger();
+  w.Commands().action("ShowVideos")->trigger();
   EXPECT_EQ(ui.urls, QStringList({Data->VideosURL}));
   QFile(Data->VideosFile).open(QIODevice::WriteOnly);
-  w.ActionShowVideos->trigger();
-  w.ActionShowReleaseNotes->trigger();
-  w.ActionShowUsersGuide->trigger();
+  w.Commands().action("ShowVideos")->trigger();
+  w.Commands().action("ShowReleaseNotes")->trigger();
+  w.Commands().action("ShowUsersGuide")->trigger();
   EXPECT_EQ(ui.documents, QStringList({Data->VideosFile, Data->ReleaseNotesFile, Data->UsersGuideFile}));
   EXPECT_TRUE(ui.starts.empty()); // nothing is started as a program
 }
@@ -700,7 +709,7 @@ TEST_F(MainWindowTest, HardwareChangesSetTheHistogramActionTheSourceAndTheRegist
   for (const Case& c : cases) {
     state = c.state;
     TFormMain& w = open(); // the registration calls the callback at once
-    EXPECT_EQ(w.ActionNewHistogram->isEnabled(), c.histogram) << c.what;
+    EXPECT_EQ(w.Commands().action("NewHistogram")->isEnabled(), c.histogram) << c.what;
     EXPECT_EQ(w.AdvToolPanelTabControls->PanelInStrip(w.AdvToolPanelRegistersPanel), c.registers) << c.what;
     if (c.state.adcDUTs < 1) {
       EXPECT_EQ(Data->DataLink->DataSource, ssSigGen) << c.what;
@@ -717,7 +726,7 @@ TEST_F(MainWindowTest, HardwareChangesSetTheHistogramActionTheSourceAndTheRegist
   EXPECT_FALSE(w.AdvToolPanelTabControls->PanelInStrip(w.AdvToolPanelRegistersPanel));
   state = {};
   emit Data->AppSession->hardwareChanged();
-  EXPECT_FALSE(w.ActionNewHistogram->isEnabled());
+  EXPECT_FALSE(w.Commands().action("NewHistogram")->isEnabled());
   EXPECT_EQ(w.LastADCDUTs, nullptr);
 }
 
@@ -736,7 +745,7 @@ TEST_F(MainWindowTest, TheAboutBoxShowsTheHardwareAndTheKeystrokeHelpOpensFromIt
         shown << label->text();
     about->AdvGlowButtonOK->click();
   });
-  w.ActionAbout->trigger();
+  w.Commands().action("About")->trigger();
   const QStringList half = {"Capture Board: None",    "Firmware Version: N/A", "FPGA Version: N/A",
                             "Image Map Version: N/A", "DUT Board: None",       "DUT Version: N/A",
                             "DUT Script File: N/A"};
@@ -744,9 +753,9 @@ TEST_F(MainWindowTest, TheAboutBoxShowsTheHardwareAndTheKeystrokeHelpOpensFromIt
 
   TFormKeystrokeHelp help;
   FormKeystrokeHelp = &help;
-  w.ActionKeyboardShortcuts->trigger();
+  w.Commands().action("KeyboardShortcuts")->trigger();
   EXPECT_TRUE(help.isVisible());
-  w.DisplayKeystrokeHelp(false);
+  ShowKeystrokeHelp(false);
   EXPECT_FALSE(help.isVisible());
   FormKeystrokeHelp = nullptr;
 }
@@ -769,12 +778,12 @@ TEST_F(MainWindowTest, WindowsOpenFromTheTopOfTheScreenOpenInsideIt) {
       box->close();
     }
   });
-  w.ActionAbout->trigger();
+  w.Commands().action("About")->trigger();
   EXPECT_TRUE(inside(about)) << about.top();
 
   TFormKeystrokeHelp help;
   FormKeystrokeHelp = &help;
-  w.ActionKeyboardShortcuts->trigger();
+  w.Commands().action("KeyboardShortcuts")->trigger();
   EXPECT_TRUE(inside(help.geometry())) << help.geometry().top();
   FormKeystrokeHelp = nullptr;
 }
@@ -845,7 +854,7 @@ TEST_F(BoardManagerTest, TheScanFeedsTheAboutBoxAndTheLibraryShutsDownAfterThePl
       about->AdvGlowButtonOK->click();
     }
   });
-  window->ActionAbout->trigger();
+  window->Commands().action("About")->trigger();
   EXPECT_EQ(shown.join(" | ").toStdString(),
             "DLL Version - 5.0.0.1 | Capture Board: KR5 Capture | Firmware Version: 2.0.0.7 | FPGA Version: 3.1.0.0 | "
             "Image Map Version: 1.0.0.0 | DUT Board: KT1650 | DUT Version: 1.2.3.4 | DUT Script Version: 1.1.0.0 | "
