@@ -2,10 +2,10 @@
 // copy of the same bytes (goal: at most 3 times the copy), and whole
 // captures from the simulated board through the library's exports in
 // samples per second.
-#include "krdll/description/capture/Capture_Configurations.h"
-#include "krdll/description/tree/Root.h"
 #include "krdll/boards/capture/Capture_Config_Calculator.h"
 #include "krdll/boards/capture/Sample_Unpacker.h"
+#include "krdll/description/capture/Capture_Configurations.h"
+#include "krdll/description/tree/Root.h"
 #include "tests/krdll/boards/Krdll_Library.h"
 
 #include <benchmark/benchmark.h>

@@ -1,12 +1,15 @@
-// A full one-tone analysis of one block, in the channel's calling order and
-// with the bin masks the channel passes (none excluded, all included), against
-// a bare estimated FFTW real transform of the same length, timed alternately
-// in the same loop, once the program has learned its plans for the length. "ratio" is analysis time / bare transform
-// time.
-#include "kr5/analysis/FFTWindows.h"
-#include "kr5/analysis/TACPRData.h"
-#include "kr5/analysis/TFFT.h"
-#include "kr5/analysis/TFFTStatistics.h"
+// A one-tone analysis of one block as a channel's worker makes it for an FFT
+// plot: every per-block pass, from the raw block's conversion of signed
+// capture codes through the general statistics and the engine's analysis to
+// the spectrum handed to the display, with the channel's bin masks (none
+// excluded, all included). Timed against the program's own transform of the
+// same length and a one-thread estimated FFTW plan, alternately in the same
+// loop, once the program has learned its plans for the length. "ratio" is
+// analysis time / the program's transform time, "ratio_1thread" analysis
+// time / the one-thread plan's.
+#include "kr5/channels/TChannelAnalysis.h"
+#include "kr5/channels/TChannelJob.h"
+#include "kr5/channels/TChannelResults.h"
 #include "platform/dataflow/RealBuffer.h"
 
 #include "bench/spectrum_ratio.h"
@@ -14,44 +17,44 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
 
-struct Masks {
-  explicit Masks(std::size_t bins) : exclusion(bins, 0), inclusion(bins, 1) {}
-  std::vector<std::uint8_t> exclusion, inclusion;
-};
+constexpr int kFFTPlot = 2;
 
-void analyseBlock(TFFT& fft, const kr::RealBuffer& block, const Masks& masks) {
-  fft.BeginUpdate();
-  fft.SetAverageCount(0);
-  fft.SetAverageType(atTrueAverage);
-  fft.TwoTone = 0;
-  fft.SetHarmonicCount(7);
-  fft.SetDCExclusionBinCount(10);
-  fft.SetFundamentalExclusionBinCount(10);
-  fft.SetHarmonicExclusionBinCount(10);
-  fft.SetWindowType(fftwtCos4Term);
-  fft.SetBitsPerSample(12);
-  fft.SamplingRate = 1e8;
-  fft.Calculate(block, masks.exclusion.data(), masks.inclusion.data());
-  fft.EndUpdate();
+TChannelJob blockJob(const std::vector<double>& codes) {
+  TChannelJob job;
+  job.PlotType = kFFTPlot;
+  job.SamplingRate = 1e8;
+  job.SampleWidth = 12;
+  job.LinkSampleWidth = 12;
+  job.Controls.WindowIndex = 7; // the four-term cosine window
+  job.Controls.AutoOmittedBins = false;
+  // Captured codes arrive as two's-complement values around zero.
+  std::vector<double> signedCodes(codes);
+  for (double& code : signedCodes)
+    code -= 2048.0;
+  job.Samples = kr::RealBuffer(std::move(signedCodes));
+  job.Exclusion.assign(codes.size() / 2, 0);
+  job.Inclusion.assign(codes.size() / 2, 1);
+  return job;
 }
 
 void BM_OneToneAnalysis(benchmark::State& state) {
   const std::vector<double> codes = spectrum_bench::sineCodes(static_cast<int>(state.range(0)));
-  spectrum_bench::BareTransform bare(codes);
-  TFFTStatistics statistics;
-  TACPRData acpr;
-  TFFT fft(&statistics, &acpr, 1);
-  const Masks masks(codes.size() / 2);
-  const kr::RealBuffer block(codes.data(), codes.size()); // the channel hands its block on shared
-  analyseBlock(fft, block, masks); // storage, window and plans made once, as for the first block
+  spectrum_bench::ReferenceTransforms references(codes);
+  TChannelAnalysis analysis(0, 1, nullptr);
+  const TChannelJob job = blockJob(codes);
+  // Storage, window and plans made once, as for the first block; then each
+  // block's results are made in the arrays of the one before, as the worker
+  // hands them back.
+  TChannelResults results = analysis.Run(job);
   spectrum_bench::waitForLearnedPlans();
-  bare.timeAgainst(state, "analysis", [&] {
-    analyseBlock(fft, block, masks);
-    benchmark::DoNotOptimize(statistics.SNR);
+  references.timeAgainst(state, "analysis", [&] {
+    results = analysis.Run(job, std::move(results));
+    benchmark::DoNotOptimize(analysis.Statistics().SNR);
   });
 }
 

@@ -1,8 +1,8 @@
 // One block of the generator bank: eight enabled sine units with thermal
-// noise, added and quantized to 12 bits, against a bare FFTW real transform
+// noise, added and quantized to 12 bits, against the program's own transform
 // of the same length, timed alternately in the same loop. Each unit is set
 // as the generator panel's start sets it (waveform, then noise). "ratio" is
-// block time / bare transform time; the goal is below 1.
+// block time / the program's transform time; the goal is below 1.
 #include "bench/spectrum_ratio.h"
 #include "kr5/siggen/TCompositeWaveformQuantizer.h"
 #include "kr5/siggen/TSampledWaveformGenerator.h"
@@ -13,7 +13,7 @@ namespace {
 
 void BM_NoisyBankBlock(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  spectrum_bench::BareTransform bare(spectrum_bench::sineCodes(n));
+  spectrum_bench::ReferenceTransforms references(spectrum_bench::sineCodes(n));
   TCompositeWaveformQuantizer bank(8, n);
   bank.setParameters(true, 1e8, 12, false);
   const auto block = [&] {
@@ -26,7 +26,7 @@ void BM_NoisyBankBlock(benchmark::State& state) {
     benchmark::DoNotOptimize(bank.composite());
   };
   block(); // first-block allocations, as at the panel's first start
-  bare.timeAgainst(state, "block", block);
+  references.timeAgainst(state, "block", block);
 }
 
 } // namespace

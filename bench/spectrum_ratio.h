@@ -1,7 +1,11 @@
 #pragma once
 
 // Shared by the spectrum benchmarks: a block of 12-bit codes and the timing
-// of one block's work against a bare FFTW real transform of the same length.
+// of one block's work against the program's own transform of the same length
+// and against a one-thread estimated FFTW plan.
+#include "kr5/analysis/FFTFunctions.h"
+#include "kr5/analysis/TWindowedDFTResults.h"
+#include "platform/dsp/Complex.h"
 #include "platform/dsp/FftPlans.h"
 
 #include <benchmark/benchmark.h>
@@ -48,14 +52,16 @@ inline void waitForLearnedPlans() {
   kr::FftPlans::waitUntilLearned();
 }
 
-// The bare estimated plans of the lengths the benches use, made before main:
-// once the program has learned plans in this process, FFTW's estimate would
-// draw on that wisdom and the reference would be a measured plan. FFTW's
-// threads are set up first, as the program's plans do: the planner takes its
-// set of algorithms from its first plan, and without the threaded ones first
-// it measured an in-place transform of 1,048,576 points twice as slow.
-inline std::map<int, fftw_plan> makeBarePlans() {
+// The one-thread estimated plans of the lengths the benches use, made before
+// main: once the program has learned plans in this process, FFTW's estimate
+// would draw on that wisdom and the reference would be a measured plan.
+// FFTW's threads are set up first, as the program's plans do: the planner
+// takes its set of algorithms from its first plan, and without the threaded
+// ones first it measured an in-place transform of 1,048,576 points twice as
+// slow.
+inline std::map<int, fftw_plan> makeOneThreadPlans() {
   fftw_init_threads();
+  fftw_plan_with_nthreads(1);
   std::map<int, fftw_plan> plans;
   for (const int n : {65536, 1048576}) {
     double* in = fftw_alloc_real(n);
@@ -66,51 +72,75 @@ inline std::map<int, fftw_plan> makeBarePlans() {
   }
   return plans;
 }
-inline const std::map<int, fftw_plan> barePlans = makeBarePlans();
+inline const std::map<int, fftw_plan> oneThreadPlans = makeOneThreadPlans();
 
-// A bare FFTW real transform of the block. Made before the work's own
-// storage, so that neither side gains from where the other's arrays lie.
-class BareTransform {
+// The two references a block's work is timed against: the program's own
+// transform of the block (its plan kind, threads and placement: out of place
+// below TWindowedDFTResults::kInPlaceFrom, in place from there), and a plain
+// one-thread estimated FFTW plan. Made before the work's own storage, so that
+// neither side gains from where the other's arrays lie.
+class ReferenceTransforms {
 public:
-  explicit BareTransform(const std::vector<double>& codes)
-      : n_(static_cast<int>(codes.size())), in_(fftw_alloc_real(n_)), out_(fftw_alloc_complex(n_ / 2 + 1)),
-        plan_(barePlans.at(n_)) {
+  explicit ReferenceTransforms(const std::vector<double>& codes)
+      : codes_(codes), n_(static_cast<int>(codes.size())), in_(fftw_alloc_real(n_)),
+        out_(fftw_alloc_complex(n_ / 2 + 1)), plan_(oneThreadPlans.at(n_)), own_(n_ / 2 + 1),
+        inPlace_(n_ >= TFFT::TWindowedDFTResults::kInPlaceFrom) {
     std::copy(codes.begin(), codes.end(), in_);
+    ownTransform(); // the program's plan for the length made before the timing
   }
-  ~BareTransform() {
+  ~ReferenceTransforms() {
     fftw_free(out_);
     fftw_free(in_);
   }
-  BareTransform(const BareTransform&) = delete;
-  BareTransform& operator=(const BareTransform&) = delete;
+  ReferenceTransforms(const ReferenceTransforms&) = delete;
+  ReferenceTransforms& operator=(const ReferenceTransforms&) = delete;
 
-  // Runs work() and the bare transform alternately in the same loop, so both
-  // see the same machine load. Counters: "ratio" (work time / bare time),
-  // "bare_us" and "<label>_us" per block.
+  // Runs work() and both references alternately in the same loop, so all
+  // three see the same machine load. Counters: "ratio" (work time / the
+  // program's own transform), "ratio_1thread" (work time / the one-thread
+  // estimated plan), and "own_us", "1thread_us" and "<label>_us" per block.
   template <typename Work> void timeAgainst(benchmark::State& state, const char* label, Work&& work) {
     using Clock = std::chrono::steady_clock;
-    double bareSeconds = 0.0;
+    double ownSeconds = 0.0;
+    double oneThreadSeconds = 0.0;
     double workSeconds = 0.0;
     for (auto _ : state) {
+      state.PauseTiming();
+      if (inPlace_) // the program windows the block into the array it transforms
+        std::copy(codes_.begin(), codes_.end(), reinterpret_cast<double*>(own_.data()));
+      state.ResumeTiming();
       const auto t0 = Clock::now();
+      ownTransform();
+      const auto t1 = Clock::now();
       fftw_execute_dft_r2c(plan_, in_, out_);
       benchmark::DoNotOptimize(out_);
-      const auto t1 = Clock::now();
-      work();
       const auto t2 = Clock::now();
-      bareSeconds += std::chrono::duration<double>(t1 - t0).count();
-      workSeconds += std::chrono::duration<double>(t2 - t1).count();
+      work();
+      const auto t3 = Clock::now();
+      ownSeconds += std::chrono::duration<double>(t1 - t0).count();
+      oneThreadSeconds += std::chrono::duration<double>(t2 - t1).count();
+      workSeconds += std::chrono::duration<double>(t3 - t2).count();
     }
-    state.counters["ratio"] = workSeconds / bareSeconds;
-    state.counters["bare_us"] = 1e6 * bareSeconds / state.iterations();
+    state.counters["ratio"] = workSeconds / ownSeconds;
+    state.counters["ratio_1thread"] = workSeconds / oneThreadSeconds;
+    state.counters["own_us"] = 1e6 * ownSeconds / state.iterations();
+    state.counters["1thread_us"] = 1e6 * oneThreadSeconds / state.iterations();
     state.counters[std::string(label) + "_us"] = 1e6 * workSeconds / state.iterations();
   }
 
 private:
+  void ownTransform() {
+    kr_dft_half(inPlace_ ? nullptr : in_, own_.data(), n_);
+    benchmark::DoNotOptimize(own_.data());
+  }
+
+  std::vector<double> codes_;
   int n_;
   double* in_;
   fftw_complex* out_;
   fftw_plan plan_;
+  std::vector<kr::Complex> own_;
+  bool inPlace_;
 };
 
 } // namespace spectrum_bench

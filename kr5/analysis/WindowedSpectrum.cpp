@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -15,23 +16,50 @@ namespace {
 constexpr double kDbFloor = 2.2204e-16;
 const double kDb20PerNeper = 20.0 / std::log(10.0);
 
+// The lower half of the time-domain window (the upper half mirrors it): the
+// inverse transform of a kernel that is real, even and nonzero only at bins
+// -reach … reach, which is a sum of reach cosines. Summed directly, with
+// cos(k·theta) from the Chebyshev recurrence, so that a window for a block
+// of millions of samples needs no kernel, window or transform of its length.
+void sumWindowCosines(const std::vector<kr::Complex>& kernel, int reach, int n, std::vector<double>& window) {
+  window.resize(static_cast<std::size_t>(n / 2 + 1));
+  const double step = 2.0 * std::numbers::pi / n;
+  for (int m = 0; m <= n / 2; ++m) {
+    const double c1 = std::cos(step * m);
+    double previous = 1.0; // cos((k - 1)·theta)
+    double current = c1;   // cos(k·theta)
+    double sum = kernel[0].real();
+    for (int k = 1; k <= reach; ++k) {
+      if (k > 1) {
+        const double next = 2.0 * c1 * current - previous;
+        previous = current;
+        current = next;
+      }
+      sum += 2.0 * kernel[static_cast<std::size_t>(k)].real() * current;
+    }
+    window[static_cast<std::size_t>(m)] = sum / n;
+  }
+}
+
 // The kernel, its noise bandwidth and the time-domain window depend only on
 // the window type and n, so they are rebuilt only when the type changes. The
-// kernel over all n bins is needed only to make the window; only its taps are
-// kept.
+// kernel's taps do not depend on n: they are taken from the shortest block
+// that holds them, in the order a block of n samples holds them (bins 0 …
+// reach, then -reach … -1).
 void buildWindow(TFFT::TWindowedDFTResults& r, int windowType, int n) {
   double threshold = 0.0;
   int binCount = 10; // stays for an unknown type, whose window is all zero
-  std::vector<kr::Complex> kernel(n);
-  kr_window_kernel(windowType, &threshold, &binCount, kernel.data(), n);
-  std::vector<double> window(n);
-  kr_idft(kernel.data(), window.data(), n);
-  r.TimeWindow.assign(window.begin(), window.begin() + (n / 2 + 1));
+  const int reach = kr_window_kernel_reach(windowType);
+  if (n < 2 * reach + 1)
+    throw FFTException("kr_window_kernel: block too short for the window's kernel");
+  std::vector<kr::Complex> kernel(static_cast<std::size_t>(2 * reach + 1));
+  kr_window_kernel(windowType, &threshold, &binCount, kernel.data(), 2 * reach + 1);
+  sumWindowCosines(kernel, reach, n, r.TimeWindow);
   r.KernelTaps.clear();
   for (const kr::Complex& tap : kernel)
     if (std::abs(tap) > threshold)
       r.KernelTaps.push_back(tap);
-  r.WindowKernel.assign(kernel.begin(), kernel.begin() + kr_window_kernel_reach(windowType) + 1);
+  r.WindowKernel.assign(kernel.begin(), kernel.begin() + reach + 1);
   // Every bin left out of the taps is zero and adds nothing to the norm.
   std::vector<double> taps(r.KernelTaps.size());
   kr_abs(r.KernelTaps.data(), taps.data(), static_cast<int>(taps.size()));

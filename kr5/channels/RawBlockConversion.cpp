@@ -3,11 +3,47 @@
 #include "kr5/core/Utility.h"
 #include "platform/dataflow/RealBuffer.h"
 
-int ConvertRawBlock(const kr::RealBuffer& in, kr::RealBuffer& out, int sourceWidth) {
-  const int width = sourceWidth > 8 ? sourceWidth : 8;
-  if (BufferHasNegativeValues(in))
-    ConvertBufferToOffsetBinary(in, out, width);
-  else
-    out = in;
-  return width;
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+TRawBlockSummary ConvertRawBlock(const kr::RealBuffer& in, kr::RealBuffer& out, int sourceWidth) {
+  TRawBlockSummary summary;
+  summary.Width = std::max(sourceWidth, 8);
+  const kr::RealBuffer from = in; // in may be out: its values stay alive while read
+  const std::span<const double> values = from.Values();
+  if (values.empty()) {
+    out = from;
+    return summary;
+  }
+  // Widths beyond 62 bits leave the block as it is: full scale would not fit
+  // the 64-bit count.
+  const int shift = std::min(summary.Width, 62);
+  const std::int64_t fullScale = (std::int64_t{1} << shift) - 1;
+  const double half = static_cast<double>((fullScale + 1) / 2);
+  const double full = static_cast<double>(fullScale);
+  const auto convert = [half, full](double v) { return v + half < full ? v + half : full; };
+
+  // Converted as it is measured: the usual two's-complement capture is then
+  // read once; an unsigned block throws its converted copy away.
+  kr::RealBuffer target = &out == &in ? kr::RealBuffer() : std::move(out);
+  if (target.Shared() || target.Size() != values.size())
+    target = kr::RealBuffer(values.size());
+  const std::span<double> codes = target.Writable();
+  double lowest = std::numeric_limits<double>::infinity();
+  double highest = -std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const double v = values[i];
+    lowest = v < lowest ? v : lowest;
+    highest = v > highest ? v : highest;
+    codes[i] = convert(v);
+  }
+  summary.SpannedWidth = SampleWidthOfRange(lowest, highest);
+  const bool moved = lowest < 0.0 && summary.Width <= 62;
+  out = moved ? std::move(target) : from;
+  summary.Converted.LowestCode = moved ? convert(lowest) : lowest;
+  summary.Converted.HighestCode = moved ? convert(highest) : highest;
+  summary.Converted.MeanCode = (summary.Converted.LowestCode + summary.Converted.HighestCode) * 0.5;
+  return summary;
 }

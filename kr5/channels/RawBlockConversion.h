@@ -1,8 +1,20 @@
 #pragma once
 
+#include "kr5/channels/TGeneralStats.h"
+
 namespace kr {
 class RealBuffer;
 }
+
+// What the raw stage learns of a block in the one pass that converts it.
+struct TRawBlockSummary {
+  // The width the block is converted at.
+  int Width = 8;
+  // The bits the raw block's values span (CalculateSampleWidth).
+  int SpannedWidth = 0;
+  // The lowest and highest code after the conversion, and their midpoint.
+  TGeneralStats Converted;
+};
 
 // The raw stage's conversion of a received block into the codes the later
 // stages work on. Codes arrive unsigned (offset binary) or, from some
@@ -10,5 +22,7 @@ class RealBuffer;
 // statistics and the FFT's full scale all expect offset binary. A block with
 // any negative value is moved up by half of full scale and limited to full
 // scale; an unsigned block passes unchanged. The width is the source's, but
-// never below 8 bits. Returns the width used.
-int ConvertRawBlock(const kr::RealBuffer& in, kr::RealBuffer& out, int sourceWidth);
+// never below 8 bits. One pass over the block measures it and converts it:
+// a long block is read once per capture, not once per figure. out's memory
+// is reused when it is its own and of the block's length.
+TRawBlockSummary ConvertRawBlock(const kr::RealBuffer& in, kr::RealBuffer& out, int sourceWidth);

@@ -5,6 +5,7 @@
 #include "kr5/channels/TChannelJob.h"
 #include "kr5/channels/TChannelProcessingChain.h"
 #include "kr5/channels/TChannelResults.h"
+#include "kr5/channels/TGeneralStats.h"
 #include "platform/dataflow/RealBuffer.h"
 #include "platform/dataflow/SharedValues.h"
 
@@ -67,6 +68,10 @@ private:
   std::unique_ptr<TFFT> fft_;
   // The last block the raw stage converted, for the next one's values.
   kr::RealBuffer converted_;
+  // The codes the raw stage handed on last and their range, which the
+  // general statistics take instead of reading the block again.
+  const double* convertedCodes_ = nullptr;
+  TGeneralStats convertedStats_;
   // The X values handed out last, with their first value and step.
   kr::SharedValues xAxis_;
   double xFirst_ = 0.0;

@@ -56,16 +56,19 @@ void TChannelAnalysis::rawStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
   results_.HasRaw = true;
   // A block to convert goes into the memory of the last one converted.
   out = std::exchange(converted_, kr::RealBuffer());
-  setSampleWidth(ConvertRawBlock(in, out, job.LinkSampleWidth));
-  const int spanned = CalculateSampleWidth(raw);
-  if (width_ < spanned)
-    setSampleWidth(spanned);
+  const TRawBlockSummary summary = ConvertRawBlock(in, out, job.LinkSampleWidth);
+  setSampleWidth(summary.Width);
+  if (width_ < summary.SpannedWidth)
+    setSampleWidth(summary.SpannedWidth);
+  convertedStats_ = summary.Converted;
+  convertedCodes_ = out.Data();
 }
 
 void TChannelAnalysis::generalStatsStage(const kr::RealBuffer& in) {
   const TMethodLog log(logger_, "SLGenericRealGeneralStatsProcessData",
                        QString::asprintf("SLGenericRealGeneralStatsProcessData (Ch %d)", channel_));
-  results_.GeneralStats = GeneralStatsOf(in.Values());
+  // The raw stage measured the codes it handed on while converting them.
+  results_.GeneralStats = in.Data() == convertedCodes_ ? convertedStats_ : GeneralStatsOf(in.Values());
   results_.HasGeneralStats = true;
 }
 
@@ -181,8 +184,7 @@ void TChannelAnalysis::linearityStage(const kr::RealBuffer& in, kr::RealBuffer& 
     return;
   }
   std::vector<double> curve;
-  if (!CalculateINLDNL(std::vector<double>(histogram.begin(), histogram.end()), curve, statistics, width_,
-                       plotType))
+  if (!CalculateINLDNL(std::vector<double>(histogram.begin(), histogram.end()), curve, statistics, width_, plotType))
     notice(QStringLiteral("Channel %1: Histogram data contains insufficient codes for %2 calculations.")
                .arg(channel_)
                .arg(plotType == kINLDNLPlotTypeDNL ? QStringLiteral("DNL") : QStringLiteral("INL")));
@@ -209,8 +211,7 @@ void TChannelAnalysis::cookedStage(const kr::RealBuffer& in) {
   plot.Y = kr::SharedValues(in);
   if (job.Dump)
     DumpChannelData(in,
-                    MakeTimeStampedFileName(job.DumpFolder +
-                                                QString::asprintf("Channel_%d_Cooked_Data.txt", channel_),
+                    MakeTimeStampedFileName(job.DumpFolder + QString::asprintf("Channel_%d_Cooked_Data.txt", channel_),
                                             QStringLiteral("_"), true, true),
                     false);
   if (job.DataType == 1) {

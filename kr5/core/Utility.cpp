@@ -36,22 +36,17 @@ template <typename... Args> void logError(const char* format, const Args&... arg
     UtilityLogger->ErrorFmt(format, args...);
 }
 
-// The smallest and largest value, the maximum never below zero and the
-// minimum never above the largest double, as the width rule measures them.
+// The width rule over the values' range.
 int sampleWidthOf(std::span<const double> values) {
-  double maximum = std::numeric_limits<double>::min();
-  double minimum = std::numeric_limits<double>::max();
+  double maximum = -std::numeric_limits<double>::infinity();
+  double minimum = std::numeric_limits<double>::infinity();
   for (const double v : values) {
     if (v > maximum)
       maximum = v;
     if (v < minimum)
       minimum = v;
   }
-  const double span = std::trunc(maximum + (minimum <= 0.0 ? std::fabs(minimum) : 0.0));
-  if (!(span < 9223372036854775808.0)) // also catches infinity
-    return -1;
-  // The bits needed to hold the span: 256 needs 9, 255 needs 8.
-  return span >= 1.0 ? FloorLog2(static_cast<std::uint64_t>(span)) + 1 : 0;
+  return SampleWidthOfRange(minimum, maximum);
 }
 
 QDateTime localNow() {
@@ -148,6 +143,17 @@ bool IsFlatData(const TXYData& data) {
     if (!(v == data.Y.front()))
       return false;
   return true;
+}
+
+int SampleWidthOfRange(double lowest, double highest) {
+  // An empty range, or one of values all below zero, measures from zero.
+  const double maximum = std::max(highest, std::numeric_limits<double>::min());
+  const double minimum = std::min(lowest, std::numeric_limits<double>::max());
+  const double span = std::trunc(maximum + (minimum <= 0.0 ? std::fabs(minimum) : 0.0));
+  if (!(span < 9223372036854775808.0)) // also catches infinity
+    return -1;
+  // The bits needed to hold the span: 256 needs 9, 255 needs 8.
+  return span >= 1.0 ? FloorLog2(static_cast<std::uint64_t>(span)) + 1 : 0;
 }
 
 int CalculateSampleWidth(const TXYData& data) { return sampleWidthOf(data.Y); }

@@ -37,6 +37,9 @@ bool IsFlatData(const TXYData& data);
 // all are positive or all negative (codes 0 to 256 need 9 bits, -128 to 127
 // need 8); 0 for no values, -1 when the span is not a finite 63-bit number.
 int CalculateSampleWidth(const TXYData& data);
+// The same, for values from lowest to highest (an empty range: lowest
+// infinity, highest minus infinity).
+int SampleWidthOfRange(double lowest, double highest);
 // Moves two's-complement Y values to offset binary: adds half scale, limits
 // to full scale. A width of 0 or less is worked out as CalculateSampleWidth
 // plus one. Returns the width used, -1 when no usable width results.

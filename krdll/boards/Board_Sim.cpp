@@ -1,12 +1,12 @@
 #include "krdll/boards/Board_Sim.h"
 
-#include "krdll/description/board/Board_Property.h"
-#include "krdll/description/board/Sim_Properties.h"
-#include "krdll/boards/Board_Protocol.h"
-#include "krdll/boards/Board_Services.h"
 #include "krdll/api/cmd_def.h"
 #include "krdll/api/interface_id_def.h"
 #include "krdll/api/rsp_def.h"
+#include "krdll/boards/Board_Protocol.h"
+#include "krdll/boards/Board_Services.h"
+#include "krdll/description/board/Board_Property.h"
+#include "krdll/description/board/Sim_Properties.h"
 
 #include <algorithm>
 #include <cstring>
@@ -62,8 +62,28 @@ int Board_Sim::bulk_read(int endpoint, int length, std::uint8_t* buffer) {
   else if (endpoint == ep_data_in && eeprom_read_.pending)
     read_eeprom_piece(buffer, length);
   else if (endpoint == ep_data_in)
-    std::generate_n(buffer, length, [this] { return random_byte(); });
+    fill_random(buffer, length);
   return length;
+}
+
+void Board_Sim::fill_random(std::uint8_t* buffer, int length) {
+  // SplitMix64: every output bit is uniform and a step is a few
+  // instructions, which per-byte draws of a 32-bit engine are not.
+  const auto next = [this] {
+    std::uint64_t z = (generator_state_ += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  };
+  int at = 0;
+  for (; at + 8 <= length; at += 8) {
+    const std::uint64_t word = next();
+    std::memcpy(buffer + at, &word, sizeof word);
+  }
+  if (at < length) {
+    const std::uint64_t word = next();
+    std::memcpy(buffer + at, &word, static_cast<std::size_t>(length - at));
+  }
 }
 
 void Board_Sim::read_eeprom_piece(std::uint8_t* buffer, int length) {
@@ -127,7 +147,7 @@ void Board_Sim::answer_status(std::uint8_t* buffer, int length) {
     execute_cmd_seq(0, 0, nullptr, static_cast<KrWord>(length), buffer);
     break;
   case CMD_ID_FAST_SPI:
-    std::generate_n(buffer, length, [this] { return random_byte(); });
+    fill_random(buffer, length);
     break;
   case CMD_ID_FPGA_GET_VERSION:
     put({fpga_version, RSP_SUCCESS});
@@ -156,7 +176,7 @@ void Board_Sim::answer_status(std::uint8_t* buffer, int length) {
 bool Board_Sim::execute_cmd_seq(KrWord, KrWord, const std::uint8_t*, KrWord rx_length, std::uint8_t* rx) {
   if (rx_length == 0 || !rx)
     return false;
-  std::generate_n(rx, rx_length - 1, [this] { return random_byte(); });
+  fill_random(rx, static_cast<int>(rx_length - 1));
   rx[rx_length - 1] = RSP_SUCCESS;
   return true;
 }

@@ -4,14 +4,15 @@
 #include "krdll/boards/eeprom/Sim_Eeprom_Images.h"
 
 #include <cstdint>
-#include <random>
 
 // A capture board without hardware: it remembers the last command written
 // and answers each status read the way the board firmware would, serves the
 // CPU and DUT EEPROM reads from images it builds from the simulator
 // settings, and fills data reads (the samples of a capture) and sequence
 // replies from a generator with a fixed seed, so every run of a board gives
-// the same bytes.
+// the same bytes. The generator gives eight uniform bytes a step: a
+// simulated capture of a million samples costs well under a millisecond, so
+// measurements of the program are not measurements of its stand-in board.
 class Board_Sim : public Board {
 public:
   // The version the simulated FPGA reports: 1.0.
@@ -31,7 +32,8 @@ public:
 private:
   void answer_status(std::uint8_t* buffer, int length);
   void read_eeprom_piece(std::uint8_t* buffer, int length);
-  std::uint8_t random_byte() { return static_cast<std::uint8_t>(generator_()); }
+  // Fills length bytes, uniformly distributed, from the generator.
+  void fill_random(std::uint8_t* buffer, int length);
   std::int32_t sim_integer(const char* key, std::int32_t fallback);
 
   std::uint32_t sim_vid_;
@@ -48,5 +50,5 @@ private:
     int offset = 0;
     bool pending = false;
   } eeprom_read_;
-  std::mt19937 generator_{seed};
+  std::uint64_t generator_state_ = seed;
 };

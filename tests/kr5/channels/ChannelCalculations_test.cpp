@@ -11,6 +11,8 @@
 
 namespace {
 
+// One pass converts the block and measures it: the width used, the bits the
+// raw values span, and the range of the converted codes.
 TEST(RawBlockConversion, SignedBlocksMoveToOffsetBinaryOfAtLeastEightBits) {
   struct Case {
     const char* name;
@@ -18,21 +20,45 @@ TEST(RawBlockConversion, SignedBlocksMoveToOffsetBinaryOfAtLeastEightBits) {
     int width;
     std::vector<double> out;
     int used;
+    int spanned;
+    double lowest;
+    double highest;
   };
   const Case cases[] = {
-      {"signed 12 bits", {-2048, -1, 0, 2047}, 12, {0, 2047, 2048, 4095}, 12},
-      {"beyond full scale clamps", {-2048, 4000}, 12, {0, 4095}, 12},
-      {"below 8 bits counts as 8", {-128, 127, 200}, 6, {0, 255, 255}, 8},
-      {"unsigned passes unchanged", {0, 200, 300}, 6, {0, 200, 300}, 8},
-      {"still negative stays", {-5000, 0}, 12, {-2952, 2048}, 12},
+      {"signed 12 bits", {-2048, -1, 0, 2047}, 12, {0, 2047, 2048, 4095}, 12, 12, 0, 4095},
+      {"beyond full scale clamps", {-2048, 4000}, 12, {0, 4095}, 12, 13, 0, 4095},
+      {"below 8 bits counts as 8", {-128, 127, 200}, 6, {0, 255, 255}, 8, 9, 0, 255},
+      {"unsigned passes unchanged", {0, 200, 300}, 6, {0, 200, 300}, 8, 9, 0, 300},
+      {"still negative stays", {-5000, 0}, 12, {-2952, 2048}, 12, 13, -2952, 2048},
+      {"empty", {}, 12, {}, 12, 0, 1e9, -1e9},
   };
   for (const Case& c : cases) {
     const kr::RealBuffer in(c.in);
     kr::RealBuffer out = in;
-    EXPECT_EQ(ConvertRawBlock(in, out, c.width), c.used) << c.name;
+    const TRawBlockSummary summary = ConvertRawBlock(in, out, c.width);
+    EXPECT_EQ(summary.Width, c.used) << c.name;
+    EXPECT_EQ(summary.SpannedWidth, c.spanned) << c.name;
+    EXPECT_EQ(summary.Converted.LowestCode, c.lowest) << c.name;
+    EXPECT_EQ(summary.Converted.HighestCode, c.highest) << c.name;
+    EXPECT_EQ(summary.Converted.MeanCode, c.in.empty() ? 0.0 : (c.lowest + c.highest) / 2) << c.name;
     EXPECT_EQ(std::vector<double>(out.Values().begin(), out.Values().end()), c.out) << c.name;
     EXPECT_EQ(std::vector<double>(in.Values().begin(), in.Values().end()), c.in) << c.name << ": input untouched";
   }
+}
+
+// A block converted into the memory of the one before writes over it instead
+// of allocating, and never over memory another reader still holds.
+TEST(RawBlockConversion, ReusesItsOwnTargetAndNeverWritesASharedOne) {
+  const kr::RealBuffer in(std::vector<double>{-1, 1});
+  kr::RealBuffer own(2);
+  const double* memory = own.Data();
+  ConvertRawBlock(in, own, 8);
+  EXPECT_EQ(own.Data(), memory);
+  kr::RealBuffer shared(2);
+  const kr::RealBuffer reader = shared;
+  ConvertRawBlock(in, shared, 8);
+  EXPECT_NE(shared.Data(), reader.Data());
+  EXPECT_EQ(reader.Values()[0], 0.0);
 }
 
 TEST(GeneralStats, LowestHighestAndMidpoint) {

@@ -1,10 +1,13 @@
 #include "Manager_Test_Support.h"
 
+#include "krdll/api/interface_id_def.h"
 #include "krdll/boards/Board_Protocol.h"
 #include "krdll/boards/eeprom/Sim_Eeprom_Images.h"
-#include "krdll/api/interface_id_def.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace kr::test {
 namespace {
@@ -109,6 +112,29 @@ TEST_F(Board_Sim_Test, CaptureRepliesAlternateAndSamplesRepeatFromRunToRun) {
   std::uint8_t rx[5] = {};
   EXPECT_TRUE(first.execute_cmd_seq(0, 0, nullptr, 5, rx));
   EXPECT_EQ(rx[4], RSP_SUCCESS);
+}
+
+// The samples of a simulated capture are uniform bytes, also when the reads
+// are not whole steps of the generator: a flat histogram (chi-square far
+// below its 0.1 % bound for 255 degrees of freedom, about 330).
+TEST_F(Board_Sim_Test, SamplesAreUniformBytesInReadsOfAnyLength) {
+  start();
+  Board_Sim board(*services, 0, 0xFFFF, 0xFFFF, 1);
+  std::vector<std::uint8_t> block(1 << 20);
+  int at = 0;
+  for (int piece = 1; at < static_cast<int>(block.size()); piece = piece % 4093 + 7) {
+    const int length = std::min(piece, static_cast<int>(block.size()) - at);
+    EXPECT_EQ(board.bulk_read(2, length, block.data() + at), length);
+    at += length;
+  }
+  std::vector<double> counts(256);
+  for (const std::uint8_t byte : block)
+    ++counts[byte];
+  const double expected = static_cast<double>(block.size()) / 256.0;
+  double chiSquare = 0.0;
+  for (const double count : counts)
+    chiSquare += (count - expected) * (count - expected) / expected;
+  EXPECT_LT(chiSquare, 330.0);
 }
 
 TEST_F(Board_Sim_Test, FpgaLoadProgramsTheSimulatedFpga) {
