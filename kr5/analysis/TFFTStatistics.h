@@ -10,6 +10,9 @@ struct TFFTHarmonic {
   // The index of the mark a channel's overlay draws for this entry in its
   // table; the engine never writes it.
   int MarkerIndex = -1;
+  // False for a harmonic folded onto DC or a tone: its amplitude is theirs,
+  // and it shows as not available.
+  bool Measurable = true;
 };
 
 // One intermodulation product of a two-tone analysis.
@@ -20,6 +23,8 @@ struct TFFTIMDProduct {
   // The index of the mark a channel's overlay draws for this product in its
   // table; the engine never writes it.
   int MarkerIndex = -1;
+  // False for a product that landed on DC or a tone.
+  bool Measurable = true;
 };
 
 // The intermodulation products of a two-tone analysis in two rows: row 0 the
@@ -53,6 +58,9 @@ struct TFFTStatistics {
   double Tone2Bin = 0.0;
   double SNR = 0.0;
   double THD = 0.0;
+  // False when every harmonic folded onto DC or a tone: THD is then not
+  // available.
+  bool THDMeasurable = true;
   double SINAD = 0.0;
   double ENOB = 0.0;
   double PeakSFDR = 0.0;
