@@ -1,13 +1,5 @@
 #include "kr5/readouts/TFormFFT2ToneReadouts.h"
 
-#include "kr5/channels/ModuleLogger.h"
-#include "kr5/channels/TFormPlotChannel.h"
-#include "kr5/channels/TPlotContext.h"
-#include "kr5/channels/TPlotWindowServices.h"
-#include "kr5/channels/TReadoutServices.h"
-#include "kr5/core/CommonUtility.h"
-#include "kr5/core/TMethodLog.h"
-#include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/readouts/ReadoutWidgets.h"
 #include "kr5/readouts/TFFTViewControls.h"
 #include "kr5/readouts/TFormACPRReadouts.h"
@@ -16,6 +8,14 @@
 #include "kr5/readouts/TReadoutPanelControls.h"
 #include "kr5/readouts/TSamplingRateOverrideGroup.h"
 #include "kr5/readouts/TToneReadoutGroup.h"
+#include "kr5/channels/ModuleLogger.h"
+#include "kr5/channels/TFormPlotChannel.h"
+#include "kr5/channels/TPlotContext.h"
+#include "kr5/channels/TPlotWindowServices.h"
+#include "kr5/channels/TReadoutServices.h"
+#include "kr5/core/CommonUtility.h"
+#include "kr5/core/TMethodLog.h"
+#include "kr5/core/TMyCodeSiteObject.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "kr5/readouts/TToneReadoutGroup.h"
 
-#include "kr5/core/CommonUtility.h"
 #include "kr5/readouts/ReadoutWidgets.h"
+#include "kr5/core/CommonUtility.h"
 
 #include <QGridLayout>
 #include <QLabel>
