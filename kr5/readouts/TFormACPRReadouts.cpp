@@ -167,6 +167,12 @@ void TFormACPRReadouts::UpdateDisplay() {
     palette.setColor(QPalette::WindowText, RangeError ? QColor(Qt::red) : setupColor_);
     LabelMeasurementSetupLabel->setPalette(palette);
   }
+  // A channel set outside the spectrum measures nothing: its powers are not
+  // available, not zero.
+  if (RangeError) {
+    ResetDisplay();
+    return;
+  }
   const double values[] = {ACPR.VppAmplitude, ACPR.PeakBin,       ACPR.ChannelPower, ACPR.UpperPower,
                            ACPR.LowerPower,   ACPR.AltUpperPower, ACPR.AltLowerPower};
   for (std::size_t i = 0; i < ValueLabels.size(); ++i)

@@ -51,6 +51,21 @@ TEST(FFTReadouts, HarmonicRowsBeyondTheCountReadNotAvailable) {
   EXPECT_GT(rows.LabelFundamentalFreq->text().size(), 13) << "a long frequency is shown whole";
 }
 
+// A harmonic folded onto DC or the fundamental, and THD with none left to
+// sum, could not be measured: they read "N/A", never a number.
+TEST(FFTReadouts, FiguresThatCouldNotBeMeasuredReadNotAvailable) {
+  ReadoutFixture f;
+  TFFTStatistics s = statistics(7);
+  s.IntegratedHarmonics[3].Measurable = false;
+  s.THDMeasurable = false;
+  f.fft().UpdateDisplay(s);
+  const TToneReadoutGroup& rows = *f.fft().Readouts;
+  EXPECT_EQ(rows.HarmonicValueLabels[1]->text(), FormatPadded(QStringLiteral("%0.3n"), 8, -82.0));
+  EXPECT_EQ(rows.HarmonicValueLabels[2]->text(), QStringLiteral("     N/A"));
+  EXPECT_EQ(rows.LabelTHD->text(), QStringLiteral("     N/A"));
+  EXPECT_EQ(rows.LabelSNR->text(), FormatPadded(QStringLiteral("%0.3n"), 8, -71.25));
+}
+
 TEST(FFTReadouts, dBcChangesTheUnitsOfTheRelativeRowsOnly) {
   ReadoutFixture f;
   f.controls().SetdBUnits(0);
@@ -215,6 +230,23 @@ TEST(ACPRReadouts, RangeErrorShowsAtTheNextUpdateAndResetKeepsIt) {
   f.acpr().SetRangeError(false);
   f.acpr().UpdateDisplay();
   EXPECT_EQ(f.acpr().LabelMeasurementSetupLabel->text(), QStringLiteral("ACPR Measurement Channel Setup"));
+}
+
+// Powers measured in no channel are not available: text, not "0.000" with a
+// unit beside it.
+TEST(ACPRReadouts, AChannelOutOfRangeShowsNoPowers) {
+  ReadoutFixture f;
+  f.acpr().ACPR.ChannelPower = -75.1234;
+  f.acpr().UpdateDisplay();
+  EXPECT_EQ(f.acpr().ValueLabels[2]->text(), FormatPadded(QStringLiteral("%0.3n"), 8, -75.1234));
+  f.acpr().ACPR.ChannelPower = 0.0;
+  f.acpr().SetRangeError(true);
+  f.acpr().UpdateDisplay();
+  for (const QLabel* label : f.acpr().ValueLabels)
+    EXPECT_EQ(label->text(), QStringLiteral(" N/A")) << label->objectName().toStdString();
+  f.acpr().SetRangeError(false);
+  f.acpr().UpdateDisplay();
+  EXPECT_EQ(f.acpr().ValueLabels[2]->text(), FormatPadded(QStringLiteral("%0.3n"), 8, 0.0));
 }
 
 TEST(ACPRReadouts, PowersArePaddedToEightCharacters) {
