@@ -150,7 +150,8 @@ TChannelJob TChannelModel::makeJob(bool statistics, kr::RealBuffer samples) {
   }
   if (context_.FFTControls)
     job.Controls = *context_.FFTControls;
-  job.HarmonicCount = FFTStatistics.HarmonicCount;
+  // The count the FFT controls show, like every other setting of the job.
+  job.HarmonicCount = context_.FFTControls ? context_.FFTControls->HarmonicCountIndex + 1 : FFTStatistics.HarmonicCount;
   if (FFTAveraging && link && link->DataSource() == TChannelDataLink::dsHardware) {
     const int wanted = environment && environment->FFTAverageCount ? environment->FFTAverageCount() : 2;
     job.AverageCount = std::max(2, wanted);
@@ -258,13 +259,12 @@ void TChannelModel::adopt(TChannelResults r) {
     emit changed();
 }
 
-// The channel's own entries in the record stay: the harmonic count the FFT
-// controls set and the DC level of the trace.
+// The channel's own entry in the record stays: the DC level of the trace.
+// The harmonic count comes with the figures, the count they were analysed
+// with.
 void TChannelModel::takeStatistics(const TFFTStatistics& statistics) {
-  const int harmonics = FFTStatistics.HarmonicCount;
   const double dcLevel = FFTStatistics.DCLevel;
   FFTStatistics = statistics;
-  FFTStatistics.HarmonicCount = harmonics;
   FFTStatistics.DCLevel = dcLevel;
 }
 
