@@ -71,6 +71,9 @@ struct TFFTStatistics {
   double NoiseFloor = 0.0;   // total noise power
   double AverageNoise = 0.0; // noise power per bin
   int HarmonicCount = 7;     // the channel's harmonic count, 1 … 15; not written by the engine
+  // False when the analysis of the channel's block failed: no figure
+  // describes it, and the readouts show none. Not written by the engine.
+  bool Available = true;
   std::array<TFFTHarmonic, kHarmonicEntries> PeakHarmonics{};
   std::array<TFFTHarmonic, kHarmonicEntries> PeakHarmonics2{};
   std::array<TFFTHarmonic, kHarmonicEntries> IntegratedHarmonics{};

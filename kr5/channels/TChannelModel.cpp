@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -205,6 +206,13 @@ void TChannelModel::adopt(TChannelResults r) {
     *spare_ = std::move(r);
     return;
   }
+  // A spectrum analysed without figures (the analysis failed, or every bin
+  // was left out) leaves none of the last block's standing as if they were
+  // this one's.
+  const bool spectrumAnalysed =
+      r.Statistics || std::find_if(r.StagesRun.begin(), r.StagesRun.end(), [](const char* stage) {
+                        return std::strcmp(stage, "FFT") == 0;
+                      }) != r.StagesRun.end();
   for (const int width : r.SampleWidths)
     SetSampleWidth(width);
   if (!r.Statistics)
@@ -220,6 +228,12 @@ void TChannelModel::adopt(TChannelResults r) {
     INLDNLResults = std::move(r.INLDNLResults);
   if (r.HasInsufficientCodes)
     InsufficientCodes = r.InsufficientCodes;
+  if (spectrumAnalysed && !r.HasFFT) {
+    TFFTStatistics none;
+    none.HarmonicCount = FFTStatistics.HarmonicCount;
+    none.Available = false;
+    takeStatistics(none);
+  }
   if (r.HasFFT) {
     takeStatistics(r.FFTStatistics);
     FFTResultsPresent = true;

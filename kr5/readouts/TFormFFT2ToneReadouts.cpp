@@ -143,6 +143,10 @@ void TFormFFT2ToneReadouts::resizeEvent(QResizeEvent* event) {
 
 void TFormFFT2ToneReadouts::UpdateDisplay(const TFFTStatistics& s) {
   const TMethodLog log(Logger, "UpdateDisplay");
+  if (!s.Available) {
+    ResetDisplay();
+    return;
+  }
   if (s.FundPowersSpread) {
     View->HTMLCheckBoxDisplay2ndOrderIMD->setChecked(false);
     View->HTMLCheckBoxDisplay3rdOrderIMD->setChecked(false);

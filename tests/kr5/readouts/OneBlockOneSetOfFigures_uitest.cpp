@@ -126,4 +126,32 @@ TEST(OneBlockOneSetOfFigures, FiguresStayThroughClicksSavingAndRestarting) {
   }
 }
 
+// A block whose analysis fails leaves no figure of the block before it
+// standing as if it were this one's: the readouts show "N/A", and the user
+// is told why.
+TEST(OneBlockOneSetOfFigures, AFailedAnalysisShowsNoFigures) {
+  ReadoutFixture f;
+  f.plot.plot->Connect(1);
+  f.plot.link.Send(block());
+  f.settle();
+  const TToneReadoutGroup& rows = *f.fft().Readouts;
+  ASSERT_NE(rows.LabelSNR->text().trimmed(), QStringLiteral("N/A"));
+  // 13-bit codes from a board set to 12 bits.
+  f.plot.link.Send(kr::test::codes(4096, 13, {{401.37, 0.9}}, true));
+  f.settle();
+  ASSERT_FALSE(f.plot.ui.boxes.empty());
+  EXPECT_EQ(f.plot.ui.boxes.back().text,
+            QStringLiteral("Channel 1: the spectrum of this block could not be analysed: its codes do not fit the "
+                           "channel's sample width. Its figures are not available."));
+  EXPECT_FALSE(f.plot.channel(1).Model.FFTStatistics.Available);
+  for (const QLabel* label : {rows.LabelFundamentalAmplitude, rows.LabelSNR, rows.LabelSFDR, rows.LabelTHD,
+                              rows.LabelSINAD, rows.LabelENOB, rows.HarmonicValueLabels[0]})
+    EXPECT_EQ(label->text().trimmed(), QStringLiteral("N/A")) << label->objectName().toStdString();
+  // The next good block has figures again.
+  f.plot.link.Send(block());
+  f.settle();
+  EXPECT_TRUE(f.plot.channel(1).Model.FFTStatistics.Available);
+  EXPECT_NE(rows.LabelSNR->text().trimmed(), QStringLiteral("N/A"));
+}
+
 } // namespace
