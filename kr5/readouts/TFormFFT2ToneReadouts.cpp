@@ -1,13 +1,5 @@
 #include "kr5/readouts/TFormFFT2ToneReadouts.h"
 
-#include "kr5/readouts/ReadoutWidgets.h"
-#include "kr5/readouts/TFFTViewControls.h"
-#include "kr5/readouts/TFormACPRReadouts.h"
-#include "kr5/readouts/TFormFFTControls.h"
-#include "kr5/readouts/TPlotReadoutForms.h"
-#include "kr5/readouts/TReadoutPanelControls.h"
-#include "kr5/readouts/TSamplingRateOverrideGroup.h"
-#include "kr5/readouts/TToneReadoutGroup.h"
 #include "kr5/channels/ModuleLogger.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotContext.h"
@@ -16,6 +8,15 @@
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
+#include "kr5/readouts/ReadoutValueAccessible.h"
+#include "kr5/readouts/ReadoutWidgets.h"
+#include "kr5/readouts/TFFTViewControls.h"
+#include "kr5/readouts/TFormACPRReadouts.h"
+#include "kr5/readouts/TFormFFTControls.h"
+#include "kr5/readouts/TPlotReadoutForms.h"
+#include "kr5/readouts/TReadoutPanelControls.h"
+#include "kr5/readouts/TSamplingRateOverrideGroup.h"
+#include "kr5/readouts/TToneReadoutGroup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,6 +78,7 @@ TFormFFT2ToneReadouts::TFormFFT2ToneReadouts(TPlotReadoutForms& forms) : forms_(
         MakeValueLabel(this, QString::fromUtf8(row.valueLabel), QString::fromUtf8(row.caption).chopped(1));
     imd->addWidget(IMDValueLabels[i], static_cast<int>(i), 1);
     IMDUnitLabels[i] = MakeLabel(this, row.unitLabel, QStringLiteral("dBFS"));
+    SetReadoutValueUnit(IMDValueLabels[i], IMDUnitLabels[i]);
     imd->addWidget(IMDUnitLabels[i], static_cast<int>(i), 2);
   }
   imd->setColumnStretch(1, 1);

@@ -1,7 +1,8 @@
 #include "kr5/readouts/TToneReadoutGroup.h"
 
-#include "kr5/readouts/ReadoutWidgets.h"
 #include "kr5/core/CommonUtility.h"
+#include "kr5/readouts/ReadoutValueAccessible.h"
+#include "kr5/readouts/ReadoutWidgets.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -48,6 +49,7 @@ TToneReadoutGroup::TToneReadoutGroup(const QString& tonePart, QWidget* parent) :
       auto* unit = new QLabel(units, this);
       unit->setObjectName(QStringLiteral("Label") + tonePart + part + QStringLiteral("Units"));
       grid->addWidget(unit, line, 2);
+      SetReadoutValueUnit(value, unit);
       if (unitLabel)
         *unitLabel = unit;
     }

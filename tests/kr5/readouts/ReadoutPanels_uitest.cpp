@@ -5,6 +5,8 @@
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/TFrequencyUnits.h"
 
+#include <QAccessible>
+#include <QAccessibleTextInterface>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -64,6 +66,39 @@ TEST(FFTReadouts, FiguresThatCouldNotBeMeasuredReadNotAvailable) {
   EXPECT_EQ(rows.HarmonicValueLabels[2]->text(), QStringLiteral("     N/A"));
   EXPECT_EQ(rows.LabelTHD->text(), QStringLiteral("     N/A"));
   EXPECT_EQ(rows.LabelSNR->text(), FormatPadded(QStringLiteral("%0.3n"), 8, -71.25));
+}
+
+// A screen reader reads each value with its caption and unit, as name and
+// as text, and a value not available without a unit.
+TEST(FFTReadouts, ValuesReadWithCaptionAndUnitOverAccessibility) {
+  ReadoutFixture f;
+  TFFTStatistics s = statistics(7);
+  s.THDMeasurable = false;
+  f.fft().UpdateDisplay(s);
+  const TToneReadoutGroup& rows = *f.fft().Readouts;
+  const struct {
+    QLabel* label;
+    QString reading;
+  } cases[] = {
+      {rows.LabelSNR, QStringLiteral("SNR: ") + FormatValue(QStringLiteral("%0.3n"), -71.25) + QStringLiteral(" dBFS")},
+      {rows.LabelENOB,
+       QStringLiteral("ENOB: ") + FormatValue(QStringLiteral("%0.3n"), 11.5) + QStringLiteral(" Bits FS")},
+      {rows.HarmonicValueLabels[0],
+       QStringLiteral("Harmonic 2: ") + FormatValue(QStringLiteral("%0.3n"), -81.0) + QStringLiteral(" dBFS")},
+      {rows.LabelTHD, QStringLiteral("THD: N/A")},
+      {f.acpr().ValueLabels[2],
+       QStringLiteral("Channel Power: ") + FormatValue(QStringLiteral("%0.3n"), 0.0) + QStringLiteral(" dBFS")},
+  };
+  f.acpr().UpdateDisplay();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label->objectName().toStdString());
+    QAccessibleInterface* value = QAccessible::queryAccessibleInterface(c.label);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->text(QAccessible::Name), c.reading);
+    QAccessibleTextInterface* text = value->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), c.reading);
+  }
 }
 
 TEST(FFTReadouts, dBcChangesTheUnitsOfTheRelativeRowsOnly) {
