@@ -3,6 +3,7 @@
 #include "kr5/shell/commands/Command.h"
 
 #include <QList>
+#include <QString>
 
 #include <map>
 #include <string_view>
@@ -30,8 +31,9 @@ public:
   void fillToolBar(QToolBar& bar) const;
   // A command with nothing to run stays disabled whatever the window asks.
   void setEnabled(QAction* action, bool on) const;
-  // Makes action the one the button shows and runs.
-  static void putOnButton(QToolButton& button, QAction* action);
+  // Makes action the one the button shows and runs; name, when given, is
+  // what a screen reader calls the button instead of the action's caption.
+  static void putOnButton(QToolButton& button, QAction* action, const QString& name = QString());
   // Checks or unchecks a check command (and its button) without running it.
   static void setCheckedQuietly(QAction& action, bool checked);
 

@@ -346,7 +346,9 @@ void TFormMain::signalSourceStop() {
 void TFormMain::ActionAcquireExecute(QObject*) {
   const TMethodLog log(Logger, "ActionAcquireExecute");
   if (AdvGlowButtonAcquireContinuous->isChecked()) {
-    CommandBar::putOnButton(*AdvGlowButtonAcquire, ActionAcquireStop);
+    // The stop command's caption ("Load") shows nowhere: the button is
+    // named by what it does.
+    CommandBar::putOnButton(*AdvGlowButtonAcquire, ActionAcquireStop, ActionAcquireStop->statusTip());
     pumpOnce();
     if (dataSource() == ssSigGen) {
       // Blocks of the generators, one after another, until the stop.
