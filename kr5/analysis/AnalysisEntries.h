@@ -6,6 +6,9 @@
 struct TPeakEntry {
   std::int32_t Bin = 0;
   double Level = 0.0;
+  // False when the entry's band overlaps DC or a tone: its level is theirs,
+  // not its own, and no figure counts it.
+  bool Measurable = true;
 };
 
 // A fractional bin and a level integrated over a band of bins: every
@@ -13,4 +16,6 @@ struct TPeakEntry {
 struct TIntegratedEntry {
   double Bin = 0.0;
   double Level = 0.0;
+  // As for TPeakEntry.
+  bool Measurable = true;
 };

@@ -51,8 +51,8 @@ void AppendLogHarmonics(QStringList& fields, const TFFTHarmonicArray& peak, cons
     }
     const TFFTHarmonic& p = peak[static_cast<std::size_t>(k - 1)];
     const TFFTHarmonic& q = integrated[static_cast<std::size_t>(k - 1)];
-    fields << LogReal(p.Frequency) << LogInteger(p.Bin) << LogReal(p.Amplitude) << LogReal(q.Frequency)
-           << LogInteger(q.Bin) << LogReal(q.Amplitude);
+    fields << LogReal(p.Frequency) << LogInteger(p.Bin) << LogAmplitude(p.Amplitude, p.Measurable)
+           << LogReal(q.Frequency) << LogInteger(q.Bin) << LogAmplitude(q.Amplitude, q.Measurable);
   }
 }
 
@@ -102,8 +102,9 @@ QStringList LogFigureLabels() {
 void AppendLogFigures(QStringList& fields, const FFTStatsSnapshot& s) {
   const TFFTStatistics& st = s.Statistics;
   const TACPRData& a = ACPRFiguresOf(s);
-  for (const double v : {st.SNR, st.SINAD, st.THD, st.IntegratedSFDR, st.PeakSFDR, st.ENOB, s.MinCode, s.MaxCode,
-                         s.DCLevel, st.AverageNoise, st.NoiseFloor})
+  fields << LogReal(st.SNR) << LogReal(st.SINAD) << LogAmplitude(st.THD, st.THDMeasurable);
+  for (const double v :
+       {st.IntegratedSFDR, st.PeakSFDR, st.ENOB, s.MinCode, s.MaxCode, s.DCLevel, st.AverageNoise, st.NoiseFloor})
     fields << LogReal(v);
   fields << dBUnitsText(s.dBUnits);
   for (const double v :

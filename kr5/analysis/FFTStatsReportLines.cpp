@@ -14,6 +14,14 @@ void line(QString& text, const char* label, double value, int decimals, int feed
   text += QLatin1String(label) + ReportNumber(value, decimals) + QString(feeds, u'\n');
 }
 
+// A figure that could not be measured reads "N/A" in place of its number.
+void line(QString& text, const char* label, double value, bool measurable, int decimals, int feeds = 1) {
+  if (measurable)
+    line(text, label, value, decimals, feeds);
+  else
+    text += QLatin1String(label) + QStringLiteral("N/A") + QString(feeds, u'\n');
+}
+
 void line(QString& text, const char* label, int value, int feeds = 1) {
   text += QLatin1String(label) + QString::number(value) + QString(feeds, u'\n');
 }
@@ -41,17 +49,17 @@ void AppendReportHarmonic(QString& text, const QString& heading, const TFFTHarmo
   text += heading + u'\n';
   line(text, "  Peak Frequency:       ", peak.Frequency, 0);
   line(text, "  Peak Bin:             ", static_cast<double>(peak.Bin), 0);
-  line(text, "  Peak Amplitude:       ", peak.Amplitude, 6, 2);
+  line(text, "  Peak Amplitude:       ", peak.Amplitude, peak.Measurable, 6, 2);
   line(text, "  Integrated Frequency: ", integrated.Frequency, 0);
   line(text, "  Integrated Bin:       ", static_cast<double>(integrated.Bin), 0);
-  line(text, "  Integrated Amplitude: ", integrated.Amplitude, 6, 2);
+  line(text, "  Integrated Amplitude: ", integrated.Amplitude, integrated.Measurable, 6, 2);
 }
 
 void AppendReportFigures(QString& text, const FFTStatsSnapshot& s) {
   const TFFTStatistics& st = s.Statistics;
   line(text, "SNR:               ", st.SNR, 6);
   line(text, "SINAD:             ", st.SINAD, 6);
-  line(text, "THD:               ", st.THD, 6);
+  line(text, "THD:               ", st.THD, st.THDMeasurable, 6);
   line(text, "Integrated SFDR:   ", st.IntegratedSFDR, 6);
   line(text, "Peak SFDR:         ", st.PeakSFDR, 6);
   line(text, "ENOB:              ", st.ENOB, 6, 2);

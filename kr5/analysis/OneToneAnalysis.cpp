@@ -28,6 +28,7 @@ void kr_analyze1tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreq
   out.PeakSpur = {};
   out.IntegratedSpur = {};
   out.SNR = out.THD = out.SINAD = out.ENOB = out.NoiseFloor = out.AverageNoise = 0.0;
+  out.THDMeasurable = true;
 
   const int n = num_pts;
   const int h = n / 2;
@@ -55,18 +56,19 @@ void kr_analyze1tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreq
 
   std::vector<TPeakEntry> peakHarmonics(num_hd);
   std::vector<TIntegratedEntry> integratedHarmonics(num_hd);
+  bool anyHarmonic = false;
   for (int harmonic = 2; harmonic <= num_hd + 1; ++harmonic) {
-    const Measured m = measureAt(mag, n, kr_fold(harmonic * f0, n), harm_excl_bins, nbr);
+    Measured m = measureAt(mag, n, kr_fold(harmonic * f0, n), harm_excl_bins, nbr);
+    anyHarmonic |= markMeasured(marks, n, m, kHarmonic);
     peakHarmonics[harmonic - 2] = m.peak;
     integratedHarmonics[harmonic - 2] = m.integrated;
-    markBand(marks, m.first, m.last, kHarmonic);
   }
 
   const BinSums sums = sumBins(mag, n, marks, excl_weights, incl);
   const TIntegratedEntry fundamental{f0, bandLevel(mag, n, lf, hf, nbr)};
   const TPeakEntry peakSpur{sums.spurBin, -kr_db20(sums.spur)};
   const double spurBand = spurBandNorm(mag, n, marks, kr_clamp(sums.spurBin - harm_excl_bins, 0, h),
-                                        kr_clamp(sums.spurBin + harm_excl_bins, 0, h));
+                                       kr_clamp(sums.spurBin + harm_excl_bins, 0, h));
   const TIntegratedEntry integratedSpur{static_cast<double>(sums.spurBin), -kr_db20(spurBand / nbr)};
   const double thd = oneSidedLevel(sums.harmonicSquares, nbr);
   const NoiseFigures noise = noiseFigures(sums.noiseSquares, sums.noiseBins, sums.ndSquares, sums.ndBins, sums.included,
@@ -86,4 +88,5 @@ void kr_analyze1tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreq
   out.AverageNoise = noise.averageNoise;
   out.NoiseFloor = -noise.snr;
   out.THD = thd;
+  out.THDMeasurable = anyHarmonic;
 }

@@ -84,6 +84,8 @@ QString LogReal(double value) {
   return sign + mantissa + u'E' + QString::number(exponent);
 }
 
+QString LogAmplitude(double value, bool measurable) { return measurable ? LogReal(value) : QStringLiteral("N/A"); }
+
 QString LogInteger(int value) { return QString::number(value); }
 
 QString LogDate(const QDateTime& time) { return time.toString(QStringLiteral("MM/dd/yyyy")); }

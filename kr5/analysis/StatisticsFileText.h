@@ -20,6 +20,8 @@ QString ReportTimeText(const QDateTime& time);
 // The log's real form: 15 significant digits, trailing zeros dropped,
 // positional from 1E-4 up to 1E15, else "1.5E-7" style; "INF", "-INF", "NAN".
 QString LogReal(double value);
+// A level as LogReal, or "N/A" when it could not be measured.
+QString LogAmplitude(double value, bool measurable);
 // The log's integer form, as printf's "%i".
 QString LogInteger(int value);
 // The log's "mm/dd/yyyy" date and "hh:nn:ss" time.

@@ -204,10 +204,11 @@ void TFFT::FillStatistics() {
   s.DCLevel = WindowedResults->MagnitudedB[0];
   s.SuggestedDCExclBinCount = s.SuggestedFundExclBinCount = s.SuggestedHarmExclBinCount =
       WindowedResults->WindowBinCount;
-  auto fill = [this](TFFTHarmonic& entry, double level, double bin, int wholeBin) {
+  auto fill = [this](TFFTHarmonic& entry, double level, double bin, int wholeBin, bool measurable = true) {
     entry.Amplitude = level;
     entry.Frequency = bin * BinWidth;
     entry.Bin = wholeBin;
+    entry.Measurable = measurable;
   };
   fill(s.PeakHarmonics[0], s.FundamentalAmplitude, s.FundamentalBin, static_cast<int>(s.FundamentalBin));
   fill(s.IntegratedHarmonics[0], s.FundamentalAmplitude, s.FundamentalBin, static_cast<int>(s.FundamentalBin));
@@ -221,13 +222,13 @@ void TFFT::FillStatistics() {
   for (int k = 0; k < HarmonicCount; ++k) {
     const TPeakEntry& p = two ? r2.Tone1PeakHarmonics[k] : r1.PeakHarmonics[k];
     const TIntegratedEntry& i = two ? r2.Tone1IntegratedHarmonics[k] : r1.IntegratedHarmonics[k];
-    fill(s.PeakHarmonics[k + 1], p.Level, p.Bin, p.Bin);
-    fill(s.IntegratedHarmonics[k + 1], i.Level, i.Bin, static_cast<int>(i.Bin));
+    fill(s.PeakHarmonics[k + 1], p.Level, p.Bin, p.Bin, p.Measurable);
+    fill(s.IntegratedHarmonics[k + 1], i.Level, i.Bin, static_cast<int>(i.Bin), i.Measurable);
     if (two) {
       const TPeakEntry& p2 = r2.Tone2PeakHarmonics[k];
       const TIntegratedEntry& i2 = r2.Tone2IntegratedHarmonics[k];
-      fill(s.PeakHarmonics2[k + 1], p2.Level, p2.Bin, p2.Bin);
-      fill(s.IntegratedHarmonics2[k + 1], i2.Level, i2.Bin, static_cast<int>(i2.Bin));
+      fill(s.PeakHarmonics2[k + 1], p2.Level, p2.Bin, p2.Bin, p2.Measurable);
+      fill(s.IntegratedHarmonics2[k + 1], i2.Level, i2.Bin, static_cast<int>(i2.Bin), i2.Measurable);
     } else {
       fill(s.PeakHarmonics2[k + 1], 0.0, 0.0, 0);
       fill(s.IntegratedHarmonics2[k + 1], 0.0, 0.0, 0);
@@ -256,9 +257,11 @@ void TFFT::FillStatistics() {
         peak.Amplitude = p.Level;
         peak.Frequency = p.Bin * BinWidth;
         peak.Bin = p.Bin;
+        peak.Measurable = p.Measurable;
         integrated.Amplitude = i.Level;
         integrated.Frequency = i.Bin * BinWidth;
         integrated.Bin = i.Bin;
+        integrated.Measurable = i.Measurable;
       }
     }
   }
@@ -270,6 +273,7 @@ namespace {
 template <typename Results> void copyCommonFigures(const Results& r, TFFTStatistics& s) {
   s.SNR = r.SNR;
   s.THD = r.THD;
+  s.THDMeasurable = r.THDMeasurable;
   s.SINAD = r.SINAD;
   s.ENOB = r.ENOB;
   s.PeakSFDR = r.PeakSpur.Level;

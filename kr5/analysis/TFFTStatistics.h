@@ -10,6 +10,9 @@ struct TFFTHarmonic {
   // The index of the mark a channel's overlay draws for this entry in its
   // table; the engine never writes it.
   int MarkerIndex = -1;
+  // False for a harmonic folded onto DC or a tone: its amplitude is theirs,
+  // and it shows as not available.
+  bool Measurable = true;
 };
 
 // One intermodulation product of a two-tone analysis.
@@ -20,6 +23,8 @@ struct TFFTIMDProduct {
   // The index of the mark a channel's overlay draws for this product in its
   // table; the engine never writes it.
   int MarkerIndex = -1;
+  // False for a product that landed on DC or a tone.
+  bool Measurable = true;
 };
 
 // The intermodulation products of a two-tone analysis in two rows: row 0 the
@@ -53,6 +58,9 @@ struct TFFTStatistics {
   double Tone2Bin = 0.0;
   double SNR = 0.0;
   double THD = 0.0;
+  // False when every harmonic folded onto DC or a tone: THD is then not
+  // available.
+  bool THDMeasurable = true;
   double SINAD = 0.0;
   double ENOB = 0.0;
   double PeakSFDR = 0.0;
@@ -63,6 +71,9 @@ struct TFFTStatistics {
   double NoiseFloor = 0.0;   // total noise power
   double AverageNoise = 0.0; // noise power per bin
   int HarmonicCount = 7;     // the channel's harmonic count, 1 … 15; not written by the engine
+  // False when the analysis of the channel's block failed: no figure
+  // describes it, and the readouts show none. Not written by the engine.
+  bool Available = true;
   std::array<TFFTHarmonic, kHarmonicEntries> PeakHarmonics{};
   std::array<TFFTHarmonic, kHarmonicEntries> PeakHarmonics2{};
   std::array<TFFTHarmonic, kHarmonicEntries> IntegratedHarmonics{};

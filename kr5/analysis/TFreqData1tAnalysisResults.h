@@ -25,6 +25,9 @@ public:
   TIntegratedEntry IntegratedSpur;                   // level: integrated SFDR, positive
   double SNR = 0.0;
   double THD = 0.0;
+  // False when every harmonic folded onto DC or the fundamental: THD then
+  // sums no band at all.
+  bool THDMeasurable = true;
   double SINAD = 0.0;
   double ENOB = 0.0;
   double NoiseFloor = 0.0;

@@ -37,6 +37,10 @@ public:
   double THDPlusIMD = 0.0;
   double THD = 0.0;
   double IMD = 0.0;
+  // False when every band the figure sums folded onto DC or a tone.
+  bool THDPlusIMDMeasurable = true;
+  bool THDMeasurable = true;
+  bool IMDMeasurable = true;
   double SINAD = 0.0;
   double ENOB = 0.0;
   double NoiseFloor = 0.0;

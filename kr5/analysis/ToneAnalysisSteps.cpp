@@ -31,7 +31,7 @@ double spurBandNorm(const std::vector<double>& magnitude, int n, const std::vect
                     int last) {
   double sum = 0.0;
   for (int k = first; k <= last; ++k) {
-    const bool signal = static_cast<std::size_t>(k) < marks.size() && (marks[k] & (kDC | kTone)) != 0;
+    const bool signal = static_cast<std::size_t>(k) < marks.size() && (marks[k] & kSignal) != 0;
     const double a = magnitude[foldBin(k, n)];
     if (!signal)
       sum += a * a;
@@ -52,6 +52,17 @@ Measured measureAt(const std::vector<double>& magnitude, int n, double f, int ha
   }
   m.integrated = {f, kr_db20(std::sqrt(squares) / noiseBandwidthRoot)};
   return m;
+}
+
+bool markMeasured(std::vector<std::uint8_t>& marks, int n, Measured& m, std::uint8_t mark) {
+  bool measurable = true;
+  for (int k = m.first; k <= m.last && measurable; ++k) {
+    const std::size_t bin = static_cast<std::size_t>(foldBin(k, n));
+    measurable = bin >= marks.size() || (marks[bin] & (kDC | kTone)) == 0;
+  }
+  m.peak.Measurable = m.integrated.Measurable = measurable;
+  markBand(marks, m.first, m.last, measurable ? mark : std::uint8_t{kFolded});
+  return measurable;
 }
 
 double refineFrequency(const TFFT::TWindowedDFTResults& windowed, int b, int steps, const char* failureText) {

@@ -29,7 +29,13 @@ enum BinMark : std::uint8_t {
   kTone = 2,     // a tone's band
   kHarmonic = 4, // a harmonic's band
   kIntermod = 8, // an intermodulation product's band
+  kFolded = 16,  // a harmonic's or product's band that overlaps DC or a tone
 };
+
+// The bins that hold a signal rather than noise or distortion: a harmonic or
+// product folded onto DC or a tone cannot be told apart from it, so its bins
+// count with theirs.
+constexpr std::uint8_t kSignal = kDC | kTone | kFolded;
 
 // Sets mark on the bins first … last, clipped to 0 … H.
 void markBand(std::vector<std::uint8_t>& marks, int first, int last, std::uint8_t mark);
@@ -86,6 +92,13 @@ struct Measured {
   int last = 0;
 };
 Measured measureAt(const std::vector<double>& magnitude, int n, double f, int halfWidth, double noiseBandwidthRoot);
+
+// Whether the band m overlaps DC or a tone, its bins read through their
+// one-sided mirror; such a harmonic or product is not measurable (the
+// practice for coincident bins): its entries say so, and its band is marked
+// kFolded instead of mark, so that no distortion figure, spur or noise sum
+// counts it. Returns whether it was measurable.
+bool markMeasured(std::vector<std::uint8_t>& marks, int n, Measured& m, std::uint8_t mark);
 
 // The frequency of the tone whose peak lies in whole bin b, refined to a
 // step of 1/steps bin by correlating the spectrum around b with the window's

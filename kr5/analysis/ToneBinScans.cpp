@@ -96,10 +96,12 @@ BinSums sumBinsOf(const double* magnitude, const std::uint8_t* marks, const doub
     const std::uint8_t mark = marks[k];
     const double a = magnitude[k];
     const double included = in(k);
-    const double signalFree = (mark & (kDC | kTone)) ? 0.0 : 1.0;
-    const double hm = (mark & kHarmonic) ? included : 0.0;
-    const double im = (mark & kIntermod) ? included : 0.0;
-    const double dm = (mark & (kHarmonic | kIntermod)) ? included : 0.0;
+    const double signalFree = (mark & kSignal) ? 0.0 : 1.0;
+    // A bin of a signal is never distortion, whatever band also reaches it.
+    const double distortion = signalFree * included;
+    const double hm = (mark & kHarmonic) ? distortion : 0.0;
+    const double im = (mark & kIntermod) ? distortion : 0.0;
+    const double dm = (mark & (kHarmonic | kIntermod)) ? distortion : 0.0;
     const double nd = signalFree * ex(k) * included;
     const double noise = dm == 0.0 ? nd : 0.0;
     const double q = a * nd;

@@ -46,6 +46,7 @@ void kr_analyze2tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreq
   out.PeakSpur = {};
   out.IntegratedSpur = {};
   out.SNR = out.THDPlusIMD = out.THD = out.IMD = out.SINAD = out.ENOB = out.NoiseFloor = out.AverageNoise = 0.0;
+  out.THDPlusIMDMeasurable = out.THDMeasurable = out.IMDMeasurable = true;
 
   const int n = num_pts;
   const int h = n / 2;
@@ -95,18 +96,20 @@ void kr_analyze2tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreq
 
   std::vector<TPeakEntry> peak1(num_hd), peak2(num_hd);
   std::vector<TIntegratedEntry> integrated1(num_hd), integrated2(num_hd);
+  bool anyHarmonic = false;
   for (int tone = 0; tone < 2; ++tone) {
     const double f = tone == 0 ? f1 : f2;
     for (int harmonic = 2; harmonic <= num_hd + 1; ++harmonic) {
-      const Measured m = measureAt(mag, n, kr_fold(harmonic * f, n), harm_excl_bins, nbr);
+      Measured m = measureAt(mag, n, kr_fold(harmonic * f, n), harm_excl_bins, nbr);
+      anyHarmonic |= markMeasured(marks, n, m, kHarmonic);
       (tone == 0 ? peak1 : peak2)[harmonic - 2] = m.peak;
       (tone == 0 ? integrated1 : integrated2)[harmonic - 2] = m.integrated;
-      markBand(marks, m.first, m.last, kHarmonic);
     }
   }
 
   std::vector<std::vector<TPeakEntry>> peakIMD(std::max(num_imd - 1, 0));
   std::vector<std::vector<TIntegratedEntry>> integratedIMD(peakIMD.size());
+  bool anyProduct = false;
   for (int order = 2; order <= num_imd; ++order) {
     auto& peakRow = peakIMD[order - 2];
     auto& integratedRow = integratedIMD[order - 2];
@@ -121,10 +124,10 @@ void kr_analyze2tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreq
         // The product's frequency is kept in single precision, as its table
         // has always stored it.
         const float folded = static_cast<float>(kr_fold(frequencies[i], n));
-        const Measured m = measureAt(mag, n, folded, harm_excl_bins, nbr);
+        Measured m = measureAt(mag, n, folded, harm_excl_bins, nbr);
+        anyProduct |= markMeasured(marks, n, m, kIntermod);
         peakRow[entries[i]] = m.peak;
         integratedRow[entries[i]] = m.integrated;
-        markBand(marks, m.first, m.last, kIntermod);
       }
     }
   }
@@ -134,7 +137,7 @@ void kr_analyze2tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreq
   // One bin wider at the top than the one-tone band, but never past the spectrum.
   const int spurTop = std::min(h + 1, n - 1);
   const double spurBand = spurBandNorm(mag, n, marks, kr_clamp(sums.spurBin - harm_excl_bins, 0, spurTop),
-                                        kr_clamp(sums.spurBin + harm_excl_bins, 0, spurTop));
+                                       kr_clamp(sums.spurBin + harm_excl_bins, 0, spurTop));
   const TIntegratedEntry integratedSpur{static_cast<double>(sums.spurBin), -kr_db20(spurBand / nbr)};
   const NoiseFigures noise = noiseFigures(sums.noiseSquares, sums.noiseBins, sums.ndSquares, sums.ndBins, sums.included,
                                           nbr, "kr_analyze2tFreqData: All Noise bins excluded, SNR invalid");
@@ -163,4 +166,7 @@ void kr_analyze2tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreq
   out.THDPlusIMD = oneSidedLevel(sums.distortionSquares, nbr);
   out.THD = oneSidedLevel(sums.harmonicSquares, nbr);
   out.IMD = oneSidedLevel(sums.intermodSquares, nbr);
+  out.THDMeasurable = anyHarmonic;
+  out.IMDMeasurable = anyProduct;
+  out.THDPlusIMDMeasurable = anyHarmonic || anyProduct;
 }

@@ -42,7 +42,7 @@ QByteArray TwoToneFFTStatisticsLogLine(const FFTStatsSnapshot& s, const QDateTim
   for (const TFFTIMDProduct* p :
        {&st.PeakIMD[0][0], &st.PeakIMD[0][1], &st.PeakIMD[1][2], &st.PeakIMD[1][3], &st.IntegratedIMD[0][0],
         &st.IntegratedIMD[0][1], &st.IntegratedIMD[1][2], &st.IntegratedIMD[1][3]})
-    fields << LogReal(p->Amplitude);
+    fields << LogAmplitude(p->Amplitude, p->Measurable);
   AppendLogFigures(fields, s);
   return LogLineBytes(fields);
 }

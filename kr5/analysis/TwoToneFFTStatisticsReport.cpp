@@ -10,7 +10,8 @@
 namespace {
 
 void imdLine(QString& text, const char* label, const TFFTIMDProduct& product) {
-  text += QLatin1String(label) + ReportNumber(product.Amplitude, 6) + QStringLiteral("\n\n");
+  text += QLatin1String(label) + (product.Measurable ? ReportNumber(product.Amplitude, 6) : QStringLiteral("N/A")) +
+          QStringLiteral("\n\n");
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "kr5/analysis/AnalysisFailureText.h"
 #include "kr5/analysis/CodeHistogramINLDNL.h"
 #include "kr5/analysis/FFTException.h"
 #include "kr5/analysis/FFTIndexException.h"
@@ -81,22 +82,24 @@ void TChannelAnalysis::fftStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
 }
 
 // The engine's failures are logged; those of the analysis itself are shown
-// with the results.
+// with the results, in the user's words.
 void TChannelAnalysis::analyseSpectrum(const kr::RealBuffer& codes) {
-  const auto report = [this](const QString& text, bool show) {
+  const auto report = [this](const QString& text, const char* shown) {
     if (logger_)
       logger_->Error(text);
-    if (show)
-      results_.Errors.push_back(text);
+    if (shown)
+      results_.Errors.push_back(AnalysisFailureText(channel_, shown));
   };
   try {
     calculateFFT(codes);
   } catch (const FFTIndexException& error) {
-    report(QStringLiteral("PlotChannel::FFTProcessData: FFTIndexException - ") + QString::fromUtf8(error.what()), true);
+    report(QStringLiteral("PlotChannel::FFTProcessData: FFTIndexException - ") + QString::fromUtf8(error.what()),
+           error.what());
   } catch (const FFTException& error) {
-    report(QStringLiteral("PlotChannel::FFTProcessData: FFTException - ") + QString::fromUtf8(error.what()), true);
+    report(QStringLiteral("PlotChannel::FFTProcessData: FFTException - ") + QString::fromUtf8(error.what()),
+           error.what());
   } catch (const std::exception& error) {
-    report(QStringLiteral("PlotChannel::FFTProcessData: Exception") + QString::fromUtf8(error.what()), false);
+    report(QStringLiteral("PlotChannel::FFTProcessData: Exception") + QString::fromUtf8(error.what()), nullptr);
   }
 }
 

@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -150,7 +151,8 @@ TChannelJob TChannelModel::makeJob(bool statistics, kr::RealBuffer samples) {
   }
   if (context_.FFTControls)
     job.Controls = *context_.FFTControls;
-  job.HarmonicCount = FFTStatistics.HarmonicCount;
+  // The count the FFT controls show, like every other setting of the job.
+  job.HarmonicCount = context_.FFTControls ? context_.FFTControls->HarmonicCountIndex + 1 : FFTStatistics.HarmonicCount;
   if (FFTAveraging && link && link->DataSource() == TChannelDataLink::dsHardware) {
     const int wanted = environment && environment->FFTAverageCount ? environment->FFTAverageCount() : 2;
     job.AverageCount = std::max(2, wanted);
@@ -204,6 +206,13 @@ void TChannelModel::adopt(TChannelResults r) {
     *spare_ = std::move(r);
     return;
   }
+  // A spectrum analysed without figures (the analysis failed, or every bin
+  // was left out) leaves none of the last block's standing as if they were
+  // this one's.
+  const bool spectrumAnalysed =
+      r.Statistics || std::find_if(r.StagesRun.begin(), r.StagesRun.end(), [](const char* stage) {
+                        return std::strcmp(stage, "FFT") == 0;
+                      }) != r.StagesRun.end();
   for (const int width : r.SampleWidths)
     SetSampleWidth(width);
   if (!r.Statistics)
@@ -219,6 +228,12 @@ void TChannelModel::adopt(TChannelResults r) {
     INLDNLResults = std::move(r.INLDNLResults);
   if (r.HasInsufficientCodes)
     InsufficientCodes = r.InsufficientCodes;
+  if (spectrumAnalysed && !r.HasFFT) {
+    TFFTStatistics none;
+    none.HarmonicCount = FFTStatistics.HarmonicCount;
+    none.Available = false;
+    takeStatistics(none);
+  }
   if (r.HasFFT) {
     takeStatistics(r.FFTStatistics);
     FFTResultsPresent = true;
@@ -258,13 +273,12 @@ void TChannelModel::adopt(TChannelResults r) {
     emit changed();
 }
 
-// The channel's own entries in the record stay: the harmonic count the FFT
-// controls set and the DC level of the trace.
+// The channel's own entry in the record stays: the DC level of the trace.
+// The harmonic count comes with the figures, the count they were analysed
+// with.
 void TChannelModel::takeStatistics(const TFFTStatistics& statistics) {
-  const int harmonics = FFTStatistics.HarmonicCount;
   const double dcLevel = FFTStatistics.DCLevel;
   FFTStatistics = statistics;
-  FFTStatistics.HarmonicCount = harmonics;
   FFTStatistics.DCLevel = dcLevel;
 }
 

@@ -87,7 +87,8 @@ void TFormPlotChannel::DisplayHarmonicAnnotation(kr::PlotHandle mark) {
   const QStringList lines{harmonicTitle(entry, toneTwo, twoTone),
                           FormatValue(QStringLiteral("Frequency: %0.0n Hz"), value.Frequency),
                           FormatValue(QStringLiteral("Bin:       %0.0n"), bin),
-                          FormatValue(QStringLiteral("Amplitude: %0.3n dB"), value.Amplitude)};
+                          value.Measurable ? FormatValue(QStringLiteral("Amplitude: %0.3n dB"), value.Amplitude)
+                                           : QStringLiteral("Amplitude: N/A")};
   HarmonicHover.Open((toneTwo ? marks2 : marks1)[entry].Annotation, lines);
 }
 
@@ -124,6 +125,7 @@ void TFormPlotChannel::DisplayIMDAnnotation(kr::PlotHandle mark) {
   const QStringList lines{order == 2 ? QStringLiteral("2nd Order IMD") : QStringLiteral("3rd Order IMD"),
                           FormatValue(QStringLiteral("Frequency: %0.0n"), value->Frequency),
                           FormatValue(QStringLiteral("Bin:       %0.0n"), value->Bin),
-                          FormatValue(QStringLiteral("Amplitude: %0.3n"), value->Amplitude)};
+                          value->Measurable ? FormatValue(QStringLiteral("Amplitude: %0.3n"), value->Amplitude)
+                                            : QStringLiteral("Amplitude: N/A")};
   IMDHover.Open(hit->Annotation, lines);
 }

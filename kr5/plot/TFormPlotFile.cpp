@@ -194,15 +194,12 @@ void TFormPlot::applyFFTSettings(const PlotFileContent& c) {
   }
   if (c.FFTWindow)
     form->SelectWindow(*c.FFTWindow);
-  for (auto [bins, edit] :
-       {std::pair{c.DCBins, form->AdvSpinEditDCBins}, std::pair{c.FundamentalBins, form->AdvSpinEditFundamentalBins},
-        std::pair{c.HarmonicBins, form->AdvSpinEditHarmonicBins}})
-    if (bins)
-      edit->setValue(*bins);
-  if (c.HarmonicCount && *c.HarmonicCount >= 1 && *c.HarmonicCount <= form->AdvOfficeComboBoxHarmonicCount->count()) {
-    form->AdvOfficeComboBoxHarmonicCount->setCurrentIndex(*c.HarmonicCount - 1);
-    form->AdvOfficeComboBoxHarmonicCountChange();
-  }
+  // The plot's channels analyse with the file's bins and count from their
+  // first block on, not after the controls' time-out.
+  form->SetBinsToOmit(c.DCBins.value_or(fft.DCBins), c.FundamentalBins.value_or(fft.FundamentalBins),
+                      c.HarmonicBins.value_or(fft.HarmonicBins));
+  if (c.HarmonicCount && *c.HarmonicCount >= 1 && *c.HarmonicCount <= form->AdvOfficeComboBoxHarmonicCount->count())
+    form->SetHarmonicCount(*c.HarmonicCount);
   if (c.XAxisFrequency)
     form->SetXAxisFrequency(*c.XAxisFrequency);
   if (c.dBFS)

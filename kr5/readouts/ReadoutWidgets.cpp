@@ -1,5 +1,7 @@
 #include "kr5/readouts/ReadoutWidgets.h"
 
+#include "kr5/readouts/ReadoutValueAccessible.h"
+
 #include "kr5/core/CommonUtility.h"
 
 #include <QAbstractButton>
@@ -50,6 +52,9 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption) {
 QLabel* MakeValueLabel(QWidget* parent, const QString& name, const QString& accessibleName) {
   auto* label = new QLabel(parent);
   label->setObjectName(name);
+  // Marked before anything asks for its accessible interface, which is made
+  // once and kept.
+  MarkReadoutValue(label);
   label->setAccessibleName(accessibleName);
   label->setFont(QFont(QStringLiteral("Liberation Mono")));
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

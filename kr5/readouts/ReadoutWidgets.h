@@ -21,7 +21,8 @@ QRadioButton* MakeRadioButton(QWidget* parent, const char* name, const QString& 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint);
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption);
 // A right-aligned value label in the fixed-pitch font, so padded numbers
-// line up.
+// line up; a screen reader reads it with its caption (accessibleName) and
+// unit (ReadoutValueAccessible.h).
 QLabel* MakeValueLabel(QWidget* parent, const QString& name, const QString& accessibleName);
 QLineEdit* MakeNumberEdit(QWidget* parent, const char* name, const QString& accessibleName);
 

@@ -1,11 +1,6 @@
 #include "kr5/readouts/TFormACPRReadouts.h"
 
 #include "kr5/analysis/TACPRData.h"
-#include "kr5/readouts/ReadoutWidgets.h"
-#include "kr5/readouts/TFFTViewControls.h"
-#include "kr5/readouts/TPlotReadoutForms.h"
-#include "kr5/readouts/TReadoutPanelControls.h"
-#include "kr5/readouts/TSamplingRateOverrideGroup.h"
 #include "kr5/channels/ModuleLogger.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TReadoutServices.h"
@@ -14,6 +9,12 @@
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
+#include "kr5/readouts/ReadoutValueAccessible.h"
+#include "kr5/readouts/ReadoutWidgets.h"
+#include "kr5/readouts/TFFTViewControls.h"
+#include "kr5/readouts/TPlotReadoutForms.h"
+#include "kr5/readouts/TReadoutPanelControls.h"
+#include "kr5/readouts/TSamplingRateOverrideGroup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,7 +56,9 @@ TFormACPRReadouts::TFormACPRReadouts(TPlotReadoutForms& forms) : ACPR(forms.ACPR
     results->addWidget(new QLabel(caption, this), i, 0);
     ValueLabels[i] = MakeValueLabel(this, QString::fromUtf8(names[i]), caption.chopped(1));
     results->addWidget(ValueLabels[i], i, 1);
-    results->addWidget(new QLabel(QStringLiteral("dBFS"), this), i, 2);
+    auto* unit = new QLabel(QStringLiteral("dBFS"), this);
+    SetReadoutValueUnit(ValueLabels[i], unit);
+    results->addWidget(unit, i, 2);
   }
   results->setColumnStretch(1, 1);
 
@@ -166,6 +169,12 @@ void TFormACPRReadouts::UpdateDisplay() {
     QPalette palette = LabelMeasurementSetupLabel->palette();
     palette.setColor(QPalette::WindowText, RangeError ? QColor(Qt::red) : setupColor_);
     LabelMeasurementSetupLabel->setPalette(palette);
+  }
+  // A channel set outside the spectrum measures nothing: its powers are not
+  // available, not zero.
+  if (RangeError) {
+    ResetDisplay();
+    return;
   }
   const double values[] = {ACPR.VppAmplitude, ACPR.PeakBin,       ACPR.ChannelPower, ACPR.UpperPower,
                            ACPR.LowerPower,   ACPR.AltUpperPower, ACPR.AltLowerPower};

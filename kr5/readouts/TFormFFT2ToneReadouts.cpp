@@ -1,13 +1,5 @@
 #include "kr5/readouts/TFormFFT2ToneReadouts.h"
 
-#include "kr5/readouts/ReadoutWidgets.h"
-#include "kr5/readouts/TFFTViewControls.h"
-#include "kr5/readouts/TFormACPRReadouts.h"
-#include "kr5/readouts/TFormFFTControls.h"
-#include "kr5/readouts/TPlotReadoutForms.h"
-#include "kr5/readouts/TReadoutPanelControls.h"
-#include "kr5/readouts/TSamplingRateOverrideGroup.h"
-#include "kr5/readouts/TToneReadoutGroup.h"
 #include "kr5/channels/ModuleLogger.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotContext.h"
@@ -16,6 +8,15 @@
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
+#include "kr5/readouts/ReadoutValueAccessible.h"
+#include "kr5/readouts/ReadoutWidgets.h"
+#include "kr5/readouts/TFFTViewControls.h"
+#include "kr5/readouts/TFormACPRReadouts.h"
+#include "kr5/readouts/TFormFFTControls.h"
+#include "kr5/readouts/TPlotReadoutForms.h"
+#include "kr5/readouts/TReadoutPanelControls.h"
+#include "kr5/readouts/TSamplingRateOverrideGroup.h"
+#include "kr5/readouts/TToneReadoutGroup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,6 +78,7 @@ TFormFFT2ToneReadouts::TFormFFT2ToneReadouts(TPlotReadoutForms& forms) : forms_(
         MakeValueLabel(this, QString::fromUtf8(row.valueLabel), QString::fromUtf8(row.caption).chopped(1));
     imd->addWidget(IMDValueLabels[i], static_cast<int>(i), 1);
     IMDUnitLabels[i] = MakeLabel(this, row.unitLabel, QStringLiteral("dBFS"));
+    SetReadoutValueUnit(IMDValueLabels[i], IMDUnitLabels[i]);
     imd->addWidget(IMDUnitLabels[i], static_cast<int>(i), 2);
   }
   imd->setColumnStretch(1, 1);
@@ -143,6 +145,10 @@ void TFormFFT2ToneReadouts::resizeEvent(QResizeEvent* event) {
 
 void TFormFFT2ToneReadouts::UpdateDisplay(const TFFTStatistics& s) {
   const TMethodLog log(Logger, "UpdateDisplay");
+  if (!s.Available) {
+    ResetDisplay();
+    return;
+  }
   if (s.FundPowersSpread) {
     View->HTMLCheckBoxDisplay2ndOrderIMD->setChecked(false);
     View->HTMLCheckBoxDisplay3rdOrderIMD->setChecked(false);
@@ -166,8 +172,9 @@ void TFormFFT2ToneReadouts::UpdateDisplay(const TFFTStatistics& s) {
   const TFFTIMDTable& imd = integrated ? s.IntegratedIMD : s.PeakIMD;
   const QString units = dBFS ? QStringLiteral("dBFS") : QStringLiteral("dBc");
   for (std::size_t i = 0; i < IMDValueLabels.size(); ++i) {
-    IMDValueLabels[i]->setText(
-        FormatPadded(QStringLiteral("%0.3n"), 8, imd[kIMDRows[i].order][kIMDRows[i].entry].Amplitude));
+    const TFFTIMDProduct& product = imd[kIMDRows[i].order][kIMDRows[i].entry];
+    IMDValueLabels[i]->setText(product.Measurable ? FormatPadded(QStringLiteral("%0.3n"), 8, product.Amplitude)
+                                                  : PadText(8, QStringLiteral("N/A")));
     IMDUnitLabels[i]->setText(units);
   }
   if (forms_.ACPRReadouts)

@@ -1,13 +1,7 @@
 #include "kr5/readouts/TFormFFTControls.h"
 
-#include "kr5/analysis/TFFT.h"
-#include "kr5/readouts/ReadoutWidgets.h"
-#include "kr5/readouts/TFFTViewControls.h"
-#include "kr5/readouts/TFormACPRReadouts.h"
-#include "kr5/readouts/TFormFFT2ToneReadouts.h"
-#include "kr5/readouts/TFormFFTReadouts.h"
-#include "kr5/readouts/TPlotReadoutForms.h"
-#include "kr5/readouts/TSamplingRateOverrideGroup.h"
+#include "kr5/analysis/FFTWindows.h"
+#include "kr5/analysis/TFFTStatistics.h"
 #include "kr5/channels/ModuleLogger.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotContext.h"
@@ -15,6 +9,13 @@
 #include "kr5/channels/TReadoutServices.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/UiServices.h"
+#include "kr5/readouts/ReadoutWidgets.h"
+#include "kr5/readouts/TFFTViewControls.h"
+#include "kr5/readouts/TFormACPRReadouts.h"
+#include "kr5/readouts/TFormFFT2ToneReadouts.h"
+#include "kr5/readouts/TFormFFTReadouts.h"
+#include "kr5/readouts/TPlotReadoutForms.h"
+#include "kr5/readouts/TSamplingRateOverrideGroup.h"
 #include "platform/plot/PlotSurface.h"
 
 #include <QButtonGroup>
@@ -80,6 +81,13 @@ TFormFFTControls::TFormFFTControls(TPlotReadoutForms& forms) : forms_(forms) {
   HTMLCheckBoxAutoOmittedBins->setChecked(stored.BinsToOmitAutoUpdate);
   Settings.IgnoreExclusionMasks = stored.IgnoreExclusionMasks;
   Settings.AutoOmittedBins = stored.BinsToOmitAutoUpdate;
+  // The channels analyse their first block with the bins shown here: the
+  // window's while they follow it, else the stored ones.
+  const int suggested = suggestedBins();
+  if (stored.BinsToOmitAutoUpdate)
+    SetBinsToOmit(suggested, suggested, suggested);
+  else
+    SetBinsToOmit(stored.DBBinsToOmit, stored.FundamentalBinsToOmit, stored.HarmonicBinsToOmit);
   UpdateOmitControlEnabledState(!stored.BinsToOmitAutoUpdate);
   OverrideGroup->RateSettingChanged = [this] { RecalculateAndRedisplayPlot(); };
   Constructed = true;
@@ -224,38 +232,44 @@ void TFormFFTControls::showEvent(QShowEvent* event) {
   FormShow();
 }
 
+// The bins shown are the bins the channels analyse with (Settings); the
+// stored settings are read once, when the form is made, so that showing the
+// form again never brings other bins than those of the plot's figures.
 void TFormFFTControls::FormShow() {
   const TMethodLog log(Logger, "FormShow");
-  if (HTMLCheckBoxAutoOmittedBins->isChecked()) {
+  if (HTMLCheckBoxAutoOmittedBins->isChecked())
     showSuggestedBins();
-    return;
-  }
-  const TFFTSectionSettings stored = forms_.Services.ReadFFTSettings();
-  AdvSpinEditDCBins->setValue(stored.DBBinsToOmit);
-  AdvSpinEditFundamentalBins->setValue(stored.FundamentalBinsToOmit);
-  AdvSpinEditHarmonicBins->setValue(stored.HarmonicBinsToOmit);
 }
 
-bool TFormFFTControls::suggestedBins(int& dc, int& fundamental, int& harmonic) const {
-  TFormPlotChannel* channel = forms_.ActiveChannel();
-  if (channel == nullptr)
-    return false;
-  // The engine's table for the window in use: what the window needs, whether
-  // or not the channel has analysed a block with it yet.
-  TFFT& engine = channel->Model.Engine();
-  dc = engine.GetSuggestedDCExclBinCount(Settings.WindowIndex);
-  fundamental = engine.GetSuggestedFundExclBinCount(Settings.WindowIndex);
-  harmonic = engine.GetSuggestedHarmExclBinCount(Settings.WindowIndex);
-  return true;
+int TFormFFTControls::suggestedBins() const {
+  // What the window in use needs, whether or not a channel has analysed a
+  // block with it yet; the same for DC, the fundamental and the harmonics.
+  return std::clamp(kr_window_bin_count(Settings.WindowIndex), 0, TFFTControlSettings::kMaxBins);
 }
 
 void TFormFFTControls::showSuggestedBins() {
-  int dc = 0, fundamental = 0, harmonic = 0;
-  if (!suggestedBins(dc, fundamental, harmonic))
-    return;
-  AdvSpinEditDCBins->setValue(dc);
-  AdvSpinEditFundamentalBins->setValue(fundamental);
-  AdvSpinEditHarmonicBins->setValue(harmonic);
+  const int n = suggestedBins();
+  const bool changed = n != Settings.DCBins || n != Settings.FundamentalBins || n != Settings.HarmonicBins;
+  SetBinsToOmit(n, n, n);
+  if (changed)
+    RecalculateFFT();
+}
+
+void TFormFFTControls::SetBinsToOmit(int dc, int fundamental, int harmonic) {
+  const auto show = [](QSpinBox* edit, int n, int& setting) {
+    setting = std::clamp(n, 0, TFFTControlSettings::kMaxBins);
+    const QSignalBlocker block(edit);
+    edit->setValue(setting);
+  };
+  show(AdvSpinEditDCBins, dc, Settings.DCBins);
+  show(AdvSpinEditFundamentalBins, fundamental, Settings.FundamentalBins);
+  show(AdvSpinEditHarmonicBins, harmonic, Settings.HarmonicBins);
+}
+
+void TFormFFTControls::SetHarmonicCount(int count) {
+  const QSignalBlocker block(AdvOfficeComboBoxHarmonicCount);
+  AdvOfficeComboBoxHarmonicCount->setCurrentIndex(std::clamp(count, 1, TFFTStatistics::kMaxHarmonicCount) - 1);
+  Settings.HarmonicCountIndex = AdvOfficeComboBoxHarmonicCount->currentIndex();
 }
 
 void TFormFFTControls::UpdateOmitControlEnabledState(bool enabled) {
@@ -272,23 +286,11 @@ void TFormFFTControls::HTMLCheckBoxAutoOmittedBinsClick() {
   UpdateOmitControlEnabledState(!on);
 }
 
-void TFormFFTControls::AdvGlowButtonResetDCBinsClick() {
-  int dc = 0, fundamental = 0, harmonic = 0;
-  if (suggestedBins(dc, fundamental, harmonic))
-    AdvSpinEditDCBins->setValue(dc);
-}
+void TFormFFTControls::AdvGlowButtonResetDCBinsClick() { AdvSpinEditDCBins->setValue(suggestedBins()); }
 
-void TFormFFTControls::AdvGlowButtonResetFundBinsClick() {
-  int dc = 0, fundamental = 0, harmonic = 0;
-  if (suggestedBins(dc, fundamental, harmonic))
-    AdvSpinEditFundamentalBins->setValue(fundamental);
-}
+void TFormFFTControls::AdvGlowButtonResetFundBinsClick() { AdvSpinEditFundamentalBins->setValue(suggestedBins()); }
 
-void TFormFFTControls::AdvGlowButtonResetHarmBinsClick() {
-  int dc = 0, fundamental = 0, harmonic = 0;
-  if (suggestedBins(dc, fundamental, harmonic))
-    AdvSpinEditHarmonicBins->setValue(harmonic);
-}
+void TFormFFTControls::AdvGlowButtonResetHarmBinsClick() { AdvSpinEditHarmonicBins->setValue(suggestedBins()); }
 
 void TFormFFTControls::AdvGlowButtonResetHarmonicsClick() { AdvOfficeComboBoxHarmonicCount->setCurrentIndex(6); }
 

@@ -50,6 +50,12 @@ public:
   void SelectWindow(int index);
   void SetIgnoreExclusionMasks(bool on);
 
+  // Shows these bins and makes them the channels' at once (a plot file's,
+  // the stored ones), without waiting for the spin time-out.
+  void SetBinsToOmit(int dc, int fundamental, int harmonic);
+  // The same for the harmonic count, 1 … 15.
+  void SetHarmonicCount(int count);
+
   // A channel's suggested bins, taken only while they follow the window.
   void SetFundBinsToOmit(int n);
   void SetDCBinsToOmit(int n);
@@ -110,8 +116,8 @@ private:
   void AdvOfficeComboBoxHarmonicsCountUpdate();
   void binsUpdate(QSpinBox* edit);
   void UpdateOmitControlEnabledState(bool enabled);
-  // The window's suggested bins, as the active channel's engine gives them.
-  bool suggestedBins(int& dc, int& fundamental, int& harmonic) const;
+  // The window's suggested bins, for DC, fundamental and harmonics alike.
+  int suggestedBins() const;
   void showSuggestedBins();
   void setBins(QSpinBox* edit, int n);
   void applydBUnits(int units);

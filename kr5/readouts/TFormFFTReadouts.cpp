@@ -54,6 +54,10 @@ TFormFFTReadouts::~TFormFFTReadouts() {
 
 void TFormFFTReadouts::UpdateDisplay(const TFFTStatistics& s) {
   const TMethodLog log(Logger, "UpdateDisplay");
+  if (!s.Available) {
+    ResetDisplay();
+    return;
+  }
   const bool integrated = forms_.FFTControls && forms_.FFTControls->Settings.Integrated;
   TToneReadoutGroup::Tone tone;
   tone.Amplitude = s.FundamentalAmplitude;

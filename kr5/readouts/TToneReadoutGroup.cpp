@@ -1,7 +1,8 @@
 #include "kr5/readouts/TToneReadoutGroup.h"
 
-#include "kr5/readouts/ReadoutWidgets.h"
 #include "kr5/core/CommonUtility.h"
+#include "kr5/readouts/ReadoutValueAccessible.h"
+#include "kr5/readouts/ReadoutWidgets.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -13,6 +14,12 @@ namespace {
 const QString kNotAvailable = QStringLiteral(" N/A");
 
 QString valueText(double value) { return FormatPadded(QStringLiteral("%0.3n"), 8, value); }
+
+// A figure that could not be measured shows as not available, never as a
+// number.
+QString valueText(double value, bool measurable) {
+  return measurable ? valueText(value) : PadText(8, QStringLiteral("N/A"));
+}
 
 // "Bin: 1,024; Frequency: 48,828 Hz"
 QString harmonicHint(const TFFTHarmonic& h) {
@@ -42,6 +49,7 @@ TToneReadoutGroup::TToneReadoutGroup(const QString& tonePart, QWidget* parent) :
       auto* unit = new QLabel(units, this);
       unit->setObjectName(QStringLiteral("Label") + tonePart + part + QStringLiteral("Units"));
       grid->addWidget(unit, line, 2);
+      SetReadoutValueUnit(value, unit);
       if (unitLabel)
         *unitLabel = unit;
     }
@@ -84,7 +92,7 @@ void TToneReadoutGroup::UpdateDisplay(const TFFTStatistics& s, const Tone& tone,
     QString hint = QStringLiteral("N/A");
     if (i < n && tone.Harmonics) {
       const TFFTHarmonic& h = (*tone.Harmonics)[static_cast<std::size_t>(i + 1)];
-      HarmonicValueLabels[i]->setText(valueText(h.Amplitude));
+      HarmonicValueLabels[i]->setText(valueText(h.Amplitude, h.Measurable));
       hint = harmonicHint(h);
     } else {
       HarmonicValueLabels[i]->setText(PadText(8, QStringLiteral("N/A")));
@@ -94,7 +102,7 @@ void TToneReadoutGroup::UpdateDisplay(const TFFTStatistics& s, const Tone& tone,
   }
   LabelSFDR->setText(valueText(sfdr));
   LabelSNR->setText(valueText(s.SNR));
-  LabelTHD->setText(valueText(s.THD));
+  LabelTHD->setText(valueText(s.THD, s.THDMeasurable));
   LabelSINAD->setText(valueText(s.SINAD));
   LabelENOB->setText(valueText(s.ENOB));
   LabelIntegratedNoise->setText(valueText(s.NoiseFloor));

@@ -1,16 +1,17 @@
 #include "kr5/shell/ProgramEntry.h"
 
 #include "kr5/acquisition/TFormDLLLoad.h"
-#include "kr5/readouts/TFormHarmonicMap.h"
-#include "kr5/readouts/THarmonicMapSettings.h"
 #include "kr5/core/Exception.h"
 #include "kr5/core/FormCodeSite.h"
 #include "kr5/core/UiServices.h"
+#include "kr5/readouts/TFormHarmonicMap.h"
+#include "kr5/readouts/THarmonicMapSettings.h"
 #include "kr5/shell/AllocatorSettings.h"
 #include "kr5/shell/Mutex.h"
 #include "kr5/shell/QtUiServices.h"
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
+#include "kr5/shell/WindowAccessibility.h"
 #include "kr5/shell/forms/TFormKeystrokeHelp.h"
 #include "kr5/shell/forms/TFormMain.h"
 #include "kr5/shell/report/ProblemReportActions.h"
@@ -88,6 +89,7 @@ int RunKR5(const std::function<void()>& messageLoop) {
                               "Kestrion 5 crash report");
     if (FormCodeSite)
       kr::CrashHandler::setLogFile(QFile::encodeName(FormCodeSite->LogFileName()).toStdString());
+    InstallWindowAccessibility();
     mainWindow = std::make_unique<TFormMain>();
     keystrokeHelp = std::make_unique<TFormKeystrokeHelp>();
     FormKeystrokeHelp = keystrokeHelp.get();

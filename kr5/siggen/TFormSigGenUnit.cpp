@@ -159,7 +159,8 @@ void TFormSigGenUnit::createControls() {
     if (on != settings_.CoherentEnabled)
       SetCoherentState(on);
   });
-  connect(HTMLCheckBoxNoise, &QCheckBox::clicked, this, [this](bool on) {
+  // Toggled, not clicked: a screen reader's toggle switches it too.
+  connect(HTMLCheckBoxNoise, &QCheckBox::toggled, this, [this](bool on) {
     if (on != settings_.NoiseEnabled)
       SetNoiseState(on);
   });

@@ -116,12 +116,14 @@ void CommandBar::setEnabled(QAction* action, bool on) const {
 
 CommandContext CommandBar::context(QObject* sender) const { return {window_, session_, sender}; }
 
-void CommandBar::putOnButton(QToolButton& button, QAction* action) {
+void CommandBar::putOnButton(QToolButton& button, QAction* action, const QString& name) {
   // A button keeps every action it was given and offers the others in a
   // drop-down: it holds only the one it shows.
   for (QAction* old : button.actions())
     button.removeAction(old);
   button.setDefaultAction(action);
+  // Empty: named by the action's caption, as every button of the bar.
+  button.setAccessibleName(name);
 }
 
 void CommandBar::setCheckedQuietly(QAction& action, bool checked) {

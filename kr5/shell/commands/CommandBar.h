@@ -3,6 +3,7 @@
 #include "kr5/core/Command.h"
 
 #include <QList>
+#include <QString>
 
 #include <map>
 #include <string>
@@ -35,8 +36,9 @@ public:
   void setEnabled(QAction* action, bool on) const;
   // What a command runs with, for a command run by the window itself.
   CommandContext context(QObject* sender = nullptr) const;
-  // Makes action the one the button shows and runs.
-  static void putOnButton(QToolButton& button, QAction* action);
+  // Makes action the one the button shows and runs; name, when given, is
+  // what a screen reader calls the button instead of the action's caption.
+  static void putOnButton(QToolButton& button, QAction* action, const QString& name = QString());
   // Checks or unchecks a check command (and its button) without running it.
   static void setCheckedQuietly(QAction& action, bool checked);
 

@@ -83,7 +83,9 @@ void MainAcquisition::UpdateActions(bool continuousForHardwareOnly) {
 void MainAcquisition::Acquire() {
   const TMethodLog log(logger_, "ActionAcquireExecute");
   if (Continuous()) {
-    CommandBar::putOnButton(acquireButton_, &stop_);
+    // The stop command's caption ("Load") shows nowhere: the button is
+    // named by what it does.
+    CommandBar::putOnButton(acquireButton_, &stop_, stop_.statusTip());
     pumpOnce();
     if (dataSource() == ssSigGen) {
       // Blocks of the generators, one after another, until the stop.

@@ -112,6 +112,30 @@ TEST_F(FFTStatisticsLog, HarmonicsAboveTheCountReadNA) {
   }
 }
 
+// A harmonic folded onto DC or a tone keeps its frequency and bin, and its
+// amplitudes read "N/A"; so does THD when no harmonic could be measured.
+TEST_F(FFTStatisticsLog, FiguresThatCouldNotBeMeasuredReadNA) {
+  for (const LogKind& log : kLogs) {
+    SCOPED_TRACE(log.golden);
+    FFTStatsSnapshot s = sampleSnapshot(3);
+    for (auto* harmonics : {&s.Statistics.PeakHarmonics, &s.Statistics.IntegratedHarmonics,
+                            &s.Statistics.PeakHarmonics2, &s.Statistics.IntegratedHarmonics2})
+      (*harmonics)[2].Measurable = false;
+    s.Statistics.THDMeasurable = false;
+    const QStringList fields = fieldsOf(log.line(s, sampleTime()));
+    ASSERT_EQ(fields.size(), log.columns);
+    const int harmonic3 = log.firstHarmonic + 6;
+    const QString na = QStringLiteral("N/A");
+    EXPECT_NE(fields[harmonic3], na);
+    EXPECT_NE(fields[harmonic3 + 1], na);
+    EXPECT_EQ(fields[harmonic3 + 2], na);
+    EXPECT_EQ(fields[harmonic3 + 5], na);
+    EXPECT_NE(fields[harmonic3 + 6 + 2], na) << "harmonic 4 was measured";
+    EXPECT_EQ(fields[log.firstRatioColumn - 29], na) << "THD";
+    EXPECT_NE(fields[log.firstRatioColumn - 30], na) << "SINAD";
+  }
+}
+
 TEST_F(FFTStatisticsLog, FieldsOfTheLine) {
   for (const LogKind& log : kLogs) {
     SCOPED_TRACE(log.golden);

@@ -77,6 +77,27 @@ TEST_F(FFTStatisticsReport, NumbersDoNotFollowTheLocale) {
   }
 }
 
+TEST_F(FFTStatisticsReport, FiguresThatCouldNotBeMeasuredReadNA) {
+  FFTStatsSnapshot s = sampleSnapshot(3);
+  for (auto* harmonics : {&s.Statistics.PeakHarmonics, &s.Statistics.IntegratedHarmonics, &s.Statistics.PeakHarmonics2,
+                          &s.Statistics.IntegratedHarmonics2})
+    (*harmonics)[2].Measurable = false;
+  s.Statistics.THDMeasurable = false;
+  s.Statistics.PeakIMD[0][1].Measurable = false;
+  for (const ReportKind& kind : kReports) {
+    SCOPED_TRACE(kind.golden);
+    const QByteArray text = kind.text(s, sampleTime());
+    EXPECT_TRUE(text.contains("Harmonic 3:\r\n  Peak Frequency:       "));
+    EXPECT_TRUE(text.contains("  Peak Amplitude:       N/A\r\n"));
+    EXPECT_TRUE(text.contains("  Integrated Amplitude: N/A\r\n"));
+    EXPECT_TRUE(text.contains("THD:               N/A\r\n"));
+    const int tones = kind.linesPerHarmonic / 9; // a tone's harmonic block has nine lines
+    EXPECT_EQ(text.count("  Peak Amplitude:       N/A\r\n"), tones);
+    EXPECT_EQ(text.count("  Integrated Amplitude: N/A\r\n"), tones);
+  }
+  EXPECT_TRUE(TwoToneFFTStatisticsReportText(s, sampleTime()).contains("Peak IMD2 (1 - 1):       N/A\r\n"));
+}
+
 TEST_F(FFTStatisticsReport, UnitLineReadsdBcForAnyFlagButOne) {
   for (const int units : {0, 2, -1}) {
     FFTStatsSnapshot s = sampleSnapshot(1);

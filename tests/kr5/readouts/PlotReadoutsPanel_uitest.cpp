@@ -153,6 +153,11 @@ TEST(PlotReadoutsPanel, CapturedFiguresShowInFullInTheToolTabsView) {
     QScrollArea* view = c.view(*f.forms);
     QWidget* page = view == f.forms->Panel->ScrollBox ? static_cast<QWidget*>(f.forms->Panel) : view;
     window.AdvToolPanelTabControls->setCurrentWidget(page);
+    // An ACPR channel inside the 1 MHz block's spectrum, so that its powers
+    // are measured (outside it they read N/A).
+    f.acpr().ACPR.ChannelCenter = 250e3;
+    f.acpr().ACPR.ChannelBandwidth = 10e3;
+    f.acpr().ACPR.ChannelSpacing = 20e3;
     window.Connect(1);
     f.plot.link.Send(SineCodes(4096, 101, 1800.0, 2048.0));
     QCoreApplication::processEvents();

@@ -20,7 +20,15 @@
 // A plot window of its own with the readout services a test controls: a
 // short spin time-out, averaging switches counted.
 struct ReadoutFixture {
-  explicit ReadoutFixture(int plotType = 2) {
+  // channelPath: the folder of the channel files a plot file loads (the
+  // fixture's own when empty); stored: the settings the forms start with;
+  // startingUp: the plot is made while the program starts (its start-up
+  // completes once the plot is there).
+  explicit ReadoutFixture(int plotType = 2, const QString& channelPath = QString(),
+                          const TFFTSectionSettings& stored = TFFTSectionSettings(), bool startingUp = false)
+      : plot(1, 0, channelPath) {
+    services.Settings = stored;
+    services.StartedUp = !startingUp;
     services.Settings.FFTSpinEditTimeout = 20;
     services.FFTAveragingSwitched = [this](bool on) {
       ++averagingSwitches;
@@ -29,6 +37,7 @@ struct ReadoutFixture {
     plot.environment.ReadoutServices = &services;
     plot.plot.reset(CreatePlotWindow(&plot.info, plotType, plot.environment));
     forms = dynamic_cast<TPlotReadoutForms*>(plot.plot->Readouts.get());
+    services.StartedUp = true;
     settle();
     averagingSwitches = 0;
   }
@@ -51,6 +60,6 @@ struct ReadoutFixture {
   TStandaloneReadoutServices services;
   int averagingSwitches = 0;
   bool lastAveraging = true;
-  PlotFixture plot{1};
+  PlotFixture plot;
   TPlotReadoutForms* forms = nullptr;
 };

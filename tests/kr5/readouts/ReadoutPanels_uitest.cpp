@@ -5,6 +5,8 @@
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/TFrequencyUnits.h"
 
+#include <QAccessible>
+#include <QAccessibleTextInterface>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -49,6 +51,54 @@ TEST(FFTReadouts, HarmonicRowsBeyondTheCountReadNotAvailable) {
   EXPECT_TRUE(rows.HarmonicNameLabels[0]->toolTip().startsWith(QStringLiteral("Bin: 10; Frequency: 1")));
   EXPECT_EQ(rows.LabelSFDR->text(), FormatPadded(QStringLiteral("%0.3n"), 8, 75.0)) << "integrated by default";
   EXPECT_GT(rows.LabelFundamentalFreq->text().size(), 13) << "a long frequency is shown whole";
+}
+
+// A harmonic folded onto DC or the fundamental, and THD with none left to
+// sum, could not be measured: they read "N/A", never a number.
+TEST(FFTReadouts, FiguresThatCouldNotBeMeasuredReadNotAvailable) {
+  ReadoutFixture f;
+  TFFTStatistics s = statistics(7);
+  s.IntegratedHarmonics[3].Measurable = false;
+  s.THDMeasurable = false;
+  f.fft().UpdateDisplay(s);
+  const TToneReadoutGroup& rows = *f.fft().Readouts;
+  EXPECT_EQ(rows.HarmonicValueLabels[1]->text(), FormatPadded(QStringLiteral("%0.3n"), 8, -82.0));
+  EXPECT_EQ(rows.HarmonicValueLabels[2]->text(), QStringLiteral("     N/A"));
+  EXPECT_EQ(rows.LabelTHD->text(), QStringLiteral("     N/A"));
+  EXPECT_EQ(rows.LabelSNR->text(), FormatPadded(QStringLiteral("%0.3n"), 8, -71.25));
+}
+
+// A screen reader reads each value with its caption and unit, as name and
+// as text, and a value not available without a unit.
+TEST(FFTReadouts, ValuesReadWithCaptionAndUnitOverAccessibility) {
+  ReadoutFixture f;
+  TFFTStatistics s = statistics(7);
+  s.THDMeasurable = false;
+  f.fft().UpdateDisplay(s);
+  const TToneReadoutGroup& rows = *f.fft().Readouts;
+  const struct {
+    QLabel* label;
+    QString reading;
+  } cases[] = {
+      {rows.LabelSNR, QStringLiteral("SNR: ") + FormatValue(QStringLiteral("%0.3n"), -71.25) + QStringLiteral(" dBFS")},
+      {rows.LabelENOB,
+       QStringLiteral("ENOB: ") + FormatValue(QStringLiteral("%0.3n"), 11.5) + QStringLiteral(" Bits FS")},
+      {rows.HarmonicValueLabels[0],
+       QStringLiteral("Harmonic 2: ") + FormatValue(QStringLiteral("%0.3n"), -81.0) + QStringLiteral(" dBFS")},
+      {rows.LabelTHD, QStringLiteral("THD: N/A")},
+      {f.acpr().ValueLabels[2],
+       QStringLiteral("Channel Power: ") + FormatValue(QStringLiteral("%0.3n"), 0.0) + QStringLiteral(" dBFS")},
+  };
+  f.acpr().UpdateDisplay();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label->objectName().toStdString());
+    QAccessibleInterface* value = QAccessible::queryAccessibleInterface(c.label);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->text(QAccessible::Name), c.reading);
+    QAccessibleTextInterface* text = value->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), c.reading);
+  }
 }
 
 TEST(FFTReadouts, dBcChangesTheUnitsOfTheRelativeRowsOnly) {
@@ -215,6 +265,23 @@ TEST(ACPRReadouts, RangeErrorShowsAtTheNextUpdateAndResetKeepsIt) {
   f.acpr().SetRangeError(false);
   f.acpr().UpdateDisplay();
   EXPECT_EQ(f.acpr().LabelMeasurementSetupLabel->text(), QStringLiteral("ACPR Measurement Channel Setup"));
+}
+
+// Powers measured in no channel are not available: text, not "0.000" with a
+// unit beside it.
+TEST(ACPRReadouts, AChannelOutOfRangeShowsNoPowers) {
+  ReadoutFixture f;
+  f.acpr().ACPR.ChannelPower = -75.1234;
+  f.acpr().UpdateDisplay();
+  EXPECT_EQ(f.acpr().ValueLabels[2]->text(), FormatPadded(QStringLiteral("%0.3n"), 8, -75.1234));
+  f.acpr().ACPR.ChannelPower = 0.0;
+  f.acpr().SetRangeError(true);
+  f.acpr().UpdateDisplay();
+  for (const QLabel* label : f.acpr().ValueLabels)
+    EXPECT_EQ(label->text(), QStringLiteral(" N/A")) << label->objectName().toStdString();
+  f.acpr().SetRangeError(false);
+  f.acpr().UpdateDisplay();
+  EXPECT_EQ(f.acpr().ValueLabels[2]->text(), FormatPadded(QStringLiteral("%0.3n"), 8, 0.0));
 }
 
 TEST(ACPRReadouts, PowersArePaddedToEightCharacters) {

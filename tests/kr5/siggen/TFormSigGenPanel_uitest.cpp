@@ -10,6 +10,8 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 
+#include <QAccessible>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -160,6 +162,26 @@ TEST(TFormSigGenPanel, SwitchingARowTellsHowManyGeneratorsAreOn) {
   panel.Units[0]->SetEnabledState(false);
   panel.Units[1]->SetEnabledState(false);
   EXPECT_EQ(counts, (std::vector<int>{2, 1, 0}));
+}
+
+// Switching the noise on through accessibility does what a click does: its
+// fields follow, and so does the generator's record.
+TEST(TFormSigGenPanel, NoiseSwitchTogglesThroughAccessibility) {
+  Bank b;
+  TFormSigGenPanel panel(b.info, nullptr, b.source, b.link, b.session);
+  TFormSigGenUnit& unit = *panel.Units[0];
+  ASSERT_FALSE(unit.GetNoiseState());
+  ASSERT_FALSE(unit.AdvEditThermalSNR->isEnabled());
+  QAccessibleInterface* box = QAccessible::queryAccessibleInterface(unit.HTMLCheckBoxNoise);
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box->actionInterface(), nullptr);
+  box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_TRUE(unit.GetNoiseState());
+  EXPECT_TRUE(unit.AdvEditThermalSNR->isEnabled());
+  EXPECT_TRUE(b.info.UnitSettings[0].NoiseEnabled);
+  box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_FALSE(unit.AdvEditThermalSNR->isEnabled());
+  EXPECT_FALSE(b.info.UnitSettings[0].NoiseEnabled);
 }
 
 } // namespace

@@ -563,12 +563,21 @@ TEST_F(MainWindowTest, ToggledThroughTheAccessibilityInterfaceContinuousRuns) {
   QAccessibleInterface* button = QAccessible::queryAccessibleInterface(w.AdvGlowButtonAcquireContinuous);
   ASSERT_NE(button, nullptr);
   ASSERT_NE(button->actionInterface(), nullptr);
+  // The acquire button is named by what it does: while the capture runs it
+  // stops it, never "Load" like the first button of the bar.
+  const auto acquireName = [&] {
+    return QAccessible::queryAccessibleInterface(w.AdvGlowButtonAcquire)->text(QAccessible::Name);
+  };
+  const QString acquire = acquireName();
   button->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
   EXPECT_TRUE(w.Commands().action("ContinuousAcquisition")->isChecked());
   EXPECT_EQ(w.AdvGlowButtonAcquire->defaultAction(), w.Commands().action("AcquireStop"));
+  EXPECT_EQ(acquireName(), QStringLiteral("Stop acquiring data"));
   button->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
   EXPECT_FALSE(w.Commands().action("ContinuousAcquisition")->isChecked());
   EXPECT_EQ(w.AdvGlowButtonAcquire->defaultAction(), w.Commands().action("Acquire"));
+  EXPECT_EQ(acquireName(), acquire);
+  EXPECT_NE(acquire, QStringLiteral("Load"));
 }
 
 TEST_F(MainWindowTest, AnAddressOrPageThatCannotBeShownIsReportedInTheProgram) {
