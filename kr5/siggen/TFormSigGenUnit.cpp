@@ -355,7 +355,7 @@ int TFormSigGenUnit::ConvertWaveformType(int index, bool noise) {
   }
 }
 
-void TFormSigGenUnit::Start() {
+bool TFormSigGenUnit::Start() {
   const TMethodLog log(Logger, "Start", entryText("Start"));
   try {
     generator_->setWaveformParameters(GetEnabledState(),
@@ -372,7 +372,9 @@ void TFormSigGenUnit::Start() {
     }
   } catch (const Exception& e) {
     UiServices::Current().MessageBox(e.Message(), "", UiServices::mkInformation, UiServices::mbOK);
+    return false;
   }
+  return true;
 }
 
 // The entry line of an operation: its name and the unit's number, and for a

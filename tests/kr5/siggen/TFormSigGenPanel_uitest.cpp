@@ -7,6 +7,7 @@
 #include "kr5/siggen/TSigGenInfo.h"
 #include "platform/dataflow/SampleInput.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RecordingUiServices.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 
@@ -160,6 +161,40 @@ TEST(TFormSigGenPanel, SwitchingARowTellsHowManyGeneratorsAreOn) {
   panel.Units[0]->SetEnabledState(false);
   panel.Units[1]->SetEnabledState(false);
   EXPECT_EQ(counts, (std::vector<int>{2, 1, 0}));
+}
+
+// Settings the generators cannot produce: the reason is shown once, no block
+// leaves, a continuous run is told to end, and the bank recovers once the
+// setting is put right.
+TEST(TFormSigGenPanel, ASettingThatCannotBeGeneratedIsShownOnceAndSendsNoBlock) {
+  struct Case {
+    const char* name;
+    int waveformType; // the row's combo index
+    bool changeBufferSize;
+  };
+  for (const Case& c : {Case{"square at half the rate, then a new buffer size", 2, true},
+                        Case{"square at half the rate", 2, false}, Case{"sine at half the rate", 0, false}}) {
+    SCOPED_TRACE(c.name);
+    Bank b;
+    kr::test::RecordingUiServices ui;
+    TFormSigGenPanel panel(b.info, nullptr, b.source, b.link, b.session);
+    panel.SetSelected(true);
+    panel.Units[0]->SetWaveformType(c.waveformType);
+    panel.Units[0]->SetFrequency(5e7);
+    if (c.changeBufferSize)
+      panel.SetBufferSize(1);
+    int ended = 0;
+    QObject::connect(&b.session, &Session::continuousCaptureEnded, [&] { ++ended; });
+    EXPECT_FALSE(panel.Start());
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(b.link.events.empty());
+    panel.Units[0]->SetFrequency(1e6);
+    EXPECT_TRUE(panel.Start());
+    EXPECT_EQ(b.link.events, (std::vector<std::string>{"start 100000000", "data", "stop"}));
+    EXPECT_EQ(b.link.last.size(), c.changeBufferSize ? 2048u : 1024u);
+    EXPECT_EQ(ui.boxes.size(), 1u);
+  }
 }
 
 } // namespace

@@ -224,6 +224,29 @@ TEST_F(MainWindowPlots, WithoutABoardTheGeneratorsAreTheSourceAndAcquireSendsThe
   EXPECT_EQ(blocks, 1);
 }
 
+// A generator setting that cannot be produced ends a continuous run after
+// one message; the window stays usable and the buttons come back up.
+TEST_F(MainWindowPlots, AContinuousGeneratorRunThatCannotGenerateEndsAfterOneMessage) {
+  TFormMain& w = open(false);
+  TFormSigGenPanel& generators = *Data->SigGenInfo->Panel;
+  generators.Units[0]->SetEnabledState(true);
+  generators.Units[0]->SetWaveformType(2);
+  generators.Units[0]->SetFrequency(Data->SigGenInfo->SamplingRate / 2);
+  generators.SetBufferSize(Data->SigGenInfo->BufferSizeIndex == 0 ? 1 : 0);
+  ASSERT_TRUE(w.ActionContinuousAcquisition->isEnabled());
+  w.ActionContinuousAcquisition->trigger();
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  EXPECT_FALSE(w.AcquiringContinuously);
+  EXPECT_FALSE(w.ActionContinuousAcquisition->isChecked());
+  EXPECT_TRUE(w.ActionAcquire->isEnabled());
+  generators.Units[0]->SetFrequency(1e6);
+  int blocks = 0;
+  Data->DataLink->SLGenericReal.OnProcessData = [&](const kr::RealBuffer&, kr::RealBuffer&, bool&) { ++blocks; };
+  w.ActionAcquire->trigger();
+  EXPECT_EQ(blocks, 1);
+  EXPECT_EQ(ui.boxes.size(), 1u);
+}
+
 TEST_F(MainWindowPlots, WithTheGeneratorsAsSourceAcquireFollowsTheRowsSwitchedOn) {
   TFormMain& w = open(false);
   TFormSigGenPanel& generators = *Data->SigGenInfo->Panel;
