@@ -103,7 +103,6 @@ TEST_F(TAppPersistenceTest, FirstShutdownMatchesTheGoldenFile) {
   shutDown();
   std::string golden = readAll(fs::path(KR_TEST_FIXTURES) / "settings" / "first_shutdown.ini");
   golden = replaceAll(golden, "{DATA}", data->DataPath.toStdString());
-  golden = replaceAll(golden, "{TEMP}", (QDir::tempPath() + '/').toStdString());
   golden = replaceAll(golden, "{PROGRAM}", data->ProgramPath.toStdString());
   EXPECT_EQ(readAll(iniFile()), golden);
 }
