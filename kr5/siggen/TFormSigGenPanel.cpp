@@ -116,6 +116,7 @@ void TFormSigGenPanel::createControls() {
   RadioButtonSelect->setAccessibleName("Select the signal generators as the signal source");
   LabelSGPanelCaption = new QLabel("Signal Generators");
   LabelSGPanelCaption->setStyleSheet("font-weight: bold");
+  LabelSGPanelCaption->installEventFilter(this);
   title->addWidget(RadioButtonSelect);
   title->addWidget(LabelSGPanelCaption, 1);
   layout->addLayout(title);
@@ -393,9 +394,12 @@ void TFormSigGenPanel::ExpandCollapseCallback(TFormSigGenUnit*) {
     layoutSections();
 }
 
+// A click on the caption selects the bank, as its radio button does.
 bool TFormSigGenPanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ScrollBox && event->type() == QEvent::Resize)
     layoutSections();
+  if (watched == LabelSGPanelCaption && event->type() == QEvent::MouseButtonRelease)
+    SetSelected(true);
   return QWidget::eventFilter(watched, event);
 }
 

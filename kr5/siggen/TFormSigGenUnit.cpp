@@ -14,6 +14,7 @@
 #include "kr5/siggen/TSigGenInfo.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -99,6 +100,7 @@ void TFormSigGenUnit::createControls() {
   layout->setSpacing(2);
 
   auto* caption = new QWidget;
+  captionStrip_ = caption;
   caption->setToolTip("Double-click to show or hide the signal generator controls.");
   auto* captionRow = new QHBoxLayout(caption);
   captionRow->setContentsMargins(0, 0, 0, 0);
@@ -172,6 +174,19 @@ void TFormSigGenUnit::createControls() {
   connect(AdvEditPhaseNoiseBandwidth, &QLineEdit::editingFinished, this,
           &TFormSigGenUnit::AdvEditPhaseNoiseBandwidthExit);
   connect(AdvGlowButtonOpenClose, &QToolButton::clicked, this, &TFormSigGenUnit::CaptionDblClick);
+  for (QWidget* strip : {captionStrip_, static_cast<QWidget*>(LabelSGCaption), static_cast<QWidget*>(LabelCaptionFrequency)})
+    strip->installEventFilter(this);
+}
+
+// A double click on the caption strip or on one of its two captions shows or
+// hides the controls.
+bool TFormSigGenUnit::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick &&
+      (watched == captionStrip_ || watched == LabelSGCaption || watched == LabelCaptionFrequency)) {
+    CaptionDblClick();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 double TFormSigGenUnit::multiplier() const { return units_ ? units_->Multiplier : 1.0; }
@@ -207,6 +222,8 @@ void TFormSigGenUnit::SetFrequency(double hertz) {
   else
     hertz = TSampledWaveformGenerator::coherentFrequency(hertz, info_.SamplingRate, info_.BufferSize);
   showValue(AdvEditFrequency, hertz / multiplier(), decimals());
+  // A collapsed row shows its frequency in the caption alone.
+  UpdateCaptionFrequency();
 }
 
 double TFormSigGenUnit::GetFrequency() const { return read(AdvEditFrequency) * multiplier(); }

@@ -81,6 +81,9 @@ public:
   QLineEdit* AdvEditPhaseSNR;
   QLineEdit* AdvEditPhaseNoiseBandwidth;
 
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
   void createControls();
   void UpdateCaptionFrequency();
@@ -99,5 +102,6 @@ private:
   TSampledWaveformGenerator* generator_;
   TSigGenInfo& info_;
   TSigGenUnitSettings& settings_;
+  QWidget* captionStrip_ = nullptr;
   TFrequencyUnits* units_;
 };

@@ -16,7 +16,9 @@
 #include <QRegularExpression>
 
 #include <QLineEdit>
+#include <QLabel>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +197,28 @@ TEST(TFormSigGenPanel, ASettingThatCannotBeGeneratedIsShownOnceAndSendsNoBlock) 
     EXPECT_EQ(b.link.last.size(), c.changeBufferSize ? 2048u : 1024u);
     EXPECT_EQ(ui.boxes.size(), 1u);
   }
+}
+
+// The captions as a user reaches them: a click on the bank's caption selects
+// it, a double click on a row's caption shows or hides its controls, and the
+// row's caption follows its frequency.
+TEST(TFormSigGenPanel, TheCaptionsSelectTheBankFoldARowAndShowItsFrequency) {
+  Bank b;
+  TFormSigGenPanel panel(b.info, nullptr, b.source, b.link, b.session);
+  panel.show();
+  ASSERT_FALSE(panel.SelectedAsSource);
+  QTest::mouseClick(panel.LabelSGPanelCaption, Qt::LeftButton);
+  EXPECT_TRUE(panel.SelectedAsSource);
+  EXPECT_TRUE(panel.RadioButtonSelect->isChecked());
+
+  TFormSigGenUnit& row = *panel.Units[0];
+  for (QLabel* caption : {row.LabelSGCaption, row.LabelCaptionFrequency}) {
+    const bool expanded = row.GetExpanded();
+    QTest::mouseDClick(caption, Qt::LeftButton);
+    EXPECT_NE(row.GetExpanded(), expanded);
+  }
+  row.SetFrequency(12345);
+  EXPECT_EQ(row.LabelCaptionFrequency->text(), "12345 Hz");
 }
 
 } // namespace

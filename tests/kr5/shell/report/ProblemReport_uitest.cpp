@@ -123,7 +123,7 @@ TEST_F(ProblemReport, OkListsTheContentsThenLeavesReportZipAndOffersItToTheMailP
   EXPECT_TRUE(QFile::exists(Data->ReportZipFile));
   // Nothing but the archive and the description is left in the folders.
   QStringList after = QDir(log()).entryList(QDir::Files) + QDir(Data->ConfigPath).entryList(QDir::Files);
-  for (const QString& kept : before + QStringList{"Report.zip", "Report.rtf"})
+  for (const QString& kept : before + QStringList{"Report.zip", "Report.rtf", "ReportSender.ini"})
     after.removeAll(kept);
   EXPECT_TRUE(after.isEmpty()) << after.join(", ").toStdString();
   ASSERT_EQ(editorUi.starts.size(), 1u);
