@@ -314,9 +314,8 @@ void TAppPersistence::readGeneralSection(const kr::IniFile& ini) {
   // The shared system temp folder, an older default, gives way to the
   // user's own folder.
   const QString quickAccess = readText("Quick Access Path", Data->DefaultQuickAccessPath());
-  Data->SetQuickAccessPath(QDir::cleanPath(quickAccess) == QDir::cleanPath(QDir::tempPath())
-                               ? Data->DefaultQuickAccessPath()
-                               : quickAccess);
+  Data->SetQuickAccessPath(
+      QDir::cleanPath(quickAccess) == QDir::cleanPath(QDir::tempPath()) ? Data->DefaultQuickAccessPath() : quickAccess);
   Data->SetPlotPath(readText("Plot Data Path", plotDefault));
   Data->SetImagePath(readText("Image Path", imageDefault));
   readFields<P>(ini, GeneralSection, *this, WindowFields);

@@ -6,16 +6,16 @@
 #include "kr5/core/DumpNumericData.h"
 #include "kr5/core/Exception.h"
 #include "kr5/core/FormCodeSite.h"
+#include "kr5/core/TFrequencyUnits.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
-#include "kr5/core/TFrequencyUnits.h"
 #include "kr5/core/UiServices.h"
 #include "kr5/siggen/TSampledWaveformGenerator.h"
 #include "kr5/siggen/TSigGenInfo.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -174,7 +174,8 @@ void TFormSigGenUnit::createControls() {
   connect(AdvEditPhaseNoiseBandwidth, &QLineEdit::editingFinished, this,
           &TFormSigGenUnit::AdvEditPhaseNoiseBandwidthExit);
   connect(AdvGlowButtonOpenClose, &QToolButton::clicked, this, &TFormSigGenUnit::CaptionDblClick);
-  for (QWidget* strip : {captionStrip_, static_cast<QWidget*>(LabelSGCaption), static_cast<QWidget*>(LabelCaptionFrequency)})
+  for (QWidget* strip :
+       {captionStrip_, static_cast<QWidget*>(LabelSGCaption), static_cast<QWidget*>(LabelCaptionFrequency)})
     strip->installEventFilter(this);
 }
 

@@ -16,8 +16,8 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHideEvent>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -159,7 +159,8 @@ QGroupBox* TFormEEPROMEditor::buildCypressGroup() {
   auto* row = new QHBoxLayout;
   AdvGlowButtonRefreshCypress = button("Refresh", "Read the Cypress EEPROM", group);
   AdvGlowButtonProgramCypress = button("Program", "Program the Cypress EEPROM", group);
-  AdvGlowButtonDumpCypress = button("Dump", QString("Dump the Cypress EEPROM contents to %1").arg(CypressFileName), group);
+  AdvGlowButtonDumpCypress =
+      button("Dump", QString("Dump the Cypress EEPROM contents to %1").arg(CypressFileName), group);
   AdvGlowButtonLoadCypress =
       button("Load", QString("Load the Cypress EEPROM contents from  %1").arg(CypressFileName), group);
   AdvGlowButtonBlankCypress = button("Blank", kBlankHint, group);
@@ -396,8 +397,8 @@ void TFormEEPROMEditor::programDUT() {
   DUTChanged = false;
   SetWriteProtect(settings_.EEPROMPath, false, false, nullptr);
   TEEPROMImage written = dutBuffer_;
-  const bool ok = api_.KrBoardWriteDUTEEPROM(static_cast<KrHandle>(board), static_cast<KrHandle>(dut),
-                                             written.data(), kImageSize) != 0;
+  const bool ok = api_.KrBoardWriteDUTEEPROM(static_cast<KrHandle>(board), static_cast<KrHandle>(dut), written.data(),
+                                             kImageSize) != 0;
   SetWriteProtect(settings_.EEPROMPath, true, false, nullptr);
   if (!ok) {
     DUTChanged = changed;
@@ -499,14 +500,13 @@ void TFormEEPROMEditor::WriteCypressEEPROM() {
 
 bool TFormEEPROMEditor::UpdateCypressBuffer() {
   const TMethodLog log(Logger, "UpdateCypressBuffer");
-  const TCypressEEPROMType::Fields f{AdvEditVID->text(),         AdvEditPID->text(),
-                                     AdvEditCypressVersion->text(), AdvEditDescription->text(),
-                                     AdvEditMemoryDepth->text(), AdvEditMaxMemorySpeed->text(),
-                                     AdvEditDUTFile->text()};
+  const TCypressEEPROMType::Fields f{
+      AdvEditVID->text(),         AdvEditPID->text(),         AdvEditCypressVersion->text(),
+      AdvEditDescription->text(), AdvEditMemoryDepth->text(), AdvEditMaxMemorySpeed->text(),
+      AdvEditDUTFile->text()};
   TEEPROMImage image;
   if (!TCypressEEPROMType::Build(f, image)) {
-    fail("The Cypress EEPROM records do not fit in 256 bytes; shorten the description. Nothing was programmed.",
-         true);
+    fail("The Cypress EEPROM records do not fit in 256 bytes; shorten the description. Nothing was programmed.", true);
     return false;
   }
   cypressBuffer_ = image;
@@ -538,8 +538,8 @@ void TFormEEPROMEditor::DumpCypressEEPROM(const QString& fileName) {
   DumpBinaryData(name, cypressBuffer_.data(), static_cast<int>(cypressBuffer_.size()));
   UpdateCypressDisplay();
   TCypressEEPROMType::DumpText({AdvEditVID->text(), AdvEditPID->text(), AdvEditCypressVersion->text(),
-                                AdvEditDescription->text(), AdvEditMemoryDepth->text(),
-                                AdvEditMaxMemorySpeed->text(), AdvEditDUTFile->text()},
+                                AdvEditDescription->text(), AdvEditMemoryDepth->text(), AdvEditMaxMemorySpeed->text(),
+                                AdvEditDUTFile->text()},
                                textFileName(name));
 }
 

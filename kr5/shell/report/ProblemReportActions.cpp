@@ -77,8 +77,8 @@ bool contentsAccepted() {
   const kr::CrashReportSettings& settings = kr::CrashReportSettings::module();
   QStringList lines;
   for (const kr::CrashAttachment& a : settings.attachments)
-    lines << QString("%1: %2")
-                 .arg(QString::fromStdString(a.archive), QDir::toNativeSeparators(QString::fromStdString(a.file)));
+    lines << QString("%1: %2").arg(QString::fromStdString(a.archive),
+                                   QDir::toNativeSeparators(QString::fromStdString(a.file)));
   const QString text =
       QString("The report holds your description, the sender \"%1\" and these files:\n\n%2\n\nSend it to %3?")
           .arg(QString::fromStdString(settings.MailFrom), lines.join('\n'), QString::fromStdString(settings.MailAddr));

@@ -32,6 +32,7 @@ QStringList declaredTabCaptions(const QString& imageDirectory) {
     if (!file.open(QIODevice::ReadOnly))
       continue;
     QXmlStreamReader xml(&file);
+    xml.setNamespaceProcessing(false); // attribute names such as "address:value" are plain names
     while (!xml.atEnd())
       if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("tab"))
         captions << xml.attributes().value("caption").toString();
@@ -90,7 +91,7 @@ TEST(ShippedRegisterTabs, EveryDeclaredTabOfTheSimulatedDUTCanBeChosen) {
     window.Refresh();
     QCoreApplication::processEvents();
     ASSERT_EQ(hardware.BoardInfo[0].DeviceCount, 1);
-    QTabBar* tabSet = hardware.BoardInfo[0].DUTInfo[0].TabSet;
+    QTabBar* const tabSet = hardware.BoardInfo[0].DUTInfo[0].TabSet.get();
     ASSERT_NE(tabSet, nullptr);
     QStringList shown;
     for (int i = 0; i < tabSet->count(); ++i)

@@ -1,8 +1,8 @@
 #include "kr5/shell/TAppPersistence.h"
 
-#include "kr5/shell/TData.h"
 #include "kr5/core/TFrequencyUnits.h"
 #include "kr5/core/UiServices.h"
+#include "kr5/shell/TData.h"
 #include "platform/ui/IniFile.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LogCapture.h"

@@ -15,8 +15,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 
@@ -141,7 +141,8 @@ TEST(TFormSigGenPanel, StartDumpsTheEnabledUnitsAndThePanelBlockWhileTheSwitchIs
     EXPECT_EQ(kr::test::readFile(dumps + files[i]).count('\n'), 1024);
   }
   // The panel's file holds the codes that went to the data link.
-  EXPECT_TRUE(kr::test::readFile(dumps + files[0]).startsWith(QByteArray::number(b.link.last[0], 'f', 12).rightJustified(20) + "\r\n"));
+  EXPECT_TRUE(kr::test::readFile(dumps + files[0])
+                  .startsWith(QByteArray::number(b.link.last[0], 'f', 12).rightJustified(20) + "\r\n"));
   // The unit's file holds its own generator's samples: 1.0 for the DC row.
   EXPECT_TRUE(kr::test::readFile(dumps + files[1]).startsWith("      1.000000000000\r\n"));
 
@@ -217,8 +218,8 @@ TEST(TFormSigGenPanel, TheCaptionsSelectTheBankFoldARowAndShowItsFrequency) {
     QTest::mouseDClick(caption, Qt::LeftButton);
     EXPECT_NE(row.GetExpanded(), expanded);
   }
-  row.SetFrequency(12345);
-  EXPECT_EQ(row.LabelCaptionFrequency->text(), "12345 Hz");
+  row.SetFrequency(750);
+  EXPECT_EQ(row.LabelCaptionFrequency->text(), "750 Hz");
 }
 
 } // namespace

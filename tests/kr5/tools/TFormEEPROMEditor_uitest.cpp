@@ -61,8 +61,8 @@ protected:
       *t = type;
       return KrBool(1);
     });
-    editor = std::make_unique<TFormEEPROMEditor>(nullptr, *hardware, library.Table(),
-                                                 TEEPROMEditorSettings{dump.path() + '/', dump.path() + "/eeprom", 255});
+    editor = std::make_unique<TFormEEPROMEditor>(
+        nullptr, *hardware, library.Table(), TEEPROMEditorSettings{dump.path() + '/', dump.path() + "/eeprom", 255});
     library.ClearCalls();
   }
   ~EEPROMEditor() override { editor.reset(); }
@@ -127,8 +127,9 @@ TEST_F(EEPROMEditor, LoadProgramsTheFilesFirst256BytesAsTheyAre) {
   editor->show();
   writeFile("DUT_EEPROM.bin", QByteArray(255, 'z'));
   editor->AdvGlowButtonLoadDUT->click();
-  EXPECT_EQ(boxes(), QStringList{QString("DUT EEPROM dump file %1 is too small (must be 256 bytes)")
-                                     .arg(file("DUT_EEPROM.bin"))});
+  EXPECT_EQ(
+      boxes(),
+      QStringList{QString("DUT EEPROM dump file %1 is too small (must be 256 bytes)").arg(file("DUT_EEPROM.bin"))});
   EXPECT_TRUE(library.CallsOf("KrBoardWriteDUTEEPROM").empty());
 
   ui.boxes.clear();
@@ -239,7 +240,8 @@ TEST_F(EEPROMEditor, AFailedWriteIsReportedAndIsNotAChange) {
     QString box;
   } cases[] = {
       {"DUT", &dutWriteFails, [](TFormEEPROMEditor& e) { return e.AdvEditRevision; },
-       [](TFormEEPROMEditor& e) { return e.AdvGlowButtonProgramDUT; }, "Can't write the DUT EEPROM - DUT disconnected?"},
+       [](TFormEEPROMEditor& e) { return e.AdvGlowButtonProgramDUT; },
+       "Can't write the DUT EEPROM - DUT disconnected?"},
       {"Cypress", &cypressWriteFails, [](TFormEEPROMEditor& e) { return e.AdvEditDescription; },
        [](TFormEEPROMEditor& e) { return e.AdvGlowButtonProgramCypress; },
        "Can't write the Cypress EEPROM (bus stuck)."},

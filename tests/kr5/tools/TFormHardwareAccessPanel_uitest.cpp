@@ -118,7 +118,7 @@ struct ShownValue {
 ShownValue shownValue(TFormBitEditor& editor) {
   ShownValue shown;
   for (int i = 0; i < 16; ++i)
-    if (editor.PanelBit[static_cast<std::size_t>(i)]->isVisibleTo(&editor) &&
+    if (editor.PanelBit[static_cast<std::size_t>(i)]->isVisible() &&
         editor.PanelBit[static_cast<std::size_t>(i)]->text() == "1")
       shown.cells |= 1 << i;
   shown.hex = editor.AdvEditHexValue->number();

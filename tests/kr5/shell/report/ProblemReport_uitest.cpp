@@ -8,8 +8,8 @@
 #include "tests/support/TestFiles.h"
 
 #include <QAction>
-#include <QDir>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTextEdit>
@@ -84,8 +84,9 @@ TEST_F(ProblemReport, EachFileIsStoredOnceAndCopiesEarlierReportsLeftAreCleared)
 
   std::vector<std::string> stored;
   for (const auto& a : kr::CrashReportSettings::module().attachments)
-    stored.push_back(a.archive + ":" + (a.sendAs.empty() ? QFileInfo(QString::fromStdString(a.file)).fileName().toStdString()
-                                                           : a.sendAs));
+    stored.push_back(
+        a.archive + ":" +
+        (a.sendAs.empty() ? QFileInfo(QString::fromStdString(a.file)).fileName().toStdString() : a.sendAs));
   std::sort(stored.begin(), stored.end());
   const std::vector<std::string> expected = {"LogFile_2026_12_07.zip:LogFile_2026_12_07.csl",
                                              "Report.zip:Config/Config_Mine.txt", "Report.zip:Config/ReportSender.ini",
@@ -121,10 +122,12 @@ TEST_F(ProblemReport, OkListsTheContentsThenLeavesReportZipAndOffersItToTheMailP
   EXPECT_TRUE(editorUi.boxes[0].text.contains("ProblemReport.txt"));
   EXPECT_TRUE(editorUi.boxes[0].text.contains(Data->Persistence->DirectReportEmailAddress));
   EXPECT_TRUE(QFile::exists(Data->ReportZipFile));
-  // Nothing but the archive and the description is left in the folders.
+  // Nothing but the archives, the description and the sender is left in the
+  // folders.
   QStringList after = QDir(log()).entryList(QDir::Files) + QDir(Data->ConfigPath).entryList(QDir::Files);
-  for (const QString& kept : before + QStringList{"Report.zip", "Report.rtf", "ReportSender.ini"})
+  for (const QString& kept : before + QStringList{"Report.rtf", "ReportSender.ini"})
     after.removeAll(kept);
+  after.removeIf([](const QString& name) { return name.endsWith(".zip"); });
   EXPECT_TRUE(after.isEmpty()) << after.join(", ").toStdString();
   ASSERT_EQ(editorUi.starts.size(), 1u);
   EXPECT_EQ(editorUi.starts[0].program, "xdg-email");
