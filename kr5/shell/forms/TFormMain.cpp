@@ -479,6 +479,16 @@ TADCPanelHost TFormMain::ADCPanelHost() {
   };
   const Session* session = Data->AppSession;
   connect(session, &Session::plotsClearRequested, this, &TFormMain::ClearAllPlots);
+  // The capture panel names its hardware in the title, clears the active
+  // plot when the channel or the size changes, and shows its panel on a scan.
+  connect(session, &Session::captionSuffixChanged, this,
+          [this](const QString& suffix) { setWindowTitle(CaptionText + suffix); });
+  connect(session, &Session::activePlotClearRequested, this, [this] {
+    if (TPlotInfo* active = GetActivePlot())
+      active->Plot->ClearPlot();
+  });
+  connect(session, &Session::signalSourcePanelShowRequested, this,
+          [this] { AdvToolPanelTabControls->OpenPanel(AdvToolPanelSignalSource); });
   connect(session, &Session::fftAveragingRequested, this, &TFormMain::SetFFTAveraging);
   connect(session, &Session::activePlotRoutingRequested, this, [this] { MakeActivePlotRoutingTarget(true); });
   connect(session, &Session::signalSourceChanged, this, [this](int source) {

@@ -10,6 +10,7 @@
 #include "kr5/shell/TSLDataLink.h"
 #include "kr5/shell/forms/TDockingSite.h"
 #include "kr5/shell/forms/TToolPanel.h"
+#include "kr5/shell/forms/TToolPanelStrip.h"
 #include "kr5/shell/panels/TFormSigSrcPanel.h"
 #include "kr5/siggen/TFormSigGenPanel.h"
 #include "kr5/siggen/TFormSigGenUnit.h"
@@ -99,6 +100,35 @@ TEST_F(MainWindowPlots, TheFirstPlotIsDockedListedAndTheDestination) {
   EXPECT_TRUE(w.ActionContinuousAcquisition->isEnabled());
 }
 
+// What the capture panel asks of the window: the title names the chosen
+// hardware or its absence, a new acquisition size clears the active plot, and
+// a scan brings the Signal Sources panel out.
+TEST_F(MainWindowPlots, TheCapturePanelsRequestsReachTheWindow) {
+  {
+    TFormMain& w = open(false);
+    EXPECT_TRUE(w.windowTitle().endsWith("  [No Hardware Connected]")) << w.windowTitle().toStdString();
+    window.reset();
+  }
+  TFormMain& w = open();
+  EXPECT_TRUE(runUntil([&] { return w.windowTitle().endsWith(" Selected]"); })) << w.windowTitle().toStdString();
+  EXPECT_TRUE(w.windowTitle().startsWith(w.CaptionText));
+
+  TFormPlot& plot = *Data->PlotList[0]->Plot;
+  QComboBox* sizes = Data->ADCPanel->AdvOfficeComboBoxAcquisitionSize;
+  ASSERT_TRUE(runUntil([&] { return sizes->currentIndex() >= 0; }));
+  ASSERT_GT(sizes->count(), 1);
+  w.ActionAcquire->trigger();
+  ASSERT_FALSE(plot.Channels[0]->RawData.Y.empty());
+  const int other = (sizes->currentIndex() + 1) % sizes->count();
+  sizes->setCurrentIndex(other);
+  emit sizes->activated(other);
+  EXPECT_TRUE(plot.Channels[0]->RawData.Y.empty());
+
+  w.AdvToolPanelTabControls->ClosePanel();
+  Data->ADCPanel->ActionScanHardwareExecute();
+  EXPECT_EQ(w.AdvToolPanelTabControls->OpenedPanel(), w.AdvToolPanelSignalSource);
+}
+
 TEST_F(MainWindowPlots, APlotLeavesItsDockOnlyWithCtrlButAPlainClickOnItsCaptionActivatesIt) {
   TFormMain& w = open();
   w.ActionNewTimeDomain->trigger();
@@ -171,11 +201,12 @@ TEST_F(MainWindowPlots, ClosingPlotsForgetsThemAndTheLastOneTakesTheAcquireActio
 TEST_F(MainWindowPlots, AcquireSendsOneCapturedBlockIntoChannelOneOfTheFFTPlot) {
   TFormMain& w = open();
   TFormPlot& plot = *Data->PlotList[0]->Plot;
-  plot.ActionFFT->trigger();
-  ASSERT_EQ(plot.PlotType, 2);
-  // The capture panel chooses its channel and size a moment after the start.
+  // The capture panel chooses its channel and size a moment after the start,
+  // and the choice clears the active plot back to the time domain.
   QComboBox& sizes = *Data->ADCPanel->AdvOfficeComboBoxAcquisitionSize;
   ASSERT_TRUE(runUntil([&] { return sizes.currentIndex() >= 0; }));
+  plot.ActionFFT->trigger();
+  ASSERT_EQ(plot.PlotType, 2);
   const int index = sizes.currentIndex();
   const auto length = static_cast<std::size_t>(sizes.itemData(index).toLongLong());
 
