@@ -43,6 +43,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDockWidget>
@@ -492,8 +493,14 @@ TADCPanelHost TFormMain::ADCPanelHost() {
   connect(session, &Session::fftAveragingRequested, this, &TFormMain::SetFFTAveraging);
   connect(session, &Session::activePlotRoutingRequested, this, [this] { MakeActivePlotRoutingTarget(true); });
   connect(session, &Session::signalSourceChanged, this, [this](int source) {
-    if (source == ssSigGen)
+    if (source == ssSigGen) {
       updateAcquireActions(false);
+      // Averaging is a matter of the hardware's blocks.
+      SetFFTAveraging(false);
+      ActionFFTAverage->setEnabled(false);
+      if (Data->ADCPanel)
+        Data->ADCPanel->HTMLCheckBoxFFTAveraging->setEnabled(false);
+    }
     if (source != ssADC)
       return;
     if (Data->DataLink)

@@ -241,6 +241,18 @@ TEST_F(MainWindowPlots, FFTAveragingReachesEveryPlotAndTheCapturePanel) {
   EXPECT_FALSE(Data->ADCPanel->HTMLCheckBoxFFTAveraging->isChecked());
   for (TPlotInfo* info : Data->PlotList)
     EXPECT_FALSE(info->Plot->FFTAveraging);
+
+  // Choosing the generators turns averaging off everywhere and offers it no more.
+  w.ActionFFTAverage->trigger();
+  ASSERT_TRUE(w.ActionFFTAverage->isChecked());
+  QTest::mouseClick(Data->SigGenInfo->Panel->LabelSGPanelCaption, Qt::LeftButton);
+  ASSERT_EQ(Data->DataLink->DataSource, ssSigGen);
+  EXPECT_FALSE(w.ActionFFTAverage->isChecked());
+  EXPECT_FALSE(w.ActionFFTAverage->isEnabled());
+  EXPECT_FALSE(Data->ADCPanel->HTMLCheckBoxFFTAveraging->isChecked());
+  EXPECT_FALSE(Data->ADCPanel->HTMLCheckBoxFFTAveraging->isEnabled());
+  for (TPlotInfo* info : Data->PlotList)
+    EXPECT_FALSE(info->Plot->FFTAveraging);
 }
 
 TEST_F(MainWindowPlots, WithoutABoardTheGeneratorsAreTheSourceAndAcquireSendsTheirBlock) {
