@@ -249,6 +249,13 @@ void TFormMain::createRegisterWindow() {
     settings.DEBUGEditor = Data->Persistence->DEBUGEditor;
     settings.EEPROMEditor = Data->Persistence->EEPROMEditor;
   }
+  // The tabs go on a rescan: their open panel rolls in, unpinned.
+  settings.RegisterTabDestroyed = [this] {
+    if (AdvToolPanelTabControls->OpenedPanel() != AdvToolPanelRegistersPanel)
+      return;
+    AdvToolPanelTabControls->SetPinned(false);
+    AdvToolPanelTabControls->ClosePanel();
+  };
   auto* const registers = new TFormRegisterInterface(settings);
   AdvToolPanelRegistersPanel->SetContent(registers);
   const Session* session = Data->AppSession;
