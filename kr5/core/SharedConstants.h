@@ -3,8 +3,9 @@
 // Names and factors fixed at build time that every unit of KR5 shares.
 
 // Folders, each ending with '/'. The first three are joined to the program's
-// folder, the others to the data folder. The quick-access default, the
-// system temp folder, is found at run time (QDir::tempPath()).
+// folder, the others to the data folder. The quick-access folder is the
+// user's own: fixed file names in a folder other users can write could be
+// planted there.
 inline constexpr char DataDir[] = "Data/";
 inline constexpr char HelpDir[] = "Help/";
 inline constexpr char HelpVideosDir[] = "Help/Videos/";
@@ -19,6 +20,7 @@ inline constexpr char SigGenDataDir[] = "SigGenData/";
 inline constexpr char ImagesDir[] = "Images/";
 inline constexpr char ExportsDir[] = "Exports/";
 inline constexpr char ImportsDir[] = "Imports/";
+inline constexpr char QuickAccessDir[] = "Temp/";
 
 // Unit suffixes of readout values.
 inline constexpr char dBFSUnits[] = " dBFS";

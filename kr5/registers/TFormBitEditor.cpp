@@ -158,11 +158,13 @@ TFormBitEditor::~TFormBitEditor() {
   }
 }
 
+// A value wider than the data width keeps only the bits the cells show, so
+// the cells, the Hex and the Dec edit read one number.
 void TFormBitEditor::SetValue(std::uint16_t value) {
   const TMethodLog log(Logger, "SetValue");
-  value_ = value;
-  originalValue_ = value;
-  UpdateValueEdits(value);
+  value_ = atWidth(value);
+  originalValue_ = value_;
+  UpdateValueEdits(value_);
 }
 
 void TFormBitEditor::SetOriginalValue(std::uint16_t value) {
@@ -228,6 +230,8 @@ void TFormBitEditor::SetAddressBits(int bits) {
 void TFormBitEditor::SetDataBits(int bits) {
   const TMethodLog log(Logger, "SetDataBits");
   dataBits_ = bits;
+  originalValue_ = atWidth(originalValue_);
+  UpdateValueEdits(value_);
   ArrangeDisplay();
 }
 
@@ -356,6 +360,7 @@ void TFormBitEditor::applyVisibility() {
 }
 
 void TFormBitEditor::UpdateValueEdits(std::uint16_t value) {
+  value = atWidth(value);
   for (int i = 0; i < 16; ++i) {
     const auto at = static_cast<std::size_t>(i);
     bits_[at] = (value >> i) & 1;

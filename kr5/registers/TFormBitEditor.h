@@ -129,6 +129,7 @@ private:
   void addressChanged(NumberEdit* edit, const char* kind);
   void addressExited(NumberEdit* edit, const char* kind);
   int dataMaximum() const { return dataBits_ == 0 ? 255 : 65535; }
+  std::uint16_t atWidth(std::uint16_t value) const { return static_cast<std::uint16_t>(value & dataMaximum()); }
   int addressMaximum() const { return addressBits_ == 0 ? 255 : 65535; }
   void beep();
 

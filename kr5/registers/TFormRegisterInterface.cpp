@@ -150,6 +150,7 @@ std::unique_ptr<TRegisterTabPage> TFormRegisterInterface::CreateRegisterTab(int 
   context.Handlers = this;
   context.DEBUGEditor = settings_.DEBUGEditor;
   context.EEPROMEditor = settings_.EEPROMEditor;
+  context.Destroyed = settings_.RegisterTabDestroyed;
   return std::make_unique<TRegisterTab>(boardIndex, dutIndex, tabIndex, level, caption, tags, &dut, context);
 }
 

@@ -29,6 +29,8 @@ struct TRegisterWindowSettings {
   // The "User Section" options that show debug and EEPROM tabs.
   bool DEBUGEditor = false;
   bool EEPROMEditor = false;
+  // Told once for every register tab that goes.
+  std::function<void()> RegisterTabDestroyed;
 };
 
 // The register window: shows the register tab set and pages of the selected

@@ -15,7 +15,7 @@
 TRegisterTab::TRegisterTab(int BoardIndex, int DUTIndex, int TabIndex, int Level, const QString& Caption,
                            const QString& Tags, TDUTInfo* DUT, const TRegisterTabContext& context)
     : BoardIndex(BoardIndex), DUTIndex(DUTIndex), TabIndex(TabIndex), Level(Level), Caption(Caption), Tags(Tags),
-      Panel(new QWidget(context.Parent)), DUT(DUT), Handlers(context.Handlers) {
+      Panel(new QWidget(context.Parent)), DUT(DUT), Handlers(context.Handlers), destroyed_(context.Destroyed) {
   if (FormCodeSite)
     Logger = FormCodeSite->GetCodeSiteObject("TFormRegisterInterface", "Register Interface Module", false, 0);
   const TMethodLog log(Logger, "TRegisterTab constructor",
@@ -52,6 +52,8 @@ TRegisterTab::~TRegisterTab() {
     Controls.clear();
     delete Panel;
   }
+  if (destroyed_)
+    destroyed_();
   if (FormCodeSite && Logger)
     FormCodeSite->ReleaseCodeSiteObject(Logger);
 }

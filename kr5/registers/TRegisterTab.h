@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -23,6 +24,8 @@ struct TRegisterTabContext {
   TRegisterControlHandlers* Handlers = nullptr;
   bool DEBUGEditor = false;
   bool EEPROMEditor = false;
+  // Told when the tab has gone (a rescan or a closed board takes the tabs).
+  std::function<void()> Destroyed = {};
 };
 
 // One page of a DUT's register panel: a panel with the tab's controls in one
@@ -63,4 +66,5 @@ public:
 private:
   void logDevice(bool constructing);
   std::map<int, QButtonGroup*> radioGroups_;
+  std::function<void()> destroyed_;
 };

@@ -311,7 +311,11 @@ void TAppPersistence::readGeneralSection(const kr::IniFile& ini) {
   Data->ImportFile = readText("Import File", "Import.dat");
   Data->ExportFile = readText("Export File", "Export.dat");
   Data->SetChannelPath(readText("Channel Data Path", channelDefault));
-  Data->SetQuickAccessPath(readText("Quick Access Path", QDir::tempPath() + '/'));
+  // The shared system temp folder, an older default, gives way to the
+  // user's own folder.
+  const QString quickAccess = readText("Quick Access Path", Data->DefaultQuickAccessPath());
+  Data->SetQuickAccessPath(
+      QDir::cleanPath(quickAccess) == QDir::cleanPath(QDir::tempPath()) ? Data->DefaultQuickAccessPath() : quickAccess);
   Data->SetPlotPath(readText("Plot Data Path", plotDefault));
   Data->SetImagePath(readText("Image Path", imageDefault));
   readFields<P>(ini, GeneralSection, *this, WindowFields);

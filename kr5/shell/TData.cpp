@@ -199,7 +199,7 @@ void TData::construct() {
   SetImagePath(DataPath + ImagesDir);
   SetExportPath(DataPath + ExportsDir);
   SetImportPath(DataPath + ImportsDir);
-  SetQuickAccessPath(QDir::tempPath());
+  SetQuickAccessPath(DataPath + QuickAccessDir);
   IniFileName = ConfigPath + ProgramName + ".ini";
 
   FFTLogFile = "FFTLog.csv";
@@ -241,6 +241,7 @@ void TData::construct() {
   for (const QString& folder : {DataPath, PlotPath, ChannelPath, HelpPath, ConfigPath, LogPath, ImagePath, ExportPath,
                                 ImportPath, SigGenPath, DataDumpPath})
     QDir().mkpath(folder);
+  MakeQuickAccessFolder();
 
   DeleteOldFiles(DataDumpPath + "*.*", 1.0, false);
 
@@ -387,6 +388,17 @@ void TData::SetPlotPath(const QString& path) { PlotPath = storeFolder(Logger, "S
 void TData::SetSigGenPath(const QString& path) { SigGenPath = storeFolder(Logger, "SetSigGenPath", path); }
 void TData::SetQuickAccessPath(const QString& path) {
   QuickAccessPath = storeFolder(Logger, "SetQuickAccessPath", path);
+}
+
+QString TData::DefaultQuickAccessPath() const { return DataPath + QuickAccessDir; }
+
+// The default folder is closed to other users even when an older run made
+// it with the usual rights; a folder the user chose keeps its own.
+void TData::MakeQuickAccessFolder() {
+  QDir().mkpath(QuickAccessPath);
+  if (QuickAccessPath == DefaultQuickAccessPath())
+    QFile::setPermissions(QDir::cleanPath(QuickAccessPath),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TSigGenUnitSettings* TData::GetSigGenSettings(int index) {

@@ -68,6 +68,10 @@ public:
   void SetPlotPath(const QString& path);
   void SetSigGenPath(const QString& path);
   void SetQuickAccessPath(const QString& path);
+  // The quick-access folder's default, "Temp/" in the data folder, and its
+  // making: missing folders are created, the default one with mode 0700.
+  QString DefaultQuickAccessPath() const;
+  void MakeQuickAccessFolder();
 
   // The settings record of generator index, 0 to GeneratorCount - 1.
   TSigGenUnitSettings* GetSigGenSettings(int index);

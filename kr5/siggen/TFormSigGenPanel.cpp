@@ -10,6 +10,7 @@
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/TSetCursor.h"
 #include "kr5/core/TSignalSourceState.h"
+#include "kr5/core/UiServices.h"
 #include "kr5/siggen/TCompositeWaveformQuantizer.h"
 #include "kr5/siggen/TFormSigGenUnit.h"
 #include "kr5/siggen/TSigGenInfo.h"
@@ -115,6 +116,7 @@ void TFormSigGenPanel::createControls() {
   RadioButtonSelect->setAccessibleName("Select the signal generators as the signal source");
   LabelSGPanelCaption = new QLabel("Signal Generators");
   LabelSGPanelCaption->setStyleSheet("font-weight: bold");
+  LabelSGPanelCaption->installEventFilter(this);
   title->addWidget(RadioButtonSelect);
   title->addWidget(LabelSGPanelCaption, 1);
   layout->addLayout(title);
@@ -301,23 +303,39 @@ int TFormSigGenPanel::GetEnabledSGCount() const {
   return count;
 }
 
-void TFormSigGenPanel::Start() {
+bool TFormSigGenPanel::Start() {
   const TMethodLog log(Logger, "Start");
   const TSetCursor busy;
   source_.DataSource = ssSigGen;
-  for (int i = 0; i < 6; ++i)
-    bank_->coefficients[i] = info_.DistortionCoefficients[i];
-  bank_->setParameters(true, info_.SamplingRate, info_.SampleWidth, false);
-  if (bank_->bufferSize() != info_.BufferSize)
-    bank_->setBufferSize(info_.BufferSize);
-  bank_->setDistortion(info_.DistortionEnabled, bank_->coefficients);
-  bank_->setQuantization(info_.QuantizationEnabled, false);
+  try {
+    for (int i = 0; i < 6; ++i)
+      bank_->coefficients[i] = info_.DistortionCoefficients[i];
+    bank_->setParameters(true, info_.SamplingRate, info_.SampleWidth, false);
+    if (bank_->bufferSize() != info_.BufferSize)
+      bank_->setBufferSize(info_.BufferSize);
+    bank_->setDistortion(info_.DistortionEnabled, bank_->coefficients);
+    bank_->setQuantization(info_.QuantizationEnabled, false);
+  } catch (const std::exception& e) {
+    UiServices::Current().MessageBox(QString::fromStdString(e.what()), "", UiServices::mkError, UiServices::mbOK);
+    return generationFailed();
+  }
+  // A row that cannot generate has said why; the rows after it would only
+  // say so again on the next block.
   for (TFormSigGenUnit* row : Units)
-    row->Start();
+    if (!row->Start())
+      return generationFailed();
   bank_->updateComposite(false);
   SLGenericRealCookedData.SendStartCommand(info_.SamplingRate);
   SLGenericRealCookedData.SendData(kr::RealBuffer(bank_->composite(), static_cast<std::size_t>(info_.BufferSize)));
   SLGenericRealCookedData.SendStopCommand();
+  return true;
+}
+
+// No block is sent that lacks a generator the user switched on, and a
+// continuous run ends here rather than repeating the message block by block.
+bool TFormSigGenPanel::generationFailed() {
+  emit session_.continuousCaptureEnded();
+  return false;
 }
 
 void TFormSigGenPanel::SetSelected(bool selected) {
@@ -376,9 +394,12 @@ void TFormSigGenPanel::ExpandCollapseCallback(TFormSigGenUnit*) {
     layoutSections();
 }
 
+// A click on the caption selects the bank, as its radio button does.
 bool TFormSigGenPanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ScrollBox && event->type() == QEvent::Resize)
     layoutSections();
+  if (watched == LabelSGPanelCaption && event->type() == QEvent::MouseButtonRelease)
+    SetSelected(true);
   return QWidget::eventFilter(watched, event);
 }
 

@@ -29,7 +29,9 @@ struct TSigGenInfo;
 // (sampling rate, resolution, buffer size, distortion, quantization), the
 // eight generator rows and the selector that makes the bank the signal
 // source. Start turns the settings into one block and sends it, framed by a
-// start carrying the rate and a stop, into the data link's input.
+// start carrying the rate and a stop, into the data link's input; when the
+// settings cannot be generated it shows why once, sends nothing, ends a
+// continuous run and returns false.
 class TFormSigGenPanel : public QWidget {
 public:
   // Where the panel's data files live: the data module's signal-generator
@@ -52,7 +54,7 @@ public:
   static constexpr int BufferSizeCount = 12;
   static constexpr int ResolutionCount = 13;
 
-  void Start();
+  bool Start();
   void SetSelected(bool selected);
   void SetEnabled(bool enabled);
   int GetEnabledSGCount() const;
@@ -134,6 +136,7 @@ private:
   // The save and edit actions: the information dialog, then the file.
   void editInformation(bool save);
   void applyFileItem(const SigGenFileItem& item);
+  bool generationFailed();
   QString folder() const;
   QWidget* createSettings();
   double unitMultiplier() const;

@@ -6,15 +6,16 @@
 #include "kr5/core/DumpNumericData.h"
 #include "kr5/core/Exception.h"
 #include "kr5/core/FormCodeSite.h"
+#include "kr5/core/TFrequencyUnits.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
-#include "kr5/core/TFrequencyUnits.h"
 #include "kr5/core/UiServices.h"
 #include "kr5/siggen/TSampledWaveformGenerator.h"
 #include "kr5/siggen/TSigGenInfo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -99,6 +100,7 @@ void TFormSigGenUnit::createControls() {
   layout->setSpacing(2);
 
   auto* caption = new QWidget;
+  captionStrip_ = caption;
   caption->setToolTip("Double-click to show or hide the signal generator controls.");
   auto* captionRow = new QHBoxLayout(caption);
   captionRow->setContentsMargins(0, 0, 0, 0);
@@ -173,6 +175,20 @@ void TFormSigGenUnit::createControls() {
   connect(AdvEditPhaseNoiseBandwidth, &QLineEdit::editingFinished, this,
           &TFormSigGenUnit::AdvEditPhaseNoiseBandwidthExit);
   connect(AdvGlowButtonOpenClose, &QToolButton::clicked, this, &TFormSigGenUnit::CaptionDblClick);
+  for (QWidget* strip :
+       {captionStrip_, static_cast<QWidget*>(LabelSGCaption), static_cast<QWidget*>(LabelCaptionFrequency)})
+    strip->installEventFilter(this);
+}
+
+// A double click on the caption strip or on one of its two captions shows or
+// hides the controls.
+bool TFormSigGenUnit::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick &&
+      (watched == captionStrip_ || watched == LabelSGCaption || watched == LabelCaptionFrequency)) {
+    CaptionDblClick();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 double TFormSigGenUnit::multiplier() const { return units_ ? units_->Multiplier : 1.0; }
@@ -208,6 +224,8 @@ void TFormSigGenUnit::SetFrequency(double hertz) {
   else
     hertz = TSampledWaveformGenerator::coherentFrequency(hertz, info_.SamplingRate, info_.BufferSize);
   showValue(AdvEditFrequency, hertz / multiplier(), decimals());
+  // A collapsed row shows its frequency in the caption alone.
+  UpdateCaptionFrequency();
 }
 
 double TFormSigGenUnit::GetFrequency() const { return read(AdvEditFrequency) * multiplier(); }
@@ -356,7 +374,7 @@ int TFormSigGenUnit::ConvertWaveformType(int index, bool noise) {
   }
 }
 
-void TFormSigGenUnit::Start() {
+bool TFormSigGenUnit::Start() {
   const TMethodLog log(Logger, "Start", entryText("Start"));
   try {
     generator_->setWaveformParameters(GetEnabledState(),
@@ -373,7 +391,9 @@ void TFormSigGenUnit::Start() {
     }
   } catch (const Exception& e) {
     UiServices::Current().MessageBox(e.Message(), "", UiServices::mkInformation, UiServices::mbOK);
+    return false;
   }
+  return true;
 }
 
 // The entry line of an operation: its name and the unit's number, and for a

@@ -18,7 +18,8 @@ struct TSigGenUnitSettings;
 // (optionally snapped to a whole number of cycles), amplitude, phase and
 // noise. Every setter writes the generator's settings record at once; Start
 // loads the record into the generator, regenerates it and leaves the
-// processed samples in the generator's buffer for the bank.
+// processed samples in the generator's buffer for the bank, or shows why it
+// could not and returns false.
 class TFormSigGenUnit : public QWidget {
 public:
   // generator: owned by the bank; info, settings and units outlive the row.
@@ -54,7 +55,7 @@ public:
   void Expand();
   void Collapse();
   void SetGUIState(bool state);
-  void Start();
+  bool Start();
   void SetFreqUnits();
   static int ConvertWaveformType(int index, bool noise);
 
@@ -80,6 +81,9 @@ public:
   QLineEdit* AdvEditPhaseSNR;
   QLineEdit* AdvEditPhaseNoiseBandwidth;
 
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
   void createControls();
   void UpdateCaptionFrequency();
@@ -98,5 +102,6 @@ private:
   TSampledWaveformGenerator* generator_;
   TSigGenInfo& info_;
   TSigGenUnitSettings& settings_;
+  QWidget* captionStrip_ = nullptr;
   TFrequencyUnits* units_;
 };

@@ -1,4 +1,5 @@
 #include "kr5/tools/TFormEEPROMEditor.h"
+#include "kr5/tools/EEPROMNumberValidator.h"
 
 #include "kr5/acquisition/THardware.h"
 #include "kr5/core/CommonUtilitySystem.h"
@@ -15,8 +16,8 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHideEvent>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -142,12 +143,12 @@ QGroupBox* TFormEEPROMEditor::buildCypressGroup() {
   AdvEditPID = field(grid, "PID:", "Enter the device PID (USB Product ID)", group);
   restrict(AdvEditPID, "abcdefABCDEF0-9", 4);
   AdvEditCypressVersion = field(grid, "Version:", "Enter the Cypress version number", group);
-  restrict(AdvEditCypressVersion, "0-9", 5);
+  AdvEditCypressVersion->setValidator(new EEPROMNumberValidator(0xFFFF, AdvEditCypressVersion));
   AdvEditDescription = field(grid, "Description:", "Enter the sampling board description", group);
   AdvEditMemoryDepth = field(grid, "Mem Depth (bytes):", "Enter the Cypress memory depth in bytes", group);
-  restrict(AdvEditMemoryDepth, "0-9", 11);
+  AdvEditMemoryDepth->setValidator(new EEPROMNumberValidator(0xFFFFFFFF, AdvEditMemoryDepth));
   AdvEditMaxMemorySpeed = field(grid, "Max Mem Speed (MHz):", "Enter the max memory speed in Hertz", group);
-  restrict(AdvEditMaxMemorySpeed, "0-9", 12);
+  AdvEditMaxMemorySpeed->setValidator(new EEPROMNumberValidator(0xFFFFFFFF, AdvEditMaxMemorySpeed));
   AdvEditDUTFile = field(grid, "DUT EEPROM File:", "Enter the name of the DUT EEPROM file", group);
   restrict(AdvEditDUTFile, "^\\x00", 32);
   grid->setRowStretch(grid->rowCount(), 1);
@@ -158,7 +159,8 @@ QGroupBox* TFormEEPROMEditor::buildCypressGroup() {
   auto* row = new QHBoxLayout;
   AdvGlowButtonRefreshCypress = button("Refresh", "Read the Cypress EEPROM", group);
   AdvGlowButtonProgramCypress = button("Program", "Program the Cypress EEPROM", group);
-  AdvGlowButtonDumpCypress = button("Dump", QString("Dump the Cypress EEPROM contents to %1").arg(CypressFileName), group);
+  AdvGlowButtonDumpCypress =
+      button("Dump", QString("Dump the Cypress EEPROM contents to %1").arg(CypressFileName), group);
   AdvGlowButtonLoadCypress =
       button("Load", QString("Load the Cypress EEPROM contents from  %1").arg(CypressFileName), group);
   AdvGlowButtonBlankCypress = button("Blank", kBlankHint, group);
@@ -230,11 +232,7 @@ QGroupBox* TFormEEPROMEditor::buildDUTGroup() {
     AdvGlowButtonProgramDUT->setEnabled(false);
     DUTChanged = false;
   });
-  connect(AdvGlowButtonProgramDUT, &QPushButton::clicked, this, [this] {
-    WriteDUTEEPROM();
-    AdvGlowButtonProgramDUT->setEnabled(false);
-    DUTChanged = false;
-  });
+  connect(AdvGlowButtonProgramDUT, &QPushButton::clicked, this, &TFormEEPROMEditor::WriteDUTEEPROM);
   connect(AdvGlowButtonDumpDUT, &QPushButton::clicked, this, [this] { DumpDUTEEPROM({}); });
   connect(AdvGlowButtonLoadDUT, &QPushButton::clicked, this, &TFormEEPROMEditor::LoadDUTEEPROM);
   connect(AdvGlowButtonBlankDUT, &QPushButton::clicked, this, &TFormEEPROMEditor::BlankDUTEEPROM);
@@ -387,24 +385,28 @@ bool TFormEEPROMEditor::dutIsReadOnly(int board, int dut) {
   return true;
 }
 
-// Programs dutBuffer_ as it is and reads it back.
+// Programs dutBuffer_ as it is and reads it back. A write the library
+// refuses changed nothing: the edits stay to be programmed again.
 void TFormEEPROMEditor::programDUT() {
   const int board = SelectedBoard() ? SelectedBoard()->Index : -1;
   const int dut = SelectedDUT() ? SelectedDUT()->Index : -1;
   if (board < 0 || dut < 0 || dutIsReadOnly(board, dut))
     return;
+  const bool changed = DUTChanged;
   AdvGlowButtonProgramDUT->setEnabled(false);
   DUTChanged = false;
-  EEPROMWritten = true;
   SetWriteProtect(settings_.EEPROMPath, false, false, nullptr);
   TEEPROMImage written = dutBuffer_;
-  const bool ok = api_.KrBoardWriteDUTEEPROM(static_cast<KrHandle>(board), static_cast<KrHandle>(dut),
-                                             written.data(), kImageSize) != 0;
+  const bool ok = api_.KrBoardWriteDUTEEPROM(static_cast<KrHandle>(board), static_cast<KrHandle>(dut), written.data(),
+                                             kImageSize) != 0;
   SetWriteProtect(settings_.EEPROMPath, true, false, nullptr);
   if (!ok) {
-    fail("Can't write the DUT EEPROM - DUT disconnected?", false);
+    DUTChanged = changed;
+    AdvGlowButtonProgramDUT->setEnabled(changed);
+    fail("Can't write the DUT EEPROM - DUT disconnected?", true);
     return;
   }
+  EEPROMWritten = true;
   TEEPROMImage readBack{};
   if (!api_.KrBoardReadDUTEEPROM(static_cast<KrHandle>(board), static_cast<KrHandle>(dut), readBack.data(),
                                  kImageSize) ||
@@ -473,19 +475,24 @@ void TFormEEPROMEditor::ReadCypressEEPROM() {
     fail("Can't read the Cypress EEPROM.", false);
 }
 
+// A write the library refuses changed nothing: the edits stay to be
+// programmed again.
 void TFormEEPROMEditor::WriteCypressEEPROM() {
   const TMethodLog log(Logger, "WriteCypressEEPROM");
   const auto board = static_cast<KrHandle>(SelectedBoard() ? SelectedBoard()->Index : 0);
+  const bool changed = CypressChanged;
   AdvGlowButtonProgramCypress->setEnabled(false);
   CypressChanged = false;
-  EEPROMWritten = true;
   TEEPROMImage written = cypressBuffer_;
   if (!api_.KrBoardWriteCypressEEPROM(board, 0, written.data(), kImageSize)) {
+    CypressChanged = changed;
+    AdvGlowButtonProgramCypress->setEnabled(changed);
     char* text = nullptr;
     api_.KrBoardReadLastError(board, &text);
-    fail(QString("Can't write the Cypress EEPROM (%1).").arg(QString::fromLatin1(text ? text : "")), false);
+    fail(QString("Can't write the Cypress EEPROM (%1).").arg(QString::fromLatin1(text ? text : "")), true);
     return;
   }
+  EEPROMWritten = true;
   TEEPROMImage readBack{};
   if (!api_.KrBoardReadCypressEEPROM(board, 0, readBack.data(), kImageSize) || readBack != cypressBuffer_)
     fail("The Cypress EEPROM does not read back as programmed: its contents are uncertain.", true);
@@ -493,14 +500,13 @@ void TFormEEPROMEditor::WriteCypressEEPROM() {
 
 bool TFormEEPROMEditor::UpdateCypressBuffer() {
   const TMethodLog log(Logger, "UpdateCypressBuffer");
-  const TCypressEEPROMType::Fields f{AdvEditVID->text(),         AdvEditPID->text(),
-                                     AdvEditCypressVersion->text(), AdvEditDescription->text(),
-                                     AdvEditMemoryDepth->text(), AdvEditMaxMemorySpeed->text(),
-                                     AdvEditDUTFile->text()};
+  const TCypressEEPROMType::Fields f{
+      AdvEditVID->text(),         AdvEditPID->text(),         AdvEditCypressVersion->text(),
+      AdvEditDescription->text(), AdvEditMemoryDepth->text(), AdvEditMaxMemorySpeed->text(),
+      AdvEditDUTFile->text()};
   TEEPROMImage image;
   if (!TCypressEEPROMType::Build(f, image)) {
-    fail("The Cypress EEPROM records do not fit in 256 bytes; shorten the description. Nothing was programmed.",
-         true);
+    fail("The Cypress EEPROM records do not fit in 256 bytes; shorten the description. Nothing was programmed.", true);
     return false;
   }
   cypressBuffer_ = image;
@@ -532,8 +538,8 @@ void TFormEEPROMEditor::DumpCypressEEPROM(const QString& fileName) {
   DumpBinaryData(name, cypressBuffer_.data(), static_cast<int>(cypressBuffer_.size()));
   UpdateCypressDisplay();
   TCypressEEPROMType::DumpText({AdvEditVID->text(), AdvEditPID->text(), AdvEditCypressVersion->text(),
-                                AdvEditDescription->text(), AdvEditMemoryDepth->text(),
-                                AdvEditMaxMemorySpeed->text(), AdvEditDUTFile->text()},
+                                AdvEditDescription->text(), AdvEditMemoryDepth->text(), AdvEditMaxMemorySpeed->text(),
+                                AdvEditDUTFile->text()},
                                textFileName(name));
 }
 

@@ -156,8 +156,14 @@ void MainAcquisition::continuousCaptureEnded() {
 }
 
 void MainAcquisition::sourceChanged(int source) {
-  if (source == ssSigGen)
+  if (source == ssSigGen) {
     UpdateActions(false);
+    // Averaging is a matter of the hardware's blocks.
+    SetFFTAveraging(false);
+    average_.setEnabled(false);
+    if (Data->ADCPanel)
+      Data->ADCPanel->HTMLCheckBoxFFTAveraging->setEnabled(false);
+  }
   if (source != ssADC)
     return;
   if (Data->DataLink)

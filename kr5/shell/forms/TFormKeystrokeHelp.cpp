@@ -4,6 +4,7 @@
 #include "kr5/shell/forms/TFormMain.h"
 #include "kr5/shell/forms/WindowPlacement.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -81,7 +82,8 @@ TFormKeystrokeHelp::TFormKeystrokeHelp(QWidget* owner) : QWidget(owner, Qt::Tool
     rowLayout->setContentsMargins(2, 0, 2, 0);
     auto* key = new QLabel(QString::fromUtf8(row.Key), strip);
     key->setFixedWidth(KeyWidth);
-    auto* function = new QLabel(DisplayText(QString::fromUtf8(row.Function)), strip);
+    auto* function = new QLabel(DisplayText(FunctionText(row, quickAccessFolder())), strip);
+    functions_.push_back(function);
     function->setTextFormat(Qt::RichText);
     function->setWordWrap(true);
     if (row.Lines == 0) {
@@ -116,6 +118,16 @@ QString TFormKeystrokeHelp::DisplayText(const QString& text) {
   return shown;
 }
 
+QString TFormKeystrokeHelp::FunctionText(const Row& row, const QString& quickAccessFolder) {
+  return QString::fromUtf8(row.Function).replace("C:\\Temp\\", quickAccessFolder);
+}
+
+// Where the quick-capture keys keep their files: the data module's folder
+// once it is there.
+QString TFormKeystrokeHelp::quickAccessFolder() {
+  return Data ? QDir::toNativeSeparators(Data->QuickAccessPath) : QStringLiteral("C:\\Temp\\");
+}
+
 void TFormKeystrokeHelp::FormKeyDown(int key) {
   // Alt alone may start an Alt combination, whose key then closes the window.
   if (key != Qt::Key_Alt)
@@ -125,6 +137,9 @@ void TFormKeystrokeHelp::FormKeyDown(int key) {
 void TFormKeystrokeHelp::keyPressEvent(QKeyEvent* event) { FormKeyDown(event->key()); }
 
 void TFormKeystrokeHelp::showEvent(QShowEvent* event) {
+  for (std::size_t i = 0; i < functions_.size(); ++i)
+    functions_[i]->setText(DisplayText(FunctionText(Rows[i], quickAccessFolder())));
+  setFixedSize(ClientWidth, layout()->totalHeightForWidth(ClientWidth));
   if (Data && Data->MainForm) {
     const QRect centred(Data->MainForm->frameGeometry().center() - rect().center(), size());
     move(KeepInside(centred, Data->MainForm->screen()->availableGeometry()).topLeft());

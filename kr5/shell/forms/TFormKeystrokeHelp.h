@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <vector>
+
 class QLabel;
 
 // The table of the program's keyboard commands. One instance lives for the
@@ -26,12 +28,19 @@ public:
 
   // The function text as shown: "&x" underlines x, as a menu would.
   static QString DisplayText(const QString& text);
+  // The row's function text naming the quick-access folder where the
+  // quick-capture keys keep their files.
+  static QString FunctionText(const Row& row, const QString& quickAccessFolder);
 
   QLabel* LabelClose;
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
+
+private:
+  static QString quickAccessFolder();
+  std::vector<QLabel*> functions_;
 };
 
 // The program's one keystroke help, made by the program entry.

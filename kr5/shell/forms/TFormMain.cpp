@@ -388,6 +388,17 @@ TADCPanelHost TFormMain::ADCPanelHost() {
     return active && (active->Plot->PlotType == 2 || active->Plot->PlotType == 6) && Data->DataLink &&
            Data->DataLink->DataSource == ssADC;
   };
+  // The capture panel names its hardware in the title, clears the active
+  // plot when the channel or the size changes, and shows its panel on a scan.
+  const Session* session = Data->AppSession;
+  connect(session, &Session::captionSuffixChanged, this,
+          [this](const QString& suffix) { setWindowTitle(CaptionText + suffix); });
+  connect(session, &Session::activePlotClearRequested, this, [this] {
+    if (TPlotInfo* active = plots_->GetActivePlot())
+      active->Plot->ClearPlot();
+  });
+  connect(session, &Session::signalSourcePanelShowRequested, this,
+          [this] { AdvToolPanelTabControls->OpenPanel(AdvToolPanelSignalSource); });
   return host;
 }
 

@@ -18,7 +18,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -81,7 +80,7 @@ void TFormMain::QuickCapture(bool newPlot, const QString& keyName) {
   TFormPlot& plot = *info->Plot;
   showAsFFT(plot);
   const QString folder = Data->QuickAccessPath;
-  QDir().mkpath(folder);
+  Data->MakeQuickAccessFolder();
   TFormPlotChannel& channel = *plot.Channels.front();
   channel.Export(folder + "Data.Dat", edtRawData);
   channel.Export(folder + "FFTData.dat", edtPlotData);

@@ -12,6 +12,8 @@
 #include "kr5/shell/TSLDataLink.h"
 #include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/forms/TFormMain.h"
+#include "kr5/shell/forms/TToolPanel.h"
+#include "kr5/shell/forms/TToolPanelStrip.h"
 #include "kr5/shell/panels/TFormSigSrcPanel.h"
 #include "kr5/siggen/TFormSigGenPanel.h"
 
@@ -23,7 +25,7 @@ const std::vector<Panel>& MainPanels() {
       // Before the first scan, which builds every DUT's register tabs into
       // it; it follows every hardware change and the capture panel's wishes.
       {"FormRegisterInterface", "FormRegisterInterface", "Registers",
-       [](TFormMain&) -> QWidget* {
+       [](TFormMain& w) -> QWidget* {
          if (!KR5DLL || FormRegisterInterface)
            return nullptr;
          TRegisterWindowSettings settings;
@@ -33,6 +35,13 @@ const std::vector<Panel>& MainPanels() {
            settings.DEBUGEditor = Data->Persistence->DEBUGEditor;
            settings.EEPROMEditor = Data->Persistence->EEPROMEditor;
          }
+         // The tabs go on a rescan: their open panel rolls in, unpinned.
+         settings.RegisterTabDestroyed = [&w] {
+           if (w.AdvToolPanelTabControls->OpenedPanel() != w.AdvToolPanelRegistersPanel)
+             return;
+           w.AdvToolPanelTabControls->SetPinned(false);
+           w.AdvToolPanelTabControls->ClosePanel();
+         };
          auto* const registers = new TFormRegisterInterface(settings);
          const Session* session = Data->AppSession;
          QObject::connect(session, &Session::hardwareChanged, registers, &TFormRegisterInterface::Refresh);

@@ -9,13 +9,17 @@
 #include "platform/sys/Clock.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
-#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
-#include <QScreen>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTextStream>
+#include <QWidget>
 
 #include <chrono>
 
@@ -25,7 +29,7 @@ constexpr auto kSettle = std::chrono::milliseconds(50);
 const char kCrashReportName[] = "BugReport.txt";
 // A crash report holds a few stacks and log lines.
 constexpr std::size_t kMaxCrashReportBytes = 4 * 1024 * 1024;
-// A report the user sends has a file of its own: one left under the crash
+// A report the user sends has a file of its own: one under the crash
 // report's name would be offered as a crash at the next start.
 const char kUserReportName[] = "ProblemReport.txt";
 
@@ -43,17 +47,51 @@ void writeReportText(const QString& file) {
                     << "." << v.Build << "\r\nDate: " << QDateTime::currentDateTime().toString(Qt::ISODate) << "\r\n";
 }
 
-void attachScreenshot() {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen)
-    return;
-  const QPixmap shot = screen->grabWindow(0);
-  const QString file = Data->LogPath + "Screenshot.png";
+// The program's own windows as they are drawn, placed as they stand on the
+// screen; nothing of other programs' windows is in it.
+QImage programWindows() {
+  QList<QWidget*> windows;
+  QRect area;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible() && !window->isMinimized()) {
+      windows << window;
+      area |= window->geometry();
+    }
+  if (windows.isEmpty())
+    return {};
+  QImage image(area.size(), QImage::Format_RGB32);
+  image.fill(Qt::darkGray);
+  QPainter painter(&image);
+  for (QWidget* window : windows)
+    painter.drawPixmap(window->geometry().topLeft() - area.topLeft(), window->grab());
+  return image;
+}
+
+void attachScreenshot(const QString& folder) {
+  const QImage shot = programWindows();
+  const QString file = folder + "/Screenshot.png";
   if (!shot.isNull() && shot.save(file, "PNG"))
     attachToReport(file);
 }
 
+// What the report holds, shown before anything is stored or sent; true
+// when the user wants it sent.
+bool contentsAccepted() {
+  const kr::CrashReportSettings& settings = kr::CrashReportSettings::module();
+  QStringList lines;
+  for (const kr::CrashAttachment& a : settings.attachments)
+    lines << QString("%1: %2").arg(QString::fromStdString(a.archive),
+                                   QDir::toNativeSeparators(QString::fromStdString(a.file)));
+  const QString text =
+      QString("The report holds your description, the sender \"%1\" and these files:\n\n%2\n\nSend it to %3?")
+          .arg(QString::fromStdString(settings.MailFrom), lines.join('\n'), QString::fromStdString(settings.MailAddr));
+  return UiServices::Current().MessageBox(text, "Send Problem Report", UiServices::mkConfirmation,
+                                          UiServices::mbYes | UiServices::mbNo) == UiServices::mbYes;
+}
+
 void mailReport(const QString& subject) {
+  if (!contentsAccepted())
+    return;
   kr::CrashReportSettings& settings = kr::CrashReportSettings::module();
   QStringList archives;
   for (const std::string& archive : settings.buildArchives(Data->LogPath.toStdString()))
@@ -89,10 +127,14 @@ void ActionSendReportExecute(QObject* sender, const QAction* actionSendReport) {
   ui.ProcessEvents();
   if (!accepted)
     return;
-  const QString reportText = Data->LogPath + kUserReportName;
-  writeReportText(reportText);
-  attachToReport(reportText);
-  attachScreenshot();
+  // The report's own files live only until they are in its archive.
+  const QTemporaryDir staging;
+  if (staging.isValid()) {
+    const QString reportText = staging.filePath(kUserReportName);
+    writeReportText(reportText);
+    attachToReport(reportText);
+    attachScreenshot(staging.path());
+  }
   mailReport(comments ? "Kestrion 5 comments" : "Kestrion 5 problem report");
 }
 

@@ -6,10 +6,11 @@ class QWidget;
 class TData;
 
 // The main window's report commands. Sending a problem report (comments
-// when the sender is not actionSendReport) lets the user write it, then
+// when the sender is not actionSendReport) lets the user write it, lists
+// what it holds (the program's own windows as a picture among it), then
 // builds its archives in the log folder and hands them to the desktop's mail
-// program, or tells where they were saved. Nothing is sent when the editor
-// is closed without OK.
+// program, or tells where they were saved. Nothing is stored or sent when
+// the editor is closed without OK or the list is declined.
 void ActionSendReportExecute(QObject* sender, const QAction* actionSendReport);
 // Deletes an old "Report.zip" first, then sends comments or a suggestion.
 void ActionContactSupportExecute(QObject* sender, const QAction* actionSendReport);

@@ -6,14 +6,16 @@
 #include "kr5/shell/report/TReportCopies.h"
 #include "platform/crash/CrashReportSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
 namespace {
 
-void attach(const QString& file, const QString& archive) {
-  kr::CrashReportSettings::module().attachments.push_back({file.toStdString(), "", archive.toStdString(), ""});
+void attach(const QString& file, const QString& sendAs, const QString& archive) {
+  kr::CrashReportSettings::module().attachments.push_back(
+      {file.toStdString(), sendAs.toStdString(), archive.toStdString(), ""});
 }
 
 } // namespace
@@ -26,32 +28,23 @@ void AddMadExceptAttachments(const QString& fileMask, bool clearFirst, TReportCo
   FindFiles(fileMask, files, true, true);
   if (clearFirst)
     settings.attachments.clear();
+  // Inside "Report.zip" a file keeps its folder: files of one name from
+  // several folders stay apart.
+  const QDir top(QFileInfo(fileMask).path());
   for (const QString& path : files) {
     const QFileInfo info(path);
     if (path.contains(".zip")) {
       if (logger)
         logger->InfoFmt("Omitting %s from madExcept archive", path);
     } else if (path.contains(".csl")) {
-      attach(path, info.completeBaseName() + ".zip");
+      attach(path, "", info.completeBaseName() + ".zip");
+    } else if (copies.Contains(path)) {
+      // Earlier reports placed copies beside the files they attached; the
+      // report stores each file once, so such a copy is only cleared away.
+      QFile::remove(path);
+      copies.Remove(path);
     } else {
-      const QString folderName = QFileInfo(info.path()).fileName();
-      if (info.fileName().startsWith(folderName + "_") && copies.Contains(path)) {
-        QFile::remove(path);
-        copies.Remove(path);
-        continue;
-      }
-      const QString copy = info.path() + "/" + folderName + "_" + info.fileName();
-      if (logger)
-        logger->InfoFmt("NewFileName = %s", copy);
-      // A file of that name that no report made is the user's: it stays.
-      const bool copyFree = !QFileInfo::exists(copy) || copies.Contains(copy);
-      if (copyFree)
-        QFile::remove(copy);
-      if (copyFree && QFile::copy(path, copy)) {
-        copies.Add(copy);
-        attach(copy, "Report.zip");
-      }
-      attach(path, "Report.zip");
+      attach(path, top.dirName() + '/' + top.relativeFilePath(path), "Report.zip");
     }
   }
   copies.Save();

@@ -32,6 +32,24 @@ TEST(TRegisterTab, TagsDecideVisibility) {
   }
 }
 
+TEST(TRegisterTab, ATabThatGoesSaysSoOnceAfterItsPage) {
+  QWidget window;
+  TDUTInfo dut;
+  int told = 0;
+  int pagesLeft = -1;
+  TRegisterTabContext context{&window};
+  context.Destroyed = [&] {
+    ++told;
+    pagesLeft = static_cast<int>(window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size());
+  };
+  {
+    const TRegisterTab tab(0, 0, 0, 0, "Page", "", &dut, context);
+    EXPECT_EQ(told, 0);
+  }
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(pagesLeft, 0);
+}
+
 TEST(TRegisterTab, FirstVisibleTabIsTheFirstShown) {
   TDUTInfo dut;
   dut.FirstVisibleTab = -1;

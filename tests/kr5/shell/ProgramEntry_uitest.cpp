@@ -119,7 +119,9 @@ TEST_F(ProgramEntryTest, TheCaptionEndsWithThePatchRevision) {
     QString caption;
     EXPECT_EQ(RunKR5([&] { caption = mainWindowCaption(); }), 0);
     EXPECT_TRUE(caption.startsWith("Kestrion")) << caption.toStdString();
-    EXPECT_EQ(caption.mid(caption.indexOf(')') + 1), c.suffix) << caption.toStdString();
+    // Without boards the capture panel adds that no hardware is connected.
+    EXPECT_EQ(caption.mid(caption.indexOf(')') + 1), QString(c.suffix) + "  [No Hardware Connected]")
+        << caption.toStdString();
   }
   QFile::remove(patchFile);
   EXPECT_TRUE(ui.boxes.empty());

@@ -1,8 +1,8 @@
 #include "kr5/shell/TAppPersistence.h"
 
-#include "kr5/shell/TData.h"
 #include "kr5/core/TFrequencyUnits.h"
 #include "kr5/core/UiServices.h"
+#include "kr5/shell/TData.h"
 #include "platform/ui/IniFile.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LogCapture.h"
@@ -103,7 +103,6 @@ TEST_F(TAppPersistenceTest, FirstShutdownMatchesTheGoldenFile) {
   shutDown();
   std::string golden = readAll(fs::path(KR_TEST_FIXTURES) / "settings" / "first_shutdown.ini");
   golden = replaceAll(golden, "{DATA}", data->DataPath.toStdString());
-  golden = replaceAll(golden, "{TEMP}", (QDir::tempPath() + '/').toStdString());
   golden = replaceAll(golden, "{PROGRAM}", data->ProgramPath.toStdString());
   EXPECT_EQ(readAll(iniFile()), golden);
 }
@@ -255,6 +254,39 @@ TEST_F(TAppPersistenceTest, AVanishedFolderIsWrittenAsItsDefault) {
   const kr::IniFile ini(iniFile().string());
   EXPECT_EQ(ini.ReadString("General Section", "Plot Data Path", ""), plots.string() + "/");
   EXPECT_EQ(ini.ReadString("General Section", "Image Path", ""), (dir / "Images").string() + "/");
+}
+
+// The quick-capture files go to the user's own folder, closed to others; a
+// stored shared system temp folder gives way to it, a folder of the user's
+// choice stays.
+TEST_F(TAppPersistenceTest, TheQuickAccessFolderIsTheUsersOwn) {
+  const std::string chosen = (dir / "chosen").string() + "/";
+  const struct {
+    const char* name;
+    std::string stored; // empty: no settings file
+    bool openFolderBefore;
+    std::string expected;
+  } cases[] = {
+      {"first start", "", false, (dir / "Temp").string() + "/"},
+      {"a folder an older run left open", "", true, (dir / "Temp").string() + "/"},
+      {"the shared temp folder", QDir::tempPath().toStdString() + "/", false, (dir / "Temp").string() + "/"},
+      {"a folder of the user's", chosen, false, chosen},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    if (c.openFolderBefore) {
+      fs::create_directories(dir / "Temp");
+      fs::permissions(dir / "Temp", fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all);
+    }
+    if (!c.stored.empty())
+      writeSettings("[General Section]\r\nQuick Access Path=" + c.stored + "\r\n");
+    start();
+    EXPECT_EQ(data->QuickAccessPath.toStdString(), c.expected);
+    const fs::perms rights = fs::status(dir / "Temp").permissions();
+    EXPECT_EQ(rights & fs::perms::all, fs::perms::owner_all);
+    data.reset();
+  }
 }
 
 TEST_F(TAppPersistenceTest, UpdateKeysAreWrittenAtOnce) {

@@ -7,6 +7,7 @@
 #include "kr5/siggen/TSigGenInfo.h"
 #include "platform/dataflow/SampleInput.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RecordingUiServices.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 
@@ -16,8 +17,10 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -140,7 +143,8 @@ TEST(TFormSigGenPanel, StartDumpsTheEnabledUnitsAndThePanelBlockWhileTheSwitchIs
     EXPECT_EQ(kr::test::readFile(dumps + files[i]).count('\n'), 1024);
   }
   // The panel's file holds the codes that went to the data link.
-  EXPECT_TRUE(kr::test::readFile(dumps + files[0]).startsWith(QByteArray::number(b.link.last[0], 'f', 12).rightJustified(20) + "\r\n"));
+  EXPECT_TRUE(kr::test::readFile(dumps + files[0])
+                  .startsWith(QByteArray::number(b.link.last[0], 'f', 12).rightJustified(20) + "\r\n"));
   // The unit's file holds its own generator's samples: 1.0 for the DC row.
   EXPECT_TRUE(kr::test::readFile(dumps + files[1]).startsWith("      1.000000000000\r\n"));
 
@@ -182,6 +186,62 @@ TEST(TFormSigGenPanel, NoiseSwitchTogglesThroughAccessibility) {
   box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
   EXPECT_FALSE(unit.AdvEditThermalSNR->isEnabled());
   EXPECT_FALSE(b.info.UnitSettings[0].NoiseEnabled);
+}
+
+// Settings the generators cannot produce: the reason is shown once, no block
+// leaves, a continuous run is told to end, and the bank recovers once the
+// setting is put right.
+TEST(TFormSigGenPanel, ASettingThatCannotBeGeneratedIsShownOnceAndSendsNoBlock) {
+  struct Case {
+    const char* name;
+    int waveformType; // the row's combo index
+    bool changeBufferSize;
+  };
+  for (const Case& c : {Case{"square at half the rate, then a new buffer size", 2, true},
+                        Case{"square at half the rate", 2, false}, Case{"sine at half the rate", 0, false}}) {
+    SCOPED_TRACE(c.name);
+    Bank b;
+    kr::test::RecordingUiServices ui;
+    TFormSigGenPanel panel(b.info, nullptr, b.source, b.link, b.session);
+    panel.SetSelected(true);
+    panel.Units[0]->SetWaveformType(c.waveformType);
+    panel.Units[0]->SetFrequency(5e7);
+    if (c.changeBufferSize)
+      panel.SetBufferSize(1);
+    int ended = 0;
+    QObject::connect(&b.session, &Session::continuousCaptureEnded, [&] { ++ended; });
+    EXPECT_FALSE(panel.Start());
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(b.link.events.empty());
+    panel.Units[0]->SetFrequency(1e6);
+    EXPECT_TRUE(panel.Start());
+    EXPECT_EQ(b.link.events, (std::vector<std::string>{"start 100000000", "data", "stop"}));
+    EXPECT_EQ(b.link.last.size(), c.changeBufferSize ? 2048u : 1024u);
+    EXPECT_EQ(ui.boxes.size(), 1u);
+  }
+}
+
+// The captions as a user reaches them: a click on the bank's caption selects
+// it, a double click on a row's caption shows or hides its controls, and the
+// row's caption follows its frequency.
+TEST(TFormSigGenPanel, TheCaptionsSelectTheBankFoldARowAndShowItsFrequency) {
+  Bank b;
+  TFormSigGenPanel panel(b.info, nullptr, b.source, b.link, b.session);
+  panel.show();
+  ASSERT_FALSE(panel.SelectedAsSource);
+  QTest::mouseClick(panel.LabelSGPanelCaption, Qt::LeftButton);
+  EXPECT_TRUE(panel.SelectedAsSource);
+  EXPECT_TRUE(panel.RadioButtonSelect->isChecked());
+
+  TFormSigGenUnit& row = *panel.Units[0];
+  for (QLabel* caption : {row.LabelSGCaption, row.LabelCaptionFrequency}) {
+    const bool expanded = row.GetExpanded();
+    QTest::mouseDClick(caption, Qt::LeftButton);
+    EXPECT_NE(row.GetExpanded(), expanded);
+  }
+  row.SetFrequency(750);
+  EXPECT_EQ(row.LabelCaptionFrequency->text(), "750 Hz");
 }
 
 } // namespace

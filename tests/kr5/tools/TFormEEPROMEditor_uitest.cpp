@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -45,6 +46,8 @@ protected:
     library.On<&KrBoardApi::KrBoardReadCypressEEPROM>(
         [this, copyIn](KrHandle, KrWord, KrByte* b, KrWord n) { return copyIn(cypressRom, b, n); });
     library.On<&KrBoardApi::KrBoardWriteDUTEEPROM>([this](KrHandle, KrHandle, KrByte* b, KrWord n) {
+      if (dutWriteFails)
+        return KrBool(0);
       std::copy_n(b, std::min<std::size_t>(n, dutRom.size()), dutRom.begin());
       return KrBool(1);
     });
@@ -58,8 +61,8 @@ protected:
       *t = type;
       return KrBool(1);
     });
-    editor = std::make_unique<TFormEEPROMEditor>(nullptr, *hardware, library.Table(),
-                                                 TEEPROMEditorSettings{dump.path() + '/', dump.path() + "/eeprom", 255});
+    editor = std::make_unique<TFormEEPROMEditor>(
+        nullptr, *hardware, library.Table(), TEEPROMEditorSettings{dump.path() + '/', dump.path() + "/eeprom", 255});
     library.ClearCalls();
   }
   ~EEPROMEditor() override { editor.reset(); }
@@ -84,6 +87,7 @@ protected:
   TEEPROMImage dutRom{};
   TEEPROMImage cypressRom{};
   bool cypressWriteFails = false;
+  bool dutWriteFails = false;
   std::size_t cypressKeeps = 256;
 };
 
@@ -123,8 +127,9 @@ TEST_F(EEPROMEditor, LoadProgramsTheFilesFirst256BytesAsTheyAre) {
   editor->show();
   writeFile("DUT_EEPROM.bin", QByteArray(255, 'z'));
   editor->AdvGlowButtonLoadDUT->click();
-  EXPECT_EQ(boxes(), QStringList{QString("DUT EEPROM dump file %1 is too small (must be 256 bytes)")
-                                     .arg(file("DUT_EEPROM.bin"))});
+  EXPECT_EQ(
+      boxes(),
+      QStringList{QString("DUT EEPROM dump file %1 is too small (must be 256 bytes)").arg(file("DUT_EEPROM.bin"))});
   EXPECT_TRUE(library.CallsOf("KrBoardWriteDUTEEPROM").empty());
 
   ui.boxes.clear();
@@ -186,6 +191,76 @@ TEST_F(EEPROMEditor, RecordsThatDoNotFitAndWritesThatDoNotStickAreReported) {
   cypressWriteFails = true;
   editor->AdvGlowButtonBlankCypress->click();
   EXPECT_EQ(boxes(), QStringList{"Can't write the Cypress EEPROM (bus stuck)."});
+}
+
+// Typed digits that would take a header number past its field are refused
+// as they are typed; what the field keeps is programmed as it reads.
+TEST_F(EEPROMEditor, NumbersThatDoNotFitTheirFieldAreRefusedAtTheField) {
+  open();
+  editor->show();
+  const struct {
+    QLineEdit* edit;
+    const char* typed;
+    QString kept;
+  } cases[] = {
+      {editor->AdvEditCypressVersion, "99999", "9999"},
+      {editor->AdvEditCypressVersion, "65535", "65535"},
+      {editor->AdvEditCypressVersion, "65536", "6553"},
+      {editor->AdvEditMemoryDepth, "99999999999", "999999999"},
+      {editor->AdvEditMemoryDepth, "4294967295", "4294967295"},
+      {editor->AdvEditMaxMemorySpeed, "4294967296", "429496729"},
+      {editor->AdvEditMaxMemorySpeed, "12x3", "123"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    c.edit->clear();
+    QTest::keyClicks(c.edit, c.typed);
+    EXPECT_EQ(c.edit->text(), c.kept);
+    c.edit->clear();
+    c.edit->insert(c.typed); // pasted whole: kept whole or refused whole
+    EXPECT_EQ(c.edit->text(), c.kept == c.typed ? c.kept : QString());
+  }
+  editor->AdvEditCypressVersion->setText("65535");
+  editor->AdvEditMemoryDepth->setText("4294967295");
+  editor->AdvGlowButtonProgramCypress->click();
+  editor->AdvGlowButtonRefreshCypress->click();
+  EXPECT_EQ(editor->AdvEditCypressVersion->text(), "65535");
+  EXPECT_EQ(editor->AdvEditMemoryDepth->text(), "4294967295");
+  EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
+}
+
+// A write the library refuses is reported, changes nothing the close warning
+// would mention, and leaves the edits to be programmed again.
+TEST_F(EEPROMEditor, AFailedWriteIsReportedAndIsNotAChange) {
+  const struct {
+    const char* name;
+    bool* fails;
+    QLineEdit* (*edit)(TFormEEPROMEditor&);
+    QPushButton* (*program)(TFormEEPROMEditor&);
+    QString box;
+  } cases[] = {
+      {"DUT", &dutWriteFails, [](TFormEEPROMEditor& e) { return e.AdvEditRevision; },
+       [](TFormEEPROMEditor& e) { return e.AdvGlowButtonProgramDUT; },
+       "Can't write the DUT EEPROM - DUT disconnected?"},
+      {"Cypress", &cypressWriteFails, [](TFormEEPROMEditor& e) { return e.AdvEditDescription; },
+       [](TFormEEPROMEditor& e) { return e.AdvGlowButtonProgramCypress; },
+       "Can't write the Cypress EEPROM (bus stuck)."},
+  };
+  open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.boxes.clear();
+    *c.fails = true;
+    editor->show();
+    c.edit(*editor)->setText("Z");
+    c.program(*editor)->click();
+    EXPECT_EQ(boxes(), QStringList{c.box});
+    EXPECT_TRUE(c.program(*editor)->isEnabled());
+    editor->close();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(editor->AdvPanelWarning->isVisible());
+    *c.fails = false;
+  }
 }
 
 TEST_F(EEPROMEditor, TheCloseWarningFollowsOnlyWrites) {

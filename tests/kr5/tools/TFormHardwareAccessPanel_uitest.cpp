@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 struct StoredSettings {
@@ -102,8 +104,57 @@ TEST_F(HardwareAccessPanel, AnI2CReadPassesDeviceWidthsAndAddressAndLoadsTheValu
   panel->BitEditor->AdvGlowButtonRead->click();
   EXPECT_EQ(library.CallsOf("KrNewHardwareRead"),
             std::vector<std::string>{"KrNewHardwareRead(0, 0, 16777219, 80, 16, 32, 8)"});
-  EXPECT_EQ(panel->BitEditor->Value(), 0x1AB);
+  EXPECT_EQ(panel->BitEditor->Value(), 0xAB);
   EXPECT_TRUE(ui.boxes.empty());
+}
+
+// The value a read loads, as the bit cells, the Hex and the Dec edit show it.
+struct ShownValue {
+  int cells = 0;
+  std::optional<double> hex, dec;
+  bool operator==(const ShownValue&) const = default;
+};
+
+ShownValue shownValue(TFormBitEditor& editor) {
+  ShownValue shown;
+  for (int i = 0; i < 16; ++i)
+    if (editor.PanelBit[static_cast<std::size_t>(i)]->isVisible() &&
+        editor.PanelBit[static_cast<std::size_t>(i)]->text() == "1")
+      shown.cells |= 1 << i;
+  shown.hex = editor.AdvEditHexValue->number();
+  shown.dec = editor.AdvEditDecimalValue->number();
+  return shown;
+}
+
+// One read is one number in every view, at the data width chosen before or
+// after it.
+TEST_F(HardwareAccessPanel, EveryViewShowsTheOneValueReadAtTheChosenWidth) {
+  const struct {
+    const char* name;
+    bool eightBitsWhenRead;
+    bool eightBitsAfter;
+    int shown;
+  } cases[] = {
+      {"16-bit read", false, false, 0x1234},
+      {"8-bit read of a wider value", true, true, 0x34},
+      {"16-bit read, then 8-bit data", false, true, 0x34},
+      {"8-bit read, then 16-bit data", true, false, 0x34},
+  };
+  open();
+  panel->show();
+  library.On<&KrBoardApi::KrNewHardwareRead>(
+      [](KrHandle, KrHandle, Kr_Debug_Access_Method, KrWord, KrWord, KrWord, KrWord, KrWord* value) -> KrBool {
+        *value = 0x1234;
+        return 1;
+      });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    (c.eightBitsWhenRead ? panel->HTMLRadioButton8BitData : panel->HTMLRadioButton16BitData)->click();
+    panel->BitEditor->AdvGlowButtonRead->click();
+    (c.eightBitsAfter ? panel->HTMLRadioButton8BitData : panel->HTMLRadioButton16BitData)->click();
+    EXPECT_EQ(shownValue(*panel->BitEditor), (ShownValue{c.shown, c.shown, c.shown}));
+    EXPECT_EQ(panel->BitEditor->Value(), c.shown);
+  }
 }
 
 TEST_F(HardwareAccessPanel, AFailedReadNamesTheCallItsArgumentsAndTheLibrarysReason) {

@@ -44,6 +44,21 @@ TEST(KeystrokeHelp, TheTableHoldsEveryKeyCommandInOrder) {
     EXPECT_STREQ(TFormKeystrokeHelp::Rows[row].Function, text) << "row " << row;
 }
 
+// The quick-capture rows name the folder the keys really use; the others
+// stay as stored.
+TEST(KeystrokeHelp, TheQuickCaptureRowsNameTheRealFolder) {
+  const QString folder = "/home/user/Kestrion 5/Temp/";
+  const std::pair<int, QString> rows[] = {
+      {1, "&Capture data from the selected hardware, save it to /home/user/Kestrion 5/Temp/Data.dat and display it "
+          "as an FFT plot."},
+      {4, "&Load /home/user/Kestrion 5/Temp/Data.dat and display it as an FFT plot (for Kestrion 4 data or 1 or 2 "
+          "column ASCII text."},
+      {18, "&Write FFT stats to Data/Exports/FFTStats.txt."},
+  };
+  for (const auto& [row, text] : rows)
+    EXPECT_EQ(TFormKeystrokeHelp::FunctionText(TFormKeystrokeHelp::Rows[row], folder), text) << "row " << row;
+}
+
 TEST(KeystrokeHelp, AnAmpersandUnderlinesTheLetterAfterIt) {
   const std::pair<const char*, const char*> cases[] = {
       {"&Capture data", "<u>C</u>apture data"},

@@ -16,6 +16,7 @@
 #include "kr5/shell/forms/MainPlots.h"
 #include "kr5/shell/forms/TDockingSite.h"
 #include "kr5/shell/forms/TToolPanel.h"
+#include "kr5/shell/forms/TToolPanelStrip.h"
 #include "kr5/shell/panels/TFormSigSrcPanel.h"
 #include "kr5/siggen/TFormSigGenPanel.h"
 #include "kr5/siggen/TFormSigGenUnit.h"
@@ -102,6 +103,35 @@ TEST_F(MainWindowPlots, TheFirstPlotIsDockedListedAndTheDestination) {
   EXPECT_TRUE(w.Commands().action("ContinuousAcquisition")->isEnabled());
 }
 
+// What the capture panel asks of the window: the title names the chosen
+// hardware or its absence, a new acquisition size clears the active plot, and
+// a scan brings the Signal Sources panel out.
+TEST_F(MainWindowPlots, TheCapturePanelsRequestsReachTheWindow) {
+  {
+    TFormMain& w = open(false);
+    EXPECT_TRUE(w.windowTitle().endsWith("  [No Hardware Connected]")) << w.windowTitle().toStdString();
+    window.reset();
+  }
+  TFormMain& w = open();
+  EXPECT_TRUE(runUntil([&] { return w.windowTitle().endsWith(" Selected]"); })) << w.windowTitle().toStdString();
+  EXPECT_TRUE(w.windowTitle().startsWith(w.CaptionText));
+
+  TFormPlot& plot = *Data->PlotList[0]->Plot;
+  QComboBox* sizes = Data->ADCPanel->AdvOfficeComboBoxAcquisitionSize;
+  ASSERT_TRUE(runUntil([&] { return sizes->currentIndex() >= 0; }));
+  ASSERT_GT(sizes->count(), 1);
+  w.ActionAcquire->trigger();
+  ASSERT_FALSE(plot.Channels[0]->RawData.Y.empty());
+  const int other = (sizes->currentIndex() + 1) % sizes->count();
+  sizes->setCurrentIndex(other);
+  emit sizes->activated(other);
+  EXPECT_TRUE(plot.Channels[0]->RawData.Y.empty());
+
+  w.AdvToolPanelTabControls->ClosePanel();
+  Data->ADCPanel->ActionScanHardwareExecute();
+  EXPECT_EQ(w.AdvToolPanelTabControls->OpenedPanel(), w.AdvToolPanelSignalSource);
+}
+
 TEST_F(MainWindowPlots, APlotLeavesItsDockOnlyWithCtrlButAPlainClickOnItsCaptionActivatesIt) {
   TFormMain& w = open();
   w.Commands().action("NewTimeDomain")->trigger();
@@ -174,11 +204,12 @@ TEST_F(MainWindowPlots, ClosingPlotsForgetsThemAndTheLastOneTakesTheAcquireActio
 TEST_F(MainWindowPlots, AcquireSendsOneCapturedBlockIntoChannelOneOfTheFFTPlot) {
   TFormMain& w = open();
   TFormPlot& plot = *Data->PlotList[0]->Plot;
-  plot.ActionFFT->trigger();
-  ASSERT_EQ(plot.PlotType, 2);
-  // The capture panel chooses its channel and size a moment after the start.
+  // The capture panel chooses its channel and size a moment after the start,
+  // and the choice clears the active plot back to the time domain.
   QComboBox& sizes = *Data->ADCPanel->AdvOfficeComboBoxAcquisitionSize;
   ASSERT_TRUE(runUntil([&] { return sizes.currentIndex() >= 0; }));
+  plot.ActionFFT->trigger();
+  ASSERT_EQ(plot.PlotType, 2);
   const int index = sizes.currentIndex();
   const auto length = static_cast<std::size_t>(sizes.itemData(index).toLongLong());
 
@@ -213,6 +244,18 @@ TEST_F(MainWindowPlots, FFTAveragingReachesEveryPlotAndTheCapturePanel) {
   EXPECT_FALSE(Data->ADCPanel->HTMLCheckBoxFFTAveraging->isChecked());
   for (TPlotInfo* info : Data->PlotList)
     EXPECT_FALSE(info->Plot->FFTAveraging);
+
+  // Choosing the generators turns averaging off everywhere and offers it no more.
+  w.ActionFFTAverage->trigger();
+  ASSERT_TRUE(w.ActionFFTAverage->isChecked());
+  QTest::mouseClick(Data->SigGenInfo->Panel->LabelSGPanelCaption, Qt::LeftButton);
+  ASSERT_EQ(Data->DataLink->DataSource, ssSigGen);
+  EXPECT_FALSE(w.ActionFFTAverage->isChecked());
+  EXPECT_FALSE(w.ActionFFTAverage->isEnabled());
+  EXPECT_FALSE(Data->ADCPanel->HTMLCheckBoxFFTAveraging->isChecked());
+  EXPECT_FALSE(Data->ADCPanel->HTMLCheckBoxFFTAveraging->isEnabled());
+  for (TPlotInfo* info : Data->PlotList)
+    EXPECT_FALSE(info->Plot->FFTAveraging);
 }
 
 TEST_F(MainWindowPlots, WithoutABoardTheGeneratorsAreTheSourceAndAcquireSendsTheirBlock) {
@@ -225,6 +268,29 @@ TEST_F(MainWindowPlots, WithoutABoardTheGeneratorsAreTheSourceAndAcquireSendsThe
   Data->DataLink->SLGenericReal.OnProcessData = [&](const kr::RealBuffer&, kr::RealBuffer&, bool&) { ++blocks; };
   w.Commands().action("Acquire")->trigger();
   EXPECT_EQ(blocks, 1);
+}
+
+// A generator setting that cannot be produced ends a continuous run after
+// one message; the window stays usable and the buttons come back up.
+TEST_F(MainWindowPlots, AContinuousGeneratorRunThatCannotGenerateEndsAfterOneMessage) {
+  TFormMain& w = open(false);
+  TFormSigGenPanel& generators = *Data->SigGenInfo->Panel;
+  generators.Units[0]->SetEnabledState(true);
+  generators.Units[0]->SetWaveformType(2);
+  generators.Units[0]->SetFrequency(Data->SigGenInfo->SamplingRate / 2);
+  generators.SetBufferSize(Data->SigGenInfo->BufferSizeIndex == 0 ? 1 : 0);
+  ASSERT_TRUE(w.ActionContinuousAcquisition->isEnabled());
+  w.ActionContinuousAcquisition->trigger();
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  EXPECT_FALSE(w.AcquiringContinuously);
+  EXPECT_FALSE(w.ActionContinuousAcquisition->isChecked());
+  EXPECT_TRUE(w.ActionAcquire->isEnabled());
+  generators.Units[0]->SetFrequency(1e6);
+  int blocks = 0;
+  Data->DataLink->SLGenericReal.OnProcessData = [&](const kr::RealBuffer&, kr::RealBuffer&, bool&) { ++blocks; };
+  w.ActionAcquire->trigger();
+  EXPECT_EQ(blocks, 1);
+  EXPECT_EQ(ui.boxes.size(), 1u);
 }
 
 TEST_F(MainWindowPlots, WithTheGeneratorsAsSourceAcquireFollowsTheRowsSwitchedOn) {

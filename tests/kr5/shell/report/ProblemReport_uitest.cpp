@@ -11,12 +11,16 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QWidget>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -37,12 +41,6 @@ struct EditorUi : kr::test::RecordingUiServices {
 class ProblemReport : public kr::test::ProgramFixture {
 protected:
   QString log() const { return Data->LogPath; }
-  std::vector<std::pair<std::string, std::string>> attachments() const {
-    std::vector<std::pair<std::string, std::string>> list;
-    for (const auto& a : kr::CrashReportSettings::module().attachments)
-      list.emplace_back(QFileInfo(QString::fromStdString(a.file)).fileName().toStdString(), a.archive);
-    return list;
-  }
   EditorUi editorUi;
   QAction sendReport{"Send Problem Report"};
   QAction contactSupport{"Contact Support"};
@@ -72,39 +70,68 @@ TEST_F(ProblemReport, TheTemplateNamesTheRememberedSenderAndTheTypedOneIsUsedAnd
   EXPECT_EQ(remembered.Email, "b@c");
 }
 
-TEST_F(ProblemReport, LogFilesGoIntoTheirOwnArchivesZipsAreSkippedAndOnlyStagedCopiesAreDeleted) {
+TEST_F(ProblemReport, EachFileIsStoredOnceAndCopiesEarlierReportsLeftAreCleared) {
   QFile::remove(log() + "Report.rtf");
   writeFile(log() + "LogFile_2026_12_07.csl", "x");
   writeFile(log() + "Old.zip", "x");
   writeFile(Data->ConfigPath + "Config_Mine.txt", "the user's own file");
+  writeFile(Data->ConfigPath + "Same.txt", "configuration");
+  writeFile(Data->DataDumpPath + "Same.txt", "dump");
+  // A copy an earlier report left beside its file, listed as such.
+  writeFile(Data->ConfigPath + "Config_Same.txt", "copy");
+  writeFile(Data->DataPath + "ReportCopies.txt", (Data->ConfigPath + "Config_Same.txt\n").toUtf8());
   editorUi.edit = [](TFormReportEdit&) { return int(QDialog::Accepted); };
   bool handled = true;
   Data->PrepareProblemReport(nullptr, handled);
   EXPECT_FALSE(QFile::exists(log() + "Report.rtf")) << "an unchanged text writes no report";
 
-  const auto list = attachments();
-  auto has = [&list](const std::string& file, const std::string& archive) {
-    return std::find(list.begin(), list.end(), std::pair{file, archive}) != list.end();
-  };
-  EXPECT_TRUE(has("LogFile_2026_12_07.csl", "LogFile_2026_12_07.zip"));
-  EXPECT_FALSE(std::any_of(list.begin(), list.end(), [](const auto& a) { return a.first == "Old.zip"; }));
-  EXPECT_TRUE(has("Config_Mine.txt", "Report.zip"));
-  EXPECT_TRUE(has("Config_Config_Mine.txt", "Report.zip"));
-
-  Data->PrepareProblemReport(nullptr, handled);
-  EXPECT_TRUE(QFile::exists(Data->ConfigPath + "Config_Mine.txt"));
-  EXPECT_TRUE(QFile::exists(Data->ConfigPath + "Config_Config_Mine.txt")) << "made again by the second report";
-  EXPECT_FALSE(QFile::exists(Data->ConfigPath + "Config_Config_Config_Mine.txt"));
+  std::vector<std::string> stored;
+  for (const auto& a : kr::CrashReportSettings::module().attachments)
+    stored.push_back(
+        a.archive + ":" +
+        (a.sendAs.empty() ? QFileInfo(QString::fromStdString(a.file)).fileName().toStdString() : a.sendAs));
+  std::sort(stored.begin(), stored.end());
+  const std::vector<std::string> expected = {"LogFile_2026_12_07.zip:LogFile_2026_12_07.csl",
+                                             "Report.zip:Config/Config_Mine.txt", "Report.zip:Config/ReportSender.ini",
+                                             "Report.zip:Config/Same.txt", "Report.zip:DataDumps/Same.txt"};
+  for (const std::string& entry : expected)
+    EXPECT_NE(std::find(stored.begin(), stored.end(), entry), stored.end()) << entry;
+  EXPECT_EQ(std::set<std::string>(stored.begin(), stored.end()).size(), stored.size()) << "a file stored twice";
+  for (const std::string& entry : stored) {
+    EXPECT_EQ(entry.find("Old.zip"), std::string::npos);
+    EXPECT_EQ(entry.find("Config_Same.txt"), std::string::npos);
+    EXPECT_EQ(entry.find("Config_Config_"), std::string::npos);
+  }
+  EXPECT_FALSE(QFile::exists(Data->ConfigPath + "Config_Same.txt"));
+  EXPECT_TRUE(QFile::exists(Data->ConfigPath + "Config_Mine.txt")) << "the user's own file stays";
+  EXPECT_FALSE(QFile::exists(Data->ConfigPath + "Config_Config_Mine.txt")) << "no copy is made";
 }
 
-TEST_F(ProblemReport, OkLeavesReportZipAndOffersItToTheMailProgram) {
+TEST_F(ProblemReport, OkListsTheContentsThenLeavesReportZipAndOffersItToTheMailProgram) {
   editorUi.startable = true;
+  editorUi.answer = kr::test::RecordingUiServices::mbYes;
+  const QStringList before = QDir(log()).entryList(QDir::Files) + QDir(Data->ConfigPath).entryList(QDir::Files);
   editorUi.edit = [](TFormReportEdit& editor) {
     editor.RichEdit->append("Details.");
     return int(QDialog::Accepted);
   };
+  QWidget window;
+  window.resize(200, 100);
+  window.show();
   ActionSendReportExecute(&sendReport, &sendReport);
+  ASSERT_EQ(editorUi.boxes.size(), 1u);
+  EXPECT_TRUE(editorUi.boxes[0].text.contains("ReportSender.ini")) << editorUi.boxes[0].text.toStdString();
+  EXPECT_TRUE(editorUi.boxes[0].text.contains("Screenshot.png"));
+  EXPECT_TRUE(editorUi.boxes[0].text.contains("ProblemReport.txt"));
+  EXPECT_TRUE(editorUi.boxes[0].text.contains(Data->Persistence->DirectReportEmailAddress));
   EXPECT_TRUE(QFile::exists(Data->ReportZipFile));
+  // Nothing but the archives, the description and the sender is left in the
+  // folders.
+  QStringList after = QDir(log()).entryList(QDir::Files) + QDir(Data->ConfigPath).entryList(QDir::Files);
+  for (const QString& kept : before + QStringList{"Report.rtf", "ReportSender.ini"})
+    after.removeAll(kept);
+  after.removeIf([](const QString& name) { return name.endsWith(".zip"); });
+  EXPECT_TRUE(after.isEmpty()) << after.join(", ").toStdString();
   ASSERT_EQ(editorUi.starts.size(), 1u);
   EXPECT_EQ(editorUi.starts[0].program, "xdg-email");
   EXPECT_TRUE(editorUi.starts[0].arguments.contains(Data->ReportZipFile));
@@ -116,12 +143,22 @@ TEST_F(ProblemReport, OkLeavesReportZipAndOffersItToTheMailProgram) {
   EXPECT_TRUE(editorUi.boxes.empty());
 }
 
-TEST_F(ProblemReport, ClosingWithoutOkSendsNothing) {
-  editorUi.edit = [](TFormReportEdit&) { return int(QDialog::Rejected); };
-  ActionSendReportExecute(&sendReport, &sendReport);
-  EXPECT_TRUE(editorUi.starts.empty());
-  EXPECT_TRUE(editorUi.boxes.empty());
-  EXPECT_FALSE(QFile::exists(Data->ReportZipFile));
+TEST_F(ProblemReport, ClosingWithoutOkOrDecliningTheListStoresAndSendsNothing) {
+  const struct {
+    const char* name;
+    int editor;
+    std::size_t boxes;
+  } cases[] = {{"editor closed", QDialog::Rejected, 0}, {"list declined", QDialog::Accepted, 1}};
+  editorUi.answer = kr::test::RecordingUiServices::mbNo;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    editorUi.boxes.clear();
+    editorUi.edit = [&c](TFormReportEdit&) { return c.editor; };
+    ActionSendReportExecute(&sendReport, &sendReport);
+    EXPECT_TRUE(editorUi.starts.empty());
+    EXPECT_EQ(editorUi.boxes.size(), c.boxes);
+    EXPECT_FALSE(QFile::exists(Data->ReportZipFile));
+  }
 }
 
 TEST_F(ProblemReport, CommentsDeleteAnOldReportZipAndTellWhereTheReportIsWhenNoMailProgramStarts) {
@@ -133,9 +170,10 @@ TEST_F(ProblemReport, CommentsDeleteAnOldReportZipAndTellWhereTheReportIsWhenNoM
   EXPECT_EQ(Data->ReportKind, 0);
 
   editorUi.edit = [](TFormReportEdit&) { return int(QDialog::Accepted); };
+  editorUi.answer = kr::test::RecordingUiServices::mbYes;
   ActionSendReportExecute(&sendReport, &sendReport);
-  ASSERT_EQ(editorUi.boxes.size(), 1u);
-  EXPECT_TRUE(editorUi.boxes[0].text.contains(Data->ReportZipFile));
+  ASSERT_EQ(editorUi.boxes.size(), 2u); // the contents, then where the report is
+  EXPECT_TRUE(editorUi.boxes[1].text.contains(Data->ReportZipFile));
 }
 
 TEST_F(ProblemReport, ACrashReportLeftByTheLastRunIsOfferedAndSentWhenWanted) {
@@ -143,7 +181,8 @@ TEST_F(ProblemReport, ACrashReportLeftByTheLastRunIsOfferedAndSentWhenWanted) {
   editorUi.answer = kr::test::RecordingUiServices::mbYes;
   editorUi.startable = true;
   OfferPendingCrashReport(*Data);
-  ASSERT_EQ(editorUi.boxes.size(), 1u);
+  ASSERT_EQ(editorUi.boxes.size(), 2u); // the offer, then the contents
+  EXPECT_TRUE(editorUi.boxes[1].text.contains("BugReport.txt"));
   EXPECT_TRUE(editorUi.shownText.contains("description of the error"));
   ASSERT_EQ(editorUi.starts.size(), 1u);
   EXPECT_TRUE(editorUi.starts[0].arguments.contains(Data->ReportZipFile));
