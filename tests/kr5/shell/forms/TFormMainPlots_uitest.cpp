@@ -120,7 +120,7 @@ TEST_F(MainWindowPlots, TheCapturePanelsRequestsReachTheWindow) {
   QComboBox* sizes = Data->ADCPanel->AdvOfficeComboBoxAcquisitionSize;
   ASSERT_TRUE(runUntil([&] { return sizes->currentIndex() >= 0; }));
   ASSERT_GT(sizes->count(), 1);
-  w.ActionAcquire->trigger();
+  w.Commands().action("Acquire")->trigger();
   ASSERT_FALSE(plot.Channels[0]->RawData.Y.empty());
   const int other = (sizes->currentIndex() + 1) % sizes->count();
   sizes->setCurrentIndex(other);
@@ -246,12 +246,12 @@ TEST_F(MainWindowPlots, FFTAveragingReachesEveryPlotAndTheCapturePanel) {
     EXPECT_FALSE(info->Plot->FFTAveraging);
 
   // Choosing the generators turns averaging off everywhere and offers it no more.
-  w.ActionFFTAverage->trigger();
-  ASSERT_TRUE(w.ActionFFTAverage->isChecked());
+  w.Commands().action("FFTAverage")->trigger();
+  ASSERT_TRUE(w.Commands().action("FFTAverage")->isChecked());
   QTest::mouseClick(Data->SigGenInfo->Panel->LabelSGPanelCaption, Qt::LeftButton);
   ASSERT_EQ(Data->DataLink->DataSource, ssSigGen);
-  EXPECT_FALSE(w.ActionFFTAverage->isChecked());
-  EXPECT_FALSE(w.ActionFFTAverage->isEnabled());
+  EXPECT_FALSE(w.Commands().action("FFTAverage")->isChecked());
+  EXPECT_FALSE(w.Commands().action("FFTAverage")->isEnabled());
   EXPECT_FALSE(Data->ADCPanel->HTMLCheckBoxFFTAveraging->isChecked());
   EXPECT_FALSE(Data->ADCPanel->HTMLCheckBoxFFTAveraging->isEnabled());
   for (TPlotInfo* info : Data->PlotList)
@@ -279,16 +279,16 @@ TEST_F(MainWindowPlots, AContinuousGeneratorRunThatCannotGenerateEndsAfterOneMes
   generators.Units[0]->SetWaveformType(2);
   generators.Units[0]->SetFrequency(Data->SigGenInfo->SamplingRate / 2);
   generators.SetBufferSize(Data->SigGenInfo->BufferSizeIndex == 0 ? 1 : 0);
-  ASSERT_TRUE(w.ActionContinuousAcquisition->isEnabled());
-  w.ActionContinuousAcquisition->trigger();
+  ASSERT_TRUE(w.Commands().action("ContinuousAcquisition")->isEnabled());
+  w.Commands().action("ContinuousAcquisition")->trigger();
   EXPECT_EQ(ui.boxes.size(), 1u);
-  EXPECT_FALSE(w.AcquiringContinuously);
-  EXPECT_FALSE(w.ActionContinuousAcquisition->isChecked());
-  EXPECT_TRUE(w.ActionAcquire->isEnabled());
+  EXPECT_FALSE(w.Acquisition().AcquiringContinuously);
+  EXPECT_FALSE(w.Commands().action("ContinuousAcquisition")->isChecked());
+  EXPECT_TRUE(w.Commands().action("Acquire")->isEnabled());
   generators.Units[0]->SetFrequency(1e6);
   int blocks = 0;
   Data->DataLink->SLGenericReal.OnProcessData = [&](const kr::RealBuffer&, kr::RealBuffer&, bool&) { ++blocks; };
-  w.ActionAcquire->trigger();
+  w.Commands().action("Acquire")->trigger();
   EXPECT_EQ(blocks, 1);
   EXPECT_EQ(ui.boxes.size(), 1u);
 }
