@@ -1,8 +1,7 @@
 #include "kr5/shell/commands/CommandBar.h"
 
-#include "kr5/shell/forms/TFormMain.h"
-
 #include <QAction>
+#include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
 #include <QToolBar>
@@ -10,8 +9,9 @@
 
 #include <algorithm>
 
-CommandBar::CommandBar(TFormMain& window, const std::vector<Command>& commands, const std::vector<MenuEntry>& menus)
-    : window_(window), commands_(commands), menuEntries_(menus) {
+CommandBar::CommandBar(QWidget& window, Session& session, const std::vector<Command>& commands,
+                       const std::vector<MenuEntry>& menus)
+    : window_(window), session_(session), commands_(commands), menuEntries_(menus) {
   for (const Command& command : commands_) {
     auto* action = new QAction(QString::fromUtf8(command.caption), &window_);
     if (*command.shortcut)
@@ -19,9 +19,9 @@ CommandBar::CommandBar(TFormMain& window, const std::vector<Command>& commands, 
     action->setToolTip(QString::fromUtf8(command.hint));
     action->setStatusTip(QString::fromUtf8(command.hint));
     action->setCheckable(command.checkable);
-    if (command.tool.icon != QStyle::SP_CustomBase)
-      action->setIcon(window_.style()->standardIcon(command.tool.icon));
-    const bool on = !command.enabledWhen.condition || command.enabledWhen.condition();
+    if (command.tool.icon)
+      action->setIcon(command.tool.icon(window_));
+    const bool on = !command.enabledWhen.condition || command.enabledWhen.condition(context());
     action->setEnabled(on && command.run);
     action->setVisible(on || !command.enabledWhen.hidden);
     // A check command runs on its toggle: a click toggles and triggers, a
@@ -29,19 +29,19 @@ CommandBar::CommandBar(TFormMain& window, const std::vector<Command>& commands, 
     // setCheckedQuietly.
     if (command.run)
       QObject::connect(action, command.checkable ? &QAction::toggled : &QAction::triggered, &window_,
-                       [&window, run = command.run, action] { run(window, action); });
+                       [this, run = command.run, action] { run(context(action)); });
     window_.addAction(action);
     actions_.push_back(action);
   }
   for (const MenuEntry& entry : menuEntries_)
-    if (entry.parent == MenuId::None) {
+    if (!entry.parent) {
       auto* top = new QMenu(QString::fromUtf8(entry.title), &window_);
       menus_[entry.id] = top;
       fillMenu(entry.id, top);
     }
 }
 
-void CommandBar::fillMenu(MenuId id, QMenu* menu) {
+void CommandBar::fillMenu(const char* id, QMenu* menu) {
   struct Item {
     int group;
     const MenuEntry* submenu;
@@ -49,10 +49,10 @@ void CommandBar::fillMenu(MenuId id, QMenu* menu) {
   };
   std::vector<Item> items;
   for (const MenuEntry& entry : menuEntries_)
-    if (entry.parent == id)
+    if (entry.parent && std::string_view(entry.parent) == id)
       items.push_back({entry.group, &entry, nullptr});
   for (std::size_t i = 0; i < commands_.size(); ++i)
-    if (commands_[i].menu.menu == id)
+    if (commands_[i].menu.menu && std::string_view(commands_[i].menu.menu) == id)
       items.push_back({commands_[i].menu.group, nullptr, actions_[i]});
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.group < b.group; });
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -75,7 +75,7 @@ QAction* CommandBar::action(std::string_view id) const {
   return nullptr;
 }
 
-QMenu* CommandBar::menu(MenuId id) const {
+QMenu* CommandBar::menu(std::string_view id) const {
   const auto found = menus_.find(id);
   return found == menus_.end() ? nullptr : found->second;
 }
@@ -83,16 +83,20 @@ QMenu* CommandBar::menu(MenuId id) const {
 QList<QMenu*> CommandBar::topMenus() const {
   QList<QMenu*> menus;
   for (const MenuEntry& entry : menuEntries_)
-    if (entry.parent == MenuId::None)
+    if (!entry.parent)
       menus << menu(entry.id);
   return menus;
 }
 
 void CommandBar::fillToolBar(QToolBar& bar) const {
+  const ToolPlace* last = nullptr;
   for (std::size_t i = 0; i < commands_.size(); ++i) {
     const ToolPlace& place = commands_[i].tool;
     if (!place.button)
       continue;
+    if (last && last->group != place.group)
+      bar.addSeparator();
+    last = &place;
     auto* button = new QToolButton(&bar);
     button->setObjectName(place.button);
     button->setDefaultAction(actions_[i]);
@@ -105,6 +109,8 @@ void CommandBar::setEnabled(QAction* action, bool on) const {
   const bool runs = found != actions_.end() && commands_[static_cast<std::size_t>(found - actions_.begin())].run;
   action->setEnabled(on && runs);
 }
+
+CommandContext CommandBar::context(QObject* sender) const { return {window_, session_, sender}; }
 
 void CommandBar::putOnButton(QToolButton& button, QAction* action) {
   // A button keeps every action it was given and offers the others in a

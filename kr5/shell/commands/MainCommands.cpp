@@ -7,30 +7,37 @@
 #include "kr5/shell/update/WebUpdateSchedule.h"
 
 #include <QFileInfo>
+#include <QIcon>
+#include <QStyle>
 
 namespace {
 
-using Window = TFormMain;
+TFormMain& main(const CommandContext& c) { return static_cast<TFormMain&>(c.window); }
+
+template <QStyle::StandardPixmap Pixmap> QIcon standard(const QWidget& window) {
+  return window.style()->standardIcon(Pixmap);
+}
 
 // The window's state handling enables these once there is something to act on.
-constexpr EnabledWhen kLater{[] { return false; }};
-constexpr EnabledWhen kHelpLoaded{[] { return Data->HelpLoaded; }, true};
-constexpr EnabledWhen kReleaseNotes{[] { return QFileInfo::exists(Data->ReleaseNotesFile); }, true};
-constexpr EnabledWhen kUsersGuide{[] { return QFileInfo::exists(Data->UsersGuideFile); }, true};
-constexpr EnabledWhen kEEPROMEditor{[] { return Data->Persistence->EEPROMEditor; }, true};
-constexpr EnabledWhen kDEBUGEditor{[] { return Data->Persistence->DEBUGEditor; }, true};
+constexpr EnabledWhen kLater{[](const CommandContext&) { return false; }};
+constexpr EnabledWhen kHelpLoaded{[](const CommandContext&) { return Data->HelpLoaded; }, true};
+constexpr EnabledWhen kReleaseNotes{[](const CommandContext&) { return QFileInfo::exists(Data->ReleaseNotesFile); },
+                                    true};
+constexpr EnabledWhen kUsersGuide{[](const CommandContext&) { return QFileInfo::exists(Data->UsersGuideFile); }, true};
+constexpr EnabledWhen kEEPROMEditor{[](const CommandContext&) { return Data->Persistence->EEPROMEditor; }, true};
+constexpr EnabledWhen kDEBUGEditor{[](const CommandContext&) { return Data->Persistence->DEBUGEditor; }, true};
 
 } // namespace
 
 const std::vector<MenuEntry>& MainMenus() {
   static const std::vector<MenuEntry> menus{
-      {MenuId::File, "File"},
-      {MenuId::FileInterfaceStyle, "Interface Style", MenuId::File, 0},
-      {MenuId::Plots, "Plots"},
-      {MenuId::Utility, "Utility"},
-      {MenuId::UtilityLogging, "Logging", MenuId::Utility, 0},
-      {MenuId::Tools, "Tools"},
-      {MenuId::Help, "Help"},
+      {MainMenu::File, "File"},
+      {MainMenu::FileInterfaceStyle, "Interface Style", MainMenu::File, 0},
+      {MainMenu::Plots, "Plots"},
+      {MainMenu::Utility, "Utility"},
+      {MainMenu::UtilityLogging, "Logging", MainMenu::Utility, 0},
+      {MainMenu::Tools, "Tools"},
+      {MainMenu::Help, "Help"},
   };
   return menus;
 }
@@ -39,97 +46,97 @@ const std::vector<MenuEntry>& MainMenus() {
 const std::vector<Command>& MainCommands() {
   static const std::vector<Command> commands{
       {.id = "AskExit", .caption = "Exit", .shortcut = "Ctrl+Alt+X", .hint = "Exit Kestrion 5",
-       .run = [](Window& w, QObject*) { w.ActionAskExitExecute(); }},
-      {.id = "Exit", .caption = "Exit", .shortcut = "", .hint = "Exit Kestrion 5", .menu = {MenuId::File, 1},
-       .run = [](Window& w, QObject*) { w.ActionExitExecute(); }},
+       .run = [](const CommandContext& c) { main(c).ActionAskExitExecute(); }},
+      {.id = "Exit", .caption = "Exit", .shortcut = "", .hint = "Exit Kestrion 5", .menu = {MainMenu::File, 1},
+       .run = [](const CommandContext& c) { main(c).ActionExitExecute(); }},
 
       {.id = "LoadPlot", .caption = "Load", .shortcut = "Ctrl+Alt+L", .hint = "Load an existing plot into a new window",
-       .menu = {MenuId::Plots, 0}, .tool = {"AdvGlowButtonLoad", QStyle::SP_DialogOpenButton},
-       .run = [](Window& w, QObject* sender) { w.ActionLoadExecute(sender); }},
+       .menu = {MainMenu::Plots, 0}, .tool = {"AdvGlowButtonLoad", standard<QStyle::SP_DialogOpenButton>},
+       .run = [](const CommandContext& c) { main(c).ActionLoadExecute(c.sender); }},
       {.id = "Import", .caption = "Import", .shortcut = "Ctrl+Alt+I",
-       .hint = "Import Kestrion 4 data or a single/double column ASCII data file", .menu = {MenuId::Plots, 0},
-       .tool = {"AdvGlowButtonImport", QStyle::SP_ArrowDown},
-       .run = [](Window& w, QObject* sender) { w.ActionImportExecute(sender); }},
+       .hint = "Import Kestrion 4 data or a single/double column ASCII data file", .menu = {MainMenu::Plots, 0},
+       .tool = {"AdvGlowButtonImport", standard<QStyle::SP_ArrowDown>},
+       .run = [](const CommandContext& c) { main(c).ActionImportExecute(c.sender); }},
       {.id = "NewTimeDomain", .caption = "New Time Domain", .shortcut = "Ctrl+Alt+P",
-       .hint = "Create a new time domain plot", .menu = {MenuId::Plots, 1},
-       .tool = {"AdvGlowButtonNewRaw", QStyle::SP_FileIcon},
-       .run = [](Window& w, QObject* sender) { w.ActionNewTimeDomainExecute(sender); }},
+       .hint = "Create a new time domain plot", .menu = {MainMenu::Plots, 1},
+       .tool = {"AdvGlowButtonNewRaw", standard<QStyle::SP_FileIcon>},
+       .run = [](const CommandContext& c) { main(c).ActionNewTimeDomainExecute(c.sender); }},
       {.id = "NewHistogram", .caption = "New HW &Histogram", .shortcut = "",
-       .hint = "Create a hardware histogram plot (KR5 hardware only)", .menu = {MenuId::Plots, 1},
-       .tool = {"AdvGlowButtonNewFFT", QStyle::SP_FileDialogDetailedView}, .enabledWhen = kLater,
-       .run = [](Window& w, QObject* sender) { w.ActionNewHistogramExecute(sender); }},
+       .hint = "Create a hardware histogram plot (KR5 hardware only)", .menu = {MainMenu::Plots, 1},
+       .tool = {"AdvGlowButtonNewFFT", standard<QStyle::SP_FileDialogDetailedView>}, .enabledWhen = kLater,
+       .run = [](const CommandContext& c) { main(c).ActionNewHistogramExecute(c.sender); }},
       {.id = "Acquire", .caption = "Acquire Data", .shortcut = "", .hint = "Acquire data from the current signal source",
-       .tool = {"AdvGlowButtonAcquire", QStyle::SP_MediaPlay}, .enabledWhen = kLater,
-       .run = [](Window& w, QObject* sender) { w.ActionAcquireExecute(sender); }},
+       .tool = {"AdvGlowButtonAcquire", standard<QStyle::SP_MediaPlay>}, .enabledWhen = kLater,
+       .run = [](const CommandContext& c) { main(c).ActionAcquireExecute(c.sender); }},
       {.id = "AcquireStop", .caption = "Load", .shortcut = "", .hint = "Stop acquiring data",
-       .tool = {nullptr, QStyle::SP_MediaStop}, .run = [](Window& w, QObject* sender) { w.ActionAcquireStopExecute(sender); }},
+       .tool = {nullptr, standard<QStyle::SP_MediaStop>}, .run = [](const CommandContext& c) { main(c).ActionAcquireStopExecute(c.sender); }},
       {.id = "ContinuousAcquisition", .caption = "Continuous acquisition", .shortcut = "",
        .hint = "Acquire continuously when pressed (toggle)",
-       .tool = {"AdvGlowButtonAcquireContinuous", QStyle::SP_BrowserReload}, .enabledWhen = kLater, .checkable = true,
-       .run = [](Window& w, QObject* sender) { w.ActionContinuousAcquisitionExecute(sender); }},
+       .tool = {"AdvGlowButtonAcquireContinuous", standard<QStyle::SP_BrowserReload>}, .enabledWhen = kLater, .checkable = true,
+       .run = [](const CommandContext& c) { main(c).ActionContinuousAcquisitionExecute(c.sender); }},
       {.id = "FFTAverage", .caption = "FFT Averaging", .shortcut = "", .hint = "Enable/disable FFT averaging",
-       .tool = {"AdvGlowButtonFFTAverage", QStyle::SP_FileDialogListView}, .enabledWhen = kLater, .checkable = true,
-       .run = [](Window& w, QObject* sender) { w.ActionFFTAverageExecute(sender); }},
+       .tool = {"AdvGlowButtonFFTAverage", standard<QStyle::SP_FileDialogListView>}, .enabledWhen = kLater, .checkable = true,
+       .run = [](const CommandContext& c) { main(c).ActionFFTAverageExecute(c.sender); }},
 
       {.id = "Logging", .caption = "Logging", .shortcut = "", .hint = ""},
       {.id = "SendReport", .caption = "Send Problem Report", .shortcut = "Ctrl+Shift+F1",
-       .hint = "Sent a problem report and logs to the deverlopmen team", .menu = {MenuId::UtilityLogging, 0},
-       .run = [](Window& w, QObject* sender) { ActionSendReportExecute(sender, w.ActionSendReport); }},
+       .hint = "Sent a problem report and logs to the deverlopmen team", .menu = {MainMenu::UtilityLogging, 0},
+       .run = [](const CommandContext& c) { ActionSendReportExecute(c.sender, main(c).ActionSendReport); }},
       {.id = "ContactSupport", .caption = "Contact &Support", .shortcut = "", .hint = "Contact the support team.",
-       .menu = {MenuId::UtilityLogging, 0},
-       .run = [](Window& w, QObject* sender) { ActionContactSupportExecute(sender, w.ActionSendReport); }},
+       .menu = {MainMenu::UtilityLogging, 0},
+       .run = [](const CommandContext& c) { ActionContactSupportExecute(c.sender, main(c).ActionSendReport); }},
       {.id = "ViewLogFile", .caption = "&View Log File", .shortcut = "", .hint = "View a log file",
-       .menu = {MenuId::UtilityLogging, 0}, .run = [](Window& w, QObject*) { w.ActionViewLogFileExecute(); }},
+       .menu = {MainMenu::UtilityLogging, 0}, .run = [](const CommandContext& c) { main(c).ActionViewLogFileExecute(); }},
       {.id = "ConfigureLogging", .caption = "&Configure...", .shortcut = "",
        .hint = "Enable logging for selected modules",
-       .run = [](Window& w, QObject*) { w.ActionConfigureLoggingExecute(); }},
+       .run = [](const CommandContext& c) { main(c).ActionConfigureLoggingExecute(); }},
       {.id = "ConfigureLoggingItem", .caption = "&Configure Logging...", .shortcut = "",
-       .hint = "Enable logging for selected modules", .menu = {MenuId::UtilityLogging, 1},
-       .run = [](Window& w, QObject*) { w.ActionConfigureLoggingExecute(); }},
+       .hint = "Enable logging for selected modules", .menu = {MainMenu::UtilityLogging, 1},
+       .run = [](const CommandContext& c) { main(c).ActionConfigureLoggingExecute(); }},
       {.id = "InstallLogging", .caption = "&Install", .shortcut = "", .hint = "Install the logging module",
-       .run = [](Window& w, QObject*) { w.ActionInstallLoggingExecute(); }},
+       .run = [](const CommandContext& c) { main(c).ActionInstallLoggingExecute(); }},
       {.id = "InstallLoggingItem", .caption = "&Install Logging Engine", .shortcut = "",
-       .hint = "Install the logging module", .menu = {MenuId::UtilityLogging, 2},
-       .run = [](Window& w, QObject*) { w.ActionInstallLoggingExecute(); }},
+       .hint = "Install the logging module", .menu = {MainMenu::UtilityLogging, 2},
+       .run = [](const CommandContext& c) { main(c).ActionInstallLoggingExecute(); }},
       {.id = "UninstallLogging", .caption = "U&ninstall", .shortcut = "", .hint = "Remove the logging module",
-       .run = [](Window& w, QObject*) { w.ActionUninstallLoggingExecute(); }},
+       .run = [](const CommandContext& c) { main(c).ActionUninstallLoggingExecute(); }},
       {.id = "UninstallLoggingItem", .caption = "&Remove Logging Engine", .shortcut = "",
-       .hint = "Remove the logging module", .menu = {MenuId::UtilityLogging, 2},
-       .run = [](Window& w, QObject*) { w.ActionUninstallLoggingExecute(); }},
+       .hint = "Remove the logging module", .menu = {MainMenu::UtilityLogging, 2},
+       .run = [](const CommandContext& c) { main(c).ActionUninstallLoggingExecute(); }},
       {.id = "HarmonicMap", .caption = "Harmonic Map", .shortcut = "Ctrl+Alt+H", .hint = "Display the harmonic map",
-       .menu = {MenuId::Utility, 0}, .run = [](Window& w, QObject*) { w.ActionHarmonicMapExecute(); }},
+       .menu = {MainMenu::Utility, 0}, .run = [](const CommandContext& c) { main(c).ActionHarmonicMapExecute(); }},
       {.id = "CheckForUpdate", .caption = "Check For Update", .shortcut = "Ctrl+Alt+U", .hint = "",
-       .menu = {MenuId::Utility, 0}, .run = [](Window&, QObject*) { CheckForWebUpdates(); }},
+       .menu = {MainMenu::Utility, 0}, .run = [](const CommandContext&) { CheckForWebUpdates(); }},
 
       {.id = "EEPROMEditor", .caption = "EEPROM Editor", .shortcut = "", .hint = "Open the EEPROM editor",
-       .menu = {MenuId::Tools, 0}, .enabledWhen = kEEPROMEditor,
-       .run = [](Window& w, QObject*) { w.ActionEEPROMEditorExecute(); }},
+       .menu = {MainMenu::Tools, 0}, .enabledWhen = kEEPROMEditor,
+       .run = [](const CommandContext& c) { main(c).ActionEEPROMEditorExecute(); }},
       {.id = "HardwareAccessPanel", .caption = "Hardware Access Panel", .shortcut = "",
-       .hint = "Open the Hardware Access Panel", .menu = {MenuId::Tools, 0}, .enabledWhen = kDEBUGEditor,
-       .run = [](Window& w, QObject*) { w.ActionHardwareAccessPanelExecute(); }},
+       .hint = "Open the Hardware Access Panel", .menu = {MainMenu::Tools, 0}, .enabledWhen = kDEBUGEditor,
+       .run = [](const CommandContext& c) { main(c).ActionHardwareAccessPanelExecute(); }},
 
       {.id = "Help", .caption = "Help", .shortcut = "F1", .hint = "Display help for this program",
-       .menu = {MenuId::Help, 0}, .enabledWhen = kHelpLoaded, .run = [](Window& w, QObject*) { w.ActionHelpExecute(); }},
+       .menu = {MainMenu::Help, 0}, .enabledWhen = kHelpLoaded, .run = [](const CommandContext& c) { main(c).ActionHelpExecute(); }},
       {.id = "KeyboardShortcuts", .caption = "Keyboard Shortcuts", .shortcut = "Shift+F1; ?", .hint = "",
-       .menu = {MenuId::Help, 0}, .run = [](Window& w, QObject*) { w.ActionKeyboardShortcutsExecute(); }},
+       .menu = {MainMenu::Help, 0}, .run = [](const CommandContext& c) { main(c).ActionKeyboardShortcutsExecute(); }},
       {.id = "ShowUsersGuide", .caption = "User's Guide", .shortcut = "Ctrl+F1", .hint = "View the User's Guide",
-       .menu = {MenuId::Help, 0}, .enabledWhen = kUsersGuide,
-       .run = [](Window& w, QObject*) { w.ActionShowUsersGuideExecute(); }},
+       .menu = {MainMenu::Help, 0}, .enabledWhen = kUsersGuide,
+       .run = [](const CommandContext& c) { main(c).ActionShowUsersGuideExecute(); }},
       {.id = "ShowVideos", .caption = "Video Tutorials", .shortcut = "", .hint = "Display the Kestrion 5 video tutorials",
-       .menu = {MenuId::Help, 0}, .run = [](Window& w, QObject*) { w.ActionShowVideosExecute(); }},
+       .menu = {MainMenu::Help, 0}, .run = [](const CommandContext& c) { main(c).ActionShowVideosExecute(); }},
       {.id = "ShowReleaseNotes", .caption = "Release Notes/Errata", .shortcut = "",
-       .hint = "View the release notes and known issues & workarounds", .menu = {MenuId::Help, 0},
-       .enabledWhen = kReleaseNotes, .run = [](Window& w, QObject*) { w.ActionShowReleaseNotesExecute(); }},
+       .hint = "View the release notes and known issues & workarounds", .menu = {MainMenu::Help, 0},
+       .enabledWhen = kReleaseNotes, .run = [](const CommandContext& c) { main(c).ActionShowReleaseNotesExecute(); }},
       {.id = "Website", .caption = "Kestrion Website", .shortcut = "", .hint = "Visit the Kestrion website",
-       .menu = {MenuId::Help, 0}, .run = [](Window& w, QObject*) { w.ActionWebsiteExecute(); }},
+       .menu = {MainMenu::Help, 0}, .run = [](const CommandContext& c) { main(c).ActionWebsiteExecute(); }},
       {.id = "HelpSendProblemReport", .caption = "Send Problem Report", .shortcut = "",
-       .hint = "Sent a problem report and logs to the Kestrion 5 team", .menu = {MenuId::Help, 1},
-       .run = [](Window& w, QObject*) { ActionSendReportExecute(w.ActionSendReport, w.ActionSendReport); }},
+       .hint = "Sent a problem report and logs to the Kestrion 5 team", .menu = {MainMenu::Help, 1},
+       .run = [](const CommandContext& c) { ActionSendReportExecute(main(c).ActionSendReport, main(c).ActionSendReport); }},
       {.id = "HelpSendComments", .caption = "Send Comments", .shortcut = "",
-       .hint = "Send comments or suggestions to the Kestrion 5 team.", .menu = {MenuId::Help, 1},
-       .run = [](Window& w, QObject*) { ActionContactSupportExecute(w.ActionContactSupport, w.ActionSendReport); }},
-      {.id = "About", .caption = "About", .shortcut = "", .hint = "About this program", .menu = {MenuId::Help, 2},
-       .run = [](Window& w, QObject*) { w.ActionAboutExecute(); }},
+       .hint = "Send comments or suggestions to the Kestrion 5 team.", .menu = {MainMenu::Help, 1},
+       .run = [](const CommandContext& c) { ActionContactSupportExecute(main(c).ActionContactSupport, main(c).ActionSendReport); }},
+      {.id = "About", .caption = "About", .shortcut = "", .hint = "About this program", .menu = {MainMenu::Help, 2},
+       .run = [](const CommandContext& c) { main(c).ActionAboutExecute(); }},
   };
   return commands;
 }

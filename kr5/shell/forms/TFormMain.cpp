@@ -270,7 +270,7 @@ void TFormMain::stopContinuousCapture() {
 // The named actions, menus and buttons of the window are those the registry
 // built; other commands are reached by their id.
 void TFormMain::createActions() {
-  commands_ = std::make_unique<CommandBar>(*this, MainCommands(), MainMenus());
+  commands_ = std::make_unique<CommandBar>(*this, *Data->AppSession, MainCommands(), MainMenus());
   const CommandBar& c = *commands_;
   ActionAskExit = c.action("AskExit");
   ActionExit = c.action("Exit");
@@ -304,13 +304,13 @@ void TFormMain::createActions() {
 
 void TFormMain::createMenus() {
   const CommandBar& c = *commands_;
-  MainMenuFile = c.menu(MenuId::File);
-  MainMenuFileInterfaceStyle = c.menu(MenuId::FileInterfaceStyle);
-  MainMenuPlots = c.menu(MenuId::Plots);
-  MainMenuUtility = c.menu(MenuId::Utility);
-  MainMenuHelpLogging = c.menu(MenuId::UtilityLogging);
-  MainMenuTools = c.menu(MenuId::Tools);
-  MainMenuHelp = c.menu(MenuId::Help);
+  MainMenuFile = c.menu(MainMenu::File);
+  MainMenuFileInterfaceStyle = c.menu(MainMenu::FileInterfaceStyle);
+  MainMenuPlots = c.menu(MainMenu::Plots);
+  MainMenuUtility = c.menu(MainMenu::Utility);
+  MainMenuHelpLogging = c.menu(MainMenu::UtilityLogging);
+  MainMenuTools = c.menu(MainMenu::Tools);
+  MainMenuHelp = c.menu(MainMenu::Help);
   MainMenuHelpLoggingConfigure = c.action("ConfigureLoggingItem");
   MainMenuHelpLoggingInstall = c.action("InstallLoggingItem");
   MainMenuHelpLoggingUnInstall = c.action("UninstallLoggingItem");

@@ -50,7 +50,7 @@ TEST_F(MainRegistries, EveryCommandHasACaptionItsOwnShortcutsAPlaceThatExistsAnd
   std::set<std::string> ids;
   std::map<QString, std::string> keys;
   std::set<std::string> buttons;
-  std::set<MenuId> menus;
+  std::set<std::string> menus;
   for (const MenuEntry& entry : MainMenus())
     menus.insert(entry.id);
   const CommandBar& commands = window->Commands();
@@ -67,7 +67,7 @@ TEST_F(MainRegistries, EveryCommandHasACaptionItsOwnShortcutsAPlaceThatExistsAnd
       const auto [taken, fresh] = keys.emplace(key.toString(), command.id);
       EXPECT_TRUE(fresh) << key.toString().toStdString() << " is also " << taken->second;
     }
-    EXPECT_TRUE(command.menu.menu == MenuId::None || menus.contains(command.menu.menu));
+    EXPECT_TRUE(!command.menu.menu || menus.contains(command.menu.menu));
     if (command.tool.button) {
       EXPECT_TRUE(buttons.insert(command.tool.button).second) << "the button name is taken";
     }
@@ -87,9 +87,8 @@ TEST_F(MainRegistries, EveryMenuIsBuiltUnderItsParent) {
     const QMenu* menu = commands.menu(entry.id);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->title(), QString::fromUtf8(entry.title));
-    const bool placed = entry.parent == MenuId::None
-                            ? commands.topMenus().contains(menu)
-                            : commands.menu(entry.parent)->actions().contains(menu->menuAction());
+    const bool placed = !entry.parent ? commands.topMenus().contains(menu)
+                                      : commands.menu(entry.parent)->actions().contains(menu->menuAction());
     EXPECT_TRUE(placed);
   }
 }
