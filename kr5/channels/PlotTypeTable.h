@@ -39,7 +39,7 @@ struct PlotTypeRow {
   PlotDataKind Data = PlotDataKind::Samples;
   // True for the two-tone spectrum.
   bool TwoTone = false;
-  std::array<ChainStage, 2> Stages{};
+  std::array<ChainStage, 2> Stages{ChainStage::None, ChainStage::None};
   ReadoutFormId Readout = ReadoutFormId::TimeDomain;
   const char* ReadoutCaption = "";
   // A spectrum's X axis in frequency; it takes the bin style when the FFT
@@ -54,6 +54,8 @@ struct PlotTypeRow {
   // The statistics log and report a spectrum appends to, or nullptr.
   const char* StatsLogFile = nullptr;
   const char* StatsReportFile = nullptr;
+  // The id of the plot window's command that enters the type.
+  const char* Command = "";
 
   bool Spectrum() const { return Data == PlotDataKind::Spectrum; }
   // The histogram and the linearity curves are drawn over codes; they alone

@@ -154,5 +154,5 @@ TPlotEnvironment PlotEnvironmentFromData() {
 }
 
 TFormPlot* CreateNewPlotWindow(TPlotInfo* info, int plotType, QWidget* parent, int destinationChannel) {
-  return CreatePlotWindow(info, plotType, PlotEnvironmentFromData(), parent, destinationChannel);
+  return CreatePlotWindow(*Data->AppSession, info, plotType, PlotEnvironmentFromData(), parent, destinationChannel);
 }

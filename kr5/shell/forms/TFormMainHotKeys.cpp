@@ -25,8 +25,8 @@ void showMessage(const QString& text) {
 }
 
 void showAsFFT(TFormPlot& plot) {
-  if (!plot.ActionFFT->isChecked())
-    plot.ActionFFT->trigger();
+  if (QAction* fft = plot.Action("ActionFFT"); !fft->isChecked())
+    fft->trigger();
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include "kr5/core/UiServices.h"
 #include "kr5/plot/TFormOpenPlotDialog.h"
 #include "kr5/plot/TFormPlot.h"
+#include "kr5/routing/TFormRoutingPanel.h"
+#include "kr5/routing/TFormRoutingUnit.h"
+#include "kr5/routing/TFormSignalControlPanel.h"
 #include "kr5/shell/NewPlotWindow.h"
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
@@ -21,9 +24,6 @@
 #include "kr5/shell/forms/TFormMain.h"
 #include "kr5/shell/panels/TFormSigSrcPanel.h"
 #include "kr5/siggen/TFormSigGenPanel.h"
-#include "kr5/routing/TFormRoutingPanel.h"
-#include "kr5/routing/TFormRoutingUnit.h"
-#include "kr5/routing/TFormSignalControlPanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -121,7 +121,7 @@ TPlotInfo* TFormMain::CreateNewPlot(int plotDataType, const QString& plotFile) {
   dock->setWidget(plot);
   connect(plot, &QWidget::windowTitleChanged, dock, &QDockWidget::setWindowTitle);
   // The plot's own close: it no longer tells its end from its destructor.
-  connect(plot->ActionClosePlot, &QAction::triggered, this, [this, info] {
+  connect(plot, &TFormPlot::closeRequested, this, [this, info] {
     QTimer::singleShot(0, this, [this, info] {
       if (DockOf(info) == nullptr)
         return;
@@ -468,7 +468,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
       for (const auto& [info, known] : docks_)
         if (known == dock) {
           event->ignore();
-          QMetaObject::invokeMethod(info->Plot->ActionClosePlot, &QAction::trigger, Qt::QueuedConnection);
+          QMetaObject::invokeMethod(info->Plot->Action("ActionClosePlot"), &QAction::trigger, Qt::QueuedConnection);
           return true;
         }
     }

@@ -64,10 +64,12 @@ TEST(PlotTypeTable, RowsKeepTheStoredNumbersAndAreFoundByThem) {
 TEST(PlotTypeTable, EveryRowIsWellFormed) {
   std::set<std::string> names;
   std::set<std::string> captions;
+  std::set<std::string> commands;
   for (const PlotTypeRow& row : PlotTypeTable()) {
     SCOPED_TRACE(row.Name);
     EXPECT_TRUE(names.insert(row.Name).second);
     EXPECT_TRUE(captions.insert(row.ReadoutCaption).second);
+    EXPECT_TRUE(commands.insert(row.Command).second);
     EXPECT_FALSE(std::string(row.ExportExtension).empty());
     // A spectrum runs the FFT and keeps the statistics logs; no other type does.
     EXPECT_EQ(row.Spectrum(), row.Stages.front() == ChainStage::FFT);

@@ -174,7 +174,7 @@ TEST(ChannelImport, ImportedValuesArePowerOfTwoAndWidenTheSelectedSampleWidth) {
     EXPECT_EQ(channel.Model.ChannelName, imports + "run7");
     EXPECT_EQ(channel.Model.ImportFileName, file);
     // Remembered under the window's own number, the one its channels read.
-    EXPECT_EQ(key, QStringLiteral("%1/2/%2").arg(f.plot->PlotNumber()).arg(file));
+    EXPECT_EQ(key, QStringLiteral("%1/2/%2").arg(f.plot->Services().PlotNumber()).arg(file));
     EXPECT_EQ(f.plot->GetActiveChannel(), &channel);
     EXPECT_FALSE(channel.Model.Importing);
   }

@@ -15,10 +15,10 @@ TEST(PlotCommands, ReimportEntriesFollowTheirChannelsImportFiles) {
   PlotFixture fixture(1);
   TFormPlot& plot = *fixture.plot;
   plot.Connect(1);
-  ASSERT_EQ(plot.ReimportActions.size(), 5u);
-  EXPECT_EQ(plot.ReimportActions[0]->text(), QStringLiteral("Active Channel"));
-  EXPECT_EQ(plot.ReimportActions[2]->text(), QStringLiteral("Channel 2"));
-  EXPECT_EQ(plot.PopupMenuReloadImported->actions().size(), 5);
+  const QList<QAction*> reimport = plot.Menu("PopupMenuReloadImported")->actions();
+  ASSERT_EQ(reimport.size(), 5);
+  EXPECT_EQ(reimport[0]->text(), QStringLiteral("Active Channel"));
+  EXPECT_EQ(reimport[2]->text(), QStringLiteral("Channel 2"));
 
   const QString present = QString::fromStdString(fixture.folder / "present.txt");
   QFile file(present);
@@ -30,25 +30,25 @@ TEST(PlotCommands, ReimportEntriesFollowTheirChannelsImportFiles) {
   };
   fixture.channel(1).Model.ImportFileName = present;
   fixture.channel(2).Model.ImportFileName = QString::fromStdString(fixture.folder / "gone.txt");
-  plot.ChannelDataChanged(nullptr);
-  EXPECT_TRUE(plot.ReimportActions[0]->isEnabled());
-  EXPECT_TRUE(plot.ReimportActions[1]->isEnabled());
-  EXPECT_FALSE(plot.ReimportActions[2]->isEnabled());
-  EXPECT_FALSE(plot.ReimportActions[3]->isEnabled());
-  EXPECT_TRUE(plot.PopupMenuReloadImported->isEnabled());
+  plot.Services().ChannelDataChanged(nullptr);
+  EXPECT_TRUE(reimport[0]->isEnabled());
+  EXPECT_TRUE(reimport[1]->isEnabled());
+  EXPECT_FALSE(reimport[2]->isEnabled());
+  EXPECT_FALSE(reimport[3]->isEnabled());
+  EXPECT_TRUE(plot.Menu("PopupMenuReloadImported")->isEnabled());
 
   // Channel 1's entry reloads channel 1 whichever channel is active; the
   // active entry the active channel; a vanished file is reported.
-  plot.SetActiveChannel(&fixture.channel(2));
-  plot.ActionReimportChannelDataExecute(plot.ReimportActions[1]);
+  plot.Services().SetActiveChannel(&fixture.channel(2));
+  plot.ActionReimportChannelDataExecute(reimport[1]);
   ASSERT_EQ(imported.size(), 1u);
   EXPECT_EQ(imported[0], std::make_pair(1, present));
-  plot.ActionReimportChannelDataExecute(plot.ReimportActions[0]);
+  plot.ActionReimportChannelDataExecute(reimport[0]);
   EXPECT_EQ(imported.size(), 1u);
   ASSERT_EQ(fixture.ui.boxes.size(), 1u);
   EXPECT_EQ(fixture.ui.boxes[0].text, "Cannot find the ASCII data file " + fixture.channel(2).Model.ImportFileName);
   // No file at all: a beep and nothing else.
-  plot.ActionReimportChannelDataExecute(plot.ReimportActions[3]);
+  plot.ActionReimportChannelDataExecute(reimport[3]);
   EXPECT_EQ(fixture.ui.boxes.size(), 1u);
   EXPECT_EQ(imported.size(), 1u);
 }
@@ -59,10 +59,10 @@ TEST(PlotCommands, CaptionNamesTheActiveChannel) {
   plot.Connect(1);
   EXPECT_EQ(plot.windowTitle(), plot.PlotName + ",  Active Channel: Channel 1");
   fixture.channel(2).Model.ChannelName = QStringLiteral("Clock input");
-  plot.SetActiveChannel(&fixture.channel(2));
+  plot.Services().SetActiveChannel(&fixture.channel(2));
   EXPECT_EQ(plot.windowTitle(), plot.PlotName + ",  Active Channel: Clock input (Channel 2)");
   fixture.channel(2).Model.ChannelName = QStringLiteral("Ref sine");
-  plot.ChannelFileChanged();
+  plot.Services().ChannelNamesChanged();
   EXPECT_EQ(plot.windowTitle(), plot.PlotName + ",  Active Channel: Ref sine");
 }
 
@@ -74,7 +74,7 @@ TEST(PlotCommands, ClearAsksFirst) {
   for (const auto& [answer, cleared] :
        {std::pair{int(UiServices::mbNo), false}, std::pair{int(UiServices::mbYes), true}}) {
     fixture.ui.answer = answer;
-    plot.ActionClearChannels->trigger();
+    plot.Action("ActionClearChannels")->trigger();
     EXPECT_EQ(fixture.ui.boxes.back().text, QStringLiteral("Clear data on all channels?"));
     EXPECT_EQ(plot.PlotPointCount == 0, cleared);
   }
@@ -86,9 +86,9 @@ TEST(PlotCommands, CopyPutsThePlotOnTheClipboardAsMetafileAndBitmap) {
   plot.Connect(1);
   plot.resize(600, 400);
   fixture.link.Send(SineCodes(1024, 11, 1000.0, 2048.0));
-  ASSERT_TRUE(plot.ActionCopyToClipboard->isEnabled());
+  ASSERT_TRUE(plot.Action("ActionCopyToClipboard")->isEnabled());
   QApplication::clipboard()->clear();
-  plot.ActionCopyToClipboard->trigger();
+  plot.Action("ActionCopyToClipboard")->trigger();
   const QMimeData* data = QApplication::clipboard()->mimeData();
   ASSERT_NE(data, nullptr);
   EXPECT_FALSE(data->data(QStringLiteral("image/x-emf")).isEmpty());
@@ -97,6 +97,7 @@ TEST(PlotCommands, CopyPutsThePlotOnTheClipboardAsMetafileAndBitmap) {
 
 TEST(PlotCommands, HardwareWithADACEnablesSendingOnceTheDACCanBeReached) {
   TPlotInfo info;
+  Session session;
   FakeDataLink link;
   TPlotEnvironment environment;
   environment.DataLink = &link;
@@ -114,16 +115,16 @@ TEST(PlotCommands, HardwareWithADACEnablesSendingOnceTheDACCanBeReached) {
   environment.SendChannelToDAC = [&](TFormPlotChannel&) { ++sent; };
   kr::test::RecordingUiServices ui;
   {
-    std::unique_ptr<TFormPlot> plot(CreatePlotWindow(&info, 1, environment));
+    std::unique_ptr<TFormPlot> plot(CreatePlotWindow(session, &info, 1, environment));
     ASSERT_EQ(registered.size(), 1u);
-    EXPECT_FALSE(plot->ActionSendToDAC->isEnabled());
+    EXPECT_FALSE(plot->Action("ActionSendToDAC")->isEnabled());
     dacs = 1;
     registered[0]();
-    EXPECT_TRUE(plot->ActionSendToDAC->isEnabled());
+    EXPECT_TRUE(plot->Action("ActionSendToDAC")->isEnabled());
     dacs = 0;
     registered[0]();
-    EXPECT_TRUE(plot->ActionSendToDAC->isEnabled());
-    plot->ActionSendToDAC->trigger();
+    EXPECT_TRUE(plot->Action("ActionSendToDAC")->isEnabled());
+    plot->Action("ActionSendToDAC")->trigger();
     EXPECT_EQ(sent, 1);
   }
   EXPECT_TRUE(registered.empty());

@@ -27,7 +27,7 @@ struct ReadoutFixture {
       lastAveraging = on;
     };
     plot.environment.ReadoutServices = &services;
-    plot.plot.reset(CreatePlotWindow(&plot.info, plotType, plot.environment));
+    plot.plot.reset(CreatePlotWindow(plot.session, &plot.info, plotType, plot.environment));
     forms = dynamic_cast<TPlotReadoutForms*>(plot.plot->Readouts.get());
     settle();
     averagingSwitches = 0;

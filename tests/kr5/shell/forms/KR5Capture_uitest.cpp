@@ -2,13 +2,13 @@
 
 #include "kr5/acquisition/TFormADCPanel.h"
 #include "kr5/acquisition/TFormDLLLoad.h"
+#include "kr5/channels/TFormPlotChannel.h"
+#include "kr5/channels/TPlotInfo.h"
+#include "kr5/plot/TFormPlot.h"
 #include "kr5/shell/TData.h"
 #include "kr5/shell/TSLDataLink.h"
 #include "kr5/shell/forms/TFormMain.h"
-#include "kr5/channels/TFormPlotChannel.h"
-#include "kr5/channels/TPlotInfo.h"
 #include "platform/plot/PlotTrace.h"
-#include "kr5/plot/TFormPlot.h"
 #include "tests/support/ElfExports.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ProgramFolder.h"
@@ -78,7 +78,7 @@ TEST(KR5Capture, OneAcquisitionFromTheSimulatedBoardIsAnalysedInAnFFTPlot) {
                      std::chrono::steady_clock::now() < deadline)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
               TFormPlot& plot = *Data->PlotList[0]->Plot;
-              plot.ActionFFT->trigger();
+              plot.Action("ActionFFT")->trigger();
               window.ActionAcquire->trigger();
               const TFormPlotChannel& channel = *plot.Channels[0];
               seen.samples = channel.RawData.Y.size();

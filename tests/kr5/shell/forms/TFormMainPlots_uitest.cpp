@@ -2,20 +2,21 @@
 
 #include "kr5/acquisition/TFormADCPanel.h"
 #include "kr5/acquisition/THardware.h"
+#include "kr5/channels/PlotTypeTable.h"
 #include "kr5/channels/TFormPlotChannel.h"
-#include "kr5/core/DumpNumericData.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/channels/import/TFormImportASCIIData.h"
+#include "kr5/core/DumpNumericData.h"
 #include "kr5/plot/TFormPlot.h"
+#include "kr5/routing/TFormRoutingPanel.h"
+#include "kr5/routing/TFormRoutingUnit.h"
+#include "kr5/routing/TFormSignalControlPanel.h"
 #include "kr5/shell/TSLDataLink.h"
 #include "kr5/shell/forms/TDockingSite.h"
 #include "kr5/shell/forms/TToolPanel.h"
 #include "kr5/shell/panels/TFormSigSrcPanel.h"
 #include "kr5/siggen/TFormSigGenPanel.h"
 #include "kr5/siggen/TFormSigGenUnit.h"
-#include "kr5/routing/TFormRoutingPanel.h"
-#include "kr5/routing/TFormRoutingUnit.h"
-#include "kr5/routing/TFormSignalControlPanel.h"
 #include "platform/plot/PlotTrace.h"
 #include "tests/support/FakeBoardSet.h"
 #include "tests/support/HardwareBench.h"
@@ -153,7 +154,7 @@ TEST_F(MainWindowPlots, ClosingPlotsForgetsThemAndTheLastOneTakesTheAcquireActio
   EXPECT_EQ(w.DockOf(first), nullptr);
   EXPECT_TRUE(w.ActionAcquire->isEnabled());
 
-  second->Plot->ActionClosePlot->trigger();
+  second->Plot->Action("ActionClosePlot")->trigger();
   ASSERT_TRUE(runUntil([&] { return Data->PlotList.empty(); }));
   EXPECT_EQ(w.GetActivePlot(), nullptr);
   EXPECT_FALSE(w.ActionAcquire->isEnabled());
@@ -171,7 +172,7 @@ TEST_F(MainWindowPlots, ClosingPlotsForgetsThemAndTheLastOneTakesTheAcquireActio
 TEST_F(MainWindowPlots, AcquireSendsOneCapturedBlockIntoChannelOneOfTheFFTPlot) {
   TFormMain& w = open();
   TFormPlot& plot = *Data->PlotList[0]->Plot;
-  plot.ActionFFT->trigger();
+  plot.Action("ActionFFT")->trigger();
   ASSERT_EQ(plot.PlotType, 2);
   // The capture panel chooses its channel and size a moment after the start.
   QComboBox& sizes = *Data->ADCPanel->AdvOfficeComboBoxAcquisitionSize;
@@ -199,7 +200,7 @@ TEST_F(MainWindowPlots, FFTAveragingReachesEveryPlotAndTheCapturePanel) {
   w.ActionNewTimeDomain->trigger();
   // Averaging is a matter of FFT plots of the hardware's blocks.
   EXPECT_FALSE(w.ActionFFTAverage->isEnabled());
-  Data->PlotList.back()->Plot->ActionFFTExecute();
+  Data->PlotList.back()->Plot->ExecuteModeAction(kFFTPlot);
   EXPECT_TRUE(w.ActionFFTAverage->isEnabled());
   w.ActionFFTAverage->trigger();
   for (TPlotInfo* info : Data->PlotList)
