@@ -137,7 +137,6 @@ public:
   bool LoadedFromFile = false;
   int PlotPointCount = 0;
   int AnnotationBackgroundStyle = 1;
-  int dBUnits = 1;
   bool FFTAveraging = false;
   kr::PlotSurface* Plot = nullptr;
   QToolBar* ToolBar = nullptr;
@@ -188,6 +187,8 @@ private:
 
   Session& session_;
   TMyCodeSiteObject* Logger = nullptr;
+  // 1 dBFS, 0 dBc.
+  int dBUnits = 1;
   int PlotNumber_ = 0;
   std::vector<bool> InsufficientCodes;
   std::unique_ptr<PlotCommandBar> commands_;

@@ -115,7 +115,7 @@ PlotFileContent PlotFileTool::plotFileContent() const {
   c.HarmonicBins = fft.HarmonicBins;
   c.HarmonicCount = fft.HarmonicCountIndex + 1;
   c.XAxisFrequency = fft.XAxisFrequency;
-  c.dBFS = window_.dBUnits == 1;
+  c.dBFS = window_.Services().GetdBUnits() == 1;
   c.IgnoreExclusionMasks = fft.IgnoreExclusionMasks;
   if (const TFormFFTControls* form = fftControlsForm()) {
     c.DisplayACPR = form->View->HTMLCheckBoxACPR->isChecked();

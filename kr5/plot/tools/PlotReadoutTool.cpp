@@ -40,12 +40,12 @@ std::array<const TFFTStatistics*, 4> PlotReadoutTool::fftColumns() const {
 
 void PlotReadoutTool::GetBasicFFTReadoutText(QString& text) {
   const TMethodLog log(logger_, "GetBasicFFTReadoutText");
-  text = BasicFFTReadoutText(fftColumns(), window_.dBUnits == 1);
+  text = BasicFFTReadoutText(fftColumns(), window_.Services().GetdBUnits() == 1);
 }
 
 void PlotReadoutTool::GetBasic2ToneFFTReadoutText(QString& text) {
   const TMethodLog log(logger_, "GetBasic2ToneFFTReadoutText");
-  text = Basic2ToneFFTReadoutText(fftColumns(), window_.dBUnits == 1);
+  text = Basic2ToneFFTReadoutText(fftColumns(), window_.Services().GetdBUnits() == 1);
 }
 
 void PlotReadoutTool::GetTimeDomainReadoutText(TFormTimeDomainReadouts* form, QString& text) {
