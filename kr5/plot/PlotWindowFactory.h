@@ -1,6 +1,7 @@
 #pragma once
 
 class QWidget;
+class Session;
 class TFormPlot;
 struct TPlotEnvironment;
 struct TPlotInfo;
@@ -13,6 +14,7 @@ struct TPlotInfo;
 // linked to the data link's source output, as TFormPlot::Connect does), so
 // the next block sent through the data link reaches it; 0 leaves the choice
 // to the routing. The window is a plain widget to be
-// placed in a dock widget named by its DockingKey().
-TFormPlot* CreatePlotWindow(TPlotInfo* info, int plotType, const TPlotEnvironment& environment,
+// placed in a dock widget named by its DockingKey(); it reaches the top
+// through the session.
+TFormPlot* CreatePlotWindow(Session& session, TPlotInfo* info, int plotType, const TPlotEnvironment& environment,
                             QWidget* parent = nullptr, int destinationChannel = 0);

@@ -1,11 +1,5 @@
 #include "kr5/plot/TFormPlot.h"
 
-#include "kr5/readouts/TFormACPRReadouts.h"
-#include "kr5/readouts/TFormFFT2ToneReadouts.h"
-#include "kr5/readouts/TFormFFTControls.h"
-#include "kr5/readouts/TFormFFTReadouts.h"
-#include "kr5/readouts/TFormPlotReadoutsPanel.h"
-#include "kr5/readouts/TPlotReadoutForms.h"
 #include "kr5/channels/ModuleLogger.h"
 #include "kr5/channels/TChannelDataLink.h"
 #include "kr5/channels/TFormPlotChannel.h"
@@ -14,10 +8,17 @@
 #include "kr5/channels/TPlotReadouts.h"
 #include "kr5/channels/TPlotRoutingRow.h"
 #include "kr5/core/AnnotationInfo.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
 #include "kr5/core/Utility.h"
+#include "kr5/readouts/TFormACPRReadouts.h"
+#include "kr5/readouts/TFormFFT2ToneReadouts.h"
+#include "kr5/readouts/TFormFFTControls.h"
+#include "kr5/readouts/TFormFFTReadouts.h"
+#include "kr5/readouts/TFormPlotReadoutsPanel.h"
+#include "kr5/readouts/TPlotReadoutForms.h"
 #include "platform/plot/PlotSurface.h"
 
 #include "kr5/plot/TPlotGridsPanel.h"
@@ -49,10 +50,10 @@ QString TFormPlot::DockingKeyFor(int plotNumber) {
   return QStringLiteral("{%1-28F0-48EC-BE76-FD33CF17F17A}").arg(first, 8, 16, QLatin1Char('0')).toUpper();
 }
 
-TFormPlot::TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment& environment,
+TFormPlot::TFormPlot(QWidget* owner, Session& session, TPlotInfo* plotInfo, const TPlotEnvironment& environment,
                      std::unique_ptr<TPlotReadouts> readouts)
-    : QWidget(owner), PlotInfo(plotInfo), Environment(environment), PlotType(plotInfo->DataType == 1 ? 3 : 1),
-      Readouts(std::move(readouts)) {
+    : QWidget(owner), AppSession(session), PlotInfo(plotInfo), Environment(environment),
+      PlotType(plotInfo->DataType == 1 ? 3 : 1), Readouts(std::move(readouts)) {
   Logger = ObtainModuleLogger("TFormPlot", "Plot Module", 0x57B12A);
   const TMethodLog log(Logger, "TFormPlot constructor");
   PlotNumber_ = ++PlotWindowCount;
@@ -79,7 +80,7 @@ TFormPlot::TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment
     addReadoutForms();
   PlotContext.Readouts = Readouts.get();
 
-  ChannelsPanel = new TFormPlotChannelsPanel(nullptr, &PlotContext, PlotInfo);
+  ChannelsPanel = new TFormPlotChannelsPanel(nullptr, AppSession, &PlotContext, PlotInfo);
   // The channels stay the first tab, in front, as before the FFT panels came.
   AdvToolPanelTabControls->insertTab(0, ChannelsPanel, QStringLiteral("Channels"));
   AdvToolPanelTabControls->setCurrentIndex(0);
@@ -107,8 +108,8 @@ TFormPlot::TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment
   Plot->OnPopupMenuDataView = [this](QPoint at) { AdvPopupMenuPlot->popup(at); };
   connectModeHandlers();
   bindPointer();
-  if (Environment.RegisterHardwareChangedCallback)
-    Environment.RegisterHardwareChangedCallback(TMethodCallback::Bind<&TFormPlot::HardwareChangedCallback>(this));
+  connect(&AppSession, &Session::hardwareChanged, this, &TFormPlot::HardwareChangedCallback);
+  HardwareChangedCallback();
   ChannelDataChanged(nullptr);
 
   for (std::size_t type = 0; type < TypeViews.size(); ++type) {
@@ -126,8 +127,7 @@ TFormPlot::TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment
 TFormPlot::~TFormPlot() {
   {
     const TMethodLog log(Logger, "TFormPlot destructor");
-    if (Environment.UnRegisterHardwareChangedCallback)
-      Environment.UnRegisterHardwareChangedCallback(TMethodCallback::Bind<&TFormPlot::HardwareChangedCallback>(this));
+    disconnect(&AppSession, nullptr, this, nullptr);
     // Handlers that reach the channels go before the channels do.
     Plot->OnXAxisMinChange = nullptr;
     Plot->OnXAxisSpanChange = nullptr;
@@ -141,11 +141,11 @@ TFormPlot::~TFormPlot() {
     Plot->OnLimitLine1PositionChange = nullptr;
     Plot->OnLimitLine2PositionChange = nullptr;
     Plot->OnResize = nullptr;
-    if (NotifyPlotDestroyed && Environment.PlotDestroyed) {
+    if (NotifyPlotDestroyed) {
       // The main window frees the window's dock in its handler: the window,
       // already on its way out, leaves the dock first so it is not freed twice.
       setParent(nullptr);
-      Environment.PlotDestroyed(PlotInfo);
+      emit AppSession.plotDestroyed(PlotInfo);
     }
     for (const TFormPlotChannel* channel : Channels)
       if (channel && channel->Model.Modified)
@@ -362,7 +362,7 @@ void TFormPlot::buildReimportEntries() {
 // The readout forms make their own tabs in the window's tool tabs.
 void TFormPlot::addReadoutForms() {
   auto forms = std::make_unique<TPlotReadoutForms>(
-      PlotContext, Environment.ReadoutServices,
+      AppSession, PlotContext, Environment.ReadoutServices,
       Environment.FFTStatsLogged ? Environment.FFTStatsLogged : &fftStatsLogged_, AdvToolPanelTabControls);
   PlotContext.FFTControls = &forms->FFTControls->Settings;
   ReadoutsPanel = forms->Panel;

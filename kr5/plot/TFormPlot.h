@@ -24,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+class Session;
 class QAction;
 class QComboBox;
 class QMenu;
@@ -62,7 +63,8 @@ class PlotSurface;
 class TFormPlot : public QWidget, public TPlotWindowServices {
 public:
   // readouts: the readout set the channels feed; a plain one when none is given.
-  TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment& environment,
+  // session: the window's, its channels' and its readouts' way to the top.
+  TFormPlot(QWidget* owner, Session& session, TPlotInfo* plotInfo, const TPlotEnvironment& environment,
             std::unique_ptr<TPlotReadouts> readouts = nullptr);
   ~TFormPlot() override;
   TFormPlot(const TFormPlot&) = delete;
@@ -261,6 +263,7 @@ public:
   void FitXAxisToData() override;
   int PlotNumber() const override { return PlotNumber_; }
 
+  Session& AppSession;
   TPlotInfo* PlotInfo;
   TPlotEnvironment Environment;
   TPlotContext PlotContext;

@@ -5,6 +5,7 @@
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/channels/TPlotRoutingRow.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
@@ -45,8 +46,7 @@ void TFormPlot::ActionReimportChannelDataExecute(QAction* sender) {
                                      UiServices::mkError, UiServices::mbOK);
     return;
   }
-  if (Environment.ImportChannelFile)
-    Environment.ImportChannelFile(*channel, name);
+  channel->Import(name);
 }
 
 void TFormPlot::ActionSendToDACExecute() {
@@ -56,13 +56,14 @@ void TFormPlot::ActionSendToDACExecute() {
       Logger->Error("No plot channel is active!");
     return;
   }
-  if (Environment.SendChannelToDAC)
-    Environment.SendChannelToDAC(*ActiveChannel);
+  emit AppSession.channelSendToDACRequested(ActiveChannel);
 }
 
 void TFormPlot::HardwareChangedCallback() {
   const TMethodLog log(Logger, "HardwareChangedCallback");
-  if (Environment.SendChannelToDAC && Environment.DACDeviceCount && Environment.DACDeviceCount() > 0)
+  int dacs = 0;
+  emit AppSession.dacDeviceCountRequested(&dacs);
+  if (dacs > 0)
     ActionSendToDAC->setEnabled(true);
 }
 

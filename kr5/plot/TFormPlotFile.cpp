@@ -2,12 +2,10 @@
 // it with its channels, and rebuilding a window from it.
 #include "kr5/plot/TFormPlot.h"
 
-#include "kr5/readouts/TFFTViewControls.h"
-#include "kr5/readouts/TFormFFTControls.h"
-#include "kr5/readouts/TPlotReadoutForms.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/core/AnnotationInfo.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TDataFileKeys.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
@@ -18,6 +16,9 @@
 #include "kr5/plot/AnnotationStyleCode.h"
 #include "kr5/plot/PlotDataFile.h"
 #include "kr5/plot/TPlotGridsPanel.h"
+#include "kr5/readouts/TFFTViewControls.h"
+#include "kr5/readouts/TFormFFTControls.h"
+#include "kr5/readouts/TPlotReadoutForms.h"
 #include "platform/plot/PlotSurface.h"
 #include "platform/sys/SafeFileWrite.h"
 
@@ -298,8 +299,7 @@ bool TFormPlot::Load(const QString& fileName) {
     const QFileInfo info(fileName);
     PlotFileName = info.fileName();
     Environment.PlotPath = info.path() + QLatin1Char('/');
-    if (Environment.SetPlotPath)
-      Environment.SetPlotPath(Environment.PlotPath);
+    emit AppSession.plotFolderChosen(Environment.PlotPath);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
       if (Logger)

@@ -5,6 +5,7 @@
 #include "kr5/channels/TFormInfoEdit.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/core/RichText.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TDataFileKeys.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
@@ -120,8 +121,7 @@ void TFormPlot::ActionSavePlotExecute() {
   const QFileInfo file(PlotDataFileName(editor.AdvEditDataFile->text()));
   PlotFileName = file.fileName();
   Environment.PlotPath = file.path() + QLatin1Char('/');
-  if (Environment.SetPlotPath)
-    Environment.SetPlotPath(Environment.PlotPath);
+  emit AppSession.plotFolderChosen(Environment.PlotPath);
   updateCaption();
   Save(Environment.PlotPath + PlotFileName);
 }
@@ -131,8 +131,7 @@ void TFormPlot::ActionLoadPlotExecute() {
   TFormOpenPlotDialog dialog(nullptr, Environment);
   if (UiServices::Current().ShowModal(dialog) != QDialog::Accepted)
     return;
-  if (Environment.SetPlotPath)
-    Environment.SetPlotPath(dialog.PlotPath());
+  emit AppSession.plotFolderChosen(dialog.PlotPath());
   ClearPlot();
   Load(dialog.SelectedPlotFile);
 }
@@ -150,8 +149,7 @@ void TFormPlot::exportImage(kr::PlotImageFormat format, const char* extension, c
   const QFileInfo chosen(dialog.selectedFiles().front());
   PlotImageName = chosen.fileName();
   Environment.ImagePath = chosen.path() + QLatin1Char('/');
-  if (Environment.SetImagePath)
-    Environment.SetImagePath(Environment.ImagePath);
+  emit AppSession.imageFolderChosen(Environment.ImagePath);
   if (!Plot->SaveImage(chosen.filePath(), format))
     UiServices::Current().MessageBox(QStringLiteral("Can't save the plot image to %1").arg(chosen.filePath()),
                                      QString::fromLatin1(title), UiServices::mkError, UiServices::mbOK);

@@ -1,12 +1,13 @@
-#include "kr5/readouts/TFormPlotReadoutsPanel.h"
 #include "kr5/channels/TChannelDataLink.h"
 #include "kr5/channels/TFFTControlSettings.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotInfo.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
 #include "kr5/plot/TFormPlot.h"
+#include "kr5/readouts/TFormPlotReadoutsPanel.h"
 #include "platform/plot/PlotSurface.h"
 
 #include <QAction>
@@ -184,8 +185,7 @@ void TFormPlot::SetFFTActions(bool enable) {
     action->setEnabled(enable);
   const bool allowed =
       enable && Environment.DataLink && Environment.DataLink->DataSource() == TChannelDataLink::dsHardware;
-  if (Environment.AllowFFTAveraging)
-    Environment.AllowFFTAveraging(allowed);
+  emit AppSession.fftAveragingAllowed(allowed);
 }
 
 void TFormPlot::SetFFTAveraging(bool on) {

@@ -4,6 +4,7 @@
 
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotInfo.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
@@ -90,8 +91,9 @@ void TFormPlot::setDataActionsEnabled(bool hasPoints) {
     checkPlotTypeAction();
     return;
   }
-  ActionSendToDAC->setEnabled(Environment.SendChannelToDAC && Environment.DACDeviceCount &&
-                              Environment.DACDeviceCount() > 0);
+  int dacs = 0;
+  emit AppSession.dacDeviceCountRequested(&dacs);
+  ActionSendToDAC->setEnabled(dacs > 0);
   // Full scale is a view of codes: time domain and histogram.
   ActionYFullScale->setEnabled(PlotType == 1 || PlotType == 3);
 }
@@ -140,8 +142,8 @@ void TFormPlot::ChannelDataChanged(TFormPlotChannel* channel) {
     // about 11 ms a block at a million points.
     const std::vector<double>& y = ActiveChannel->Model.PlotData.Y;
     const std::size_t count = std::min(ActiveChannel->PlotChannel->Count(), y.size());
-    ActiveChannelMeanY = std::accumulate(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(count), 0.0) /
-                         static_cast<double>(count);
+    ActiveChannelMeanY =
+        std::accumulate(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(count), 0.0) / static_cast<double>(count);
   }
 }
 

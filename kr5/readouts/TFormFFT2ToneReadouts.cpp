@@ -1,13 +1,5 @@
 #include "kr5/readouts/TFormFFT2ToneReadouts.h"
 
-#include "kr5/readouts/ReadoutWidgets.h"
-#include "kr5/readouts/TFFTViewControls.h"
-#include "kr5/readouts/TFormACPRReadouts.h"
-#include "kr5/readouts/TFormFFTControls.h"
-#include "kr5/readouts/TPlotReadoutForms.h"
-#include "kr5/readouts/TReadoutPanelControls.h"
-#include "kr5/readouts/TSamplingRateOverrideGroup.h"
-#include "kr5/readouts/TToneReadoutGroup.h"
 #include "kr5/channels/ModuleLogger.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotContext.h"
@@ -16,6 +8,14 @@
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
+#include "kr5/readouts/ReadoutWidgets.h"
+#include "kr5/readouts/TFFTViewControls.h"
+#include "kr5/readouts/TFormACPRReadouts.h"
+#include "kr5/readouts/TFormFFTControls.h"
+#include "kr5/readouts/TPlotReadoutForms.h"
+#include "kr5/readouts/TReadoutPanelControls.h"
+#include "kr5/readouts/TSamplingRateOverrideGroup.h"
+#include "kr5/readouts/TToneReadoutGroup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,7 +49,7 @@ constexpr IMDRow kIMDRows[] = {
 
 } // namespace
 
-TFormFFT2ToneReadouts::TFormFFT2ToneReadouts(TPlotReadoutForms& forms) : forms_(forms) {
+TFormFFT2ToneReadouts::TFormFFT2ToneReadouts(Session& session, TPlotReadoutForms& forms) : forms_(forms) {
   Logger = ObtainModuleLogger("TFormFFT2ToneReadouts", "FFT 2 Tone Readouts Panel Module", 0xA494FE);
   const TMethodLog log(Logger, "TFormFFT2ToneReadouts constructor");
   setObjectName(QStringLiteral("FormFFT2ToneReadouts"));
@@ -84,7 +84,8 @@ TFormFFT2ToneReadouts::TFormFFT2ToneReadouts(TPlotReadoutForms& forms) : forms_(
   View = new TFFTViewControls(
       {QStringLiteral("Display FFT statistics in dBFS"), QStringLiteral("Display FFT statistics in dBc")}, true, this);
   layout->addWidget(View);
-  OverrideGroup = new TSamplingRateOverrideGroup(forms_.Services, QStringLiteral("Override rate"), false, this);
+  OverrideGroup =
+      new TSamplingRateOverrideGroup(session, forms_.Services, QStringLiteral("Override rate"), false, this);
   layout->addWidget(OverrideGroup);
   layout->addStretch(1);
 

@@ -6,6 +6,7 @@
 
 #include <array>
 
+class Session;
 class QFrame;
 class QLabel;
 class QTabBar;
@@ -23,7 +24,9 @@ class TToneReadoutGroup;
 // written behind it.
 class TFormFFT2ToneReadouts : public QWidget {
 public:
-  explicit TFormFFT2ToneReadouts(TPlotReadoutForms& forms);
+  // session: where the forms hear of the program's changes and ask for its
+  // switches.
+  TFormFFT2ToneReadouts(Session& session, TPlotReadoutForms& forms);
   ~TFormFFT2ToneReadouts() override;
   TFormFFT2ToneReadouts(const TFormFFT2ToneReadouts&) = delete;
   TFormFFT2ToneReadouts& operator=(const TFormFFT2ToneReadouts&) = delete;

@@ -1,5 +1,10 @@
 #include "kr5/readouts/TFormFFTReadouts.h"
 
+#include "kr5/channels/ModuleLogger.h"
+#include "kr5/channels/TPlotContext.h"
+#include "kr5/channels/TPlotWindowServices.h"
+#include "kr5/channels/TReadoutServices.h"
+#include "kr5/core/TMethodLog.h"
 #include "kr5/readouts/ReadoutWidgets.h"
 #include "kr5/readouts/TFFTViewControls.h"
 #include "kr5/readouts/TFormACPRReadouts.h"
@@ -8,11 +13,6 @@
 #include "kr5/readouts/TReadoutPanelControls.h"
 #include "kr5/readouts/TSamplingRateOverrideGroup.h"
 #include "kr5/readouts/TToneReadoutGroup.h"
-#include "kr5/channels/ModuleLogger.h"
-#include "kr5/channels/TPlotContext.h"
-#include "kr5/channels/TPlotWindowServices.h"
-#include "kr5/channels/TReadoutServices.h"
-#include "kr5/core/TMethodLog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,7 +20,7 @@
 
 #include <algorithm>
 
-TFormFFTReadouts::TFormFFTReadouts(TPlotReadoutForms& forms) : forms_(forms) {
+TFormFFTReadouts::TFormFFTReadouts(Session& session, TPlotReadoutForms& forms) : forms_(forms) {
   Logger = ObtainModuleLogger("TFormFFTReadouts", "FFT Readouts Panel Module", 0xA494FE);
   const TMethodLog log(Logger, "TFormFFTReadouts constructor");
   setObjectName(QStringLiteral("FormFFTReadouts"));
@@ -31,7 +31,8 @@ TFormFFTReadouts::TFormFFTReadouts(TPlotReadoutForms& forms) : forms_(forms) {
   View = new TFFTViewControls(
       {QStringLiteral("Display FFT statistics in dBFS"), QStringLiteral("Display FFT statistics in dBc")}, false, this);
   layout->addWidget(View);
-  OverrideGroup = new TSamplingRateOverrideGroup(forms_.Services, QStringLiteral("Override rate"), false, this);
+  OverrideGroup =
+      new TSamplingRateOverrideGroup(session, forms_.Services, QStringLiteral("Override rate"), false, this);
   layout->addWidget(OverrideGroup);
   layout->addStretch(1);
   Controls = new TReadoutPanelControls(forms_, *View, TReadoutPanelControls::Kind::FFTReadouts, this);

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class Session;
 class TFFTViewControls;
 class TMyCodeSiteObject;
 class TPlotReadoutForms;
@@ -16,7 +17,9 @@ class TToneReadoutGroup;
 // own; every refresh also refreshes the plot's ACPR panel.
 class TFormFFTReadouts : public QWidget {
 public:
-  explicit TFormFFTReadouts(TPlotReadoutForms& forms);
+  // session: where the forms hear of the program's changes and ask for its
+  // switches.
+  TFormFFTReadouts(Session& session, TPlotReadoutForms& forms);
   ~TFormFFTReadouts() override;
   TFormFFTReadouts(const TFormFFTReadouts&) = delete;
   TFormFFTReadouts& operator=(const TFormFFTReadouts&) = delete;

@@ -94,7 +94,7 @@ TEST(TFormPlotTypes, FFTModesOfferTheAreaCommandsAndHardwareAveraging) {
     PlotFixture f;
     f.link.source = c.source;
     std::vector<bool> allowed;
-    f.plot->Environment.AllowFFTAveraging = [&allowed](bool on) { allowed.push_back(on); };
+    QObject::connect(&f.session, &Session::fftAveragingAllowed, [&allowed](bool on) { allowed.push_back(on); });
     EXPECT_FALSE(f.plot->PopupMenuPlotFFTExclusionAreas->isEnabled());
     f.plot->Action2ToneFFTExecute();
     EXPECT_TRUE(f.plot->PopupMenuPlotFFTExclusionAreas->isEnabled());

@@ -1,9 +1,9 @@
 #include "tests/kr5/readouts/ReadoutFixture.h"
 
 #include "kr5/analysis/TACPRData.h"
-#include "kr5/readouts/TToneReadoutGroup.h"
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/TFrequencyUnits.h"
+#include "kr5/readouts/TToneReadoutGroup.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -160,7 +160,7 @@ TEST(SamplingRateOverride, ANewPlotSwitchesTheOverrideOff) {
   f.services.SetSamplingRateOverridden(true);
   PlotFixture other;
   other.environment.ReadoutServices = &f.services;
-  other.plot.reset(CreatePlotWindow(&other.info, 2, other.environment));
+  other.plot.reset(CreatePlotWindow(f.session, &other.info, 2, other.environment));
   EXPECT_FALSE(f.services.Overridden);
   EXPECT_FALSE(f.fft().OverrideGroup->AdvEditSamplingRate->isEnabled());
 }
