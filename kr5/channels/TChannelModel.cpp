@@ -1,6 +1,7 @@
 #include "kr5/channels/TChannelModel.h"
 
 #include "kr5/analysis/TFFT.h"
+#include "kr5/channels/PlotTypeTable.h"
 #include "kr5/channels/SpectrumAxes.h"
 #include "kr5/channels/TBinMaskSource.h"
 #include "kr5/channels/TChannelAnalysis.h"
@@ -29,27 +30,17 @@
 
 namespace {
 
+// The calculation a plot type cannot do on flat data, or none.
+const char* flatDataCalculation(int plotType) {
+  const PlotTypeRow* row = FindPlotType(plotType);
+  return row ? row->FlatDataCalculation : nullptr;
+}
+
 const char kFlatLineText[] = "The data set describes a flat line, cannot calculate %1.";
 const char kAllBinsExcludedCaption[] = "All bins excluded";
 const char kAllBinsExcludedText[] = "FFT statistics cannot be calculated because all bins\nhave been excluded. \n\n"
                                     "This can be caused by specifying a channel area, \nthen excluding it entirely "
                                     "with one or more exclusion\nareas.";
-
-// The calculation a plot type cannot do on flat data, or none.
-const char* calculationName(int plotType) {
-  switch (plotType) {
-  case 2:
-    return "an FFT";
-  case 6:
-    return "a 2-Tone FFT";
-  case 5:
-    return "a DNL";
-  case 4:
-    return "an INL";
-  default:
-    return nullptr;
-  }
-}
 
 QString channelText(const char* format, int channel) { return QString::asprintf(format, channel); }
 
@@ -119,7 +110,7 @@ void TChannelModel::ProcessData() {
     emit hasDataChanged(false);
     return;
   }
-  if (const char* name = calculationName(context_.PlotType); name && IsFlatData(RawData)) {
+  if (const char* name = flatDataCalculation(context_.PlotType); name && IsFlatData(RawData)) {
     StopContinuousAcquisition();
     UiServices::Current().MessageBox(QString::fromUtf8(kFlatLineText).arg(QLatin1String(name)), QString(),
                                      UiServices::mkInformation, UiServices::mbOK);
@@ -159,7 +150,7 @@ TChannelJob TChannelModel::makeJob(bool statistics, kr::RealBuffer samples) {
     emit session_.fftAverageCountRequested(&wanted);
     job.AverageCount = std::max(2, wanted);
   }
-  if (!statistics && job.PlotType != 2 && job.PlotType != 6)
+  if (!statistics && !PlotTypeOf(job.PlotType).Spectrum())
     return job;
   const int bins = static_cast<int>(job.Samples.Size() / 2);
   if (masks_) {
