@@ -79,6 +79,7 @@ TFormPlot::TFormPlot(QWidget* owner, Session& session, TPlotInfo* plotInfo, cons
   if (!Readouts)
     addReadoutForms();
   PlotContext.Readouts = Readouts.get();
+  Readouts->Folders = &Environment;
 
   ChannelsPanel = new TFormPlotChannelsPanel(nullptr, AppSession, &PlotContext, PlotInfo);
   // The channels stay the first tab, in front, as before the FFT panels came.

@@ -529,11 +529,11 @@ void TFormFFTControls::HTMLRadioButtonPeakIntegratedClick() {
     channel->UpdateHarmonicMarkers();
     channel->UpdateIMDMarkers();
   }
-  const TFormPlotChannel* active = forms_.ActiveChannel();
-  if (active == nullptr)
-    return;
-  forms_.FFT2ToneReadouts->UpdateDisplay(active->Model.FFTStatistics);
-  forms_.FFTReadouts->UpdateDisplay(active->Model.FFTStatistics);
+  // The figures shown are shown again by the method now chosen.
+  if (forms_.TwoToneShown)
+    forms_.FFT2ToneReadouts->UpdateDisplay(forms_.TwoTone);
+  if (forms_.FFTShown)
+    forms_.FFTReadouts->UpdateDisplay(forms_.FFT);
 }
 
 void TFormFFTControls::RecalculateAndRedisplayPlot() {

@@ -53,9 +53,9 @@ void TPlotReadoutForms::UpdateINLDNL(const TINLDNLStatistics& results, int plotT
 void TPlotReadoutForms::UpdateFFT(const FFTStatsSnapshot& snapshot, bool twoTone) {
   TPlotReadouts::UpdateFFT(snapshot, twoTone);
   if (twoTone)
-    FFT2ToneReadouts->UpdateDisplay(snapshot.Statistics);
+    FFT2ToneReadouts->UpdateDisplay(snapshot);
   else
-    FFTReadouts->UpdateDisplay(snapshot.Statistics);
+    FFTReadouts->UpdateDisplay(snapshot);
 }
 
 void TPlotReadoutForms::ResetDisplay() {
