@@ -16,6 +16,7 @@
 #include "kr5/channels/TPlotWindowServices.h"
 #include "kr5/core/CommonUtilitySystem.h"
 #include "kr5/core/DumpNumericData.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
@@ -45,8 +46,10 @@ QString channelText(const char* format, int channel) { return QString::asprintf(
 
 } // namespace
 
-TChannelModel::TChannelModel(int channelIndex, TPlotContext& context, TACPRData* acpr, TMyCodeSiteObject* logger)
-    : ChannelIndex(channelIndex), context_(context), logger_(logger), acpr_(acpr ? acpr : &ownACPR_) {
+TChannelModel::TChannelModel(Session& session, int channelIndex, TPlotContext& context, TACPRData* acpr,
+                             TMyCodeSiteObject* logger)
+    : ChannelIndex(channelIndex), session_(session), context_(context), logger_(logger),
+      acpr_(acpr ? acpr : &ownACPR_) {
   nameFiles();
   ChannelName = QStringLiteral("Channel %1").arg(ChannelIndex);
   SetDataProcessingFilter();
@@ -143,7 +146,8 @@ TChannelJob TChannelModel::makeJob(bool statistics, kr::RealBuffer samples) {
     job.Controls = *context_.FFTControls;
   job.HarmonicCount = FFTStatistics.HarmonicCount;
   if (FFTAveraging && link && link->DataSource() == TChannelDataLink::dsHardware) {
-    const int wanted = environment && environment->FFTAverageCount ? environment->FFTAverageCount() : 2;
+    int wanted = 2;
+    emit session_.fftAverageCountRequested(&wanted);
     job.AverageCount = std::max(2, wanted);
   }
   if (!statistics && !PlotTypeOf(job.PlotType).Spectrum())
@@ -266,8 +270,7 @@ void TChannelModel::showNotices(std::vector<QString> notices) {
   for (const QString& text : blockNotices_) {
     if (std::find(previousNotices_.begin(), previousNotices_.end(), text) != previousNotices_.end())
       continue;
-    if (context_.Environment && context_.Environment->ShowNotice)
-      context_.Environment->ShowNotice(text);
+    emit session_.alertRequested(text.toHtmlEscaped());
   }
 }
 
@@ -276,6 +279,7 @@ void TChannelModel::setBusy(bool busy) {
     return;
   busy_ = busy;
   emit analysisBusyChanged(busy);
+  emit session_.analysisBusyChanged(busy);
 }
 
 bool TChannelModel::RecalculateFFT() {
@@ -384,7 +388,4 @@ double TChannelModel::SamplingRate() const {
   return link ? link->GetSamplingRate() : 0.0;
 }
 
-void TChannelModel::StopContinuousAcquisition() const {
-  if (context_.Environment && context_.Environment->StopContinuousAcquisition)
-    context_.Environment->StopContinuousAcquisition();
-}
+void TChannelModel::StopContinuousAcquisition() const { emit session_.continuousModeRequested(false); }

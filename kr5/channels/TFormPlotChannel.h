@@ -21,6 +21,7 @@
 
 struct ChannelFileContent;
 struct FFTStatsSnapshot;
+class Session;
 class TChannelOverlay;
 class TFormImportASCIIData;
 class TChannelRow;
@@ -56,7 +57,9 @@ public:
   static constexpr int kIMDLabelLayer = 97;
 
   // Called by the channels panel once per channel number, 1 .. ChannelCount.
-  TFormPlotChannel(QWidget* owner, TPlotContext* plotContext, int channelIndex, TPlotInfo* plotInfo);
+  // session: where the channel tells the top what it did and asks for the
+  // settings it reads.
+  TFormPlotChannel(QWidget* owner, Session& session, TPlotContext* plotContext, int channelIndex, TPlotInfo* plotInfo);
   ~TFormPlotChannel() override;
   TFormPlotChannel(const TFormPlotChannel&) = delete;
   TFormPlotChannel& operator=(const TFormPlotChannel&) = delete;
@@ -202,6 +205,8 @@ public:
   kr::PlotLineStyle LineStyle = kr::PlotLineStyle::Solid;
 
 private:
+  Session& session_;
+
   void attachOverlays();
   void wireRow();
   void showResults();

@@ -1,7 +1,7 @@
 #include "kr5/channels/TFFTControlSettings.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotContext.h"
-#include "kr5/channels/TPlotEnvironment.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/SharedConstants.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
@@ -59,9 +59,7 @@ TFFTArea* TFormPlotChannel::addArea(bool exclusion, double line1, double line2) 
 
 void TFormPlotChannel::addUserArea(bool exclusion) {
   if (!Active) {
-    TPlotEnvironment* environment = PlotContext->Environment;
-    if (environment && environment->ShowAlert)
-      environment->ShowAlert(QString::asprintf("Changing active channel to <B>%d</B>.", ChannelIndex));
+    emit session_.alertRequested(QString::asprintf("Changing active channel to <B>%d</B>.", ChannelIndex));
     SetChannelActive();
   }
   const double min = XAxis->Min();

@@ -3,7 +3,6 @@
 #include "kr5/channels/TFFTControlSettings.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotContext.h"
-#include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/channels/TPlotReadouts.h"
 #include "kr5/channels/TPlotWindowServices.h"
@@ -76,25 +75,8 @@ void TFormPlotChannel::displayFFT() {
   }
   LoadDataIntoPlot(Model.PlotData, Model.TakePlotRange());
   UpdateFFTReadouts(false, false);
-  TPlotReadouts* readouts = PlotContext->Readouts;
-  const TPlotEnvironment* environment = PlotContext->Environment;
-  if (readouts == nullptr || environment == nullptr)
-    return;
-  const bool twoTone = PlotContext->PlotType == 6;
-  const QString log = twoTone ? QStringLiteral("2ToneFFTLog.csv") : QStringLiteral("FFTLog.csv");
-  const QString report = twoTone ? QStringLiteral("2ToneFFTLog.txt") : QStringLiteral("FFTLog.txt");
-  // A folder that is not set names no file: nothing goes to whatever the
-  // current directory happens to be.
-  const QString& quick = environment->QuickAccessPath;
-  const QString& exported = environment->ExportPath;
-  if (!quick.isEmpty())
-    readouts->LogFFTStats(quick + log, twoTone);
-  if (!exported.isEmpty())
-    readouts->LogFFTStats(exported + log, twoTone);
-  if (!quick.isEmpty())
-    readouts->DumpFFTStats(quick + report, twoTone);
-  if (!exported.isEmpty())
-    readouts->DumpFFTStats(exported + report, twoTone);
+  if (TPlotReadouts* readouts = PlotContext->Readouts)
+    readouts->WriteFFTStatisticsFiles(PlotContext->PlotType);
 }
 
 void TFormPlotChannel::UpdateFFTReadouts(bool reload, bool acprOnly) {

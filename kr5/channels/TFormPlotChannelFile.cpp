@@ -8,6 +8,7 @@
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/channels/TPlotWindowServices.h"
 #include "kr5/core/DataFileItems.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/SharedConstants.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
@@ -35,8 +36,7 @@ void TFormPlotChannel::setChannelFolder(const QString& folder) {
   if (environment == nullptr)
     return;
   environment->ChannelPath = folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + '/';
-  if (environment->SetChannelPath)
-    environment->SetChannelPath(environment->ChannelPath);
+  emit session_.channelFolderChosen(environment->ChannelPath);
 }
 
 ChannelFileContent TFormPlotChannel::fileContent() const {

@@ -6,6 +6,7 @@
 #include "kr5/channels/TPlotWindowServices.h"
 #include "kr5/channels/import/TFormImportASCIIData.h"
 #include "kr5/core/DataFileItems.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
@@ -30,9 +31,8 @@ QByteArray exportNumber(double value) { return QByteArray::number(value, 'g', 15
 
 void TFormPlotChannel::ActionImportDataExecute() {
   const TMethodLog log(Logger, "ActionImportDataExecute", channelText("ActionImportDataExecute (Ch %d)", ChannelIndex));
-  TPlotEnvironment* environment = PlotContext->Environment;
-  const TImportSettings settings =
-      environment && environment->ReadImportSettings ? environment->ReadImportSettings() : TImportSettings{};
+  TImportSettings settings;
+  emit session_.importSettingsRequested(&settings);
   TFormImportASCIIData dialog(this, settings, settings.ImportPath, true);
   Model.Importing = true;
   if (UiServices::Current().ShowModal(dialog) == QDialog::Accepted) {
@@ -50,9 +50,8 @@ void TFormPlotChannel::Import(const QString& fileName) {
   const TMethodLog log(Logger, "Import");
   if (Model.Importing)
     return;
-  TPlotEnvironment* environment = PlotContext->Environment;
-  const TImportSettings settings =
-      environment && environment->ReadImportSettings ? environment->ReadImportSettings() : TImportSettings{};
+  TImportSettings settings;
+  emit session_.importSettingsRequested(&settings);
   TFormImportASCIIData dialog(nullptr, settings, QString(), false);
   Model.Importing = true;
   if (dialog.ImportFile(fileName) == 0) {
@@ -113,20 +112,19 @@ void TFormPlotChannel::ProcessImportedData(TFormImportASCIIData& dialog) {
   SetChannelActive();
   Model.Modified = true;
   if (environment)
-    DumpRealVector(Model.RawData,
-                   environment->DataDumpPath + QStringLiteral("Channel_%1_Data_Imported_From_%2.txt")
-                                                   .arg(ChannelIndex)
-                                                   .arg(file.completeBaseName()),
-                   false);
+    DumpRealVector(
+        Model.RawData,
+        environment->DataDumpPath +
+            QStringLiteral("Channel_%1_Data_Imported_From_%2.txt").arg(ChannelIndex).arg(file.completeBaseName()),
+        false);
   if (link)
     link->SetImportSamplingRate(settings.SamplingRate);
   Model.Importing = false;
   Model.ImportFileName = path;
-  if (environment && environment->WriteImportSettings)
-    environment->WriteImportSettings(settings);
+  emit session_.importSettingsChosen(settings);
   // The key carries the plot's own number, the one its channels read it with.
-  if (environment && environment->WriteChannelImportFileName && PlotContext->Window)
-    environment->WriteChannelImportFileName(PlotContext->Window->PlotNumber(), ChannelIndex, path);
+  if (PlotContext->Window)
+    emit session_.channelImportFileChosen(PlotContext->Window->PlotNumber(), ChannelIndex, path);
   ProcessAndPlotData();
   if (PlotContext->Window)
     PlotContext->Window->ChannelDataChanged(this);
@@ -171,8 +169,8 @@ void TFormPlotChannel::ActionExportDataExecute() {
   QByteArray text;
   const TXYData& points = Model.PlotData;
   for (std::size_t i = 0; i < points.X.size() && i < points.Y.size(); ++i)
-    text += exportNumber(points.X[i]) + '\t' + (std::isnan(points.Y[i]) ? QByteArray("Null") : exportNumber(points.Y[i])) +
-            "\r\n";
+    text += exportNumber(points.X[i]) + '\t' +
+            (std::isnan(points.Y[i]) ? QByteArray("Null") : exportNumber(points.Y[i])) + "\r\n";
   QSaveFile file(target.absoluteFilePath());
   if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
     UiServices::Current().MessageBox(QStringLiteral("Can't write %1").arg(target.absoluteFilePath()), QString(),

@@ -1,5 +1,5 @@
-#include "kr5/channels/TChannelDataLink.h"
 #include "kr5/channels/SpectrumAxes.h"
+#include "kr5/channels/TChannelDataLink.h"
 #include "kr5/channels/TChannelRow.h"
 #include "kr5/channels/TFFTControlSettings.h"
 #include "kr5/channels/TFormPlotChannel.h"
@@ -87,14 +87,9 @@ void TFormPlotChannel::SetChannelActive() {
           readouts->UpdateTimeDomain(Model.GeneralStats, static_cast<int>(Model.PlotData.Y.size()));
         break;
       case 2:
-      case 6: {
-        const TPlotEnvironment* environment = PlotContext->Environment;
-        if (environment && environment->SetFFTAveraging)
-          environment->SetFFTAveraging(link && link->DataSource() == TChannelDataLink::dsHardware ? Model.FFTAveraging
-                                                                                                  : false);
+      case 6:
         UpdateFFTReadouts(false, false);
         break;
-      }
       case 3:
         if (readouts)
           readouts->UpdateHistogram(Model.HistogramResults, static_cast<int>(Model.RawData.Y.size()));

@@ -10,6 +10,7 @@
 #include "kr5/channels/TPlotRoutingRow.h"
 #include "kr5/core/AnnotationInfo.h"
 #include "kr5/core/Exception.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
@@ -77,8 +78,9 @@ TFormPlot::TFormPlot(QWidget* owner, Session& session, TPlotInfo* plotInfo, cons
   if (!Readouts)
     addReadoutForms();
   PlotContext.Readouts = Readouts.get();
+  Readouts->Folders = &Environment;
 
-  ChannelsPanel = new TFormPlotChannelsPanel(nullptr, &PlotContext, PlotInfo);
+  ChannelsPanel = new TFormPlotChannelsPanel(nullptr, session_, &PlotContext, PlotInfo);
   // The channels stay the first tab, in front, as before the FFT panels came.
   AdvToolPanelTabControls->insertTab(0, ChannelsPanel, QStringLiteral("Channels"));
   AdvToolPanelTabControls->setCurrentIndex(0);
@@ -97,8 +99,8 @@ TFormPlot::TFormPlot(QWidget* owner, Session& session, TPlotInfo* plotInfo, cons
   InsufficientCodesAnnotation->Annotation->SetPosition(3.0, 97.0);
   SetAnnotationBackgroundStyle(AnnotationBackgroundStyle);
   bindSurface();
-  if (Environment.RegisterHardwareChangedCallback)
-    Environment.RegisterHardwareChangedCallback(TMethodCallback::Bind<&TFormPlot::hardwareChangedCallback>(this));
+  connect(&session_, &Session::hardwareChanged, this, &TFormPlot::hardwareChangedCallback);
+  hardwareChangedCallback();
   ChannelDataChanged(nullptr);
 
   for (std::size_t type = 0; type < TypeViews.size(); ++type) {
@@ -116,8 +118,7 @@ TFormPlot::TFormPlot(QWidget* owner, Session& session, TPlotInfo* plotInfo, cons
 TFormPlot::~TFormPlot() {
   {
     const TMethodLog log(Logger, "TFormPlot destructor");
-    if (Environment.UnRegisterHardwareChangedCallback)
-      Environment.UnRegisterHardwareChangedCallback(TMethodCallback::Bind<&TFormPlot::hardwareChangedCallback>(this));
+    disconnect(&session_, nullptr, this, nullptr);
     // Handlers that reach the channels or the tools go before they do.
     kr::PlotSurface& surface = *Plot;
     surface.OnXAxisMinChange = nullptr;
@@ -140,11 +141,11 @@ TFormPlot::~TFormPlot() {
     surface.OnBeforePrint = nullptr;
     surface.OnAfterPrint = nullptr;
     surface.OnResize = nullptr;
-    if (NotifyPlotDestroyed && Environment.PlotDestroyed) {
+    if (NotifyPlotDestroyed) {
       // The main window frees the window's dock in its handler: the window,
       // already on its way out, leaves the dock first so it is not freed twice.
       setParent(nullptr);
-      Environment.PlotDestroyed(PlotInfo);
+      emit session_.plotDestroyed(PlotInfo);
     }
     for (const TFormPlotChannel* channel : Channels)
       if (channel && channel->Model.Modified)
@@ -278,7 +279,7 @@ void TFormPlot::buildReimportEntries() {
 // The readout forms make their own tabs in the window's tool tabs.
 void TFormPlot::addReadoutForms() {
   auto forms = std::make_unique<TPlotReadoutForms>(
-      PlotContext, Environment.ReadoutServices,
+      session_, PlotContext, Environment.ReadoutServices,
       Environment.FFTStatsLogged ? Environment.FFTStatsLogged : &fftStatsLogged_, AdvToolPanelTabControls);
   PlotContext.FFTControls = &forms->FFTControls->Settings;
   ReadoutsPanel = forms->Panel;

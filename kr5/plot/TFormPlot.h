@@ -88,7 +88,6 @@ public:
   void SetFFTAveraging(bool on);
   void ClearPlot();
   void SetPlotNames();
-  void SetAnnotationBackgroundStyle(int style);
   void UpdateCaption();
   TFormPlotChannel* GetActiveChannel() const override { return ActiveChannel; }
 
@@ -101,6 +100,8 @@ public:
   bool Save(const QString& fileName);
   bool Load(const QString& fileName);
 
+  // The window's, its channels' and its readouts' way to the top.
+  Session& AppSession() const { return session_; }
   // A command's action by its id, a popup menu by its id; null for none.
   QAction* Action(std::string_view id) const;
   QMenu* Menu(std::string_view id) const;
@@ -164,6 +165,7 @@ private:
   int PlotNumber() const override { return PlotNumber_; }
 
   template <class Tool> Tool& tool(int nth = 0) const;
+  void SetAnnotationBackgroundStyle(int style);
   void buildForm();
   void buildTools();
   void bindSurface();

@@ -7,6 +7,7 @@
 #include "kr5/channels/TFormPlotChannelsPanel.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/channels/TPlotRoutingRow.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
@@ -28,8 +29,11 @@ namespace {
 
 bool enabled(const QAction* action) { return action && action->isEnabled(); }
 
-bool dacAvailable(const TPlotEnvironment& environment) {
-  return environment.SendChannelToDAC && environment.DACDeviceCount && environment.DACDeviceCount() > 0;
+// Whether the board manager's last scan found a DAC to send a channel to.
+bool dacAvailable(Session& session) {
+  int dacs = 0;
+  emit session.dacDeviceCountRequested(&dacs);
+  return dacs > 0;
 }
 
 } // namespace
@@ -95,8 +99,7 @@ void TFormPlot::ActionReimportChannelDataExecute(QAction* sender) {
                                      UiServices::mkError, UiServices::mbOK);
     return;
   }
-  if (Environment.ImportChannelFile)
-    Environment.ImportChannelFile(*channel, name);
+  channel->Import(name);
 }
 
 void TFormPlot::ActionSendToDACExecute() {
@@ -106,13 +109,12 @@ void TFormPlot::ActionSendToDACExecute() {
       Logger->Error("No plot channel is active!");
     return;
   }
-  if (Environment.SendChannelToDAC)
-    Environment.SendChannelToDAC(*ActiveChannel);
+  emit session_.channelSendToDACRequested(ActiveChannel);
 }
 
 void TFormPlot::hardwareChangedCallback() {
   const TMethodLog log(Logger, "HardwareChangedCallback");
-  if (dacAvailable(Environment))
+  if (dacAvailable(session_))
     Action("ActionSendToDAC")->setEnabled(true);
 }
 
@@ -153,7 +155,7 @@ void TFormPlot::setDataActionsEnabled(bool hasPoints) {
     checkPlotTypeAction();
     return;
   }
-  Action("ActionSendToDAC")->setEnabled(dacAvailable(Environment));
+  Action("ActionSendToDAC")->setEnabled(dacAvailable(session_));
 }
 
 void TFormPlot::ChannelDataChanged(TFormPlotChannel* channel) {

@@ -6,6 +6,7 @@
 #include "kr5/channels/TChannelDataLink.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotInfo.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
@@ -153,8 +154,7 @@ void TFormPlot::SetPlotDataType() {
 void TFormPlot::setFFTActions(bool enable) {
   const bool allowed =
       enable && Environment.DataLink && Environment.DataLink->DataSource() == TChannelDataLink::dsHardware;
-  if (Environment.AllowFFTAveraging)
-    Environment.AllowFFTAveraging(allowed);
+  emit session_.fftAveragingAllowed(allowed);
 }
 
 void TFormPlot::SetFFTAveraging(bool on) {

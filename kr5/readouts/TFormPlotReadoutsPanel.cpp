@@ -1,5 +1,10 @@
 #include "kr5/readouts/TFormPlotReadoutsPanel.h"
 
+#include "kr5/channels/ModuleLogger.h"
+#include "kr5/channels/TFormPlotChannel.h"
+#include "kr5/channels/TPlotContext.h"
+#include "kr5/core/TMethodLog.h"
+#include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/readouts/TFormACPRReadouts.h"
 #include "kr5/readouts/TFormFFT2ToneReadouts.h"
 #include "kr5/readouts/TFormFFTControls.h"
@@ -8,11 +13,6 @@
 #include "kr5/readouts/TFormINLDNLReadouts.h"
 #include "kr5/readouts/TFormTimeDomainReadouts.h"
 #include "kr5/readouts/TPlotReadoutForms.h"
-#include "kr5/channels/ModuleLogger.h"
-#include "kr5/channels/TFormPlotChannel.h"
-#include "kr5/channels/TPlotContext.h"
-#include "kr5/core/TMethodLog.h"
-#include "kr5/core/TMyCodeSiteObject.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -89,13 +89,13 @@ TFormPlotReadoutsPanel::TFormPlotReadoutsPanel(TPlotReadoutForms& forms, QTabWid
   });
   forms_.INLDNLReadouts = new TFormINLDNLReadouts;
   inlDnlSize_ = hosted(forms_.INLDNLReadouts);
-  forms_.FFTControls = new TFormFFTControls(forms_);
+  forms_.FFTControls = new TFormFFTControls(forms_.AppSession, forms_);
   AdvToolPanelControls = toolPanel("AdvToolPanelControls", forms_.FFTControls);
-  forms_.FFTReadouts = new TFormFFTReadouts(forms_);
+  forms_.FFTReadouts = new TFormFFTReadouts(forms_.AppSession, forms_);
   fftSize_ = hosted(forms_.FFTReadouts);
-  forms_.ACPRReadouts = new TFormACPRReadouts(forms_);
+  forms_.ACPRReadouts = new TFormACPRReadouts(forms_.AppSession, forms_);
   AdvToolPanelACPR = toolPanel("AdvToolPanelACPR", forms_.ACPRReadouts);
-  forms_.FFT2ToneReadouts = new TFormFFT2ToneReadouts(forms_);
+  forms_.FFT2ToneReadouts = new TFormFFT2ToneReadouts(forms_.AppSession, forms_);
   twoToneSize_ = hosted(forms_.FFT2ToneReadouts);
 
   if (toolTabs_) {

@@ -6,6 +6,7 @@
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/core/AnnotationInfo.h"
 #include "kr5/core/RichText.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TDataFileKeys.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
@@ -324,8 +325,7 @@ bool PlotFileTool::Load(const QString& fileName) {
     const QFileInfo info(fileName);
     window_.PlotFileName = info.fileName();
     window_.Environment.PlotPath = info.path() + QLatin1Char('/');
-    if (window_.Environment.SetPlotPath)
-      window_.Environment.SetPlotPath(window_.Environment.PlotPath);
+    emit window_.AppSession().plotFolderChosen(window_.Environment.PlotPath);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
       if (logger_)
@@ -402,8 +402,7 @@ void PlotFileTool::ActionSavePlotExecute() {
   const QFileInfo file(PlotDataFileName(editor.AdvEditDataFile->text()));
   window_.PlotFileName = file.fileName();
   window_.Environment.PlotPath = file.path() + QLatin1Char('/');
-  if (window_.Environment.SetPlotPath)
-    window_.Environment.SetPlotPath(window_.Environment.PlotPath);
+  emit window_.AppSession().plotFolderChosen(window_.Environment.PlotPath);
   window_.UpdateCaption();
   Save(window_.Environment.PlotPath + window_.PlotFileName);
 }
@@ -413,8 +412,7 @@ void PlotFileTool::ActionLoadPlotExecute() {
   TFormOpenPlotDialog dialog(nullptr, window_.Environment);
   if (UiServices::Current().ShowModal(dialog) != QDialog::Accepted)
     return;
-  if (window_.Environment.SetPlotPath)
-    window_.Environment.SetPlotPath(dialog.PlotPath());
+  emit window_.AppSession().plotFolderChosen(dialog.PlotPath());
   window_.ClearPlot();
   Load(dialog.SelectedPlotFile);
 }
@@ -433,8 +431,7 @@ void PlotFileTool::exportImage(kr::PlotImageFormat format, const char* extension
   const QFileInfo chosen(dialog.selectedFiles().front());
   PlotImageName = chosen.fileName();
   window_.Environment.ImagePath = chosen.path() + QLatin1Char('/');
-  if (window_.Environment.SetImagePath)
-    window_.Environment.SetImagePath(window_.Environment.ImagePath);
+  emit window_.AppSession().imageFolderChosen(window_.Environment.ImagePath);
   if (!surface_.SaveImage(chosen.filePath(), format))
     UiServices::Current().MessageBox(QStringLiteral("Can't save the plot image to %1").arg(chosen.filePath()),
                                      QString::fromLatin1(title), UiServices::mkError, UiServices::mbOK);

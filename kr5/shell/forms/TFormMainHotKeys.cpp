@@ -84,7 +84,6 @@ void TFormMain::QuickLoad() {
     return;
   }
   TFormPlot& plot = *CreateNewPlot(0)->Plot;
-  if (plot.Environment.ImportChannelFile)
-    plot.Environment.ImportChannelFile(*plot.Channels.front(), file);
+  plot.Channels.front()->Import(file);
   showAsFFT(plot);
 }

@@ -19,7 +19,7 @@ std::vector<double> Hits(int first, int last, int hits, const std::vector<int>& 
 // A 12-bit histogram plot on channel 1, its notices recorded.
 struct HistogramPlot : PlotFixture {
   explicit HistogramPlot(int plotType = 3) : PlotFixture(plotType) {
-    environment.ShowNotice = [this](const QString& text) { notices << text; };
+    QObject::connect(&session, &Session::alertRequested, [this](const QString& text) { notices << text; });
     plot = std::make_unique<TFormPlot>(nullptr, session, &info, environment);
     plot->SetPlotType(plotType);
     plot->Connect(1);

@@ -72,7 +72,7 @@ struct PlotFixture {
     environment.PlotPath = environment.ChannelPath;
     environment.ExportPath = QString::fromStdString(folder / "export/");
     environment.QuickAccessPath = QString::fromStdString(folder / "quick/");
-    environment.StopContinuousAcquisition = [this] { ++stops; };
+    QObject::connect(&session, &Session::continuousModeRequested, [this](bool down) { stops += down ? 0 : 1; });
     QDir().mkpath(environment.ExportPath);
     QDir().mkpath(environment.QuickAccessPath);
     plot.reset(CreatePlotWindow(session, &info, plotType, environment));

@@ -114,11 +114,11 @@ TEST(PlotEndToEnd, DestroyedWindowTellsTheMainWindowWhichMayFreeItsDock) {
   auto* dock = new QWidget;
   TPlotInfo* reported = nullptr;
   TPlotEnvironment environment;
-  environment.PlotDestroyed = [&](TPlotInfo* plot) {
+  Session session;
+  QObject::connect(&session, &Session::plotDestroyed, [&](TPlotInfo* plot) {
     reported = plot;
     delete dock;
-  };
-  Session session;
+  });
   TFormPlot* plot = CreatePlotWindow(session, &info, 1, environment, dock);
   delete plot;
   EXPECT_EQ(reported, &info);

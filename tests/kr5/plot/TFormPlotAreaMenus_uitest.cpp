@@ -14,7 +14,7 @@ namespace {
 // An FFT plot with data in channels 1 and 2, channel 1 active.
 struct AreaPlot : PlotFixture {
   AreaPlot() {
-    environment.ShowAlert = [this](const QString& text) { alerts << text; };
+    QObject::connect(&session, &Session::alertRequested, [this](const QString& text) { alerts << text; });
     plot.reset(CreatePlotWindow(session, &info, 2, environment));
     for (const int n : {2, 1}) {
       plot->Connect(n);

@@ -1,3 +1,5 @@
+#include "kr5/channels/import/TImportSettings.h"
+#include "kr5/core/Session.h"
 #include "tests/kr5/channels/PlotFixture.h"
 
 #include <QAction>
@@ -23,11 +25,14 @@ TEST(PlotCommands, ReimportEntriesFollowTheirChannelsImportFiles) {
   const QString present = QString::fromStdString(fixture.folder / "present.txt");
   QFile file(present);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  for (int i = 0; i < 1024; ++i)
+    file.write(QByteArray::number(i % 100) + "\n");
   file.close();
   std::vector<std::pair<int, QString>> imported;
-  plot.Environment.ImportChannelFile = [&](TFormPlotChannel& channel, const QString& name) {
-    imported.emplace_back(channel.ChannelIndex, name);
-  };
+  QObject::connect(&fixture.session, &Session::importSettingsRequested,
+                   [](TImportSettings* settings) { settings->SampleWidth = 12; });
+  QObject::connect(&fixture.session, &Session::channelImportFileChosen,
+                   [&](int, int channel, const QString& name) { imported.emplace_back(channel, name); });
   fixture.channel(1).Model.ImportFileName = present;
   fixture.channel(2).Model.ImportFileName = QString::fromStdString(fixture.folder / "gone.txt");
   plot.Services().ChannelDataChanged(nullptr);
@@ -43,6 +48,9 @@ TEST(PlotCommands, ReimportEntriesFollowTheirChannelsImportFiles) {
   plot.ActionReimportChannelDataExecute(reimport[1]);
   ASSERT_EQ(imported.size(), 1u);
   EXPECT_EQ(imported[0], std::make_pair(1, present));
+  EXPECT_EQ(fixture.channel(1).RawData.Y.size(), 1024u);
+  // The import made channel 1 active; the active entry follows channel 2.
+  plot.Services().SetActiveChannel(&fixture.channel(2));
   plot.ActionReimportChannelDataExecute(reimport[0]);
   EXPECT_EQ(imported.size(), 1u);
   ASSERT_EQ(fixture.ui.boxes.size(), 1u);
@@ -97,37 +105,32 @@ TEST(PlotCommands, CopyPutsThePlotOnTheClipboardAsMetafileAndBitmap) {
 
 TEST(PlotCommands, HardwareWithADACEnablesSendingOnceTheDACCanBeReached) {
   TPlotInfo info;
-  Session session;
   FakeDataLink link;
   TPlotEnvironment environment;
   environment.DataLink = &link;
+  Session session;
   int dacs = 0;
-  std::vector<TMethodCallback> registered;
-  environment.DACDeviceCount = [&] { return dacs; };
-  environment.RegisterHardwareChangedCallback = [&](const TMethodCallback& callback) {
-    registered.push_back(callback);
-    callback();
-  };
-  environment.UnRegisterHardwareChangedCallback = [&](const TMethodCallback& callback) {
-    std::erase(registered, callback);
-  };
-  int sent = 0;
-  environment.SendChannelToDAC = [&](TFormPlotChannel&) { ++sent; };
+  QObject::connect(&session, &Session::dacDeviceCountRequested, [&](int* count) { *count = dacs; });
+  std::vector<TFormPlotChannel*> sent;
+  QObject::connect(&session, &Session::channelSendToDACRequested,
+                   [&](TFormPlotChannel* channel) { sent.push_back(channel); });
   kr::test::RecordingUiServices ui;
   {
     std::unique_ptr<TFormPlot> plot(CreatePlotWindow(session, &info, 1, environment));
-    ASSERT_EQ(registered.size(), 1u);
     EXPECT_FALSE(plot->Action("ActionSendToDAC")->isEnabled());
     dacs = 1;
-    registered[0]();
+    emit session.hardwareChanged();
     EXPECT_TRUE(plot->Action("ActionSendToDAC")->isEnabled());
     dacs = 0;
-    registered[0]();
+    emit session.hardwareChanged();
     EXPECT_TRUE(plot->Action("ActionSendToDAC")->isEnabled());
     plot->Action("ActionSendToDAC")->trigger();
-    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(sent, std::vector<TFormPlotChannel*>{plot->ActiveChannel});
   }
-  EXPECT_TRUE(registered.empty());
+  // The window gone, the news of the hardware reaches nothing of it.
+  dacs = 1;
+  emit session.hardwareChanged();
+  EXPECT_EQ(sent.size(), 1u);
 }
 
 } // namespace

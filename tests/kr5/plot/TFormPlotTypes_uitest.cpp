@@ -1,6 +1,6 @@
-#include "kr5/channels/PlotTypeTable.h"
 #include "kr5/plot/TFormPlot.h"
 
+#include "kr5/channels/PlotTypeTable.h"
 #include "kr5/plot/tools/PlotAreaTool.h"
 #include "kr5/plot/tools/PlotTool.h"
 #include "kr5/plot/tools/PlotZoomTool.h"
@@ -99,7 +99,7 @@ TEST(TFormPlotTypes, FFTModesOfferTheAreaCommandsAndHardwareAveraging) {
     PlotFixture f;
     f.link.source = c.source;
     std::vector<bool> allowed;
-    f.plot->Environment.AllowFFTAveraging = [&allowed](bool on) { allowed.push_back(on); };
+    QObject::connect(&f.session, &Session::fftAveragingAllowed, [&allowed](bool on) { allowed.push_back(on); });
     EXPECT_FALSE(f.plot->ExclusionAreas().Menu->isEnabled());
     f.plot->ExecuteModeAction(kTwoToneFFTPlot);
     EXPECT_TRUE(f.plot->ExclusionAreas().Menu->isEnabled());
