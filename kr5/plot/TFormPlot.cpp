@@ -194,7 +194,6 @@ void TFormPlot::buildForm() {
 
   commands_ = std::make_unique<PlotCommandBar>(*this, session_, PlotCommands(), PlotMenus());
   commands_->fillToolBar(*ToolBar);
-  Action("ActionTimeDomain")->setChecked(true);
   buildTools();
   right->addWidget(Zoom().AdvPanelControl);
 }
