@@ -1,5 +1,6 @@
 #include "kr5/channels/TChannelMarkHover.h"
 
+#include "kr5/channels/PlotTypeTable.h"
 #include "kr5/channels/TFFTControlSettings.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotContext.h"
@@ -50,7 +51,7 @@ void TChannelMarkHover::DisplayHarmonicAnnotation(kr::PlotHandle mark) {
       channel_.PlotContext->FFTControls ? *channel_.PlotContext->FFTControls : defaults;
   const TFFTStatistics& s = channel_.Model.FFTStatistics;
   const bool integrated = settings.Integrated;
-  const bool twoTone = channel_.PlotContext->PlotType == 6;
+  const bool twoTone = PlotTypeOf(channel_.PlotContext->PlotType).TwoTone;
   const auto& values1 = integrated ? s.IntegratedHarmonics : s.PeakHarmonics;
   const auto& values2 = integrated ? s.IntegratedHarmonics2 : s.PeakHarmonics2;
   const auto& marks1 = channel_.HarmonicMarks.Marks[THarmonicMarksOverlay::Table(integrated, false)];
