@@ -47,7 +47,8 @@ TFormPlotChannel::TFormPlotChannel(QWidget* owner, Session& session, TPlotContex
       IMDHover(this, QStringLiteral("IMDAnnotation"), markColor(channelIndex), defaultName(channelIndex),
                kIMDLabelLayer,
                {"TimerIMDAnnotationTimer", "Timer: IMD annotation hidden", "Timer: IMD annotation shown"}),
-      ACPRBands(*this), NoiseLines(*this), MissingCodes(*this), Areas(*plotContext, Logger), session_(session) {
+      ACPRBands(*this), NoiseLines(*this), MissingCodes(*this), Areas(*plotContext, Logger), Files(*this),
+      AreaCommands(*this), MarkHover(*this), session_(session) {
   const TMethodLog log(Logger, "TFormPlotChannel constructor",
                        QStringLiteral("TFormPlotChannel constructor (Ch %1)").arg(ChannelIndex));
   setWindowFlags(Qt::FramelessWindowHint);

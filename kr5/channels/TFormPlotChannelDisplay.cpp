@@ -1,5 +1,6 @@
 #include "kr5/analysis/FFTStatsSnapshot.h"
 #include "kr5/analysis/TFFT.h"
+#include "kr5/channels/PlotTypeTable.h"
 #include "kr5/channels/TFFTControlSettings.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotContext.h"
@@ -59,12 +60,13 @@ void TFormPlotChannel::showResults() {
       break;
     }
   }
-  Areas.SetShown((plotType == 2 || plotType == 6) && Active);
+  const bool spectrum = PlotTypeOf(plotType).Spectrum();
+  Areas.SetShown(spectrum && Active);
   if (PlotContext->Window)
     PlotContext->Window->ReadoutChanged();
   // A spectrum's marks follow its readouts; on any other plot the marks of
   // an earlier spectrum go.
-  if (plotType != 2 && plotType != 6)
+  if (!spectrum)
     updateMarks();
 }
 
@@ -82,16 +84,16 @@ void TFormPlotChannel::displayFFT() {
 void TFormPlotChannel::UpdateFFTReadouts(bool reload, bool acprOnly) {
   const TMethodLog log(Logger, "UpdateFFTReadouts", QString::asprintf("UpdateFFTReadouts (Ch %d)", ChannelIndex));
   TPlotReadouts* readouts = PlotContext->Readouts;
-  const int plotType = PlotContext->PlotType;
+  const PlotTypeRow& type = PlotTypeOf(PlotContext->PlotType);
   const bool shown = !Model.PlotData.Y.empty() && PlotChannel->Visible();
-  if (shown && readouts && (plotType == 2 || plotType == 6) && !Model.RawData.Y.empty()) {
+  if (shown && readouts && type.Spectrum() && !Model.RawData.Y.empty()) {
     if (reload)
       LoadDataIntoPlot(Model.PlotData);
     readouts->ACPR.BitsPerSample = Model.GetSampleWidth();
     readouts->ACPR.SamplingRate = Model.SamplingRate();
     readouts->MeasureACPR();
     if (!acprOnly && Active)
-      readouts->UpdateFFT(fftSnapshot(), plotType == 6);
+      readouts->UpdateFFT(fftSnapshot(), type.TwoTone);
   }
   // Marks with nothing to mark go too.
   updateMarks();
