@@ -31,32 +31,32 @@ void TFormPlotChannel::showResults() {
       readouts->UpdateHistogram(Model.HistogramResults, rawPoints);
     LoadDataIntoPlot(Model.PlotData, Model.TakePlotRange());
   } else {
-    switch (plotType) {
-    case 1:
+    const PlotTypeRow* type = FindPlotType(plotType);
+    switch (type ? type->Data : PlotDataKind::Samples) {
+    case PlotDataKind::Samples:
+      // An unknown type shows nothing.
+      if (type == nullptr)
+        break;
       if (!data.Y.empty() && visible && readouts)
         readouts->UpdateTimeDomain(Model.GeneralStats, static_cast<int>(data.Y.size()));
       LoadDataIntoPlot(Model.PlotData, Model.TakePlotRange());
       break;
-    case 2:
-    case 6:
+    case PlotDataKind::Spectrum:
       displayFFT();
       break;
-    case 3:
+    case PlotDataKind::CodeCounts:
       if (PlotContext->Window)
         PlotContext->Window->ChannelCodeSufficiency(this);
       if (rawPoints > 0 && visible && readouts)
         readouts->UpdateHistogram(Model.HistogramResults, rawPoints);
       LoadDataIntoPlot(Model.PlotData, Model.TakePlotRange());
       break;
-    case 4:
-    case 5:
+    case PlotDataKind::CodeLinearity:
       if (PlotContext->Window)
         PlotContext->Window->ChannelCodeSufficiency(this);
       if (!data.Y.empty() && visible && readouts)
         readouts->UpdateINLDNL(Model.INLDNLResults, plotType);
       LoadDataIntoPlot(Model.PlotData, Model.TakePlotRange());
-      break;
-    default:
       break;
     }
   }
