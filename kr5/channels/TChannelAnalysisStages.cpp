@@ -3,6 +3,7 @@
 #include "kr5/analysis/FFTIndexException.h"
 #include "kr5/analysis/TFFT.h"
 #include "kr5/channels/CodeSufficiency.h"
+#include "kr5/channels/PlotTypeTable.h"
 #include "kr5/channels/RawBlockConversion.h"
 #include "kr5/channels/SpectrumAxes.h"
 #include "kr5/channels/TChannelAnalysis.h"
@@ -181,8 +182,7 @@ void TChannelAnalysis::linearityStage(const kr::RealBuffer& in, kr::RealBuffer& 
     return;
   }
   std::vector<double> curve;
-  if (!CalculateINLDNL(std::vector<double>(histogram.begin(), histogram.end()), curve, statistics, width_,
-                       plotType))
+  if (!CalculateINLDNL(std::vector<double>(histogram.begin(), histogram.end()), curve, statistics, width_, plotType))
     notice(QStringLiteral("Channel %1: Histogram data contains insufficient codes for %2 calculations.")
                .arg(channel_)
                .arg(plotType == kINLDNLPlotTypeDNL ? QStringLiteral("DNL") : QStringLiteral("INL")));
@@ -209,8 +209,7 @@ void TChannelAnalysis::cookedStage(const kr::RealBuffer& in) {
   plot.Y = kr::SharedValues(in);
   if (job.Dump)
     DumpChannelData(in,
-                    MakeTimeStampedFileName(job.DumpFolder +
-                                                QString::asprintf("Channel_%d_Cooked_Data.txt", channel_),
+                    MakeTimeStampedFileName(job.DumpFolder + QString::asprintf("Channel_%d_Cooked_Data.txt", channel_),
                                             QStringLiteral("_"), true, true),
                     false);
   if (job.DataType == 1) {
@@ -219,23 +218,23 @@ void TChannelAnalysis::cookedStage(const kr::RealBuffer& in) {
     placeX(0.0, 1.0);
     return;
   }
-  switch (job.PlotType) {
-  case 1:
-  case 3:
-    placeX(0.0, 1.0);
-    break;
-  case 2:
-  case 6:
-    placeSpectrum(n);
-    break;
-  case 4:
-  case 5:
-    placeX(static_cast<double>(results_.INLDNLResults.FirstCurveCode), 1.0);
-    break;
-  default:
+  const PlotTypeRow* type = FindPlotType(job.PlotType);
+  if (type == nullptr) {
     if (logger_)
       logger_->Error("Unknown Plot type");
     placeX(0.0, 0.0);
+    return;
+  }
+  switch (type->Data) {
+  case PlotDataKind::Samples:
+  case PlotDataKind::CodeCounts:
+    placeX(0.0, 1.0);
+    break;
+  case PlotDataKind::Spectrum:
+    placeSpectrum(n);
+    break;
+  case PlotDataKind::CodeLinearity:
+    placeX(static_cast<double>(results_.INLDNLResults.FirstCurveCode), 1.0);
     break;
   }
 }

@@ -1,11 +1,6 @@
 #include "kr5/readouts/TFormACPRReadouts.h"
 
 #include "kr5/analysis/TACPRData.h"
-#include "kr5/readouts/ReadoutWidgets.h"
-#include "kr5/readouts/TFFTViewControls.h"
-#include "kr5/readouts/TPlotReadoutForms.h"
-#include "kr5/readouts/TReadoutPanelControls.h"
-#include "kr5/readouts/TSamplingRateOverrideGroup.h"
 #include "kr5/channels/ModuleLogger.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TReadoutServices.h"
@@ -14,6 +9,11 @@
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
+#include "kr5/readouts/ReadoutWidgets.h"
+#include "kr5/readouts/TFFTViewControls.h"
+#include "kr5/readouts/TPlotReadoutForms.h"
+#include "kr5/readouts/TReadoutPanelControls.h"
+#include "kr5/readouts/TSamplingRateOverrideGroup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,7 +38,7 @@ double orDefault(double value, double fallback) { return value == 0.0 ? fallback
 
 } // namespace
 
-TFormACPRReadouts::TFormACPRReadouts(TPlotReadoutForms& forms) : ACPR(forms.ACPR), forms_(forms) {
+TFormACPRReadouts::TFormACPRReadouts(Session& session, TPlotReadoutForms& forms) : ACPR(forms.ACPR), forms_(forms) {
   Logger = ObtainModuleLogger("TFormACPRReadouts", "ACPR Readouts Panel Module", 0xFAD97D);
   const TMethodLog log(Logger, "TFormACPRReadouts constructor");
   setObjectName(QStringLiteral("FormACPRReadouts"));
@@ -97,7 +97,7 @@ TFormACPRReadouts::TFormACPRReadouts(TPlotReadoutForms& forms) : ACPR(forms.ACPR
   View = new TFFTViewControls({QStringLiteral("Display Y Axis in dBFS"), QStringLiteral("Display Y Axis in dBc")},
                               false, this);
   layout->addWidget(View);
-  OverrideGroup = new TSamplingRateOverrideGroup(forms_.Services, QStringLiteral("Override rate"), true, this);
+  OverrideGroup = new TSamplingRateOverrideGroup(session, forms_.Services, QStringLiteral("Override rate"), true, this);
   layout->addWidget(OverrideGroup);
   layout->addStretch(1);
   Controls = new TReadoutPanelControls(forms_, *View, TReadoutPanelControls::Kind::ACPRReadouts, this);

@@ -22,12 +22,12 @@
 struct ReadoutFixture {
   explicit ReadoutFixture(int plotType = 2) {
     services.Settings.FFTSpinEditTimeout = 20;
-    services.FFTAveragingSwitched = [this](bool on) {
+    QObject::connect(&session, &Session::fftAveragingRequested, [this](bool on) {
       ++averagingSwitches;
       lastAveraging = on;
-    };
+    });
     plot.environment.ReadoutServices = &services;
-    plot.plot.reset(CreatePlotWindow(&plot.info, plotType, plot.environment));
+    plot.plot.reset(CreatePlotWindow(session, &plot.info, plotType, plot.environment));
     forms = dynamic_cast<TPlotReadoutForms*>(plot.plot->Readouts.get());
     settle();
     averagingSwitches = 0;
@@ -48,7 +48,9 @@ struct ReadoutFixture {
     QCoreApplication::processEvents();
   }
 
-  TStandaloneReadoutServices services;
+  // The session the services and the window share.
+  Session session;
+  TStandaloneReadoutServices services{session};
   int averagingSwitches = 0;
   bool lastAveraging = true;
   PlotFixture plot{1};

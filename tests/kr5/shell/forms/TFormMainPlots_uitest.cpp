@@ -2,6 +2,7 @@
 
 #include "kr5/acquisition/TFormADCPanel.h"
 #include "kr5/acquisition/THardware.h"
+#include "kr5/channels/PlotTypeTable.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/channels/import/TFormImportASCIIData.h"
@@ -156,7 +157,7 @@ TEST_F(MainWindowPlots, ClosingPlotsForgetsThemAndTheLastOneTakesTheAcquireActio
   EXPECT_EQ(w.Plots().DockOf(first), nullptr);
   EXPECT_TRUE(w.Commands().action("Acquire")->isEnabled());
 
-  second->Plot->ActionClosePlot->trigger();
+  second->Plot->Action("ActionClosePlot")->trigger();
   ASSERT_TRUE(runUntil([&] { return Data->PlotList.empty(); }));
   EXPECT_EQ(w.Plots().GetActivePlot(), nullptr);
   EXPECT_FALSE(w.Commands().action("Acquire")->isEnabled());
@@ -174,7 +175,7 @@ TEST_F(MainWindowPlots, ClosingPlotsForgetsThemAndTheLastOneTakesTheAcquireActio
 TEST_F(MainWindowPlots, AcquireSendsOneCapturedBlockIntoChannelOneOfTheFFTPlot) {
   TFormMain& w = open();
   TFormPlot& plot = *Data->PlotList[0]->Plot;
-  plot.ActionFFT->trigger();
+  plot.Action("ActionFFT")->trigger();
   ASSERT_EQ(plot.PlotType, 2);
   // The capture panel chooses its channel and size a moment after the start.
   QComboBox& sizes = *Data->ADCPanel->AdvOfficeComboBoxAcquisitionSize;
@@ -202,7 +203,7 @@ TEST_F(MainWindowPlots, FFTAveragingReachesEveryPlotAndTheCapturePanel) {
   w.Commands().action("NewTimeDomain")->trigger();
   // Averaging is a matter of FFT plots of the hardware's blocks.
   EXPECT_FALSE(w.Commands().action("FFTAverage")->isEnabled());
-  Data->PlotList.back()->Plot->ActionFFTExecute();
+  Data->PlotList.back()->Plot->ExecuteModeAction(kFFTPlot);
   EXPECT_TRUE(w.Commands().action("FFTAverage")->isEnabled());
   w.Commands().action("FFTAverage")->trigger();
   for (TPlotInfo* info : Data->PlotList)
