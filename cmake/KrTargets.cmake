@@ -110,8 +110,6 @@ function(kr_add_fuzz name)
   else()
     kr_test_optimisation(${target})
     target_link_libraries(${target} PRIVATE kr_fuzz_replay_main)
-    kr_pch_kind(kind ${ARG_LIBS})
-    kr_test_pch(${target} ${kind})
   endif()
   add_test(NAME ${target}_corpus
            COMMAND ${target} ${replay} ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
