@@ -426,7 +426,7 @@ void TData::DLLDebugModeCallback(bool on) {
 }
 
 // Runs inside the logging of an error, so it logs nothing itself.
-void TData::ErrorLoggedCallback() { PostToMessageTarget(WM_USER_CONTINUOUS_CAPTURE_STOPPED); }
+void TData::ErrorLoggedCallback() { PostToMessageTarget(kErrorLoggedEvent); }
 
 bool TData::PostToMessageTarget(QEvent::Type message) {
   const std::lock_guard lock(messageTargetMutex_);
