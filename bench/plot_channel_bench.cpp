@@ -22,6 +22,7 @@
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/channels/TPlotInfo.h"
+#include "kr5/core/Session.h"
 #include "kr5/plot/PlotWindowFactory.h"
 #include "kr5/plot/TFormPlot.h"
 #include "platform/dataflow/RealBuffer.h"
@@ -82,7 +83,7 @@ struct BenchPlot {
       environment.QuickAccessPath = folder.path() + "/";
       environment.ExportPath = folder.path() + "/";
     }
-    plot.reset(CreatePlotWindow(&info, plotType, environment, nullptr, 1));
+    plot.reset(CreatePlotWindow(session, &info, plotType, environment, nullptr, 1));
     plot->resize(1200, 700);
     plot->show();
     QApplication::processEvents();
@@ -91,6 +92,7 @@ struct BenchPlot {
   BenchDataLink link;
   TPlotInfo info;
   TPlotEnvironment environment;
+  Session session;
   std::unique_ptr<TFormPlot> plot;
 };
 

@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
     while (Data->ADCPanel->AdvOfficeComboBoxHardwareSelect->count() == 0 && Clock::now() < deadline)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (!Data->PlotList.empty())
-      Data->PlotList[0]->Plot->ActionFFT->trigger();
+      Data->PlotList[0]->Plot->Action("ActionFFT")->trigger();
     idleMegabytes = residentMegabytes();
     benchmark::RunSpecifiedBenchmarks();
     window.close();

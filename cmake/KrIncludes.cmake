@@ -64,7 +64,9 @@ endfunction()
 # kr_check_includes(ROOT <dir> MAP <folder>=<library>...)
 #   Stops with every include of a library's sources that names a header of a
 #   library of the same or a higher layer, or one out of its deliverable's
-#   reach, each with file, line and include.
+#   reach, and every include that climbs with ../, each with file, line and
+#   include. An angle-bracket include of a project header is held to the same
+#   rules as a quoted one.
 function(kr_check_includes)
   cmake_parse_arguments(ARG "" "ROOT" "MAP" ${ARGN})
   set(folders)
@@ -87,11 +89,27 @@ function(kr_check_includes)
   foreach(file IN LISTS sources)
     kr_folder_of(${file} "${folders}" own)
     get_filename_component(here ${file} DIRECTORY)
-    file(STRINGS ${ARG_ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    file(STRINGS ${ARG_ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(text IN LISTS lines)
-      string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" include "${text}")
-      # A bare name beside the file is its own folder's header.
-      if(EXISTS ${ARG_ROOT}/${here}/${include})
+      string(REGEX REPLACE "^[^\"<]*([\"<])([^\">]+)[\">].*$" "\\1;\\2" written "${text}")
+      list(GET written 0 quote)
+      list(GET written 1 include)
+      if(quote STREQUAL "<")
+        set(shown "<${include}>")
+      else()
+        set(shown "\"${include}\"")
+      endif()
+      if(include MATCHES "(^|/)\\.\\./")
+        # A ../ include names a header by where the file happens to sit and
+        # slips past the folder rule below; written from the root it is checked.
+        kr_line_of(${ARG_ROOT}/${file} "${text}" line)
+        list(APPEND faults "${file}:${line}: #include ${shown}: write includes from the project root, without ../")
+        continue()
+      endif()
+      # A bare name beside the file is its own folder's header (only a quoted
+      # include finds it there). An angle-bracket include that names no
+      # project header is a system or external one.
+      if(quote STREQUAL "\"" AND EXISTS ${ARG_ROOT}/${here}/${include})
         continue()
       elseif(NOT EXISTS ${ARG_ROOT}/${include})
         continue()
@@ -111,7 +129,7 @@ function(kr_check_includes)
         continue()
       endif()
       kr_line_of(${ARG_ROOT}/${file} "${text}" line)
-      list(APPEND faults "${file}:${line}: #include \"${include}\": ${why}")
+      list(APPEND faults "${file}:${line}: #include ${shown}: ${why}")
     endforeach()
   endforeach()
 

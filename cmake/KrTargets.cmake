@@ -5,6 +5,7 @@
 #   also from its subfolders (a large folder sorted by kind, none of which
 #   builds a library of its own), with their Qt resource files. Includes are
 #   written from the project root ("platform/sys/Clock.h").
+#   The library precompiles the headers its links offer (cmake/KrPrecompiled.cmake).
 function(kr_add_library name)
   cmake_parse_arguments(ARG "QT;SUBFOLDERS" "" "EXCLUDE;LIBS" ${ARGN})
   if(ARG_SUBFOLDERS)
@@ -21,6 +22,12 @@ function(kr_add_library name)
     add_library(${name} STATIC ${sources} ${headers})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS} Threads::Threads)
+    # Below four sources compiling the headers once more than pays back.
+    list(LENGTH sources count)
+    if(count GREATER_EQUAL 4)
+      kr_pch_kind(kind ${ARG_LIBS})
+      kr_precompile(${name} ${kind})
+    endif()
   else()
     add_library(${name} INTERFACE ${headers})
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -45,7 +52,12 @@ endfunction()
 # kr_add_tests([LIBS <lib>...])
 #   Every *_test.cpp of the calling folder becomes one test program with
 #   GoogleTest's main; every *_uitest.cpp one with a QApplication main on the
-#   offscreen platform. Each program is one ctest entry.
+#   offscreen platform. Each program is one ctest entry; one that skipped a
+#   test and failed none is reported as skipped (tests/support/ProgramResult.h).
+#   The programs share precompiled headers by kind (cmake/KrPrecompiled.cmake).
+#   Only a source that declares a Q_OBJECT or Q_GADGET class is run through
+#   moc, as read when the project is configured: a test that gains one needs
+#   the project configured again.
 function(kr_add_tests)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
@@ -56,19 +68,25 @@ function(kr_add_tests)
     get_filename_component(stem ${src} NAME_WE)
     set(target "${prefix}_${stem}")
     add_executable(${target} ${src})
-    set_target_properties(${target} PROPERTIES
-      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-      AUTOMOC ON)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    file(STRINGS ${src} meta_objects REGEX "Q_OBJECT|Q_GADGET" LIMIT_COUNT 1)
+    if(meta_objects)
+      set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    endif()
     kr_test_optimisation(${target})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} kr_testsupport GTest::gtest GTest::gmock)
     if(src IN_LIST ui)
       target_link_libraries(${target} PRIVATE kr_qt_test_main Qt6::Widgets Qt6::Test)
+      kr_pch_kind(kind ${ARG_LIBS} Qt6::Widgets)
     else()
-      target_link_libraries(${target} PRIVATE GTest::gtest_main)
+      target_link_libraries(${target} PRIVATE kr_gtest_main)
+      kr_pch_kind(kind ${ARG_LIBS})
     endif()
+    kr_test_pch(${target} ${kind})
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      SKIP_RETURN_CODE 77
       TIMEOUT 300)
   endforeach()
 endfunction()

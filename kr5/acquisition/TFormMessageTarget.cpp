@@ -23,7 +23,7 @@ TFormMessageTarget::~TFormMessageTarget() {
 }
 
 bool TFormMessageTarget::event(QEvent* event) {
-  if (event->type() == WM_USER_CONTINUOUS_CAPTURE_STOPPED) {
+  if (event->type() == kErrorLoggedEvent) {
     emit session_.errorLogged();
     return true;
   }

@@ -7,8 +7,10 @@ class Session;
 class TMyCodeSiteObject;
 
 // The message to the message target, posted from any thread when an error
-// was logged.
-inline constexpr QEvent::Type WM_USER_CONTINUOUS_CAPTURE_STOPPED = static_cast<QEvent::Type>(QEvent::User + 5);
+// was logged; its handler has the main window stop a running continuous
+// capture. It is named for what happened, not for what the handler does, and
+// no other message of the program takes its number.
+inline constexpr QEvent::Type kErrorLoggedEvent = static_cast<QEvent::Type>(QEvent::User + 5);
 
 // The hidden receiver of the logged-error news: another thread posts the
 // message above to it, and its handler runs on the user-interface thread.

@@ -2,6 +2,7 @@
 
 #include "kr5/analysis/FFTFunctions.h"
 #include "kr5/analysis/TFFT.h"
+#include "kr5/channels/PlotTypeTable.h"
 #include "kr5/channels/RawBlockConversion.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
@@ -110,7 +111,7 @@ void TChannelAnalysis::calculateFFT(const kr::RealBuffer& samples) {
     if (job.AverageCount > 0)
       fft.SetAverageCount(job.AverageCount);
     fft.SetAverageType(atTrueAverage);
-    fft.TwoTone = job.PlotType == 6 ? 1 : 0;
+    fft.TwoTone = PlotTypeOf(job.PlotType).TwoTone ? 1 : 0;
     statistics_.HarmonicCount = job.HarmonicCount;
     fft.SetHarmonicCount(job.HarmonicCount);
     fft.SetDCExclusionBinCount(controls.DCBins);

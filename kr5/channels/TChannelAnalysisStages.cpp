@@ -4,6 +4,7 @@
 #include "kr5/analysis/FFTIndexException.h"
 #include "kr5/analysis/TFFT.h"
 #include "kr5/channels/CodeSufficiency.h"
+#include "kr5/channels/PlotTypeTable.h"
 #include "kr5/channels/RawBlockConversion.h"
 #include "kr5/channels/SpectrumAxes.h"
 #include "kr5/channels/TChannelAnalysis.h"
@@ -223,23 +224,23 @@ void TChannelAnalysis::cookedStage(const kr::RealBuffer& in) {
     placeX(0.0, 1.0);
     return;
   }
-  switch (job.PlotType) {
-  case 1:
-  case 3:
-    placeX(0.0, 1.0);
-    break;
-  case 2:
-  case 6:
-    placeSpectrum(n);
-    break;
-  case 4:
-  case 5:
-    placeX(static_cast<double>(results_.INLDNLResults.FirstCurveCode), 1.0);
-    break;
-  default:
+  const PlotTypeRow* type = FindPlotType(job.PlotType);
+  if (type == nullptr) {
     if (logger_)
       logger_->Error("Unknown Plot type");
     placeX(0.0, 0.0);
+    return;
+  }
+  switch (type->Data) {
+  case PlotDataKind::Samples:
+  case PlotDataKind::CodeCounts:
+    placeX(0.0, 1.0);
+    break;
+  case PlotDataKind::Spectrum:
+    placeSpectrum(n);
+    break;
+  case PlotDataKind::CodeLinearity:
+    placeX(static_cast<double>(results_.INLDNLResults.FirstCurveCode), 1.0);
     break;
   }
 }

@@ -1,20 +1,22 @@
 #include "kr5/channels/TChannelModel.h"
 
 #include "kr5/analysis/TFFT.h"
+#include "kr5/channels/PlotTypeTable.h"
 #include "kr5/channels/SpectrumAxes.h"
 #include "kr5/channels/TBinMaskSource.h"
 #include "kr5/channels/TChannelAnalysis.h"
 #include "kr5/channels/TChannelAnalysisWorker.h"
+#include "kr5/channels/TChannelDataLink.h"
 #include "kr5/channels/TChannelJob.h"
 #include "kr5/channels/TChannelProcessingChain.h"
 #include "kr5/channels/TChannelResults.h"
-#include "kr5/channels/TChannelDataLink.h"
 #include "kr5/channels/TFFTControlSettings.h"
 #include "kr5/channels/TPlotContext.h"
 #include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/channels/TPlotWindowServices.h"
 #include "kr5/core/CommonUtilitySystem.h"
 #include "kr5/core/DumpNumericData.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
@@ -29,34 +31,26 @@
 
 namespace {
 
+// The calculation a plot type cannot do on flat data, or none.
+const char* flatDataCalculation(int plotType) {
+  const PlotTypeRow* row = FindPlotType(plotType);
+  return row ? row->FlatDataCalculation : nullptr;
+}
+
 const char kFlatLineText[] = "The data set describes a flat line, cannot calculate %1.";
 const char kAllBinsExcludedCaption[] = "All bins excluded";
 const char kAllBinsExcludedText[] = "FFT statistics cannot be calculated because all bins\nhave been excluded. \n\n"
                                     "This can be caused by specifying a channel area, \nthen excluding it entirely "
                                     "with one or more exclusion\nareas.";
 
-// The calculation a plot type cannot do on flat data, or none.
-const char* calculationName(int plotType) {
-  switch (plotType) {
-  case 2:
-    return "an FFT";
-  case 6:
-    return "a 2-Tone FFT";
-  case 5:
-    return "a DNL";
-  case 4:
-    return "an INL";
-  default:
-    return nullptr;
-  }
-}
-
 QString channelText(const char* format, int channel) { return QString::asprintf(format, channel); }
 
 } // namespace
 
-TChannelModel::TChannelModel(int channelIndex, TPlotContext& context, TACPRData* acpr, TMyCodeSiteObject* logger)
-    : ChannelIndex(channelIndex), context_(context), logger_(logger), acpr_(acpr ? acpr : &ownACPR_) {
+TChannelModel::TChannelModel(Session& session, int channelIndex, TPlotContext& context, TACPRData* acpr,
+                             TMyCodeSiteObject* logger)
+    : ChannelIndex(channelIndex), session_(session), context_(context), logger_(logger),
+      acpr_(acpr ? acpr : &ownACPR_) {
   nameFiles();
   ChannelName = QStringLiteral("Channel %1").arg(ChannelIndex);
   SetDataProcessingFilter();
@@ -117,7 +111,7 @@ void TChannelModel::ProcessData() {
     emit hasDataChanged(false);
     return;
   }
-  if (const char* name = calculationName(context_.PlotType); name && IsFlatData(RawData)) {
+  if (const char* name = flatDataCalculation(context_.PlotType); name && IsFlatData(RawData)) {
     StopContinuousAcquisition();
     UiServices::Current().MessageBox(QString::fromUtf8(kFlatLineText).arg(QLatin1String(name)), QString(),
                                      UiServices::mkInformation, UiServices::mbOK);
@@ -154,10 +148,11 @@ TChannelJob TChannelModel::makeJob(bool statistics, kr::RealBuffer samples) {
   // The count the FFT controls show, like every other setting of the job.
   job.HarmonicCount = context_.FFTControls ? context_.FFTControls->HarmonicCountIndex + 1 : FFTStatistics.HarmonicCount;
   if (FFTAveraging && link && link->DataSource() == TChannelDataLink::dsHardware) {
-    const int wanted = environment && environment->FFTAverageCount ? environment->FFTAverageCount() : 2;
+    int wanted = 2;
+    emit session_.fftAverageCountRequested(&wanted);
     job.AverageCount = std::max(2, wanted);
   }
-  if (!statistics && job.PlotType != 2 && job.PlotType != 6)
+  if (!statistics && !PlotTypeOf(job.PlotType).Spectrum())
     return job;
   const int bins = static_cast<int>(job.Samples.Size() / 2);
   if (masks_) {
@@ -289,8 +284,7 @@ void TChannelModel::showNotices(std::vector<QString> notices) {
   for (const QString& text : blockNotices_) {
     if (std::find(previousNotices_.begin(), previousNotices_.end(), text) != previousNotices_.end())
       continue;
-    if (context_.Environment && context_.Environment->ShowNotice)
-      context_.Environment->ShowNotice(text);
+    emit session_.alertRequested(text.toHtmlEscaped());
   }
 }
 
@@ -299,6 +293,7 @@ void TChannelModel::setBusy(bool busy) {
     return;
   busy_ = busy;
   emit analysisBusyChanged(busy);
+  emit session_.analysisBusyChanged(busy);
 }
 
 bool TChannelModel::RecalculateFFT() {
@@ -407,7 +402,4 @@ double TChannelModel::SamplingRate() const {
   return link ? link->GetSamplingRate() : 0.0;
 }
 
-void TChannelModel::StopContinuousAcquisition() const {
-  if (context_.Environment && context_.Environment->StopContinuousAcquisition)
-    context_.Environment->StopContinuousAcquisition();
-}
+void TChannelModel::StopContinuousAcquisition() const { emit session_.continuousModeRequested(false); }

@@ -25,6 +25,7 @@ class TChannelAnalysisWorker;
 class TChannelDataLink;
 class TFFT;
 class QTimer;
+class Session;
 class TMyCodeSiteObject;
 struct TChannelJob;
 struct TChannelResults;
@@ -51,9 +52,11 @@ class TChannelModel : public QObject {
   Q_OBJECT
 
 public:
-  // acpr: the plot's ACPR record the FFT engine fills, or none (the model
-  // keeps its own).
-  TChannelModel(int channelIndex, TPlotContext& context, TACPRData* acpr, TMyCodeSiteObject* logger);
+  // session: where notices, the end of a continuous capture and the
+  // channel's business go, and where the settings it reads come from. acpr:
+  // the plot's ACPR record the FFT engine fills, or none (the model keeps
+  // its own).
+  TChannelModel(Session& session, int channelIndex, TPlotContext& context, TACPRData* acpr, TMyCodeSiteObject* logger);
   ~TChannelModel() override;
   TChannelModel(const TChannelModel&) = delete;
   TChannelModel& operator=(const TChannelModel&) = delete;
@@ -162,7 +165,7 @@ signals:
   void statisticsChanged();
   // The channel has analyses running or waiting on its worker (true), or
   // none any more (false): a capture hands on its next block once the
-  // analyses of the last one are in.
+  // analyses of the last one are in. The Session hears it too.
   void analysisBusyChanged(bool busy);
   // Whether the channel has data to show, reported as processing begins.
   void hasDataChanged(bool hasData);
@@ -180,6 +183,7 @@ private:
   void nameFiles();
   QString freeChannelFileName() const;
 
+  Session& session_;
   TPlotContext& context_;
   TMyCodeSiteObject* logger_;
   const TBinMaskSource* masks_ = nullptr;

@@ -4,6 +4,7 @@
 #include "kr5/channels/TPlotContext.h"
 #include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/channels/TPlotWindowServices.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
@@ -30,14 +31,13 @@ void TChannelModel::nameFiles() {
   FileSuffix = QStringLiteral("_%1%2")
                    .arg(ChannelIndex)
                    .arg(QLatin1String(histogramData ? kHardwareHistogramDataExtension : kTimeDomainDataExtension));
-  const TPlotEnvironment* environment = context_.Environment;
   ExportName =
       QStringLiteral("Channel%1Export%2")
           .arg(ChannelIndex)
           .arg(QLatin1String(histogramData ? kHardwareHistogramExportedExtension : kTimeDomainExportedExtension));
   ChannelFileName = freeChannelFileName();
-  if (environment && environment->ReadChannelImportFileName && context_.Window)
-    ImportFileName = environment->ReadChannelImportFileName(context_.Window->PlotNumber(), ChannelIndex);
+  if (context_.Window)
+    emit session_.channelImportFileRequested(context_.Window->PlotNumber(), ChannelIndex, &ImportFileName);
 }
 
 QString TChannelModel::freeChannelFileName() const {

@@ -1,24 +1,12 @@
 #include "kr5/channels/TChannelProcessingChain.h"
 
+#include "kr5/channels/PlotTypeTable.h"
+
 #include <initializer_list>
 
 const char* TChannelProcessingChain::PlotTypeName(int plotType) {
-  switch (plotType) {
-  case 1:
-    return "Time Domain";
-  case 2:
-    return "FFT";
-  case 3:
-    return "Histogram";
-  case 4:
-    return "INL";
-  case 5:
-    return "DNL";
-  case 6:
-    return "2-Tone FFT";
-  default:
-    return nullptr;
-  }
+  const PlotTypeRow* row = FindPlotType(plotType);
+  return row ? row->Name : nullptr;
 }
 
 void TChannelProcessingChain::Unlink() {
@@ -29,35 +17,34 @@ void TChannelProcessingChain::Unlink() {
   }
 }
 
+kr::SampleStage* TChannelProcessingChain::stageOf(ChainStage stage) {
+  switch (stage) {
+  case ChainStage::FFT:
+    return &FFT;
+  case ChainStage::Histogram:
+    return &Histogram;
+  case ChainStage::INL:
+    return &INL;
+  case ChainStage::DNL:
+    return &DNL;
+  case ChainStage::None:
+    break;
+  }
+  return nullptr;
+}
+
 bool TChannelProcessingChain::Link(int plotType) {
   Unlink();
-  if (PlotTypeName(plotType) == nullptr)
+  const PlotTypeRow* row = FindPlotType(plotType);
+  if (row == nullptr)
     return false;
   Raw.Output().Link(GeneralStats.Input());
   kr::SampleStage* last = &GeneralStats;
-  auto append = [&last](kr::SampleStage& stage) {
-    last->Output().Link(stage.Input());
-    last = &stage;
-  };
-  switch (plotType) {
-  case 2:
-  case 6:
-    append(FFT);
-    break;
-  case 3:
-    append(Histogram);
-    break;
-  case 4:
-    append(Histogram);
-    append(INL);
-    break;
-  case 5:
-    append(Histogram);
-    append(DNL);
-    break;
-  default:
-    break;
-  }
-  append(Cooked);
+  for (ChainStage stage : row->Stages)
+    if (kr::SampleStage* next = stageOf(stage)) {
+      last->Output().Link(next->Input());
+      last = next;
+    }
+  last->Output().Link(Cooked.Input());
   return true;
 }

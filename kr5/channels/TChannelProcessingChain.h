@@ -2,7 +2,10 @@
 
 #include "platform/dataflow/SampleStage.h"
 
-// The processing stages of one plot channel and their chain for a plot type:
+enum class ChainStage;
+
+// The processing stages of one plot channel and their chain for a plot type
+// (the plot-type table names each type's stages):
 //
 //   1 time domain         Raw → GeneralStats → Cooked
 //   2 FFT, 6 two-tone FFT Raw → GeneralStats → FFT → Cooked
@@ -35,4 +38,7 @@ public:
   kr::SampleStage INL;
   kr::SampleStage DNL;
   kr::SampleStage Cooked;
+
+private:
+  kr::SampleStage* stageOf(ChainStage stage);
 };

@@ -1,5 +1,6 @@
 #include "kr5/channels/TFormOpenChannelDialog.h"
 
+#include "kr5/channels/DataFolderPicker.h"
 #include "kr5/channels/DataFolders.h"
 #include "kr5/core/DataFileItems.h"
 #include "kr5/core/RichText.h"
@@ -10,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -20,21 +20,22 @@
 
 TFormOpenChannelDialog::TFormOpenChannelDialog(QWidget* owner, int dataType, const QString& channelPath,
                                                const QString& dataFolder)
-    : QDialog(owner), DataType(dataType), channelPath_(WithSlash(channelPath)), dataFolder_(WithSlash(dataFolder)) {
+    : QDialog(owner), DataType(dataType), channelPath_(WithSlash(channelPath)) {
   setWindowTitle(QStringLiteral("Load Channel Data"));
-  LabelPath = new QLabel(QStringLiteral("Channel Data Path:"), this);
-  AdvEditPath = new QLineEdit(channelPath_, this);
-  AdvEditPath->setAccessibleName(QStringLiteral("Channel Data Path"));
-  AdvGlowButtonSelectDirectory = new QPushButton(QStringLiteral("..."), this);
-  AdvGlowButtonSelectDirectory->setToolTip(QStringLiteral("Select the Channel Data directory"));
-  AdvGlowButtonSelectDirectory->setAccessibleName(QStringLiteral("Select the Channel Data directory"));
-  AdvGlowButtonSelectDefaultDirectory = new QPushButton(QStringLiteral("Default"), this);
-  AdvGlowButtonSelectDefaultDirectory->setToolTip(QStringLiteral("Select the default Channel Data directory"));
-  auto* path = new QHBoxLayout;
-  path->addWidget(LabelPath);
-  path->addWidget(AdvEditPath, 1);
-  path->addWidget(AdvGlowButtonSelectDirectory);
-  path->addWidget(AdvGlowButtonSelectDefaultDirectory);
+  folderRow_ = new DataFolderPicker(this,
+                                    {.label = QStringLiteral("Channel Data Path:"),
+                                     .caption = QStringLiteral("Select the Channel Data directory"),
+                                     .selectTip = QStringLiteral("Select the Channel Data directory"),
+                                     .defaultTip = QStringLiteral("Select the default Channel Data directory"),
+                                     .folderName = QStringLiteral("Channel Data Path"),
+                                     .selectName = QStringLiteral("Select the Channel Data directory"),
+                                     .typed = true},
+                                    WithSlash(dataFolder) + QStringLiteral("ChannelData/"));
+  folderRow_->showFolder(channelPath_);
+  LabelPath = folderRow_->label;
+  AdvEditPath = folderRow_->edit;
+  AdvGlowButtonSelectDirectory = folderRow_->selectButton;
+  AdvGlowButtonSelectDefaultDirectory = folderRow_->defaultButton;
 
   AdvOutlookList = new QTreeWidget(this);
   AdvOutlookList->setColumnCount(2);
@@ -64,7 +65,7 @@ TFormOpenChannelDialog::TFormOpenChannelDialog(QWidget* owner, int dataType, con
   buttons->addWidget(AdvGlowButtonCancel);
 
   auto* column = new QVBoxLayout(this);
-  column->addLayout(path);
+  column->addWidget(folderRow_);
   column->addLayout(lists, 1);
   column->addLayout(buttons);
 
@@ -108,7 +109,7 @@ bool TFormOpenChannelDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void TFormOpenChannelDialog::setFolder(const QString& folder) {
   channelPath_ = WithSlash(folder);
-  AdvEditPath->setText(channelPath_);
+  folderRow_->showFolder(channelPath_);
   PopulateForm();
 }
 
@@ -174,22 +175,15 @@ void TFormOpenChannelDialog::AdvGlowButtonOpenClick() {
 }
 
 void TFormOpenChannelDialog::AdvGlowButtonSelectDirectoryClick() {
-  const QString folder = ChooseFolder(this, QStringLiteral("Select the Channel Data directory"), channelPath_);
+  const QString folder = folderRow_->pickFolder();
   if (!folder.isEmpty())
     setFolder(folder);
 }
 
-void TFormOpenChannelDialog::AdvGlowButtonSelectDefaultDirectoryClick() {
-  setFolder(dataFolder_ + QStringLiteral("ChannelData/"));
-}
+void TFormOpenChannelDialog::AdvGlowButtonSelectDefaultDirectoryClick() { setFolder(folderRow_->defaultFolder()); }
 
 void TFormOpenChannelDialog::AdvEditPathExit() {
-  const QString typed = AdvEditPath->text();
-  if (WithSlash(typed) == channelPath_)
-    return;
-  const QString folder = AcceptTypedFolder(typed);
-  if (folder.isEmpty())
-    AdvEditPath->setText(channelPath_);
-  else
+  const QString folder = folderRow_->typedFolder();
+  if (!folder.isEmpty())
     setFolder(folder);
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class DataFolderPicker;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -56,6 +57,6 @@ private:
   void setFolder(const QString& folder);
 
   QString channelPath_;
-  QString dataFolder_;
+  DataFolderPicker* folderRow_ = nullptr;
   QTreeWidgetItem* group_ = nullptr;
 };

@@ -3,7 +3,6 @@
 #include "kr5/channels/ModuleLogger.h"
 #include "kr5/channels/TChannelRow.h"
 #include "kr5/channels/TPlotContext.h"
-#include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/channels/TPlotReadouts.h"
 #include "kr5/channels/TPlotWindowServices.h"
@@ -34,10 +33,11 @@ TACPRData* plotACPR(const TPlotContext& context) { return context.Readouts ? &co
 
 QColor TFormPlotChannel::ToQColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
-TFormPlotChannel::TFormPlotChannel(QWidget* owner, TPlotContext* plotContext, int channelIndex, TPlotInfo* plotInfo)
+TFormPlotChannel::TFormPlotChannel(QWidget* owner, Session& session, TPlotContext* plotContext, int channelIndex,
+                                   TPlotInfo* plotInfo)
     : QWidget(owner), ChannelIndex(channelIndex), PlotContext(plotContext), PlotInfo(plotInfo),
       Logger(ObtainModuleLogger("TFormPlotChannel", "Plot Channel Module", 0xFBE0CE)),
-      Model(channelIndex, *plotContext, plotACPR(*plotContext), Logger), RawData(Model.RawData),
+      Model(session, channelIndex, *plotContext, plotACPR(*plotContext), Logger), RawData(Model.RawData),
       FFTStatistics(Model.FFTStatistics), Row(new TChannelRow(this)), Plot(plotContext->Plot), XAxis(&Plot->XAxis()),
       YAxis(&Plot->YAxis()), HarmonicMarks(*this, markColor(channelIndex), defaultName(channelIndex)),
       HarmonicHover(this, QStringLiteral("HarmonicAnnotation"), markColor(channelIndex), defaultName(channelIndex),
@@ -47,7 +47,8 @@ TFormPlotChannel::TFormPlotChannel(QWidget* owner, TPlotContext* plotContext, in
       IMDHover(this, QStringLiteral("IMDAnnotation"), markColor(channelIndex), defaultName(channelIndex),
                kIMDLabelLayer,
                {"TimerIMDAnnotationTimer", "Timer: IMD annotation hidden", "Timer: IMD annotation shown"}),
-      ACPRBands(*this), NoiseLines(*this), MissingCodes(*this), Areas(*plotContext, Logger) {
+      ACPRBands(*this), NoiseLines(*this), MissingCodes(*this), Areas(*plotContext, Logger), Files(*this),
+      AreaCommands(*this), MarkHover(*this), session_(session) {
   const TMethodLog log(Logger, "TFormPlotChannel constructor",
                        QStringLiteral("TFormPlotChannel constructor (Ch %1)").arg(ChannelIndex));
   setWindowFlags(Qt::FramelessWindowHint);
@@ -151,10 +152,6 @@ void TFormPlotChannel::wireRow() {
   connect(&Model, &TChannelModel::hasDataChanged, this, [this](bool hasData) { SetInterfaceState(hasData); });
   connect(&Model, &TChannelModel::sampleWidthChanged, this, [this] { sampleWidthChanged(); });
   connect(&Model, &TChannelModel::statisticsChanged, this, [this] { UpdateFFTReadouts(false, false); });
-  connect(&Model, &TChannelModel::analysisBusyChanged, this, [this](bool busy) {
-    if (PlotContext->Environment && PlotContext->Environment->AnalysisBusy)
-      PlotContext->Environment->AnalysisBusy(busy);
-  });
 }
 
 std::vector<TChannelOverlay*> TFormPlotChannel::marks() {

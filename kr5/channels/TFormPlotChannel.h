@@ -1,5 +1,8 @@
 #pragma once
 
+#include "kr5/channels/TChannelAreaCommands.h"
+#include "kr5/channels/TChannelFiles.h"
+#include "kr5/channels/TChannelMarkHover.h"
 #include "kr5/channels/TChannelModel.h"
 #include "kr5/channels/overlays/TACPRBandsOverlay.h"
 #include "kr5/channels/overlays/TFFTAreasOverlay.h"
@@ -13,14 +16,13 @@
 #include "platform/plot/TraceRange.h"
 
 #include <QColor>
-#include <QPoint>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
-struct ChannelFileContent;
 struct FFTStatsSnapshot;
+class Session;
 class TChannelOverlay;
 class TFormImportASCIIData;
 class TChannelRow;
@@ -56,7 +58,9 @@ public:
   static constexpr int kIMDLabelLayer = 97;
 
   // Called by the channels panel once per channel number, 1 .. ChannelCount.
-  TFormPlotChannel(QWidget* owner, TPlotContext* plotContext, int channelIndex, TPlotInfo* plotInfo);
+  // session: where the channel tells the top what it did and asks for the
+  // settings it reads.
+  TFormPlotChannel(QWidget* owner, Session& session, TPlotContext* plotContext, int channelIndex, TPlotInfo* plotInfo);
   ~TFormPlotChannel() override;
   TFormPlotChannel(const TFormPlotChannel&) = delete;
   TFormPlotChannel& operator=(const TFormPlotChannel&) = delete;
@@ -104,25 +108,22 @@ public:
   double GetXIncrement() const;
   void SendToDAC();
 
-  // FFT exclusion and inclusion areas: a new one is a band over the middle
-  // tenth of the visible X range. LimitLineMoved reprocesses when the moved
-  // limit is one of this channel's areas; the Update pair converts the
-  // areas' positions to the X units the FFT controls show.
-  void AddFFTExclusionArea();
-  void AddFFTInclusionArea();
-  void RemoveFFTExclusionAreas();
-  void RemoveFFTInclusionAreas();
-  void ShowFFTExclusionAreas();
-  void HideFFTExclusionAreas();
-  void ShowFFTInclusionAreas();
-  void HideFFTInclusionAreas();
-  int GetExclusionMaskCount() const;
-  int GetInclusionMaskCount() const;
-  bool GetExclusionMasksVisible() const;
-  bool GetInclusionMasksVisible() const;
-  void LimitLineMoved(int limitIndex);
-  void UpdateExclusionAreas();
-  void UpdateInclusionAreas();
+  // The FFT exclusion and inclusion areas (see TChannelAreaCommands).
+  void AddFFTExclusionArea() { AreaCommands.AddFFTExclusionArea(); }
+  void AddFFTInclusionArea() { AreaCommands.AddFFTInclusionArea(); }
+  void RemoveFFTExclusionAreas() { AreaCommands.RemoveFFTExclusionAreas(); }
+  void RemoveFFTInclusionAreas() { AreaCommands.RemoveFFTInclusionAreas(); }
+  void ShowFFTExclusionAreas() { AreaCommands.ShowFFTExclusionAreas(); }
+  void HideFFTExclusionAreas() { AreaCommands.HideFFTExclusionAreas(); }
+  void ShowFFTInclusionAreas() { AreaCommands.ShowFFTInclusionAreas(); }
+  void HideFFTInclusionAreas() { AreaCommands.HideFFTInclusionAreas(); }
+  int GetExclusionMaskCount() const { return AreaCommands.GetExclusionMaskCount(); }
+  int GetInclusionMaskCount() const { return AreaCommands.GetInclusionMaskCount(); }
+  bool GetExclusionMasksVisible() const { return AreaCommands.GetExclusionMasksVisible(); }
+  bool GetInclusionMasksVisible() const { return AreaCommands.GetInclusionMasksVisible(); }
+  void LimitLineMoved(int limitIndex) { AreaCommands.LimitLineMoved(limitIndex); }
+  void UpdateExclusionAreas() { AreaCommands.UpdateExclusionAreas(); }
+  void UpdateInclusionAreas() { AreaCommands.UpdateInclusionAreas(); }
 
   // The FFT readouts of the active channel, then every overlay.
   void UpdateFFTReadouts(bool reload, bool skipReadouts);
@@ -134,32 +135,26 @@ public:
   void UpdateNoiseLines();
   void UpdateHistogramOverlay();
 
-  // The pointer hovers over a mark's line or label (its handle): the
-  // harmonic or IMD read-out opens beside it. Only the active channel, and
-  // only for its own marks.
-  void DisplayHarmonicAnnotation(kr::PlotHandle mark);
-  void DisplayIMDAnnotation(kr::PlotHandle mark);
+  // The mark read-outs (see TChannelMarkHover).
+  void DisplayHarmonicAnnotation(kr::PlotHandle mark) { MarkHover.DisplayHarmonicAnnotation(mark); }
+  void DisplayIMDAnnotation(kr::PlotHandle mark) { MarkHover.DisplayIMDAnnotation(mark); }
 
-  // The channel data file: written safely with the previous file kept under
-  // backupPath (path + ".Backup" when empty); read back replacing what the
-  // channel held. Load is false, the channel unchanged, for a file that is
-  // missing or cannot be opened.
-  bool Save(const QString& path, const QString& backupPath = QString());
-  bool Load(const QString& path);
-  void Export(const QString& path, int type);
-  // The row's Load, Save and Edit: the open-channel dialog, and the
-  // information editor followed by a save.
-  void ActionCustomFileOpenExecute();
-  void ActionCustomFileSaveExecute();
-  void ActionEditExecute();
-  // ASCII data: the row's Import (the import dialog), a named file's import
-  // and the row's Export of the trace's points.
-  void ActionImportDataExecute();
-  void Import(const QString& fileName);
-  void ProcessImportedData(TFormImportASCIIData& dialog);
-  void ActionExportDataExecute();
-  // The export file's extension for what the plot shows.
-  QString ExportExtension() const;
+  // The channel's files (see TChannelFiles), as the plot and the row call
+  // them.
+  bool Save(const QString& path, const QString& backupPath = QString()) { return Files.Save(path, backupPath); }
+  bool Load(const QString& path) { return Files.Load(path); }
+  void Export(const QString& path, int type) { Files.Export(path, type); }
+  void ActionCustomFileOpenExecute() { Files.ActionCustomFileOpenExecute(); }
+  void ActionCustomFileSaveExecute() { Files.ActionCustomFileSaveExecute(); }
+  void ActionEditExecute() { Files.ActionEditExecute(); }
+  void ActionImportDataExecute() { Files.ActionImportDataExecute(); }
+  void Import(const QString& fileName) { Files.Import(fileName); }
+  void ActionExportDataExecute() { Files.ActionExportDataExecute(); }
+  QString ExportExtension() const { return Files.ExportExtension(); }
+  // The plot's background colour (0x00BBGGRR), which the areas blend with.
+  TColor backgroundColor() const;
+  // Where the channel tells the top what it did.
+  Session& AppSession() const { return session_; }
 
   // A colour value (0x00BBGGRR) as Qt takes it.
   static QColor ToQColor(TColor color);
@@ -188,6 +183,9 @@ public:
   TNoiseLinesOverlay NoiseLines;
   TMissingCodesOverlay MissingCodes;
   TFFTAreasOverlay Areas;
+  TChannelFiles Files;
+  TChannelAreaCommands AreaCommands;
+  TChannelMarkHover MarkHover;
 
   bool Active = false;
   bool Initialised = false;
@@ -202,6 +200,8 @@ public:
   kr::PlotLineStyle LineStyle = kr::PlotLineStyle::Solid;
 
 private:
+  Session& session_;
+
   void attachOverlays();
   void wireRow();
   void showResults();
@@ -209,22 +209,9 @@ private:
   void sampleWidthChanged();
   void hideMarks();
   void removeChannelAnnotations();
-  ChannelFileContent fileContent() const;
-  void applyFileContent(const ChannelFileContent& content);
-  void addFileArea(bool exclusion, double line1, std::optional<double> line2);
-  TFFTArea* addArea(bool exclusion, double line1, double line2);
-  void addUserArea(bool exclusion);
-  void removeAreas(std::vector<TFFTArea*>& areas);
-  void convertAreas(std::vector<TFFTArea*>& areas, bool exclusion);
-  int xUnits() const;
-  void editAndSave(bool save);
-  TColor backgroundColor() const;
-  void setChannelFolder(const QString& folder);
   void pickColor();
   // The marks, bands and lines: hidden together with the markup.
   std::vector<TChannelOverlay*> marks();
   void updateMarks();
   FFTStatsSnapshot fftSnapshot() const;
-  // The screen position of the pointer, where the hover read-outs look.
-  static QPoint cursorPosition();
 };

@@ -36,15 +36,12 @@ constexpr std::array<kr::PlotLineStyle, 5> kItemStyles{kr::PlotLineStyle::Solid,
                                                        kr::PlotLineStyle::Dash, kr::PlotLineStyle::DashDot,
                                                        kr::PlotLineStyle::DashDotDot};
 
-// The suffix's extension with ".Backup" and the channel number before it:
-// Ch_1.Time_Domain_Data keeps its backup as Ch_1.Backup_1.Time_Domain_Data.
-QString rowBackupName(const QString& fileName, const QString& fileSuffix) {
-  const int dot = fileName.lastIndexOf(QLatin1Char('.'));
-  const QString stem = dot > 0 ? fileName.left(dot) : fileName;
-  return stem + QStringLiteral(".Backup") + fileSuffix;
-}
-
 } // namespace
+
+TColor TFormPlotChannel::backgroundColor() const {
+  const QColor c = Plot->BackgroundStopColor();
+  return static_cast<TColor>(c.red()) | static_cast<TColor>(c.green()) << 8 | static_cast<TColor>(c.blue()) << 16;
+}
 
 void TFormPlotChannel::SetChannelColor(TColor color, double brightness) {
   const TMethodLog log(Logger, "SetChannelColor", channelText("SetChannelColor (Ch %d)", ChannelIndex));
@@ -138,74 +135,4 @@ void TFormPlotChannel::SendToDAC() {
   if (Model.RawData.Y.empty())
     UiServices::Current().MessageBox(QStringLiteral("There is no data to send to the DAC!"),
                                      QStringLiteral("Send To DAC"), UiServices::mkWarning, UiServices::mbOK);
-}
-
-void TFormPlotChannel::ActionCustomFileOpenExecute() {
-  const TMethodLog log(Logger, "ActionCustomFileOpenExecute",
-                       channelText("ActionCustomFileOpenExecute (Ch %d)", ChannelIndex));
-  const TPlotEnvironment* environment = PlotContext->Environment;
-  TFormOpenChannelDialog dialog(window(), PlotContext->DataType, environment ? environment->ChannelPath : QString(),
-                                environment ? environment->DataFolder : QString());
-  const bool open = UiServices::Current().ShowModal(dialog) == QDialog::Accepted;
-  // The folder shown at the end is the one the next channel dialog uses.
-  setChannelFolder(dialog.ChannelPath());
-  if (!open)
-    return;
-  const TSetCursor busy;
-  UiServices::Current().ProcessEvents();
-  Load(dialog.SelectedChannelFile);
-}
-
-void TFormPlotChannel::ActionCustomFileSaveExecute() { editAndSave(true); }
-
-void TFormPlotChannel::ActionEditExecute() { editAndSave(false); }
-
-void TFormPlotChannel::editAndSave(bool save) {
-  const TMethodLog log(
-      Logger, save ? "ActionCustomFileSaveExecute" : "ActionEditExecute",
-      channelText(save ? "ActionCustomFileSaveExecute (Ch %d)" : "ActionEditExecute (Ch %d)", ChannelIndex));
-  const TPlotEnvironment* environment = PlotContext->Environment;
-  const QString folder = environment ? environment->ChannelPath : QString();
-  TFormInfoEdit editor(window(), false, environment ? environment->DataFolder : QString());
-  if (!Model.Comment.isEmpty())
-    PutRichText(*editor.RichEdit->document(), Model.Comment, QStringLiteral(" "));
-  editor.setWindowTitle(save ? QStringLiteral("Save Channel Data") : QStringLiteral("Edit Channel Information"));
-  editor.SetNameField(Model.ChannelName, QStringLiteral("Channel Name"),
-                      QStringLiteral("Enter or edit the descriptive name of the channel"));
-  Model.NameChannelFileForSaving();
-  editor.SetDataFileField(folder + Model.ChannelFileName, QStringLiteral("Channel Data File Name"),
-                          QStringLiteral("Enter the name of the channel file to which to save"));
-  editor.AdvGlowButtonSave->setToolTip(save ? QStringLiteral("Save the channel data file")
-                                            : QStringLiteral("Save the channel information"));
-  editor.AdvGlowButtonCancel->setToolTip(save ? QStringLiteral("Don't save the channel data file")
-                                              : QStringLiteral("Don't save the channel information"));
-  editor.AdvGlowButtonSelectFile->setToolTip(QStringLiteral("Click to browse for a channel data file and directory"));
-  editor.SaveDialogTitle = QStringLiteral("Select Channel File to Save");
-  editor.SaveDialogFilter = QStringLiteral("Channel Files | *%1").arg(Model.FileSuffix);
-  editor.ShowSampleWidthControls(true);
-  editor.SetSampleWidth(Model.GetSampleWidth());
-  TChannelDataLink* link = Model.DataLink();
-  if (link)
-    editor.AdvEditSamplingRate->setText(QString::number(link->GetSamplingRate() / 1e6, 'g', 12));
-  editor.DefaultFolder = QStringLiteral("ChannelData/");
-  editor.SetSampleWidthEnabled(link && link->DataSource() == TChannelDataLink::dsImported);
-  if (UiServices::Current().ShowModal(editor) != QDialog::Accepted)
-    return;
-
-  Model.Comment = GetRichText(*editor.RichEdit->document()).split(QStringLiteral("\r\n"));
-  // A width the list does not hold stays as it is unless the user picked one.
-  if (const int width = editor.SelectedSampleWidth(); width > 0)
-    Model.SetSampleWidth(std::max(width, 8));
-  if (save && link)
-    link->SetImportSampleWidth(Model.GetSampleWidth());
-  SetChannelName(editor.AdvEditName->text());
-  const QFileInfo file(editor.AdvEditDataFile->text());
-  setChannelFolder(file.absolutePath());
-  Model.ChannelFileName = file.fileName();
-  const QString path = PlotContext->Environment ? PlotContext->Environment->ChannelPath + Model.ChannelFileName
-                                                : editor.AdvEditDataFile->text();
-  const QString backup = QFileInfo(path).absolutePath() + '/' + rowBackupName(Model.ChannelFileName, Model.FileSuffix);
-  Save(path, backup);
-  if (PlotContext->Window)
-    PlotContext->Window->ChannelNamesChanged();
 }

@@ -1,9 +1,9 @@
 #include "kr5/analysis/FFTStatsSnapshot.h"
 #include "kr5/analysis/TFFT.h"
+#include "kr5/channels/PlotTypeTable.h"
 #include "kr5/channels/TFFTControlSettings.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotContext.h"
-#include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/channels/TPlotReadouts.h"
 #include "kr5/channels/TPlotWindowServices.h"
@@ -31,41 +31,42 @@ void TFormPlotChannel::showResults() {
       readouts->UpdateHistogram(Model.HistogramResults, rawPoints);
     LoadDataIntoPlot(Model.PlotData, Model.TakePlotRange());
   } else {
-    switch (plotType) {
-    case 1:
+    const PlotTypeRow* type = FindPlotType(plotType);
+    switch (type ? type->Data : PlotDataKind::Samples) {
+    case PlotDataKind::Samples:
+      // An unknown type shows nothing.
+      if (type == nullptr)
+        break;
       if (!data.Y.empty() && visible && readouts)
         readouts->UpdateTimeDomain(Model.GeneralStats, static_cast<int>(data.Y.size()));
       LoadDataIntoPlot(Model.PlotData, Model.TakePlotRange());
       break;
-    case 2:
-    case 6:
+    case PlotDataKind::Spectrum:
       displayFFT();
       break;
-    case 3:
+    case PlotDataKind::CodeCounts:
       if (PlotContext->Window)
         PlotContext->Window->ChannelCodeSufficiency(this);
       if (rawPoints > 0 && visible && readouts)
         readouts->UpdateHistogram(Model.HistogramResults, rawPoints);
       LoadDataIntoPlot(Model.PlotData, Model.TakePlotRange());
       break;
-    case 4:
-    case 5:
+    case PlotDataKind::CodeLinearity:
       if (PlotContext->Window)
         PlotContext->Window->ChannelCodeSufficiency(this);
       if (!data.Y.empty() && visible && readouts)
         readouts->UpdateINLDNL(Model.INLDNLResults, plotType);
       LoadDataIntoPlot(Model.PlotData, Model.TakePlotRange());
       break;
-    default:
-      break;
     }
   }
-  Areas.SetShown((plotType == 2 || plotType == 6) && Active);
+  const bool spectrum = PlotTypeOf(plotType).Spectrum();
+  Areas.SetShown(spectrum && Active);
   if (PlotContext->Window)
     PlotContext->Window->ReadoutChanged();
   // A spectrum's marks follow its readouts; on any other plot the marks of
   // an earlier spectrum go.
-  if (plotType != 2 && plotType != 6)
+  if (!spectrum)
     updateMarks();
 }
 
@@ -76,40 +77,23 @@ void TFormPlotChannel::displayFFT() {
   }
   LoadDataIntoPlot(Model.PlotData, Model.TakePlotRange());
   UpdateFFTReadouts(false, false);
-  TPlotReadouts* readouts = PlotContext->Readouts;
-  const TPlotEnvironment* environment = PlotContext->Environment;
-  if (readouts == nullptr || environment == nullptr)
-    return;
-  const bool twoTone = PlotContext->PlotType == 6;
-  const QString log = twoTone ? QStringLiteral("2ToneFFTLog.csv") : QStringLiteral("FFTLog.csv");
-  const QString report = twoTone ? QStringLiteral("2ToneFFTLog.txt") : QStringLiteral("FFTLog.txt");
-  // A folder that is not set names no file: nothing goes to whatever the
-  // current directory happens to be.
-  const QString& quick = environment->QuickAccessPath;
-  const QString& exported = environment->ExportPath;
-  if (!quick.isEmpty())
-    readouts->LogFFTStats(quick + log, twoTone);
-  if (!exported.isEmpty())
-    readouts->LogFFTStats(exported + log, twoTone);
-  if (!quick.isEmpty())
-    readouts->DumpFFTStats(quick + report, twoTone);
-  if (!exported.isEmpty())
-    readouts->DumpFFTStats(exported + report, twoTone);
+  if (TPlotReadouts* readouts = PlotContext->Readouts)
+    readouts->WriteFFTStatisticsFiles(PlotContext->PlotType);
 }
 
 void TFormPlotChannel::UpdateFFTReadouts(bool reload, bool acprOnly) {
   const TMethodLog log(Logger, "UpdateFFTReadouts", QString::asprintf("UpdateFFTReadouts (Ch %d)", ChannelIndex));
   TPlotReadouts* readouts = PlotContext->Readouts;
-  const int plotType = PlotContext->PlotType;
+  const PlotTypeRow& type = PlotTypeOf(PlotContext->PlotType);
   const bool shown = !Model.PlotData.Y.empty() && PlotChannel->Visible();
-  if (shown && readouts && (plotType == 2 || plotType == 6) && !Model.RawData.Y.empty()) {
+  if (shown && readouts && type.Spectrum() && !Model.RawData.Y.empty()) {
     if (reload)
       LoadDataIntoPlot(Model.PlotData);
     readouts->ACPR.BitsPerSample = Model.GetSampleWidth();
     readouts->ACPR.SamplingRate = Model.SamplingRate();
     readouts->MeasureACPR();
     if (!acprOnly && Active)
-      readouts->UpdateFFT(fftSnapshot(), plotType == 6);
+      readouts->UpdateFFT(fftSnapshot(), type.TwoTone);
   }
   // Marks with nothing to mark go too.
   updateMarks();

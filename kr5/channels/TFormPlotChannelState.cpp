@@ -1,5 +1,6 @@
-#include "kr5/channels/TChannelDataLink.h"
+#include "kr5/channels/PlotTypeTable.h"
 #include "kr5/channels/SpectrumAxes.h"
+#include "kr5/channels/TChannelDataLink.h"
 #include "kr5/channels/TChannelRow.h"
 #include "kr5/channels/TFFTControlSettings.h"
 #include "kr5/channels/TFormPlotChannel.h"
@@ -81,30 +82,22 @@ void TFormPlotChannel::SetChannelActive() {
       if (PlotContext->Window)
         PlotContext->Window->SetActiveChannel(this);
       TPlotReadouts* readouts = PlotContext->Readouts;
-      switch (PlotContext->PlotType) {
-      case 1:
-        if (readouts)
+      const PlotTypeRow* type = FindPlotType(PlotContext->PlotType);
+      switch (type ? type->Data : PlotDataKind::Samples) {
+      case PlotDataKind::Samples:
+        if (readouts && type)
           readouts->UpdateTimeDomain(Model.GeneralStats, static_cast<int>(Model.PlotData.Y.size()));
         break;
-      case 2:
-      case 6: {
-        const TPlotEnvironment* environment = PlotContext->Environment;
-        if (environment && environment->SetFFTAveraging)
-          environment->SetFFTAveraging(link && link->DataSource() == TChannelDataLink::dsHardware ? Model.FFTAveraging
-                                                                                                  : false);
+      case PlotDataKind::Spectrum:
         UpdateFFTReadouts(false, false);
         break;
-      }
-      case 3:
+      case PlotDataKind::CodeCounts:
         if (readouts)
           readouts->UpdateHistogram(Model.HistogramResults, static_cast<int>(Model.RawData.Y.size()));
         break;
-      case 4:
-      case 5:
+      case PlotDataKind::CodeLinearity:
         if (readouts)
           readouts->UpdateINLDNL(Model.INLDNLResults, PlotContext->PlotType);
-        break;
-      default:
         break;
       }
     } else {

@@ -20,7 +20,8 @@ namespace {
 constexpr int kTopPanelHeight = 31;
 }
 
-TFormPlotChannelsPanel::TFormPlotChannelsPanel(QWidget* owner, TPlotContext* plotContext, TPlotInfo* plotInfo)
+TFormPlotChannelsPanel::TFormPlotChannelsPanel(QWidget* owner, Session& session, TPlotContext* plotContext,
+                                               TPlotInfo* plotInfo)
     : QWidget(owner), PlotContext(plotContext), PlotInfo(plotInfo), Channels(plotContext->Channels),
       ChannelCount(plotInfo ? plotInfo->ChannelCount : 0),
       Logger(ObtainModuleLogger("TFormPlotChannelsPanel", "Plot Channels Panel Module", 0xE0FFE0)) {
@@ -55,7 +56,7 @@ TFormPlotChannelsPanel::TFormPlotChannelsPanel(QWidget* owner, TPlotContext* plo
 
   int rowWidth = 0;
   for (int i = 1; i <= ChannelCount; ++i) {
-    auto* row = new TFormPlotChannel(nullptr, PlotContext, i, PlotInfo);
+    auto* row = new TFormPlotChannel(nullptr, session, PlotContext, i, PlotInfo);
     rowWidth = row->width();
     row->setParent(AdvPanelScroll);
     row->show();

@@ -7,6 +7,7 @@
 class QCheckBox;
 class QFrame;
 class QScrollArea;
+class Session;
 class TFormPlotChannel;
 class TMyCodeSiteObject;
 struct TPlotContext;
@@ -18,7 +19,8 @@ struct TPlotInfo;
 // that holds them belongs to the plot.
 class TFormPlotChannelsPanel : public QWidget {
 public:
-  TFormPlotChannelsPanel(QWidget* owner, TPlotContext* plotContext, TPlotInfo* plotInfo);
+  // session: the channels' way to the top.
+  TFormPlotChannelsPanel(QWidget* owner, Session& session, TPlotContext* plotContext, TPlotInfo* plotInfo);
   ~TFormPlotChannelsPanel() override;
   TFormPlotChannelsPanel(const TFormPlotChannelsPanel&) = delete;
   TFormPlotChannelsPanel& operator=(const TFormPlotChannelsPanel&) = delete;

@@ -5,6 +5,10 @@
 #include "kr5/analysis/FFTStatisticsReport.h"
 #include "kr5/analysis/TwoToneFFTStatisticsLog.h"
 #include "kr5/analysis/TwoToneFFTStatisticsReport.h"
+#include "kr5/channels/PlotTypeTable.h"
+#include "kr5/channels/TPlotEnvironment.h"
+
+#include <array>
 
 TPlotReadouts::TPlotReadouts(bool* fftStatsLogged) : fftStatsLogged_(fftStatsLogged ? fftStatsLogged : &ownLogged_) {}
 
@@ -49,6 +53,23 @@ void TPlotReadouts::ResetDisplay() {
 }
 
 int TPlotReadouts::MeasureACPR() { return CalculateACPR(ACPR); }
+
+void TPlotReadouts::WriteFFTStatisticsFiles(int plotType) {
+  const PlotTypeRow& row = PlotTypeOf(plotType);
+  if (Folders == nullptr || row.StatsLogFile == nullptr || row.StatsReportFile == nullptr)
+    return;
+  const QString log = QString::fromLatin1(row.StatsLogFile);
+  const QString report = QString::fromLatin1(row.StatsReportFile);
+  // A folder that is not set names no file: nothing goes to whatever the
+  // current directory happens to be.
+  const std::array folders{&Folders->QuickAccessPath, &Folders->ExportPath};
+  for (const QString* folder : folders)
+    if (!folder->isEmpty())
+      LogFFTStats(*folder + log, row.TwoTone);
+  for (const QString* folder : folders)
+    if (!folder->isEmpty())
+      DumpFFTStats(*folder + report, row.TwoTone);
+}
 
 void TPlotReadouts::LogFFTStats(const QString& path, bool twoTone) {
   if (twoTone)

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+struct TPlotEnvironment;
+
 // The readouts of one plot as its channels feed them: the figures each
 // readout set shows for the active channel, the plot's ACPR record, and the
 // FFT statistics log and report files written from the FFT figures shown
@@ -34,6 +36,10 @@ public:
   // TACPRResult.
   virtual int MeasureACPR();
 
+  // A new block's spectrum of the plot type is shown: its figures go to the
+  // plot type's statistics log and report in the quick-access and the
+  // export folder (a folder not set names no file).
+  void WriteFFTStatisticsFiles(int plotType);
   // Appends the line of the figures shown last to the CSV log, or rewrites
   // the text report, of the one-tone or two-tone set.
   virtual void LogFFTStats(const QString& path, bool twoTone);
@@ -55,6 +61,10 @@ public:
   FFTStatsSnapshot FFT;
   bool TwoToneShown = false;
   FFTStatsSnapshot TwoTone;
+
+  // The window's folders, whose quick-access and export folders the
+  // statistics files of each block go to; none writes no file.
+  const TPlotEnvironment* Folders = nullptr;
 
   // The histogram readouts' "Display missing codes" switch.
   bool DisplayMissingCodes = false;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "kr5/core/TMethodCallback.h"
-
 class TFrequencyUnits;
 
 // The values of the settings' "FFT Section" that a plot's FFT controls and
@@ -28,13 +26,13 @@ struct TFFTSectionSettings {
   double ACPRPowerCalibration = 0.0712;
 };
 
-// What a plot's FFT controls and readout panels use of the program around
-// them: the settings, the data link's sampling rate and its program-wide
-// override, the frequency unit, the board manager's ADC devices and its
-// hardware changes, whether the main window has finished starting, and its
-// FFT averaging switch. The
-// unit that creates plot windows gives the program's; a plot made alone
-// keeps its own. Callbacks run once when registered.
+// What a plot's FFT controls and readout panels read of the program around
+// them and set in it: the settings, the data link's sampling rates and its
+// program-wide override, the frequency unit, the board manager's ADC devices
+// and whether the main window has finished starting. The unit that creates
+// plot windows gives the program's; a plot made alone keeps its own. The
+// news of a change (override, rate, hardware) and the averaging switch go
+// through the Session.
 class TReadoutServices {
 public:
   virtual ~TReadoutServices() = default;
@@ -47,21 +45,13 @@ public:
   virtual double GetSGSamplingRate() const = 0;
   virtual bool SamplingRateOverridden() const = 0;
   virtual double OverriddenSamplingRate() const = 0;
-  // Each notifies its callbacks only when the value changes.
+  // Each tells the Session only when the value changes.
   virtual void SetSamplingRateOverridden(bool on) = 0;
   virtual void SetOverriddenSamplingRate(double rate) = 0;
-  virtual void RegisterSamplingRateOverrideCallback(const TMethodCallback& callback) = 0;
-  virtual void UnRegisterSamplingRateOverrideCallback(const TMethodCallback& callback) = 0;
-  virtual void RegisterOverriddenSamplingRateCallback(const TMethodCallback& callback) = 0;
-  virtual void UnRegisterOverriddenSamplingRateCallback(const TMethodCallback& callback) = 0;
 
   virtual TFrequencyUnits& FrequencyUnits() = 0;
 
   virtual int ADCDeviceCount() const = 0;
-  virtual void RegisterHardwareChangedCallback(const TMethodCallback& callback) = 0;
-  virtual void UnRegisterHardwareChangedCallback(const TMethodCallback& callback) = 0;
 
   virtual bool StartUpComplete() const = 0;
-  // Switches FFT averaging on or off in every plot of the program.
-  virtual void SetFFTAveraging(bool on) = 0;
 };

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+class TFormPlotChannel;
 struct TDUTInfo;
+struct TImportSettings;
 struct TPlotInfo;
 
 // The one way a subsystem reaches the top of KR5. The shell makes the one
@@ -50,12 +52,31 @@ signals:
   void captionSuffixChanged(const QString& suffix);
   // A generator was switched on or off; enabledCount generators are on.
   void generatorEnableChanged(int enabledCount);
+  // The user's sampling-rate override was switched, or its rate changed.
+  void samplingRateOverrideChanged();
+  void overriddenSamplingRateChanged();
   // The signal source's buffer size changed, samples.
   void bufferSizeChanged(std::int64_t samples);
   // Plots: made, gone, and the one that became active.
   void plotCreated(TPlotInfo* plot);
   void plotDestroyed(TPlotInfo* plot);
   void activePlotChanged(TPlotInfo* plot);
+  // A plot's or channel's file command chose a folder: the data module's
+  // channel, plot or image folder follows it.
+  void channelFolderChosen(const QString& folder);
+  void plotFolderChosen(const QString& folder);
+  void imageFolderChosen(const QString& folder);
+  // A channel imported an ASCII file (plot number, channel number from 1):
+  // the settings remember it for that channel.
+  void channelImportFileChosen(int plot, int channel, const QString& fileName);
+  // The ASCII import's settings as an import left them.
+  void importSettingsChosen(const TImportSettings& settings);
+  // A short rich-text note for the message window's alert, which does not
+  // wait for the user.
+  void alertRequested(const QString& text);
+  // Whether FFT averaging may be used for the active plot; either way the
+  // averaging switches are set off.
+  void fftAveragingAllowed(bool allowed);
 
   // Requests to the top; sender is the control that asked, or null.
 
@@ -82,4 +103,20 @@ signals:
   void registersRefreshRequested();
   // The default register data file of a newly chosen DUT is written.
   void defaultRegistersRequested(TDUTInfo* dut);
+  // Sends a plot channel's samples to the DAC.
+  void channelSendToDACRequested(TFormPlotChannel* channel);
+
+  // Questions to the top, answered through the pointer by a direct
+  // connection on the user-interface thread; unanswered, it keeps the value
+  // the asker put there.
+
+  // The import file the settings remember for a plot's channel.
+  void channelImportFileRequested(int plot, int channel, QString* fileName);
+  // The ASCII import's settings, read when an import starts.
+  void importSettingsRequested(TImportSettings* settings);
+  // The capture panel's number of buffers to average for FFT displays.
+  void fftAverageCountRequested(int* count);
+  // How many DAC DUTs can take a channel's samples: 0 while nothing answers
+  // channelSendToDACRequested.
+  void dacDeviceCountRequested(int* count);
 };

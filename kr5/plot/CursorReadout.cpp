@@ -1,5 +1,6 @@
 #include "kr5/plot/CursorReadout.h"
 
+#include "kr5/channels/PlotTypeTable.h"
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/Utility.h"
 
@@ -70,26 +71,25 @@ bool PickCursorPoint(const CursorPoints& points, double x, double left, double r
 }
 
 QString CursorReadoutText(int plotType, const CursorPick& pick, double x, double samplingRate) {
-  switch (plotType) {
-  case 2:
-  case 6:
+  const PlotTypeRow* type = FindPlotType(plotType);
+  switch (type ? type->Data : PlotDataKind::Samples) {
+  case PlotDataKind::Spectrum:
     return QStringLiteral("Amplitude: ") + FormatValue(QStringLiteral("%0.2n"), pick.Value) +
            QStringLiteral(" dB\rFrequency: ") + FormatValue(QStringLiteral("%0.0n"), pick.Frequency) +
            QStringLiteral(" Hz\rBin:       ") + FormatValue(QStringLiteral("%0.0n"), pick.Bin);
-  case 3:
+  case PlotDataKind::CodeCounts:
     return FormatValue(QStringLiteral("Code:  %0.0n"), x) + FormatValue(QStringLiteral("\rCount: %0.0n"), pick.Value);
-  case 4:
-    return FormatValue(QStringLiteral("INL:  %0.5n"), pick.Value) + FormatValue(QStringLiteral("\rCode: %0.0n"), x);
-  case 5:
-    return FormatValue(QStringLiteral("DNL:  %0.5n"), pick.Value) + FormatValue(QStringLiteral("\rCode: %0.0n"), x);
-  default: {
-    double time = 0.0;
-    const QString unit = FormatTimeAxisUnits(x, time, samplingRate);
-    return FormatValue(QStringLiteral("%0.0n"), pick.Value) + QLatin1Char('\r') +
-           FormatValue(QStringLiteral("%0.1n"), time) + QLatin1Char(' ') + unit + QLatin1Char('\r') +
-           QString::number(static_cast<long long>(std::trunc(x))) + QStringLiteral(" (sample #)");
+  case PlotDataKind::CodeLinearity:
+    return FormatValue(QString::fromLatin1(type->Name) + QStringLiteral(":  %0.5n"), pick.Value) +
+           FormatValue(QStringLiteral("\rCode: %0.0n"), x);
+  case PlotDataKind::Samples:
+    break;
   }
-  }
+  double time = 0.0;
+  const QString unit = FormatTimeAxisUnits(x, time, samplingRate);
+  return FormatValue(QStringLiteral("%0.0n"), pick.Value) + QLatin1Char('\r') +
+         FormatValue(QStringLiteral("%0.1n"), time) + QLatin1Char(' ') + unit + QLatin1Char('\r') +
+         QString::number(static_cast<long long>(std::trunc(x))) + QStringLiteral(" (sample #)");
 }
 
 QPointF PlaceCursorBox(QPointF pointer, QPointF size) {

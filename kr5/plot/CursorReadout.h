@@ -36,9 +36,9 @@ int FindDataPointIndex(const std::vector<double>& points, double step, double x)
 // mean line, else the smallest. False when the pointer is off the points.
 bool PickCursorPoint(const CursorPoints& points, double x, double left, double right, bool aboveMean, CursorPick& pick);
 
-// The box's text for the plot type (1 time domain and any unknown type, 2
-// and 6 spectra, 3 histogram, 4 INL, 5 DNL); x is the pointer's X position,
-// samplingRate the source's (for the time of a sample).
+// The box's text for the plot type, by what the type draws (an unknown type
+// as samples); x is the pointer's X position, samplingRate the source's (for
+// the time of a sample).
 QString CursorReadoutText(int plotType, const CursorPick& pick, double x, double samplingRate);
 
 // The box's place in percent of the data view (from the left, from the

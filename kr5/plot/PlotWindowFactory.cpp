@@ -1,13 +1,15 @@
 #include "kr5/plot/PlotWindowFactory.h"
 
+#include "kr5/channels/PlotTypeTable.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/plot/TFormPlot.h"
 
-TFormPlot* CreatePlotWindow(TPlotInfo* info, int plotType, const TPlotEnvironment& environment, QWidget* parent,
-                            int destinationChannel) {
-  auto* plot = new TFormPlot(parent, info, environment);
+TFormPlot* CreatePlotWindow(Session& session, TPlotInfo* info, int plotType, const TPlotEnvironment& environment,
+                            QWidget* parent, int destinationChannel) {
+  auto* plot = new TFormPlot(parent, session, info, environment);
+  const PlotTypeRow* type = FindPlotType(plotType);
   const bool histogramData = info->DataType == 1;
-  if (plotType >= 1 && plotType <= 6 && (!histogramData || (plotType >= 3 && plotType <= 5)))
+  if (type && (!histogramData || type->OverCodes()))
     plot->ExecuteModeAction(plotType);
   if (destinationChannel > 0)
     plot->Connect(destinationChannel);

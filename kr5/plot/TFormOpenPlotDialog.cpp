@@ -1,5 +1,6 @@
 #include "kr5/plot/TFormOpenPlotDialog.h"
 
+#include "kr5/channels/DataFolderPicker.h"
 #include "kr5/channels/DataFolders.h"
 #include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/core/DataFileItems.h"
@@ -9,7 +10,6 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -58,21 +58,22 @@ QTreeWidgetItem* selectedRow(const QTreeWidget& list, QTreeWidgetItem* group) {
 } // namespace
 
 TFormOpenPlotDialog::TFormOpenPlotDialog(QWidget* owner, const TPlotEnvironment& environment)
-    : QDialog(owner), plotPath_(WithSlash(environment.PlotPath)), channelPath_(WithSlash(environment.ChannelPath)),
-      dataFolder_(WithSlash(environment.DataFolder)) {
+    : QDialog(owner), plotPath_(WithSlash(environment.PlotPath)), channelPath_(WithSlash(environment.ChannelPath)) {
   setWindowTitle(QStringLiteral("Load Plot Data"));
-  LabelPath = new QLabel(QStringLiteral("Plot Data Path:"), this);
-  AdvEditPath = new QLineEdit(plotPath_, this);
-  AdvEditPath->setAccessibleName(QStringLiteral("Plot Data Path"));
-  AdvGlowButtonSelectDirectory = new QPushButton(QStringLiteral("..."), this);
-  AdvGlowButtonSelectDirectory->setToolTip(QStringLiteral("Select the Plot Data directory"));
-  AdvGlowButtonSelectDefaultDirectory = new QPushButton(QStringLiteral("Default"), this);
-  AdvGlowButtonSelectDefaultDirectory->setToolTip(QStringLiteral("Select the default Plot Data directory"));
-  auto* path = new QHBoxLayout;
-  path->addWidget(LabelPath);
-  path->addWidget(AdvEditPath, 1);
-  path->addWidget(AdvGlowButtonSelectDirectory);
-  path->addWidget(AdvGlowButtonSelectDefaultDirectory);
+  folderRow_ = new DataFolderPicker(this,
+                                    {.label = QStringLiteral("Plot Data Path:"),
+                                     .caption = QStringLiteral("Select a new Plot File directory"),
+                                     .selectTip = QStringLiteral("Select the Plot Data directory"),
+                                     .defaultTip = QStringLiteral("Select the default Plot Data directory"),
+                                     .folderName = QStringLiteral("Plot Data Path"),
+                                     .selectName = QString(),
+                                     .typed = true},
+                                    WithSlash(environment.DataFolder) + QStringLiteral("PlotData/"));
+  folderRow_->showFolder(plotPath_);
+  LabelPath = folderRow_->label;
+  AdvEditPath = folderRow_->edit;
+  AdvGlowButtonSelectDirectory = folderRow_->selectButton;
+  AdvGlowButtonSelectDefaultDirectory = folderRow_->defaultButton;
 
   AdvOutlookListPlot =
       makeList(this, {QStringLiteral(" Plot Name"), QStringLiteral(" Plot type"), QStringLiteral(" File Name")},
@@ -103,7 +104,7 @@ TFormOpenPlotDialog::TFormOpenPlotDialog(QWidget* owner, const TPlotEnvironment&
   buttons->addWidget(AdvGlowButtonCancel);
 
   auto* column = new QVBoxLayout(this);
-  column->addLayout(path);
+  column->addWidget(folderRow_);
   column->addLayout(plots, 1);
   column->addLayout(channels, 1);
   column->addLayout(buttons);
@@ -146,7 +147,7 @@ bool TFormOpenPlotDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void TFormOpenPlotDialog::setFolder(const QString& folder) {
   plotPath_ = WithSlash(folder);
-  AdvEditPath->setText(plotPath_);
+  folderRow_->showFolder(plotPath_);
   PopulateForm();
 }
 
@@ -252,22 +253,15 @@ void TFormOpenPlotDialog::AdvGlowButtonOpenClick() {
 }
 
 void TFormOpenPlotDialog::AdvGlowButtonSelectDirectoryClick() {
-  const QString folder = ChooseFolder(this, QStringLiteral("Select a new Plot File directory"), plotPath_);
+  const QString folder = folderRow_->pickFolder();
   if (!folder.isEmpty())
     setFolder(folder);
 }
 
-void TFormOpenPlotDialog::AdvGlowButtonSelectDefaultDirectoryClick() {
-  setFolder(dataFolder_ + QStringLiteral("PlotData/"));
-}
+void TFormOpenPlotDialog::AdvGlowButtonSelectDefaultDirectoryClick() { setFolder(folderRow_->defaultFolder()); }
 
 void TFormOpenPlotDialog::AdvEditPathExit() {
-  const QString typed = AdvEditPath->text();
-  if (WithSlash(typed) == plotPath_)
-    return;
-  const QString folder = AcceptTypedFolder(typed);
-  if (folder.isEmpty())
-    AdvEditPath->setText(plotPath_);
-  else
+  const QString folder = folderRow_->typedFolder();
+  if (!folder.isEmpty())
     setFolder(folder);
 }

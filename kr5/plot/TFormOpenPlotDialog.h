@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class DataFolderPicker;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -65,7 +66,7 @@ private:
 
   QString plotPath_;
   QString channelPath_;
-  QString dataFolder_;
+  DataFolderPicker* folderRow_ = nullptr;
   QTreeWidgetItem* plotGroup_ = nullptr;
   QTreeWidgetItem* channelGroup_ = nullptr;
 };

@@ -1,12 +1,7 @@
 #include "kr5/plot/TFormPlot.h"
 
-#include "kr5/readouts/TFormACPRReadouts.h"
-#include "kr5/readouts/TFormFFT2ToneReadouts.h"
-#include "kr5/readouts/TFormFFTControls.h"
-#include "kr5/readouts/TFormFFTReadouts.h"
-#include "kr5/readouts/TFormPlotReadoutsPanel.h"
-#include "kr5/readouts/TPlotReadoutForms.h"
 #include "kr5/channels/ModuleLogger.h"
+#include "kr5/channels/PlotTypeTable.h"
 #include "kr5/channels/TChannelDataLink.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TFormPlotChannelsPanel.h"
@@ -14,23 +9,34 @@
 #include "kr5/channels/TPlotReadouts.h"
 #include "kr5/channels/TPlotRoutingRow.h"
 #include "kr5/core/AnnotationInfo.h"
+#include "kr5/core/Exception.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
 #include "kr5/core/Utility.h"
-#include "platform/plot/PlotSurface.h"
-
 #include "kr5/plot/TPlotGridsPanel.h"
+#include "kr5/plot/commands/PlotCommandBar.h"
+#include "kr5/plot/commands/PlotCommands.h"
+#include "kr5/plot/tools/PlotAnnotationTool.h"
+#include "kr5/plot/tools/PlotAppearanceTool.h"
+#include "kr5/plot/tools/PlotAreaTool.h"
+#include "kr5/plot/tools/PlotFileTool.h"
+#include "kr5/plot/tools/PlotPointerTool.h"
+#include "kr5/plot/tools/PlotPrintTool.h"
+#include "kr5/plot/tools/PlotReadoutTool.h"
+#include "kr5/plot/tools/PlotToolList.h"
+#include "kr5/plot/tools/PlotZoomTool.h"
+#include "kr5/readouts/TFormFFTControls.h"
+#include "kr5/readouts/TFormPlotReadoutsPanel.h"
+#include "kr5/readouts/TPlotReadoutForms.h"
+#include "platform/plot/PlotSurface.h"
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
-#include <QScrollBar>
-#include <QSlider>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -49,22 +55,16 @@ QString TFormPlot::DockingKeyFor(int plotNumber) {
   return QStringLiteral("{%1-28F0-48EC-BE76-FD33CF17F17A}").arg(first, 8, 16, QLatin1Char('0')).toUpper();
 }
 
-TFormPlot::TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment& environment,
+TFormPlot::TFormPlot(QWidget* owner, Session& session, TPlotInfo* plotInfo, const TPlotEnvironment& environment,
                      std::unique_ptr<TPlotReadouts> readouts)
-    : QWidget(owner), PlotInfo(plotInfo), Environment(environment), PlotType(plotInfo->DataType == 1 ? 3 : 1),
-      Readouts(std::move(readouts)) {
+    : QWidget(owner), PlotInfo(plotInfo), Environment(environment),
+      PlotType(plotInfo->DataType == 1 ? kHistogramPlot : kTimeDomainPlot), Readouts(std::move(readouts)),
+      session_(session) {
   Logger = ObtainModuleLogger("TFormPlot", "Plot Module", 0x57B12A);
   const TMethodLog log(Logger, "TFormPlot constructor");
   PlotNumber_ = ++PlotWindowCount;
   PlotInfo->Plot = this;
-  UpdateZoomTables();
   buildForm();
-  readAppearance();
-  PrintBackgroundColor = Environment.PrintBackgroundColor;
-  PrintGridColor = Environment.PrintGridColor;
-  const std::size_t channelCount = static_cast<std::size_t>(std::clamp(PlotInfo->ChannelCount, 0, 4));
-  PrintChannelColors.assign(Environment.PrintChannelColors.begin(),
-                            Environment.PrintChannelColors.begin() + static_cast<std::ptrdiff_t>(channelCount));
   InsufficientCodes.assign(static_cast<std::size_t>(std::max(PlotInfo->ChannelCount, 0)), false);
 
   PlotContext.Plot = Plot;
@@ -78,37 +78,29 @@ TFormPlot::TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment
   if (!Readouts)
     addReadoutForms();
   PlotContext.Readouts = Readouts.get();
+  Readouts->Folders = &Environment;
 
-  ChannelsPanel = new TFormPlotChannelsPanel(nullptr, &PlotContext, PlotInfo);
+  ChannelsPanel = new TFormPlotChannelsPanel(nullptr, session_, &PlotContext, PlotInfo);
   // The channels stay the first tab, in front, as before the FFT panels came.
   AdvToolPanelTabControls->insertTab(0, ChannelsPanel, QStringLiteral("Channels"));
   AdvToolPanelTabControls->setCurrentIndex(0);
-  AdvToolPanelTabControls->addTab(Grids, QStringLiteral("Grids"));
+  AdvToolPanelTabControls->addTab(Appearance().Grids, QStringLiteral("Grids"));
   ActiveChannel = Channels.empty() ? nullptr : Channels.front();
   buildReimportEntries();
   buildChannelDataSinks();
 
   SetPlotNames();
   SetPlotDataType();
-  CursorReadoutAnnotation = addReadoutAnnotation("CursorReadoutAnnotation", 113, 1, false);
-  FixedReadoutAnnotation = addReadoutAnnotation("FixedReadoutAnnotation", 109, 2, true);
-  FixedReadoutAnnotation->Annotation->SetPosition(5.0, 95.0);
+  Pointer().CursorReadoutAnnotation = addReadoutAnnotation("CursorReadoutAnnotation", 113, 1, false);
+  AnnotationInfo* fixed = addReadoutAnnotation("FixedReadoutAnnotation", 109, 2, true);
+  fixed->Annotation->SetPosition(5.0, 95.0);
+  ReadoutBox().FixedReadoutAnnotation = fixed;
   InsufficientCodesAnnotation = addReadoutAnnotation("InsufficientCodesAnnotation", 115, 2, true);
   InsufficientCodesAnnotation->Annotation->SetPosition(3.0, 97.0);
   SetAnnotationBackgroundStyle(AnnotationBackgroundStyle);
-  Plot->OnXAxisMinChange = [this](double xMin) { PlotXAxisMinChange(xMin); };
-  Plot->OnXAxisSpanChange = [this](double span) { PlotXAxisSpanChange(span); };
-  Plot->OnYAxisSpanChange = [this](double span) { PlotYAxisSpanChange(span); };
-  Plot->OnXAxisCustomizeLabel = [this](int index, double value, QString& label) {
-    PlotXAxisCustomizeLabel(index, value, label);
-  };
-  Plot->OnBeforePrint = [this] { PlotBeforePrint(); };
-  Plot->OnAfterPrint = [this] { PlotAfterPrint(); };
-  Plot->OnPopupMenuDataView = [this](QPoint at) { AdvPopupMenuPlot->popup(at); };
-  connectModeHandlers();
-  bindPointer();
-  if (Environment.RegisterHardwareChangedCallback)
-    Environment.RegisterHardwareChangedCallback(TMethodCallback::Bind<&TFormPlot::HardwareChangedCallback>(this));
+  bindSurface();
+  connect(&session_, &Session::hardwareChanged, this, &TFormPlot::hardwareChangedCallback);
+  hardwareChangedCallback();
   ChannelDataChanged(nullptr);
 
   for (std::size_t type = 0; type < TypeViews.size(); ++type) {
@@ -117,35 +109,43 @@ TFormPlot::TFormPlot(QWidget* owner, TPlotInfo* plotInfo, const TPlotEnvironment
     view.XAxisSpan = Plot->XAxis().Span();
     view.YAxisMin = Plot->YAxis().Min();
     view.YAxisSpan = Plot->YAxis().Span();
-    view.FirstUse = type != 1;
+    view.FirstUse = static_cast<int>(type) != kTimeDomainPlot;
   }
   Initialised = true;
-  updateCaption();
+  UpdateCaption();
 }
 
 TFormPlot::~TFormPlot() {
   {
     const TMethodLog log(Logger, "TFormPlot destructor");
-    if (Environment.UnRegisterHardwareChangedCallback)
-      Environment.UnRegisterHardwareChangedCallback(TMethodCallback::Bind<&TFormPlot::HardwareChangedCallback>(this));
-    // Handlers that reach the channels go before the channels do.
-    Plot->OnXAxisMinChange = nullptr;
-    Plot->OnXAxisSpanChange = nullptr;
-    Plot->OnYAxisSpanChange = nullptr;
-    Plot->OnXAxisCustomizeLabel = nullptr;
-    Plot->OnMouseMoveDataView = nullptr;
-    Plot->OnMouseMoveAnnotation = nullptr;
-    Plot->OnMouseMoveLimit = nullptr;
-    Plot->OnMouseDownLimit = nullptr;
-    Plot->OnMouseUpLimit = nullptr;
-    Plot->OnLimitLine1PositionChange = nullptr;
-    Plot->OnLimitLine2PositionChange = nullptr;
-    Plot->OnResize = nullptr;
-    if (NotifyPlotDestroyed && Environment.PlotDestroyed) {
+    disconnect(&session_, nullptr, this, nullptr);
+    // Handlers that reach the channels or the tools go before they do.
+    kr::PlotSurface& surface = *Plot;
+    surface.OnXAxisMinChange = nullptr;
+    surface.OnXAxisSpanChange = nullptr;
+    surface.OnYAxisSpanChange = nullptr;
+    surface.OnXAxisCustomizeLabel = nullptr;
+    surface.OnLimitLine1PositionChange = nullptr;
+    surface.OnLimitLine2PositionChange = nullptr;
+    surface.OnMouseMoveLimit = nullptr;
+    surface.OnMouseDownLimit = nullptr;
+    surface.OnMouseUpLimit = nullptr;
+    surface.OnMouseMoveAnnotation = nullptr;
+    surface.OnAnnotationClick = nullptr;
+    surface.OnAnnotationPopupMenu = nullptr;
+    surface.OnMouseDownDataView = nullptr;
+    surface.OnMouseMoveDataView = nullptr;
+    surface.OnMouseUp = nullptr;
+    surface.OnPopupMenuDataView = nullptr;
+    surface.OnKeyDown = nullptr;
+    surface.OnBeforePrint = nullptr;
+    surface.OnAfterPrint = nullptr;
+    surface.OnResize = nullptr;
+    if (NotifyPlotDestroyed) {
       // The main window frees the window's dock in its handler: the window,
       // already on its way out, leaves the dock first so it is not freed twice.
       setParent(nullptr);
-      Environment.PlotDestroyed(PlotInfo);
+      emit session_.plotDestroyed(PlotInfo);
     }
     for (const TFormPlotChannel* channel : Channels)
       if (channel && channel->Model.Modified)
@@ -154,7 +154,7 @@ TFormPlot::~TFormPlot() {
         UiServices::Current().MessageBox(QStringLiteral("You have not saved this plot. Would you like to?"), QString(),
                                          UiServices::mkWarning,
                                          UiServices::mbYes | UiServices::mbNo) == UiServices::mbYes)
-      ActionSavePlotExecute();
+      File().ActionSavePlotExecute();
     // The channels leave the plot surface before it goes: each takes its
     // own trace and read-outs with it. A channel saved on its way out tells
     // the window, which must not reach for a channel already gone.
@@ -171,6 +171,7 @@ TFormPlot::~TFormPlot() {
     }
     Annotations.clear();
     Plot->DeleteAllLimits();
+    tools_.clear();
   }
   ReleaseModuleLogger(Logger);
 }
@@ -189,152 +190,67 @@ void TFormPlot::buildForm() {
   Plot = new kr::PlotSurface(this);
   Plot->setMinimumHeight(175);
   right->addWidget(Plot, 1);
-  buildZoomBar(this);
-  right->addWidget(AdvPanelControl);
   layout->addLayout(right, 1);
 
-  auto makeAction = [this](const char* caption, const char* shortcut) {
-    auto* action = new QAction(QString::fromUtf8(caption), this);
-    if (shortcut)
-      action->setShortcut(QKeySequence(QString::fromUtf8(shortcut)));
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(action);
-    return action;
-  };
-  ActionResetZoom = makeAction("Reset Zoom", "Ctrl+Z");
-  connect(ActionResetZoom, &QAction::triggered, this, [this] { ActionResetZoomExecute(); });
-  ActionYFullScale = makeAction("Zoom Y Full Scale", "Ctrl+Y");
-  connect(ActionYFullScale, &QAction::triggered, this, [this] { ActionYFullScaleExecute(); });
-  ActionPrintPlot = makeAction("Print", "Ctrl+P");
-  connect(ActionPrintPlot, &QAction::triggered, this, [this] { ActionPrintPlotExecute(); });
-  ActionCopyToClipboard = makeAction("Copy To Clipboard", "Ctrl+E");
-  connect(ActionCopyToClipboard, &QAction::triggered, this, [this] { ActionCopyToClipboardExecute(); });
-  ActionClearChannels = makeAction("Clear", nullptr);
-  connect(ActionClearChannels, &QAction::triggered, this, [this] { ActionClearChannelsExecute(); });
-  ActionClosePlot = makeAction("Close Plot", nullptr);
-  ActionSendToDAC = makeAction("Send To DAC", "Ctrl+D");
-  ActionSendToDAC->setToolTip(QStringLiteral("Send the active channel to the DAC"));
-  connect(ActionSendToDAC, &QAction::triggered, this, [this] { ActionSendToDACExecute(); });
-  ActionPlotReadouts = makeAction("Plot Readouts", "Ctrl+R");
-  ActionPlotReadouts->setToolTip(QStringLiteral("Show or hide plot readouts panel"));
-  ActionPlotReadouts->setCheckable(true);
-  connect(ActionPlotReadouts, &QAction::triggered, this, [this] { ReadoutChanged(); });
-  ActionCursorReadout = makeAction("Cursor Readout", nullptr);
-  ActionCursorReadout->setToolTip(QStringLiteral("Show or hide the cursor readout box"));
-  ActionCursorReadout->setCheckable(true);
-  connect(ActionCursorReadout, &QAction::triggered, this, [this] { ReadoutChanged(); });
-
-  // The plot types come first: at the first-start size the commands after
-  // them may only fit in the tool bar's overflow menu.
-  // The window presses the mode buttons itself (connectModeHandlers).
-  auto makeMode = [this](const char* caption, const char* hint, const QKeySequence& shortcut) {
-    auto* action = new QAction(QString::fromUtf8(caption), this);
-    action->setToolTip(QString::fromUtf8(hint));
-    action->setCheckable(true);
-    action->setShortcut(shortcut);
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(action);
-    ToolBar->addAction(action);
-    return action;
-  };
-  ActionTimeDomain = makeMode("Time Domain", "View data in time domain mode", QKeySequence(QStringLiteral("Ctrl+T")));
-  ActionFFT = makeMode("FFT", "View FFT", QKeySequence(QStringLiteral("Ctrl+F")));
-  Action2ToneFFT = makeMode("2-Tone FFT", "View 2-tone FFT", QKeySequence());
-  ActionHistogram = makeMode("Histogram", "View histogram", QKeySequence(QStringLiteral("Ctrl+H")));
-  ActionINL = makeMode("INL", "View INL", QKeySequence());
-  ActionDNL = makeMode("DNL", "View DNL", QKeySequence());
-  // Modes 4 and 5 are reached only from a plot data file that names them.
-  for (QAction* hidden : {ActionINL, ActionDNL}) {
-    hidden->setVisible(false);
-    hidden->setEnabled(false);
-  }
-  ActionTimeDomain->setChecked(true);
-  ToolBar->addSeparator();
-  ToolBar->addAction(ActionResetZoom);
-  ToolBar->addAction(ActionClearChannels);
-  ToolBar->addAction(ActionPrintPlot);
-  ToolBar->addSeparator();
-  ToolBar->addAction(ActionSendToDAC);
-  ToolBar->addSeparator();
-  ToolBar->addAction(ActionClosePlot);
-  buildGridsPanel();
-  buildPopupMenu();
-  buildAreaMenus();
-  buildFileActions();
+  commands_ = std::make_unique<PlotCommandBar>(*this, session_, PlotCommands(), PlotMenus());
+  commands_->fillToolBar(*ToolBar);
+  buildTools();
+  right->addWidget(Zoom().AdvPanelControl);
 }
 
-void TFormPlot::buildZoomBar(QWidget* parent) {
-  AdvPanelControl = new QWidget(parent);
-  AdvPanelControl->setObjectName(QStringLiteral("AdvPanelControl"));
-  auto* bar = new QHBoxLayout(AdvPanelControl);
-  bar->setContentsMargins(4, 2, 10, 2);
-  auto makeSlider = [this](const char* name, const char* hint) {
-    auto* slider = new QSlider(Qt::Horizontal, AdvPanelControl);
-    slider->setObjectName(QString::fromUtf8(name));
-    slider->setRange(0, 100);
-    slider->setValue(1);
-    slider->setSingleStep(0);
-    slider->setPageStep(0);
-    slider->setEnabled(false);
-    slider->setToolTip(QString::fromUtf8(hint));
-    slider->setAccessibleName(slider->toolTip());
-    slider->setMinimumWidth(80);
-    return slider;
-  };
-  auto makeButton = [this](const char* caption, const char* hint, QAction*& action) {
-    action = new QAction(QString::fromUtf8(caption), this);
-    action->setToolTip(QString::fromUtf8(hint));
-    action->setEnabled(false);
-    auto* button = new QToolButton(AdvPanelControl);
-    button->setDefaultAction(action);
-    button->setAccessibleName(action->toolTip());
-    return button;
-  };
-  bar->addWidget(new QLabel(QStringLiteral("Y:"), AdvPanelControl));
-  VrSliderZoomYAxis = makeSlider("VrSliderZoomYAxis", "Zoom Y axis");
-  bar->addWidget(VrSliderZoomYAxis, 1);
-  bar->addWidget(makeButton("R", "Reset Y axis zoom", ActionResetYAxisZoom));
-  bar->addWidget(makeButton("F", "Fit Y axis to the data", ActionYAxisZoomToFit));
-  bar->addWidget(new QLabel(QStringLiteral("X:"), AdvPanelControl));
-  VrSliderZoomXAxis = makeSlider("VrSliderZoomXAxis", "Zoom X axis");
-  bar->addWidget(VrSliderZoomXAxis, 1);
-  bar->addWidget(makeButton("R", "Reset X axis zoom", ActionResetXAxisZoom));
-  bar->addWidget(makeButton("F", "Fit X axis to the data", ActionXAxisZoomToFit));
-  ScrollBarXAxis = new QScrollBar(Qt::Horizontal, AdvPanelControl);
-  ScrollBarXAxis->setObjectName(QStringLiteral("ScrollBarXAxis"));
-  ScrollBarXAxis->setAccessibleName(QStringLiteral("Scroll X axis"));
-  ScrollBarXAxis->setToolTip(ScrollBarXAxis->accessibleName());
-  ScrollBarXAxis->setEnabled(false);
-  bar->addWidget(ScrollBarXAxis, 3);
-  connect(VrSliderZoomXAxis, &QSlider::valueChanged, this, [this] { VrSliderZoomXAxisChange(); });
-  connect(VrSliderZoomYAxis, &QSlider::valueChanged, this, [this] { VrSliderZoomYAxisChange(); });
-  connect(ActionResetYAxisZoom, &QAction::triggered, this, [this] { ActionResetYAxisZoomExecute(); });
-  connect(ActionYAxisZoomToFit, &QAction::triggered, this, [this] { ActionYAxisZoomToFitExecute(); });
-  connect(ActionResetXAxisZoom, &QAction::triggered, this, [this] { ActionResetXAxisZoomExecute(); });
-  connect(ActionXAxisZoomToFit, &QAction::triggered, this, [this] { ActionXAxisZoomToFitExecute(); });
-  connect(ScrollBarXAxis, &QScrollBar::valueChanged, this, [this](int position) { ScrollBarXAxisScroll(position); });
+void TFormPlot::buildTools() {
+  for (const PlotToolRow& row : PlotToolList())
+    tools_.push_back(row.Make(*this, *Plot));
+  QMenu& popup = *Menu("AdvPopupMenuPlot");
+  for (const auto& each : tools_)
+    each->AddMenuRows(popup);
 }
 
-void TFormPlot::buildPopupMenu() {
-  AdvPopupMenuPlot = new QMenu(this);
-  AdvPopupMenuPlot->addAction(ActionResetZoom);
-  AdvPopupMenuPlot->addAction(ActionYFullScale);
-  AdvPopupMenuPlot->addSeparator();
-  AdvPopupMenuPlot->addAction(ActionPrintPlot);
-  ActionPrintPlot->setText(QStringLiteral("Print..."));
-  QAction* copy = AdvPopupMenuPlot->addAction(QStringLiteral("Copy To Clipboard (EMF)"));
-  copy->setShortcut(ActionCopyToClipboard->shortcut());
-  connect(copy, &QAction::triggered, ActionCopyToClipboard, &QAction::trigger);
-  connect(ActionCopyToClipboard, &QAction::changed, copy,
-          [this, copy] { copy->setEnabled(ActionCopyToClipboard->isEnabled()); });
-  AdvPopupMenuPlot->addSeparator();
-  AdvPopupMenuPlot->addAction(ActionPlotReadouts);
-  AdvPopupMenuPlot->addAction(ActionCursorReadout);
-  AdvPopupMenuPlot->addSeparator();
-  PopupMenuReloadImported = AdvPopupMenuPlot->addMenu(QStringLiteral("Reload ASCII Data File"));
-  AdvPopupMenuPlot->addSeparator();
-  AdvPopupMenuPlot->addAction(ActionClosePlot);
+void TFormPlot::bindSurface() {
+  Plot->OnMouseDownDataView = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+    forEachTool(&PlotTool::MouseDown, PlotPointerEvent{button, shift, x, y});
+  };
+  Plot->OnMouseMoveDataView = [this](Qt::KeyboardModifiers shift, int x, int y) {
+    forEachTool(&PlotTool::MouseMove, PlotPointerEvent{Qt::NoButton, shift, x, y});
+  };
+  Plot->OnMouseUp = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+    forEachTool(&PlotTool::MouseUp, PlotPointerEvent{button, shift, x, y});
+  };
+  Plot->OnKeyDown = [this](int key, Qt::KeyboardModifiers shift) {
+    PlotKeyDown(Plot, key, shift);
+    return key == 0;
+  };
+  Plot->OnXAxisCustomizeLabel = [this](int, double, QString& label) { plotXAxisCustomizeLabel(label); };
+  Plot->OnPopupMenuDataView = [this](QPoint at) { Menu("AdvPopupMenuPlot")->popup(at); };
 }
+
+void TFormPlot::forEachTool(void (PlotTool::*handler)(const PlotPointerEvent&), const PlotPointerEvent& pointer) {
+  for (const auto& each : tools_)
+    ((*each).*handler)(pointer);
+}
+
+template <class Tool> Tool& TFormPlot::tool(int nth) const {
+  for (const auto& each : tools_)
+    if (auto* found = dynamic_cast<Tool*>(each.get()); found && nth-- == 0)
+      return *found;
+  throw Exception("TFormPlot: a tool of the plot tool list is missing");
+}
+
+PlotZoomTool& TFormPlot::Zoom() const { return tool<PlotZoomTool>(); }
+PlotPointerTool& TFormPlot::Pointer() const { return tool<PlotPointerTool>(); }
+PlotReadoutTool& TFormPlot::ReadoutBox() const { return tool<PlotReadoutTool>(); }
+PlotAnnotationTool& TFormPlot::UserAnnotations() const { return tool<PlotAnnotationTool>(); }
+PlotAreaTool& TFormPlot::ExclusionAreas() const { return tool<PlotAreaTool>(0); }
+PlotAreaTool& TFormPlot::InclusionAreas() const { return tool<PlotAreaTool>(1); }
+PlotPrintTool& TFormPlot::Printing() const { return tool<PlotPrintTool>(); }
+PlotFileTool& TFormPlot::File() const { return tool<PlotFileTool>(); }
+PlotAppearanceTool& TFormPlot::Appearance() const { return tool<PlotAppearanceTool>(); }
+
+QAction* TFormPlot::Action(std::string_view id) const { return commands_->action(id); }
+QMenu* TFormPlot::Menu(std::string_view id) const { return commands_->menu(id); }
+
+bool TFormPlot::Save(const QString& fileName) { return File().Save(fileName); }
+bool TFormPlot::Load(const QString& fileName) { return File().Load(fileName); }
 
 void TFormPlot::buildReimportEntries() {
   for (int i = 0; i <= PlotInfo->ChannelCount; ++i) {
@@ -354,7 +270,7 @@ void TFormPlot::buildReimportEntries() {
     }
     action->setData(i);
     connect(action, &QAction::triggered, this, [this, action] { ActionReimportChannelDataExecute(action); });
-    PopupMenuReloadImported->addAction(action);
+    Menu("PopupMenuReloadImported")->addAction(action);
     ReimportActions.push_back(action);
   }
 }
@@ -362,7 +278,7 @@ void TFormPlot::buildReimportEntries() {
 // The readout forms make their own tabs in the window's tool tabs.
 void TFormPlot::addReadoutForms() {
   auto forms = std::make_unique<TPlotReadoutForms>(
-      PlotContext, Environment.ReadoutServices,
+      session_, PlotContext, Environment.ReadoutServices,
       Environment.FFTStatsLogged ? Environment.FFTStatsLogged : &fftStatsLogged_, AdvToolPanelTabControls);
   PlotContext.FFTControls = &forms->FFTControls->Settings;
   ReadoutsPanel = forms->Panel;
@@ -408,7 +324,7 @@ void TFormPlot::FitXAxisToData() {
 void TFormPlot::SetActiveChannel(TFormPlotChannel* channel) {
   const TMethodLog log(Logger, "SetActiveChannel");
   ActiveChannel = channel;
-  updateCaption();
+  UpdateCaption();
   const bool single = Environment.DataLink == nullptr || Environment.DataLink->AcquiredChannels() < 2;
   for (TFormPlotChannel* other : Channels) {
     if (other == nullptr)
@@ -446,7 +362,7 @@ void TFormPlot::SetPlotNames() {
   if (PlotInfo->RoutingUnit && Initialised)
     PlotInfo->RoutingUnit->ChangeNames();
   if (Initialised)
-    updateCaption();
+    UpdateCaption();
 }
 
 void TFormPlot::SetAnnotationBackgroundStyle(int style) {
@@ -479,9 +395,9 @@ void TFormPlot::ChannelCodeSufficiency(TFormPlotChannel* channel) {
   hint.SetVisible(true);
 }
 
-void TFormPlot::ChannelNamesChanged() { ChannelFileChanged(); }
+void TFormPlot::ChannelNamesChanged() { channelFileChanged(); }
 
 void TFormPlot::SetHistogramButtonEnabled(bool enabled) {
-  if (ActionHistogram && PlotInfo->DataType != 1)
-    ActionHistogram->setEnabled(enabled);
+  if (PlotInfo->DataType != 1)
+    Action("ActionHistogram")->setEnabled(enabled);
 }

@@ -11,7 +11,7 @@ void TFormPlot::buildChannelDataSinks() {
   for (std::size_t i = 0; i < Channels.size(); ++i)
     ChannelDataSinks.push_back(std::make_unique<kr::SampleStage>());
   SLGenericRealMultiChannel.OnProcessData = [this](const kr::RealBuffer& in, kr::RealBuffer&, bool& sendOutput) {
-    SLGenericRealMultiChannelProcessData(in, sendOutput);
+    multiChannelData(in, sendOutput);
   };
 }
 
@@ -42,7 +42,7 @@ void TFormPlot::CheckMultipleChannelMode() {
     source.Link(ActiveChannel->Model.Raw.Input());
 }
 
-void TFormPlot::SLGenericRealMultiChannelProcessData(const kr::RealBuffer& buffer, bool& sendOutput) {
+void TFormPlot::multiChannelData(const kr::RealBuffer& buffer, bool& sendOutput) {
   sendOutput = false;
   const int acquired = Environment.DataLink ? Environment.DataLink->AcquiredChannels() : 0;
   if (acquired <= 0)

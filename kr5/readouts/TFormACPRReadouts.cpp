@@ -39,7 +39,7 @@ double orDefault(double value, double fallback) { return value == 0.0 ? fallback
 
 } // namespace
 
-TFormACPRReadouts::TFormACPRReadouts(TPlotReadoutForms& forms) : ACPR(forms.ACPR), forms_(forms) {
+TFormACPRReadouts::TFormACPRReadouts(Session& session, TPlotReadoutForms& forms) : ACPR(forms.ACPR), forms_(forms) {
   Logger = ObtainModuleLogger("TFormACPRReadouts", "ACPR Readouts Panel Module", 0xFAD97D);
   const TMethodLog log(Logger, "TFormACPRReadouts constructor");
   setObjectName(QStringLiteral("FormACPRReadouts"));
@@ -100,7 +100,7 @@ TFormACPRReadouts::TFormACPRReadouts(TPlotReadoutForms& forms) : ACPR(forms.ACPR
   View = new TFFTViewControls({QStringLiteral("Display Y Axis in dBFS"), QStringLiteral("Display Y Axis in dBc")},
                               false, this);
   layout->addWidget(View);
-  OverrideGroup = new TSamplingRateOverrideGroup(forms_.Services, QStringLiteral("Override rate"), true, this);
+  OverrideGroup = new TSamplingRateOverrideGroup(session, forms_.Services, QStringLiteral("Override rate"), true, this);
   layout->addWidget(OverrideGroup);
   layout->addStretch(1);
   Controls = new TReadoutPanelControls(forms_, *View, TReadoutPanelControls::Kind::ACPRReadouts, this);

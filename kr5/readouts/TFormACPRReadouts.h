@@ -6,6 +6,7 @@
 
 #include <array>
 
+class Session;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,7 +24,9 @@ struct TACPRData;
 // made (0.0 meaning "the built-in default") and handed back when it goes.
 class TFormACPRReadouts : public QWidget {
 public:
-  explicit TFormACPRReadouts(TPlotReadoutForms& forms);
+  // session: where the forms hear of the program's changes and ask for its
+  // switches.
+  TFormACPRReadouts(Session& session, TPlotReadoutForms& forms);
   ~TFormACPRReadouts() override;
   TFormACPRReadouts(const TFormACPRReadouts&) = delete;
   TFormACPRReadouts& operator=(const TFormACPRReadouts&) = delete;

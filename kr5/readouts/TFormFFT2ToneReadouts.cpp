@@ -1,9 +1,6 @@
 #include "kr5/readouts/TFormFFT2ToneReadouts.h"
 
-#include "kr5/channels/ModuleLogger.h"
 #include "kr5/channels/TFormPlotChannel.h"
-#include "kr5/channels/TPlotContext.h"
-#include "kr5/channels/TPlotWindowServices.h"
 #include "kr5/channels/TReadoutServices.h"
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/TMethodLog.h"
@@ -11,22 +8,17 @@
 #include "kr5/readouts/ReadoutValueAccessible.h"
 #include "kr5/readouts/ReadoutWidgets.h"
 #include "kr5/readouts/TFFTViewControls.h"
-#include "kr5/readouts/TFormACPRReadouts.h"
 #include "kr5/readouts/TFormFFTControls.h"
 #include "kr5/readouts/TPlotReadoutForms.h"
 #include "kr5/readouts/TReadoutPanelControls.h"
-#include "kr5/readouts/TSamplingRateOverrideGroup.h"
 #include "kr5/readouts/TToneReadoutGroup.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QTabBar>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace {
 
@@ -50,11 +42,10 @@ constexpr IMDRow kIMDRows[] = {
 
 } // namespace
 
-TFormFFT2ToneReadouts::TFormFFT2ToneReadouts(TPlotReadoutForms& forms) : forms_(forms) {
-  Logger = ObtainModuleLogger("TFormFFT2ToneReadouts", "FFT 2 Tone Readouts Panel Module", 0xA494FE);
+TFormFFT2ToneReadouts::TFormFFT2ToneReadouts(Session& session, TPlotReadoutForms& forms)
+    : TFFTReadoutsForm(session, forms, "TFormFFT2ToneReadouts", "FFT 2 Tone Readouts Panel Module",
+                       QStringLiteral("FFT 2-Tone Readouts"), true) {
   const TMethodLog log(Logger, "TFormFFT2ToneReadouts constructor");
-  setObjectName(QStringLiteral("FormFFT2ToneReadouts"));
-  setWindowTitle(QStringLiteral("FFT 2-Tone Readouts"));
   auto* layout = new QVBoxLayout(this);
   AdvOfficeTabSetTones = new QTabBar(this);
   AdvOfficeTabSetTones->setObjectName(QStringLiteral("AdvOfficeTabSetTones"));
@@ -83,13 +74,6 @@ TFormFFT2ToneReadouts::TFormFFT2ToneReadouts(TPlotReadoutForms& forms) : forms_(
   }
   imd->setColumnStretch(1, 1);
 
-  View = new TFFTViewControls(
-      {QStringLiteral("Display FFT statistics in dBFS"), QStringLiteral("Display FFT statistics in dBc")}, true, this);
-  layout->addWidget(View);
-  OverrideGroup = new TSamplingRateOverrideGroup(forms_.Services, QStringLiteral("Override rate"), false, this);
-  layout->addWidget(OverrideGroup);
-  layout->addStretch(1);
-
   // In front of the readouts while shown, so its text is seen.
   AdvPanelFundPowersSpread = new QFrame(this);
   AdvPanelFundPowersSpread->setObjectName(QStringLiteral("AdvPanelFundPowersSpread"));
@@ -105,37 +89,22 @@ TFormFFT2ToneReadouts::TFormFFT2ToneReadouts(TPlotReadoutForms& forms) : forms_(
   warningLayout->addStretch(1);
   AdvPanelFundPowersSpread->hide();
 
-  Controls = new TReadoutPanelControls(forms_, *View, TReadoutPanelControls::Kind::FFTReadouts, this);
+  addSettings(*layout);
   connect(View->HTMLCheckBoxDisplay2ndOrderIMD, &QCheckBox::clicked, this,
           &TFormFFT2ToneReadouts::HTMLCheckBoxDisplay2ndOrderIMDClick);
   connect(View->HTMLCheckBoxDisplay3rdOrderIMD, &QCheckBox::clicked, this,
           &TFormFFT2ToneReadouts::HTMLCheckBoxDisplay3rdOrderIMDClick);
   connect(AdvOfficeTabSetTones, &QTabBar::currentChanged, this, &TFormFFT2ToneReadouts::AdvOfficeTabSetTonesChanging);
-  FocusPlotOnMouseUp(this, [this] { return forms_.PlotWidget(); });
-
-  const TFFTSectionSettings stored = forms_.Services.ReadFFTSettings();
-  View->AdvOfficeComboBoxFFTWindow->setCurrentIndex(std::clamp(stored.Window, 0, 11));
-  ResetDisplay();
-  View->HTMLCheckBoxHarmonicLabels->setChecked(stored.DisplayHarmonicLabels);
-  View->HTMLCheckBoxNoise->setChecked(stored.DisplayNoise);
-  View->HTMLCheckBoxDisplay2ndOrderIMD->setChecked(stored.Display2ndOrderIMD);
-  View->HTMLCheckBoxDisplay3rdOrderIMD->setChecked(stored.Display3rdOrderIMD);
-  View->HTMLCheckBoxACPR->setChecked(stored.DisplayACPR);
   AdvOfficeTabSetTones->setCurrentIndex(0);
-  OverrideGroup->SwitchOverrideOff();
   storeIMDSwitches();
   Constructed = Controls->Constructed = true;
 }
 
 TFormFFT2ToneReadouts::~TFormFFT2ToneReadouts() {
-  {
-    const TMethodLog log(Logger, "TFormFFT2ToneReadouts destructor");
-    TFFTSectionSettings stored = forms_.Services.ReadFFTSettings();
-    stored.Display2ndOrderIMD = View->HTMLCheckBoxDisplay2ndOrderIMD->isChecked();
-    stored.Display3rdOrderIMD = View->HTMLCheckBoxDisplay3rdOrderIMD->isChecked();
-    forms_.Services.WriteFFTSettings(stored);
-  }
-  ReleaseModuleLogger(Logger);
+  TFFTSectionSettings stored = forms_.Services.ReadFFTSettings();
+  stored.Display2ndOrderIMD = View->HTMLCheckBoxDisplay2ndOrderIMD->isChecked();
+  stored.Display3rdOrderIMD = View->HTMLCheckBoxDisplay3rdOrderIMD->isChecked();
+  forms_.Services.WriteFFTSettings(stored);
 }
 
 void TFormFFT2ToneReadouts::resizeEvent(QResizeEvent* event) {
@@ -143,12 +112,7 @@ void TFormFFT2ToneReadouts::resizeEvent(QResizeEvent* event) {
   AdvPanelFundPowersSpread->setGeometry(rect());
 }
 
-void TFormFFT2ToneReadouts::UpdateDisplay(const TFFTStatistics& s) {
-  const TMethodLog log(Logger, "UpdateDisplay");
-  if (!s.Available) {
-    ResetDisplay();
-    return;
-  }
+void TFormFFT2ToneReadouts::showFigures(const TFFTStatistics& s, bool integrated, bool dBFS) {
   if (s.FundPowersSpread) {
     View->HTMLCheckBoxDisplay2ndOrderIMD->setChecked(false);
     View->HTMLCheckBoxDisplay3rdOrderIMD->setChecked(false);
@@ -159,16 +123,9 @@ void TFormFFT2ToneReadouts::UpdateDisplay(const TFFTStatistics& s) {
   } else {
     AdvPanelFundPowersSpread->hide();
   }
-  const bool integrated = forms_.FFTControls && forms_.FFTControls->Settings.Integrated;
-  const bool dBFS = forms_.Context.Window == nullptr || forms_.Context.Window->GetdBUnits() == 1;
   const double sfdr = integrated ? s.IntegratedSFDR : s.PeakSFDR;
-  AdvGroupBoxTone1->UpdateDisplay(s,
-                                  {s.FundamentalAmplitude, s.FundamentalFrequency, s.FundamentalBin,
-                                   integrated ? &s.IntegratedHarmonics : &s.PeakHarmonics},
-                                  sfdr, dBFS);
-  AdvGroupBoxTone2->UpdateDisplay(
-      s, {s.Tone2Amplitude, s.Tone2Frequency, s.Tone2Bin, integrated ? &s.IntegratedHarmonics2 : &s.PeakHarmonics2},
-      sfdr, dBFS);
+  AdvGroupBoxTone1->UpdateDisplay(s, toneOf(s, false, integrated), sfdr, dBFS);
+  AdvGroupBoxTone2->UpdateDisplay(s, toneOf(s, true, integrated), sfdr, dBFS);
   const TFFTIMDTable& imd = integrated ? s.IntegratedIMD : s.PeakIMD;
   const QString units = dBFS ? QStringLiteral("dBFS") : QStringLiteral("dBc");
   for (std::size_t i = 0; i < IMDValueLabels.size(); ++i) {
@@ -177,17 +134,13 @@ void TFormFFT2ToneReadouts::UpdateDisplay(const TFFTStatistics& s) {
                                                   : PadText(8, QStringLiteral("N/A")));
     IMDUnitLabels[i]->setText(units);
   }
-  if (forms_.ACPRReadouts)
-    forms_.ACPRReadouts->UpdateDisplay();
 }
 
-void TFormFFT2ToneReadouts::ResetDisplay() {
+void TFormFFT2ToneReadouts::clearFigures() {
   for (QLabel* label : IMDValueLabels)
     label->setText(QStringLiteral(" N/A"));
   AdvGroupBoxTone1->ResetDisplay();
   AdvGroupBoxTone2->ResetDisplay();
-  if (Constructed && forms_.ACPRReadouts)
-    forms_.ACPRReadouts->ResetDisplay();
 }
 
 void TFormFFT2ToneReadouts::storeIMDSwitches() {

@@ -1,41 +1,30 @@
 #pragma once
 
-#include "kr5/analysis/TFFTStatistics.h"
-
-#include <QWidget>
+#include "kr5/readouts/TFFTReadoutsForm.h"
 
 #include <array>
 
 class QFrame;
 class QLabel;
 class QTabBar;
-class TFFTViewControls;
-class TMyCodeSiteObject;
-class TPlotReadoutForms;
-class TReadoutPanelControls;
-class TSamplingRateOverrideGroup;
-class TToneReadoutGroup;
 
 // "FFT 2-Tone Readouts": the two-tone figures of the channel that reported
 // last, one tab per tone, the six intermodulation products and the plot's
 // shared FFT settings with the two IMD marker switches. When the tones'
 // levels lie too far apart a warning covers the figures, which are still
 // written behind it.
-class TFormFFT2ToneReadouts : public QWidget {
+class TFormFFT2ToneReadouts : public TFFTReadoutsForm {
 public:
-  explicit TFormFFT2ToneReadouts(TPlotReadoutForms& forms);
+  // session: where the panel hears of the program's changes and asks for its
+  // switches.
+  TFormFFT2ToneReadouts(Session& session, TPlotReadoutForms& forms);
   ~TFormFFT2ToneReadouts() override;
-  TFormFFT2ToneReadouts(const TFormFFT2ToneReadouts&) = delete;
-  TFormFFT2ToneReadouts& operator=(const TFormFFT2ToneReadouts&) = delete;
 
-  void UpdateDisplay(const TFFTStatistics& s);
-  void ResetDisplay();
   void HTMLCheckBoxDisplay2ndOrderIMDClick();
   void HTMLCheckBoxDisplay3rdOrderIMDClick();
   // Shows the group of the tab entered.
   void AdvOfficeTabSetTonesChanging(int entered);
 
-  bool Constructed = false;
   QTabBar* AdvOfficeTabSetTones;
   TToneReadoutGroup* AdvGroupBoxTone1;
   TToneReadoutGroup* AdvGroupBoxTone2;
@@ -43,16 +32,13 @@ public:
   std::array<QLabel*, 6> IMDValueLabels{};
   std::array<QLabel*, 6> IMDUnitLabels{};
   QFrame* AdvPanelFundPowersSpread;
-  TFFTViewControls* View;
-  TSamplingRateOverrideGroup* OverrideGroup;
-  TReadoutPanelControls* Controls;
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showFigures(const TFFTStatistics& s, bool integrated, bool dBFS) override;
+  void clearFigures() override;
 
 private:
   // The IMD check boxes into the FFT settings, where the channels read them.
   void storeIMDSwitches();
-  TPlotReadoutForms& forms_;
-  TMyCodeSiteObject* Logger;
 };

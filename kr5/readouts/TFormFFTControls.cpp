@@ -7,6 +7,7 @@
 #include "kr5/channels/TPlotContext.h"
 #include "kr5/channels/TPlotWindowServices.h"
 #include "kr5/channels/TReadoutServices.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/UiServices.h"
 #include "kr5/readouts/ReadoutWidgets.h"
@@ -55,7 +56,7 @@ void setSilently(QCheckBox* box, bool on) {
 
 } // namespace
 
-TFormFFTControls::TFormFFTControls(TPlotReadoutForms& forms) : forms_(forms) {
+TFormFFTControls::TFormFFTControls(Session& session, TPlotReadoutForms& forms) : forms_(forms), session_(session) {
   Logger = ObtainModuleLogger("TFormFFTControls", "FFT Controls Panel Module", 0xC83BB8);
   const TMethodLog log(Logger, "TFormFFTControls constructor");
   setObjectName(QStringLiteral("FormFFTControls"));
@@ -182,7 +183,8 @@ void TFormFFTControls::buildForm() {
   grid->addWidget(HTMLRadioButtonIntegrated, 5, 1);
   grid->addWidget(HTMLRadioButtonPeak, 5, 2);
 
-  OverrideGroup = new TSamplingRateOverrideGroup(forms_.Services, QStringLiteral("Override sampling rate"), true, this);
+  OverrideGroup =
+      new TSamplingRateOverrideGroup(session_, forms_.Services, QStringLiteral("Override sampling rate"), true, this);
   layout->addWidget(OverrideGroup);
   layout->addStretch(1);
 
@@ -395,7 +397,7 @@ void TFormFFTControls::AdvOfficeComboBoxFFTWindowChange() {
 void TFormFFTControls::TimerFFTWindowTimer() {
   const TMethodLog log(Logger, "TimerFFTWindowTimer");
   TimerFFTWindow->stop();
-  forms_.Services.SetFFTAveraging(false);
+  emit session_.fftAveragingRequested(false);
   const int index = View->AdvOfficeComboBoxFFTWindow->currentIndex();
   const bool ignore = View->HTMLCheckBoxIgnoreExclusionMasks->isChecked();
   eachPanelView(forms_, [&](TFFTViewControls& view) {
@@ -529,11 +531,11 @@ void TFormFFTControls::HTMLRadioButtonPeakIntegratedClick() {
     channel->UpdateHarmonicMarkers();
     channel->UpdateIMDMarkers();
   }
-  const TFormPlotChannel* active = forms_.ActiveChannel();
-  if (active == nullptr)
-    return;
-  forms_.FFT2ToneReadouts->UpdateDisplay(active->Model.FFTStatistics);
-  forms_.FFTReadouts->UpdateDisplay(active->Model.FFTStatistics);
+  // The figures shown are shown again by the method now chosen.
+  if (forms_.TwoToneShown)
+    forms_.FFT2ToneReadouts->UpdateDisplay(forms_.TwoTone);
+  if (forms_.FFTShown)
+    forms_.FFTReadouts->UpdateDisplay(forms_.FFT);
 }
 
 void TFormFFTControls::RecalculateAndRedisplayPlot() {

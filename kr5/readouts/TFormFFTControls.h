@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class Session;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -29,7 +30,9 @@ class TSamplingRateOverrideGroup;
 // refresh of the readouts; units and the override by a switch of the plot.
 class TFormFFTControls : public QWidget {
 public:
-  explicit TFormFFTControls(TPlotReadoutForms& forms);
+  // session: where the forms hear of the program's changes and ask for its
+  // switches.
+  TFormFFTControls(Session& session, TPlotReadoutForms& forms);
   ~TFormFFTControls() override;
   TFormFFTControls(const TFormFFTControls&) = delete;
   TFormFFTControls& operator=(const TFormFFTControls&) = delete;
@@ -125,6 +128,7 @@ private:
   void storeDisplaySwitches();
 
   TPlotReadoutForms& forms_;
+  Session& session_;
   TMyCodeSiteObject* Logger;
   Update PendingUpdate = nullptr;
 };

@@ -1,36 +1,19 @@
 #pragma once
 
-#include "kr5/analysis/TFFTStatistics.h"
-
-#include <QWidget>
-
-class TFFTViewControls;
-class TMyCodeSiteObject;
-class TPlotReadoutForms;
-class TReadoutPanelControls;
-class TSamplingRateOverrideGroup;
-class TToneReadoutGroup;
+#include "kr5/readouts/TFFTReadoutsForm.h"
 
 // "FFT Readouts": the one-tone figures of the channel that reported last,
 // with the plot's shared FFT settings below them. It keeps no figures of its
 // own; every refresh also refreshes the plot's ACPR panel.
-class TFormFFTReadouts : public QWidget {
+class TFormFFTReadouts : public TFFTReadoutsForm {
 public:
-  explicit TFormFFTReadouts(TPlotReadoutForms& forms);
-  ~TFormFFTReadouts() override;
-  TFormFFTReadouts(const TFormFFTReadouts&) = delete;
-  TFormFFTReadouts& operator=(const TFormFFTReadouts&) = delete;
+  // session: where the panel hears of the program's changes and asks for its
+  // switches.
+  TFormFFTReadouts(Session& session, TPlotReadoutForms& forms);
 
-  void UpdateDisplay(const TFFTStatistics& s);
-  void ResetDisplay();
-
-  bool Constructed = false;
   TToneReadoutGroup* Readouts;
-  TFFTViewControls* View;
-  TSamplingRateOverrideGroup* OverrideGroup;
-  TReadoutPanelControls* Controls;
 
-private:
-  TPlotReadoutForms& forms_;
-  TMyCodeSiteObject* Logger;
+protected:
+  void showFigures(const TFFTStatistics& s, bool integrated, bool dBFS) override;
+  void clearFigures() override;
 };

@@ -1,6 +1,7 @@
 #include "kr5/readouts/TFormINLDNLReadouts.h"
 
 #include "kr5/analysis/TINLDNLStatistics.h"
+#include "kr5/channels/PlotTypeTable.h"
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/TMethodLog.h"
 
@@ -35,9 +36,10 @@ TFormINLDNLReadouts::~TFormINLDNLReadouts() { const TMethodLog log(Logger, "TFor
 
 void TFormINLDNLReadouts::UpdateDisplay(const TINLDNLStatistics& statistics, int plotType) {
   const TMethodLog log(Logger, "UpdateDisplay");
-  const bool inl = plotType == 4;
-  LabelMinValueLabel->setText(inl ? QStringLiteral("Min INL:") : QStringLiteral("Min DNL:"));
-  LabelMaxValueLabel->setText(inl ? QStringLiteral("Max INL:") : QStringLiteral("Max DNL:"));
+  // The curve's name: INL for the INL type, DNL for any other.
+  const QString curve = QString::fromLatin1(PlotTypeOf(plotType).Stages.back() == ChainStage::INL ? "INL" : "DNL");
+  LabelMinValueLabel->setText(QStringLiteral("Min %1:").arg(curve));
+  LabelMaxValueLabel->setText(QStringLiteral("Max %1:").arg(curve));
   LabelMinValue->setText(padded("%0.3n", statistics.MinValue) + QStringLiteral(" LSBs"));
   LabelMaxValue->setText(padded("%0.3n", statistics.MaxValue) + QStringLiteral(" LSBs"));
   LabelVin->setText(padded("%0.3n", statistics.CodeRangedBFS) + QStringLiteral(" dBFS"));

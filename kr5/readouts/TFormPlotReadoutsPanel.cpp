@@ -1,5 +1,11 @@
 #include "kr5/readouts/TFormPlotReadoutsPanel.h"
 
+#include "kr5/channels/ModuleLogger.h"
+#include "kr5/channels/PlotTypeTable.h"
+#include "kr5/channels/TFormPlotChannel.h"
+#include "kr5/channels/TPlotContext.h"
+#include "kr5/core/TMethodLog.h"
+#include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/readouts/TFormACPRReadouts.h"
 #include "kr5/readouts/TFormFFT2ToneReadouts.h"
 #include "kr5/readouts/TFormFFTControls.h"
@@ -8,11 +14,6 @@
 #include "kr5/readouts/TFormINLDNLReadouts.h"
 #include "kr5/readouts/TFormTimeDomainReadouts.h"
 #include "kr5/readouts/TPlotReadoutForms.h"
-#include "kr5/channels/ModuleLogger.h"
-#include "kr5/channels/TFormPlotChannel.h"
-#include "kr5/channels/TPlotContext.h"
-#include "kr5/core/TMethodLog.h"
-#include "kr5/core/TMyCodeSiteObject.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -89,13 +90,13 @@ TFormPlotReadoutsPanel::TFormPlotReadoutsPanel(TPlotReadoutForms& forms, QTabWid
   });
   forms_.INLDNLReadouts = new TFormINLDNLReadouts;
   inlDnlSize_ = hosted(forms_.INLDNLReadouts);
-  forms_.FFTControls = new TFormFFTControls(forms_);
+  forms_.FFTControls = new TFormFFTControls(forms_.AppSession, forms_);
   AdvToolPanelControls = toolPanel("AdvToolPanelControls", forms_.FFTControls);
-  forms_.FFTReadouts = new TFormFFTReadouts(forms_);
+  forms_.FFTReadouts = new TFormFFTReadouts(forms_.AppSession, forms_);
   fftSize_ = hosted(forms_.FFTReadouts);
-  forms_.ACPRReadouts = new TFormACPRReadouts(forms_);
+  forms_.ACPRReadouts = new TFormACPRReadouts(forms_.AppSession, forms_);
   AdvToolPanelACPR = toolPanel("AdvToolPanelACPR", forms_.ACPRReadouts);
-  forms_.FFT2ToneReadouts = new TFormFFT2ToneReadouts(forms_);
+  forms_.FFT2ToneReadouts = new TFormFFT2ToneReadouts(forms_.AppSession, forms_);
   twoToneSize_ = hosted(forms_.FFT2ToneReadouts);
 
   if (toolTabs_) {
@@ -132,35 +133,32 @@ TFormPlotReadoutsPanel::~TFormPlotReadoutsPanel() {
 
 void TFormPlotReadoutsPanel::SetPlotType(int plotType) {
   const TMethodLog log(Logger, "SetPlotType");
-  switch (plotType) {
-  case 1:
-    showOnly(forms_.TimeDomainReadouts, timeDomainSize_, QStringLiteral("Time Domain Readouts"), false);
-    break;
-  case 2:
-    showOnly(forms_.FFTReadouts, fftSize_, QStringLiteral("FFT Readouts"), true);
-    break;
-  case 6:
-    showOnly(forms_.FFT2ToneReadouts, twoToneSize_, QStringLiteral("FFT 2-Tone Readouts"), true);
-    break;
-  case 3:
-    showOnly(forms_.HistogramReadouts, histogramSize_, QStringLiteral("Histogram Readouts"), false);
-    break;
-  case 4:
-  case 5:
-    SetINLDNL(plotType);
-    break;
-  default:
+  const PlotTypeRow* row = FindPlotType(plotType);
+  if (row == nullptr) {
     if (Logger)
       Logger->Error("Unknown PlotType");
+    FormResize();
+    return;
+  }
+  const QString caption = QString::fromLatin1(row->ReadoutCaption);
+  switch (row->Readout) {
+  case ReadoutFormId::TimeDomain:
+    showOnly(forms_.TimeDomainReadouts, timeDomainSize_, caption, false);
+    break;
+  case ReadoutFormId::FFT:
+    showOnly(forms_.FFTReadouts, fftSize_, caption, true);
+    break;
+  case ReadoutFormId::TwoToneFFT:
+    showOnly(forms_.FFT2ToneReadouts, twoToneSize_, caption, true);
+    break;
+  case ReadoutFormId::Histogram:
+    showOnly(forms_.HistogramReadouts, histogramSize_, caption, false);
+    break;
+  case ReadoutFormId::INLDNL:
+    showOnly(forms_.INLDNLReadouts, inlDnlSize_, caption, false);
     break;
   }
   FormResize();
-}
-
-void TFormPlotReadoutsPanel::SetINLDNL(int plotType) {
-  const TMethodLog log(Logger, "SetINLDNL");
-  showOnly(forms_.INLDNLReadouts, inlDnlSize_,
-           plotType == 4 ? QStringLiteral("INL Readouts") : QStringLiteral("DNL Readouts"), false);
 }
 
 void TFormPlotReadoutsPanel::showOnly(QWidget* form, QSize size, const QString& caption, bool fftTools) {

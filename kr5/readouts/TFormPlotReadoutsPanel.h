@@ -18,7 +18,6 @@ public:
   ~TFormPlotReadoutsPanel() override;
 
   void SetPlotType(int plotType);
-  void SetINLDNL(int plotType);
   void FormResize();
 
   // The readouts tool panel's caption (its tab's text).

@@ -1,6 +1,9 @@
 #include "kr5/readouts/TPlotReadoutForms.h"
 
 #include "kr5/analysis/ACPRChannelPower.h"
+#include "kr5/channels/TFormPlotChannel.h"
+#include "kr5/channels/TPlotContext.h"
+#include "kr5/channels/TPlotWindowServices.h"
 #include "kr5/readouts/TFormACPRReadouts.h"
 #include "kr5/readouts/TFormFFT2ToneReadouts.h"
 #include "kr5/readouts/TFormFFTControls.h"
@@ -10,25 +13,23 @@
 #include "kr5/readouts/TFormPlotReadoutsPanel.h"
 #include "kr5/readouts/TFormTimeDomainReadouts.h"
 #include "kr5/readouts/TStandaloneReadoutServices.h"
-#include "kr5/channels/TFormPlotChannel.h"
-#include "kr5/channels/TPlotContext.h"
-#include "kr5/channels/TPlotWindowServices.h"
 #include "platform/plot/PlotSurface.h"
 
 namespace {
 
-TReadoutServices& chosen(TReadoutServices* given, std::unique_ptr<TStandaloneReadoutServices>& own) {
+TReadoutServices& chosen(Session& session, TReadoutServices* given, std::unique_ptr<TStandaloneReadoutServices>& own) {
   if (given)
     return *given;
-  own = std::make_unique<TStandaloneReadoutServices>();
+  own = std::make_unique<TStandaloneReadoutServices>(session);
   return *own;
 }
 
 } // namespace
 
-TPlotReadoutForms::TPlotReadoutForms(TPlotContext& context, TReadoutServices* services, bool* fftStatsLogged,
-                                     QTabWidget* toolTabs)
-    : TPlotReadouts(fftStatsLogged), Context(context), Services(chosen(services, ownServices_)) {
+TPlotReadoutForms::TPlotReadoutForms(Session& session, TPlotContext& context, TReadoutServices* services,
+                                     bool* fftStatsLogged, QTabWidget* toolTabs)
+    : TPlotReadouts(fftStatsLogged), AppSession(session), Context(context),
+      Services(chosen(session, services, ownServices_)) {
   Panel = new TFormPlotReadoutsPanel(*this, toolTabs);
 }
 
@@ -52,9 +53,9 @@ void TPlotReadoutForms::UpdateINLDNL(const TINLDNLStatistics& results, int plotT
 void TPlotReadoutForms::UpdateFFT(const FFTStatsSnapshot& snapshot, bool twoTone) {
   TPlotReadouts::UpdateFFT(snapshot, twoTone);
   if (twoTone)
-    FFT2ToneReadouts->UpdateDisplay(snapshot.Statistics);
+    FFT2ToneReadouts->UpdateDisplay(snapshot);
   else
-    FFTReadouts->UpdateDisplay(snapshot.Statistics);
+    FFTReadouts->UpdateDisplay(snapshot);
 }
 
 void TPlotReadoutForms::ResetDisplay() {

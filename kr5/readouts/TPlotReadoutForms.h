@@ -6,6 +6,7 @@
 
 class QTabWidget;
 class QWidget;
+class Session;
 class TFormACPRReadouts;
 class TFormFFT2ToneReadouts;
 class TFormFFTControls;
@@ -25,10 +26,11 @@ struct TPlotContext;
 // readouts panel makes the forms and enters them here.
 class TPlotReadoutForms : public TPlotReadouts {
 public:
-  // services: the program's, or none for a plot made alone (it keeps its
-  // own). toolTabs: the plot's tool tabs, which get the readouts, FFT
-  // controls and ACPR tabs, or none. The context must outlive the record.
-  TPlotReadoutForms(TPlotContext& context, TReadoutServices* services, bool* fftStatsLogged,
+  // session: the plot's way to the top, handed on to the forms. services:
+  // the program's, or none for a plot made alone (it keeps its own).
+  // toolTabs: the plot's tool tabs, which get the readouts, FFT controls and
+  // ACPR tabs, or none. The context must outlive the record.
+  TPlotReadoutForms(Session& session, TPlotContext& context, TReadoutServices* services, bool* fftStatsLogged,
                     QTabWidget* toolTabs = nullptr);
   ~TPlotReadoutForms() override;
 
@@ -44,6 +46,7 @@ public:
   TFormPlotChannel* ActiveChannel() const;
   QWidget* PlotWidget() const;
 
+  Session& AppSession;
   TPlotContext& Context;
 
 private:

@@ -1,9 +1,10 @@
 #include "kr5/readouts/TSamplingRateOverrideGroup.h"
 
-#include "kr5/readouts/ReadoutWidgets.h"
 #include "kr5/channels/TReadoutServices.h"
+#include "kr5/core/Session.h"
 #include "kr5/core/TFrequencyUnits.h"
 #include "kr5/core/UiServices.h"
+#include "kr5/readouts/ReadoutWidgets.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,23 +16,14 @@
 
 namespace {
 
-TMethodCallback overrideCallback(TSamplingRateOverrideGroup* group) {
-  return TMethodCallback::Bind<&TSamplingRateOverrideGroup::SetSamplingRateOverridden>(group);
-}
-TMethodCallback rateCallback(TSamplingRateOverrideGroup* group) {
-  return TMethodCallback::Bind<&TSamplingRateOverrideGroup::SetOverriddenSamplingRate>(group);
-}
-TMethodCallback hardwareCallback(TSamplingRateOverrideGroup* group) {
-  return TMethodCallback::Bind<&TSamplingRateOverrideGroup::HardwareChangedCallback>(group);
-}
 TMethodCallback unitCallback(TSamplingRateOverrideGroup* group) {
   return TMethodCallback::Bind<&TSamplingRateOverrideGroup::SetFreqUnits>(group);
 }
 
 } // namespace
 
-TSamplingRateOverrideGroup::TSamplingRateOverrideGroup(TReadoutServices& services, const QString& overrideCaption,
-                                                       bool unitRadios, QWidget* parent)
+TSamplingRateOverrideGroup::TSamplingRateOverrideGroup(Session& session, TReadoutServices& services,
+                                                       const QString& overrideCaption, bool unitRadios, QWidget* parent)
     : QWidget(parent), services_(services) {
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(0, 0, 0, 0);
@@ -78,18 +70,21 @@ TSamplingRateOverrideGroup::TSamplingRateOverrideGroup(TReadoutServices& service
   connect(AdvGlowButtonReadSamplingRateFromSigGen, &QPushButton::clicked, this,
           &TSamplingRateOverrideGroup::AdvGlowButtonReadSamplingRateFromSigGenClick);
 
-  services_.RegisterSamplingRateOverrideCallback(overrideCallback(this));
-  services_.RegisterOverriddenSamplingRateCallback(rateCallback(this));
-  services_.RegisterHardwareChangedCallback(hardwareCallback(this));
+  connect(&session, &Session::samplingRateOverrideChanged, this,
+          &TSamplingRateOverrideGroup::SetSamplingRateOverridden);
+  connect(&session, &Session::overriddenSamplingRateChanged, this,
+          &TSamplingRateOverrideGroup::SetOverriddenSamplingRate);
+  connect(&session, &Session::hardwareChanged, this, &TSamplingRateOverrideGroup::HardwareChangedCallback);
+  // The group shows the present state from the start.
+  SetSamplingRateOverridden();
+  SetOverriddenSamplingRate();
+  HardwareChangedCallback();
   services_.FrequencyUnits().RegisterFreqUnitCallback(unitCallback(this));
   showRate(services_.OverriddenSamplingRate());
 }
 
 TSamplingRateOverrideGroup::~TSamplingRateOverrideGroup() {
   services_.FrequencyUnits().UnRegisterFreqUnitCallback(unitCallback(this));
-  services_.UnRegisterHardwareChangedCallback(hardwareCallback(this));
-  services_.UnRegisterSamplingRateOverrideCallback(overrideCallback(this));
-  services_.UnRegisterOverriddenSamplingRateCallback(rateCallback(this));
 }
 
 void TSamplingRateOverrideGroup::SwitchOverrideOff() {

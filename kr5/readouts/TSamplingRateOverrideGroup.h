@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class Session;
 class TReadoutServices;
 
 // The sampling-rate override group that every FFT panel of every plot
@@ -22,8 +23,9 @@ class TReadoutServices;
 // than the one it was shown in.
 class TSamplingRateOverrideGroup : public QWidget {
 public:
-  TSamplingRateOverrideGroup(TReadoutServices& services, const QString& overrideCaption, bool unitRadios,
-                             QWidget* parent);
+  // session: where the override's and the hardware's changes are heard.
+  TSamplingRateOverrideGroup(Session& session, TReadoutServices& services, const QString& overrideCaption,
+                             bool unitRadios, QWidget* parent);
   ~TSamplingRateOverrideGroup() override;
   TSamplingRateOverrideGroup(const TSamplingRateOverrideGroup&) = delete;
   TSamplingRateOverrideGroup& operator=(const TSamplingRateOverrideGroup&) = delete;
@@ -37,13 +39,15 @@ public:
   void AdvGlowButtonReadSamplingRateFromHardwareClick();
   void AdvGlowButtonReadSamplingRateFromSigGenClick();
 
-  // Callbacks of the data link, the board manager and the frequency unit.
+  // The override, the overriding rate or the hardware changed; the
+  // frequency unit's callback.
   void SetSamplingRateOverridden();
   void SetOverriddenSamplingRate();
   void HardwareChangedCallback();
   void SetFreqUnits();
 
-  // Runs after either data-link callback (the FFT controls redraw the plot).
+  // Runs after the override or its rate changed (the FFT controls redraw
+  // the plot).
   std::function<void()> RateSettingChanged;
 
   QCheckBox* HTMLCheckBoxOverrideSamplingRate;

@@ -1,20 +1,22 @@
 #include "kr5/readouts/TStandaloneReadoutServices.h"
 
+#include "kr5/core/Session.h"
+
 void TStandaloneReadoutServices::SetSamplingRateOverridden(bool on) {
   if (on == Overridden)
     return;
   Overridden = on;
-  overrideCallbacks_.Notify();
+  emit session_.samplingRateOverrideChanged();
 }
 
 void TStandaloneReadoutServices::SetOverriddenSamplingRate(double rate) {
   if (rate == OverridingRate)
     return;
   OverridingRate = rate;
-  rateCallbacks_.Notify();
+  emit session_.overriddenSamplingRateChanged();
 }
 
 void TStandaloneReadoutServices::HardwareChanged(int adcDevices) {
   ADCDevices = adcDevices;
-  hardwareCallbacks_.Notify();
+  emit session_.hardwareChanged();
 }

@@ -1,9 +1,8 @@
 #include "kr5/shell/NewPlotWindow.h"
 
 #include "kr5/acquisition/TFormADCPanel.h"
-#include "kr5/acquisition/THardware.h"
-#include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotEnvironment.h"
+#include "kr5/channels/import/TImportSettings.h"
 #include "kr5/core/Session.h"
 #include "kr5/plot/PlotWindowFactory.h"
 #include "kr5/shell/TAppPersistence.h"
@@ -46,63 +45,57 @@ TPlotEnvironment PlotEnvironmentFromData() {
   environment.ReadoutServices = TDataReadoutServices::Of(Data);
   environment.DataFolder = Data->DataPath;
   environment.ChannelPath = Data->ChannelPath;
-  environment.SetChannelPath = [](const QString& folder) {
-    if (Data)
-      Data->SetChannelPath(folder);
-  };
   environment.PlotPath = Data->PlotPath;
   environment.ImagePath = Data->ImagePath;
-  environment.SetPlotPath = [](const QString& folder) {
-    if (Data)
-      Data->SetPlotPath(folder);
-  };
-  environment.SetImagePath = [](const QString& folder) {
-    if (Data)
-      Data->SetImagePath(folder);
-  };
   environment.ExportPath = Data->ExportPath;
   environment.QuickAccessPath = Data->QuickAccessPath;
   environment.DataDumpPath = Data->DataDumpPath;
   environment.FFTStatsLogged = &Data->FFTStatsLogged;
   if (Data->Persistence) {
-    environment.MaxHistogramSampleWidth = Data->Persistence->MaxHistogramSampleWidth;
-    environment.ReadChannelImportFileName = [](int plot, int channel) {
-      return Data && Data->Persistence ? Data->Persistence->ReadChannelImportFileName(plot, channel) : QString();
-    };
-    environment.WriteChannelImportFileName = [](int plot, int channel, const QString& fileName) {
-      if (Data && Data->Persistence)
-        Data->Persistence->WriteChannelImportFileName(plot, channel, fileName);
-    };
     const TAppPersistence& settings = *Data->Persistence;
+    environment.MaxHistogramSampleWidth = settings.MaxHistogramSampleWidth;
     environment.PrintBackgroundColor = settings.PlotPrintBackgroundColor;
     environment.PrintGridColor = settings.PlotPrintGridColor;
     environment.PrintChannelColors = {settings.PlotPrintChannel1Color, settings.PlotPrintChannel2Color,
                                       settings.PlotPrintChannel3Color, settings.PlotPrintChannel4Color};
   }
-  if (Data->Hardware) {
-    environment.RegisterHardwareChangedCallback = [](const TMethodCallback& callback) {
-      if (Data && Data->Hardware)
-        Data->Hardware->RegisterHardwareChangedCallback(false, callback);
-    };
-    environment.UnRegisterHardwareChangedCallback = [](const TMethodCallback& callback) {
-      if (Data && Data->Hardware)
-        Data->Hardware->UnRegisterHardwareChangedCallback(callback);
-    };
-    environment.DACDeviceCount = [] { return Data && Data->Hardware ? Data->Hardware->DACDeviceCount : 0; };
-  }
-  environment.ReadImportSettings = [] {
-    TImportSettings settings;
+  return environment;
+}
+
+void ConnectPlotRequests(Session& session) {
+  QObject::connect(&session, &Session::channelFolderChosen, &session, [](const QString& folder) {
+    if (Data)
+      Data->SetChannelPath(folder);
+  });
+  QObject::connect(&session, &Session::plotFolderChosen, &session, [](const QString& folder) {
+    if (Data)
+      Data->SetPlotPath(folder);
+  });
+  QObject::connect(&session, &Session::imageFolderChosen, &session, [](const QString& folder) {
+    if (Data)
+      Data->SetImagePath(folder);
+  });
+  QObject::connect(&session, &Session::channelImportFileRequested, &session,
+                   [](int plot, int channel, QString* fileName) {
+                     if (Data && Data->Persistence)
+                       *fileName = Data->Persistence->ReadChannelImportFileName(plot, channel);
+                   });
+  QObject::connect(&session, &Session::channelImportFileChosen, &session,
+                   [](int plot, int channel, const QString& fileName) {
+                     if (Data && Data->Persistence)
+                       Data->Persistence->WriteChannelImportFileName(plot, channel, fileName);
+                   });
+  QObject::connect(&session, &Session::importSettingsRequested, &session, [](TImportSettings* settings) {
     if (Data == nullptr)
-      return settings;
-    settings.DataFolder = Data->DataPath;
-    settings.ImportPath = Data->ImportPath;
-    settings.ImportFilePath = Data->ImportFile;
-    settings.SampleWidth = Data->ImportFileSampleWidth;
-    settings.SamplingRate = Data->ImportFileSamplingRate;
-    settings.TwosComplement = Data->ImportFile2sComplement;
-    return settings;
-  };
-  environment.WriteImportSettings = [](const TImportSettings& settings) {
+      return;
+    settings->DataFolder = Data->DataPath;
+    settings->ImportPath = Data->ImportPath;
+    settings->ImportFilePath = Data->ImportFile;
+    settings->SampleWidth = Data->ImportFileSampleWidth;
+    settings->SamplingRate = Data->ImportFileSamplingRate;
+    settings->TwosComplement = Data->ImportFile2sComplement;
+  });
+  QObject::connect(&session, &Session::importSettingsChosen, &session, [](const TImportSettings& settings) {
     if (Data == nullptr)
       return;
     // A non-interactive import has no folder of its own: the setting stays.
@@ -112,23 +105,17 @@ TPlotEnvironment PlotEnvironmentFromData() {
     Data->ImportFileSampleWidth = settings.SampleWidth;
     Data->ImportFileSamplingRate = settings.SamplingRate;
     Data->ImportFile2sComplement = settings.TwosComplement;
-  };
-  environment.ImportChannelFile = [](TFormPlotChannel& channel, const QString& fileName) { channel.Import(fileName); };
-  // The plot window's news reaches the top through the Session.
-  environment.StopContinuousAcquisition = [] {
-    if (Data && Data->AppSession)
-      emit Data->AppSession->continuousModeRequested(false);
-  };
-  environment.AnalysisBusy = [](bool busy) {
-    if (Data && Data->AppSession)
-      emit Data->AppSession->analysisBusyChanged(busy);
-  };
-  environment.ShowAlert = [](const QString& text) {
+  });
+  QObject::connect(&session, &Session::alertRequested, &session, [](const QString& text) {
     if (Data && Data->MessageForm)
       Data->MessageForm->ShowAlert(text);
-  };
+  });
+  QObject::connect(&session, &Session::fftAverageCountRequested, &session, [](int* count) {
+    if (Data && Data->Persistence)
+      *count = Data->Persistence->AverageBufferCount;
+  });
   // Switched off quietly: the plots keep the averaging they have.
-  environment.AllowFFTAveraging = [](bool allowed) {
+  QObject::connect(&session, &Session::fftAveragingAllowed, &session, [](bool allowed) {
     if (Data == nullptr)
       return;
     if (Data->MainForm) {
@@ -142,18 +129,9 @@ TPlotEnvironment PlotEnvironmentFromData() {
       box->setChecked(false);
       box->setEnabled(allowed);
     }
-  };
-  environment.ShowNotice = [](const QString& text) {
-    if (Data && Data->MessageForm)
-      Data->MessageForm->ShowAlert(text.toHtmlEscaped());
-  };
-  environment.PlotDestroyed = [](TPlotInfo* plot) {
-    if (Data && Data->AppSession)
-      emit Data->AppSession->plotDestroyed(plot);
-  };
-  return environment;
+  });
 }
 
 TFormPlot* CreateNewPlotWindow(TPlotInfo* info, int plotType, QWidget* parent, int destinationChannel) {
-  return CreatePlotWindow(info, plotType, PlotEnvironmentFromData(), parent, destinationChannel);
+  return CreatePlotWindow(*Data->AppSession, info, plotType, PlotEnvironmentFromData(), parent, destinationChannel);
 }

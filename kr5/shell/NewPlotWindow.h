@@ -1,13 +1,19 @@
 #pragma once
 
 class QWidget;
+class Session;
 class TFormPlot;
 struct TPlotEnvironment;
 struct TPlotInfo;
 
 // The plot windows' view of the program: the data module's data link,
-// folders and settings and the main window's commands.
+// folders and settings.
 TPlotEnvironment PlotEnvironmentFromData();
+
+// Answers the plots', channels' and readouts' news and questions on the
+// session from the data module: folders, import settings, alerts, the
+// averaging switches and count. Once per session.
+void ConnectPlotRequests(Session& session);
 
 // Creates a plot window of the plot type (1 time domain, 2 FFT, 3 histogram,
 // 4 INL, 5 DNL, 6 two-tone FFT) for the record, fed by the data module's

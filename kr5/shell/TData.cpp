@@ -2,10 +2,6 @@
 
 #include "kr5/acquisition/TFormDLLLoad.h"
 #include "kr5/acquisition/TFormMessageTarget.h"
-#include "kr5/shell/TAppPersistence.h"
-#include "kr5/shell/TSLDataLink.h"
-#include "kr5/shell/TSetDockSiteState.h"
-#include "kr5/shell/report/ProblemReportActions.h"
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/CommonUtilitySystem.h"
 #include "kr5/core/DumpNumericData.h"
@@ -17,6 +13,11 @@
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
 #include "kr5/core/Utility.h"
+#include "kr5/shell/NewPlotWindow.h"
+#include "kr5/shell/TAppPersistence.h"
+#include "kr5/shell/TSLDataLink.h"
+#include "kr5/shell/TSetDockSiteState.h"
+#include "kr5/shell/report/ProblemReportActions.h"
 #include "platform/sys/RegularFile.h"
 
 #include <QCoreApplication>
@@ -261,6 +262,13 @@ void TData::construct() {
   Persistence = new TAppPersistence();
   RegisterProblemReportHandler(*this);
   DataLink = new TSLDataLink();
+  // The readout panels of every plot hear the data link's override through
+  // the Session.
+  QObject::connect(DataLink, &TSLDataLink::samplingRateOverrideChanged, AppSession,
+                   &Session::samplingRateOverrideChanged);
+  QObject::connect(DataLink, &TSLDataLink::overriddenSamplingRateChanged, AppSession,
+                   &Session::overriddenSamplingRateChanged);
+  ConnectPlotRequests(*AppSession);
   // A captured block enters the processing graph through the data link; the
   // statistics logs write once per block.
   QObject::connect(AppSession, &Session::blockCaptured, AppSession,
@@ -430,7 +438,7 @@ void TData::DLLDebugModeCallback(bool on) {
 }
 
 // Runs inside the logging of an error, so it logs nothing itself.
-void TData::ErrorLoggedCallback() { PostToMessageTarget(WM_USER_CONTINUOUS_CAPTURE_STOPPED); }
+void TData::ErrorLoggedCallback() { PostToMessageTarget(kErrorLoggedEvent); }
 
 bool TData::PostToMessageTarget(QEvent::Type message) {
   const std::lock_guard lock(messageTargetMutex_);

@@ -15,9 +15,7 @@ TReadoutServices* TDataReadoutServices::Of(TData* data) {
   return new TDataReadoutServices(*data);
 }
 
-TDataReadoutServices::TDataReadoutServices(TData& data) : QObject(data.AppSession), data_(data) {
-  connect(data_.AppSession, &Session::hardwareChanged, this, [this] { hardwareCallbacks_.Notify(); });
-}
+TDataReadoutServices::TDataReadoutServices(TData& data) : QObject(data.AppSession), data_(data) {}
 
 TFFTSectionSettings TDataReadoutServices::ReadFFTSettings() const {
   TFFTSectionSettings s;
@@ -93,37 +91,8 @@ void TDataReadoutServices::SetOverriddenSamplingRate(double rate) {
   if (data_.DataLink)
     data_.DataLink->SetOverriddenSamplingRate(rate);
 }
-void TDataReadoutServices::RegisterSamplingRateOverrideCallback(const TMethodCallback& callback) {
-  if (data_.DataLink)
-    data_.DataLink->RegisterSamplingRateOverrideCallback(callback);
-}
-void TDataReadoutServices::UnRegisterSamplingRateOverrideCallback(const TMethodCallback& callback) {
-  if (data_.DataLink)
-    data_.DataLink->UnRegisterSamplingRateOverrideCallback(callback);
-}
-void TDataReadoutServices::RegisterOverriddenSamplingRateCallback(const TMethodCallback& callback) {
-  if (data_.DataLink)
-    data_.DataLink->RegisterOverriddenSamplingRateCallback(callback);
-}
-void TDataReadoutServices::UnRegisterOverriddenSamplingRateCallback(const TMethodCallback& callback) {
-  if (data_.DataLink)
-    data_.DataLink->UnRegisterOverriddenSamplingRateCallback(callback);
-}
-
 TFrequencyUnits& TDataReadoutServices::FrequencyUnits() { return *data_.FreqUnits; }
 
 int TDataReadoutServices::ADCDeviceCount() const { return data_.Hardware ? data_.Hardware->ADCDeviceCount : 0; }
 
-void TDataReadoutServices::RegisterHardwareChangedCallback(const TMethodCallback& callback) {
-  hardwareCallbacks_.Register(callback);
-}
-void TDataReadoutServices::UnRegisterHardwareChangedCallback(const TMethodCallback& callback) {
-  hardwareCallbacks_.UnRegister(callback);
-}
-
 bool TDataReadoutServices::StartUpComplete() const { return data_.MainForm && data_.MainForm->Constructed; }
-
-void TDataReadoutServices::SetFFTAveraging(bool on) {
-  if (data_.AppSession)
-    emit data_.AppSession->fftAveragingRequested(on);
-}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "kr5/channels/TReadoutServices.h"
-#include "kr5/core/TMethodCallbackList.h"
 
 #include <QObject>
 
@@ -10,9 +9,9 @@ class TData;
 
 // The program as the plots' FFT controls and readout panels see it: the
 // settings object's "FFT Section", the data link's sampling rates and
-// override, the frequency unit, the board manager's ADC devices, the
-// Session's hardware changes and the main window's start-up and averaging.
-// A child of the data module's Session, so it goes with the data module.
+// override, the frequency unit, the board manager's ADC devices and the main
+// window's start-up. A child of the data module's Session, so it goes with
+// the data module.
 class TDataReadoutServices : public QObject, public TReadoutServices {
 public:
   // The data module's services, made at the first call; none while it has
@@ -29,23 +28,15 @@ public:
   double OverriddenSamplingRate() const override;
   void SetSamplingRateOverridden(bool on) override;
   void SetOverriddenSamplingRate(double rate) override;
-  void RegisterSamplingRateOverrideCallback(const TMethodCallback& callback) override;
-  void UnRegisterSamplingRateOverrideCallback(const TMethodCallback& callback) override;
-  void RegisterOverriddenSamplingRateCallback(const TMethodCallback& callback) override;
-  void UnRegisterOverriddenSamplingRateCallback(const TMethodCallback& callback) override;
 
   TFrequencyUnits& FrequencyUnits() override;
 
   int ADCDeviceCount() const override;
-  void RegisterHardwareChangedCallback(const TMethodCallback& callback) override;
-  void UnRegisterHardwareChangedCallback(const TMethodCallback& callback) override;
 
   bool StartUpComplete() const override;
-  void SetFFTAveraging(bool on) override;
 
 private:
   explicit TDataReadoutServices(TData& data);
 
   TData& data_;
-  TMethodCallbackList hardwareCallbacks_;
 };

@@ -5,9 +5,9 @@
 #include "kr5/core/FormCodeSite.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
+#include "kr5/routing/TFormRoutingPanel.h"
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
-#include "kr5/routing/TFormRoutingPanel.h"
 
 namespace {
 
@@ -152,17 +152,7 @@ void TSLDataLink::SetSamplingRateOverridden(bool on) {
   if (on == SamplingRateOverridden)
     return;
   SamplingRateOverridden = on;
-  SamplingRateOverrideCallbacks.Notify();
-}
-
-void TSLDataLink::RegisterSamplingRateOverrideCallback(const TSamplingRateOverrideCallback& callback) {
-  const TMethodLog log(Logger, "TSLDataLink::RegisterSamplingRateOverrideCallback");
-  SamplingRateOverrideCallbacks.Register(callback);
-}
-
-void TSLDataLink::UnRegisterSamplingRateOverrideCallback(const TSamplingRateOverrideCallback& callback) {
-  const TMethodLog log(Logger, "TSLDataLink::UnRegisterSamplingRateOverrideCallback");
-  SamplingRateOverrideCallbacks.UnRegister(callback);
+  emit samplingRateOverrideChanged();
 }
 
 void TSLDataLink::SetOverriddenSamplingRate(double rate) {
@@ -171,15 +161,5 @@ void TSLDataLink::SetOverriddenSamplingRate(double rate) {
   if (rate == OverriddenSamplingRate)
     return;
   OverriddenSamplingRate = rate;
-  OverriddenSamplingRateCallbacks.Notify();
-}
-
-void TSLDataLink::RegisterOverriddenSamplingRateCallback(const TSamplingRateOverrideCallback& callback) {
-  const TMethodLog log(Logger, "TSLDataLink::RegisterOverriddenSamplingRateCallback");
-  OverriddenSamplingRateCallbacks.Register(callback);
-}
-
-void TSLDataLink::UnRegisterOverriddenSamplingRateCallback(const TSamplingRateOverrideCallback& callback) {
-  const TMethodLog log(Logger, "TSLDataLink::UnRegisterOverriddenSamplingRateCallback");
-  OverriddenSamplingRateCallbacks.UnRegister(callback);
+  emit overriddenSamplingRateChanged();
 }

@@ -1,23 +1,20 @@
 #pragma once
 
-#include "kr5/core/TMethodCallback.h"
-#include "kr5/core/TMethodCallbackList.h"
 #include "kr5/core/TSignalSourceState.h"
 #include "platform/dataflow/SampleStage.h"
 
+#include <QObject>
+
 class TMyCodeSiteObject;
 struct TADCChannelInfo;
-
-// Called when the sampling-rate override or the overriding rate changed; the
-// callee reads the data link's public members.
-using TSamplingRateOverrideCallback = TMethodCallback;
 
 // The one object that tells every unit of KR5 where the samples come from and
 // how to read them: the data source, the sample width and sampling rate of
 // each source, the user's sampling-rate override and the number of channels
 // the source delivers together. It reads the generator bank settings, the
 // board manager and the settings object through the data module.
-class TSLDataLink : public TSignalSourceState {
+class TSLDataLink : public QObject, public TSignalSourceState {
+  Q_OBJECT
 public:
   // Fall-backs when a source cannot tell its width or rate.
   static constexpr int DefaultSampleWidth = 14;
@@ -39,12 +36,10 @@ public:
   double GetHWSamplingRate() const;
   double GetSGSamplingRate() const;
 
+  // Each emits its signal only when the value changes (a NaN rate always
+  // counts as a change).
   void SetSamplingRateOverridden(bool on);
-  void RegisterSamplingRateOverrideCallback(const TSamplingRateOverrideCallback& callback);
-  void UnRegisterSamplingRateOverrideCallback(const TSamplingRateOverrideCallback& callback);
   void SetOverriddenSamplingRate(double rate);
-  void RegisterOverriddenSamplingRateCallback(const TSamplingRateOverrideCallback& callback);
-  void UnRegisterOverriddenSamplingRateCallback(const TSamplingRateOverrideCallback& callback);
 
   // Where sample blocks enter the processing graph: the generator panel links
   // its output to the input, the active channel links its raw-data input to
@@ -62,11 +57,14 @@ public:
   bool SamplingRateOverridden = false;
   double OverriddenSamplingRate = DefaultSamplingRate;
 
+signals:
+  // The listener reads the data link's public members.
+  void samplingRateOverrideChanged();
+  void overriddenSamplingRateChanged();
+
 private:
   double applyOverride(double rate) const;
   const TADCChannelInfo* selectedADCChannel() const;
 
-  TMethodCallbackList SamplingRateOverrideCallbacks;
-  TMethodCallbackList OverriddenSamplingRateCallbacks;
   TMyCodeSiteObject* Logger;
 };

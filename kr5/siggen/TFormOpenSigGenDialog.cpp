@@ -1,5 +1,6 @@
 #include "kr5/siggen/TFormOpenSigGenDialog.h"
 
+#include "kr5/channels/DataFolderPicker.h"
 #include "kr5/channels/DataFolders.h"
 #include "kr5/channels/ModuleLogger.h"
 #include "kr5/core/DataFileItems.h"
@@ -11,8 +12,6 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -20,28 +19,27 @@
 
 TFormOpenSigGenDialog::TFormOpenSigGenDialog(QWidget* owner, std::function<QString()> sigGenFolder,
                                              std::function<void(const QString&)> setFolder, const QString& dataFolder)
-    : QDialog(owner), folder_(std::move(sigGenFolder)), setFolder_(std::move(setFolder)),
-      dataFolder_(WithSlash(dataFolder)) {
+    : QDialog(owner), folder_(std::move(sigGenFolder)), setFolder_(std::move(setFolder)) {
   Logger = ObtainModuleLogger("TFormOpenSigGenDialog", "Open SigGen Data Module", 0xAB00D6);
   if (Logger)
     Logger->Info(QStringLiteral("TFormOpenSigGenDialog constructor"));
   setWindowTitle(QStringLiteral("Load Signal Generator Data"));
   resize(783, 381);
   auto* layout = new QVBoxLayout(this);
-  auto* path = new QHBoxLayout;
-  LabelPath = new QLabel(QStringLiteral("SG Data Path:"));
-  AdvEditPath = new QLineEdit;
-  AdvEditPath->setReadOnly(true);
-  AdvEditPath->setFocusPolicy(Qt::NoFocus);
-  AdvGlowButtonSelectDirectory = new QPushButton(QStringLiteral("..."));
-  AdvGlowButtonSelectDirectory->setToolTip(QStringLiteral("Select the Signal Generator Data directory"));
-  AdvGlowButtonSelectDefaultDirectory = new QPushButton(QStringLiteral("Default"));
-  AdvGlowButtonSelectDefaultDirectory->setToolTip(QStringLiteral("Select the default Signal Generator Data directory"));
-  path->addWidget(LabelPath);
-  path->addWidget(AdvEditPath, 1);
-  path->addWidget(AdvGlowButtonSelectDirectory);
-  path->addWidget(AdvGlowButtonSelectDefaultDirectory);
-  layout->addLayout(path);
+  folderRow_ = new DataFolderPicker(this,
+                                    {.label = QStringLiteral("SG Data Path:"),
+                                     .caption = QStringLiteral("Select the Signal Generator Data directory"),
+                                     .selectTip = QStringLiteral("Select the Signal Generator Data directory"),
+                                     .defaultTip = QStringLiteral("Select the default Signal Generator Data directory"),
+                                     .folderName = QString(),
+                                     .selectName = QString(),
+                                     .typed = false},
+                                    WithSlash(dataFolder) + QStringLiteral("SigGenData/"));
+  LabelPath = folderRow_->label;
+  AdvEditPath = folderRow_->edit;
+  AdvGlowButtonSelectDirectory = folderRow_->selectButton;
+  AdvGlowButtonSelectDefaultDirectory = folderRow_->defaultButton;
+  layout->addWidget(folderRow_);
   auto* lists = new QHBoxLayout;
   AdvOutlookList = new QTreeWidget;
   AdvOutlookList->setColumnCount(2);
@@ -75,7 +73,7 @@ TFormOpenSigGenDialog::TFormOpenSigGenDialog(QWidget* owner, std::function<QStri
   connect(AdvOutlookList, &QTreeWidget::itemDoubleClicked, this,
           [this](QTreeWidgetItem* item) { AdvOutlookListItemDblClick(item); });
 
-  AdvEditPath->setText(folder());
+  folderRow_->showFolder(folder());
   PopulateLists();
   PopulateOutlookList();
 }
@@ -145,7 +143,7 @@ void TFormOpenSigGenDialog::AdvOutlookListItemDblClick(QTreeWidgetItem* item) {
 void TFormOpenSigGenDialog::refill(const QString& newFolder) {
   if (setFolder_)
     setFolder_(WithSlash(newFolder));
-  AdvEditPath->setText(folder());
+  folderRow_->showFolder(folder());
   AdvOutlookList->clear();
   RichEdit->clear();
   // What was selected lies in the old folder.
@@ -157,12 +155,12 @@ void TFormOpenSigGenDialog::refill(const QString& newFolder) {
 
 void TFormOpenSigGenDialog::AdvGlowButtonSelectDirectoryClick() {
   const TMethodLog log(Logger, "AdvGlowButtonSelectDirectoryClick");
-  const QString chosen = ChooseFolder(this, QStringLiteral("Select the Signal Generator Data directory"), folder());
+  const QString chosen = folderRow_->pickFolder();
   if (!chosen.isEmpty())
     refill(chosen);
 }
 
 void TFormOpenSigGenDialog::AdvGlowButtonSelectDefaultDirectoryClick() {
   const TMethodLog log(Logger, "AdvGlowButtonSelectDefaultDirectoryClick");
-  refill(dataFolder_ + QStringLiteral("SigGenData/"));
+  refill(folderRow_->defaultFolder());
 }

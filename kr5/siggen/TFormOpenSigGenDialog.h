@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class DataFolderPicker;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -58,6 +59,6 @@ private:
 
   std::function<QString()> folder_;
   std::function<void(const QString&)> setFolder_;
-  QString dataFolder_;
+  DataFolderPicker* folderRow_ = nullptr;
   TMyCodeSiteObject* Logger = nullptr;
 };

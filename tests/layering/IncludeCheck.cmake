@@ -1,7 +1,8 @@
 # Runs the include check over one small tree per case, in a temporary
 # folder, and compares the outcome: an include of the library's own folder or
 # of a lower layer passes; one that points up or sideways, or out of its
-# deliverable's reach, stops with file, line and include.
+# deliverable's reach, or that climbs with ../, stops with file, line and
+# include. Angle brackets reach project headers as quotes do.
 cmake_minimum_required(VERSION 3.25)
 
 if(DEFINED ENV{TMPDIR})
@@ -20,7 +21,8 @@ set(headers kr5/core/C.h kr5/core/plot/P.h kr5/core/sub/X.h kr5/analysis/A.h kr5
             platform/log/L.h platform/ui/U.h krdll/api/Api.h krdll/log/Debug.h)
 
 # Each case: its name, the source file, its includes (comma-separated, from
-# its second line on) and the message expected ("" for a tree that passes).
+# its second line on; one written <so> is included with angle brackets) and
+# the message expected ("" for a tree that passes).
 set(cases
   "downward|kr5/analysis/A.cpp|kr5/core/C.h,kr5/core/plot/P.h,platform/log/L.h,krdll/api/Api.h|"
   "own folder, its subfolder and a bare name beside|kr5/core/C.cpp|kr5/core/C.h,kr5/core/sub/X.h,C.h|"
@@ -30,7 +32,12 @@ set(cases
   "sideways|platform/log/L.cpp|platform/ui/U.h|platform/log/L.cpp:2: #include \"platform/ui/U.h\": kr_platform_ui \\(layer 1\\) from kr_platform_log \\(layer 1\\)"
   "program into the board library beyond its api|kr5/analysis/A.cpp|krdll/api/Api.h,krdll/log/Debug.h|kr5/analysis/A.cpp:3: #include \"krdll/log/Debug.h\": kr5/ may include only"
   "board library into the program|krdll/log/Debug.cpp|kr5/core/C.h|krdll/log/Debug.cpp:2: #include \"kr5/core/C.h\": krdll/ may include only"
-  "platform into the board library|platform/log/L.cpp|krdll/api/Api.h|platform/log/L.cpp:2: #include \"krdll/api/Api.h\": platform/ may include only")
+  "platform into the board library|platform/log/L.cpp|krdll/api/Api.h|platform/log/L.cpp:2: #include \"krdll/api/Api.h\": platform/ may include only"
+  "angle brackets downward and system headers|kr5/analysis/A.cpp|<kr5/core/C.h>,<vector>,<QString>|"
+  "angle brackets upward|kr5/core/C.cpp|<vector>,<kr5/shell/S.h>|kr5/core/C.cpp:3: #include <kr5/shell/S.h>: kr_shell \\(layer 20\\) from kr_core \\(layer 10\\)"
+  "../ into a lower layer|kr5/analysis/A.cpp|../core/C.h|kr5/analysis/A.cpp:2: #include \"../core/C.h\": write includes from the project root, without ../"
+  "../ within its own library|kr5/core/sub/X.h|kr5/core/C.h,../C.h|kr5/core/sub/X.h:3: #include \"../C.h\": write includes from the project root"
+  "../ in angle brackets|kr5/shell/S.cpp|<../core/C.h>|kr5/shell/S.cpp:2: #include <../core/C.h>: write includes from the project root")
 
 set(failures)
 set(index 0)
@@ -48,7 +55,11 @@ foreach(case IN LISTS cases)
   string(REPLACE "," ";" includes "${includes}")
   set(text "// one case of the include check\n")
   foreach(include IN LISTS includes)
-    string(APPEND text "#include \"${include}\"\n")
+    if(include MATCHES "^<")
+      string(APPEND text "#include ${include}\n")
+    else()
+      string(APPEND text "#include \"${include}\"\n")
+    endif()
   endforeach()
   file(WRITE ${dir}/${source} "${text}")
   file(WRITE ${dir}/check.cmake "cmake_minimum_required(VERSION 3.25)

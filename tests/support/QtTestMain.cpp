@@ -1,3 +1,4 @@
+#include "tests/support/ProgramResult.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
@@ -18,5 +19,5 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return kr::test::programResult(RUN_ALL_TESTS());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kr5/channels/PlotTypeTable.h"
 #include "kr5/channels/TFFTControlSettings.h"
 
 #include <QColor>
@@ -21,7 +22,7 @@ struct ChannelMarkView {
   QColor BandColor;
   double BinWidth = 0.0;
 
-  bool Spectrum() const { return PlotType == 2 || PlotType == 6; }
+  bool Spectrum() const { return PlotTypeOf(PlotType).Spectrum(); }
 };
 
 ChannelMarkView MarkViewOf(const TFormPlotChannel& channel);

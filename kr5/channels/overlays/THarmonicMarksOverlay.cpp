@@ -1,4 +1,5 @@
 #include "kr5/channels/overlays/THarmonicMarksOverlay.h"
+#include "kr5/channels/PlotTypeTable.h"
 
 #include "kr5/channels/TChannelModel.h"
 #include "kr5/channels/overlays/ChannelMarkView.h"
@@ -60,7 +61,7 @@ void THarmonicMarksOverlay::Update(const TChannelModel& model) {
   if (view.Spectrum() && view.Settings.DisplayHarmonicLabels && view.Shown && view.HasPoints) {
     const TFFTStatistics& s = model.FFTStatistics;
     const bool integrated = view.Settings.Integrated;
-    const bool twoTone = view.PlotType == 6;
+    const bool twoTone = PlotTypeOf(view.PlotType).TwoTone;
     const bool frequency = view.Settings.XAxisFrequency;
     const auto& values1 = integrated ? s.IntegratedHarmonics : s.PeakHarmonics;
     const auto& values2 = integrated ? s.IntegratedHarmonics2 : s.PeakHarmonics2;

@@ -1,4 +1,5 @@
 #include "kr5/channels/overlays/TIMDMarksOverlay.h"
+#include "kr5/channels/PlotTypeTable.h"
 
 #include "kr5/channels/TChannelModel.h"
 #include "kr5/channels/overlays/ChannelMarkView.h"
@@ -34,7 +35,7 @@ void TIMDMarksOverlay::Update(const TChannelModel& model) {
   if (plot_ == nullptr)
     return;
   const ChannelMarkView view = MarkViewOf(channel_);
-  const bool twoTone = view.PlotType == 6 && view.Shown;
+  const bool twoTone = PlotTypeOf(view.PlotType).TwoTone && view.Shown;
   const bool show2 = twoTone && view.Settings.Display2ndOrderIMD;
   const bool show3 = twoTone && view.Settings.Display3rdOrderIMD;
   plot_->BeginUpdate();

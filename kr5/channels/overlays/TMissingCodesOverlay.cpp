@@ -1,4 +1,5 @@
 #include "kr5/channels/overlays/TMissingCodesOverlay.h"
+#include "kr5/channels/PlotTypeTable.h"
 
 #include "kr5/channels/TChannelModel.h"
 #include "kr5/channels/TFormPlotChannel.h"
@@ -77,7 +78,8 @@ void TMissingCodesOverlay::Rebuild(const TChannelModel& model) {
 void TMissingCodesOverlay::Update(const TChannelModel&) {
   const ChannelMarkView view = MarkViewOf(channel_);
   const TPlotReadouts* readouts = channel_.PlotContext->Readouts;
-  SetShown(view.PlotType == 3 && view.Shown && readouts && readouts->DisplayMissingCodes);
+  SetShown(PlotTypeOf(view.PlotType).Data == PlotDataKind::CodeCounts && view.Shown && readouts &&
+           readouts->DisplayMissingCodes);
 }
 
 void TMissingCodesOverlay::SetShown(bool shown) {

@@ -86,7 +86,7 @@ TPlotInfo* MainPlots::CreateNewPlot(int plotDataType, const QString& plotFile) {
   dock->setWidget(plot);
   connect(plot, &QWidget::windowTitleChanged, dock, &QDockWidget::setWindowTitle);
   // The plot's own close: it no longer tells its end from its destructor.
-  connect(plot->ActionClosePlot, &QAction::triggered, this, [this, info] {
+  connect(plot, &TFormPlot::closeRequested, this, [this, info] {
     QTimer::singleShot(0, this, [this, info] {
       if (DockOf(info) == nullptr)
         return;
@@ -284,7 +284,7 @@ bool MainPlots::eventFilter(QObject* watched, QEvent* event) {
       for (const auto& [info, known] : docks_)
         if (known == dock) {
           event->ignore();
-          QMetaObject::invokeMethod(info->Plot->ActionClosePlot, &QAction::trigger, Qt::QueuedConnection);
+          QMetaObject::invokeMethod(info->Plot->Action("ActionClosePlot"), &QAction::trigger, Qt::QueuedConnection);
           return true;
         }
   } else if (event->type() == QEvent::MouseButtonPress) {

@@ -39,8 +39,8 @@ bool takesText(const QWidget* widget) {
 }
 
 void showAsFFT(TFormPlot& plot) {
-  if (!plot.ActionFFT->isChecked())
-    plot.ActionFFT->trigger();
+  if (QAction* fft = plot.Action("ActionFFT"); !fft->isChecked())
+    fft->trigger();
 }
 
 } // namespace
@@ -98,8 +98,7 @@ void TFormMain::QuickLoad() {
     return;
   }
   TFormPlot& plot = *plots_->CreateNewPlot(0)->Plot;
-  if (plot.Environment.ImportChannelFile)
-    plot.Environment.ImportChannelFile(*plot.Channels.front(), file);
+  plot.Channels.front()->Import(file);
   showAsFFT(plot);
 }
 

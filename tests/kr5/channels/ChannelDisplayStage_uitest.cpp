@@ -29,7 +29,7 @@ struct RecordingPlot : PlotFixture {
   explicit RecordingPlot(int plotType) {
     auto recording = std::make_unique<RecordingReadouts>();
     readouts = recording.get();
-    plot = std::make_unique<TFormPlot>(nullptr, &info, environment, std::move(recording));
+    plot = std::make_unique<TFormPlot>(nullptr, session, &info, environment, std::move(recording));
     plot->SetPlotType(plotType);
     plot->Connect(1);
   }

@@ -19,8 +19,8 @@ std::vector<double> Hits(int first, int last, int hits, const std::vector<int>& 
 // A 12-bit histogram plot on channel 1, its notices recorded.
 struct HistogramPlot : PlotFixture {
   explicit HistogramPlot(int plotType = 3) : PlotFixture(plotType) {
-    environment.ShowNotice = [this](const QString& text) { notices << text; };
-    plot = std::make_unique<TFormPlot>(nullptr, &info, environment);
+    QObject::connect(&session, &Session::alertRequested, [this](const QString& text) { notices << text; });
+    plot = std::make_unique<TFormPlot>(nullptr, session, &info, environment);
     plot->SetPlotType(plotType);
     plot->Connect(1);
   }
@@ -123,7 +123,7 @@ TEST(HistogramMarks, NarrowLinearityRangeIsNoticedOnceAndStillDrawn) {
 TEST(HistogramMarks, SamplesWiderThanTheHistogramLimitAreRefused) {
   HistogramPlot f;
   f.environment.MaxHistogramSampleWidth = 10;
-  f.plot = std::make_unique<TFormPlot>(nullptr, &f.info, f.environment);
+  f.plot = std::make_unique<TFormPlot>(nullptr, f.session, &f.info, f.environment);
   f.plot->SetPlotType(3);
   f.plot->Connect(1);
   f.link.Send(Hits(0, 4095, 1));

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "kr5/channels/TChannelDataLink.h"
-#include "kr5/channels/TFFTControlSettings.h"
 #include "kr5/channels/TChannelRow.h"
+#include "kr5/channels/TFFTControlSettings.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/channels/TPlotInfo.h"
+#include "kr5/core/Session.h"
 #include "kr5/plot/PlotWindowFactory.h"
 #include "kr5/plot/TFormPlot.h"
 #include "platform/dataflow/RealBuffer.h"
@@ -71,10 +72,10 @@ struct PlotFixture {
     environment.PlotPath = environment.ChannelPath;
     environment.ExportPath = QString::fromStdString(folder / "export/");
     environment.QuickAccessPath = QString::fromStdString(folder / "quick/");
-    environment.StopContinuousAcquisition = [this] { ++stops; };
+    QObject::connect(&session, &Session::continuousModeRequested, [this](bool down) { stops += down ? 0 : 1; });
     QDir().mkpath(environment.ExportPath);
     QDir().mkpath(environment.QuickAccessPath);
-    plot.reset(CreatePlotWindow(&info, plotType, environment));
+    plot.reset(CreatePlotWindow(session, &info, plotType, environment));
     // A long block is analysed on its channel's worker: the test reads its
     // results once they are in.
     link.afterSend = [this] {
@@ -91,6 +92,7 @@ struct PlotFixture {
   FakeDataLink link;
   TPlotInfo info;
   TPlotEnvironment environment;
+  Session session;
   int stops = 0;
   std::unique_ptr<TFormPlot> plot;
 };

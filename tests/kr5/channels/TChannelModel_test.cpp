@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <string>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -27,14 +27,16 @@ struct ModelFixture {
     context.FFTControls = &controls;
     context.Environment = &environment;
     environment.DataLink = &link;
-    environment.StopContinuousAcquisition = [this] { ++stops; };
+    QObject::connect(&session, &Session::continuousModeRequested, [this](bool down) { stops += down ? 0 : 1; });
+    QObject::connect(&session, &Session::alertRequested, [this](const QString& text) { alerts.push_back(text); });
     // The model was made for the context's first plot type; this one needs its chain.
     model.SetDataProcessingFilter();
     QObject::connect(&model, &TChannelModel::changed, [this] { ++changes; });
     QObject::connect(&model, &TChannelModel::hasDataChanged, [this](bool hasData) { reported.push_back(hasData); });
     QObject::connect(&model, &TChannelModel::analysisBusyChanged, [this](bool busy) { busyReports.push_back(busy); });
-    QObject::connect(&model, &TChannelModel::changed,
-                     [this] { fundamentals.push_back(static_cast<int>(std::lround(model.FFTStatistics.FundamentalBin))); });
+    QObject::connect(&model, &TChannelModel::changed, [this] {
+      fundamentals.push_back(static_cast<int>(std::lround(model.FFTStatistics.FundamentalBin)));
+    });
   }
 
   std::vector<std::string> stages() const { return {model.StagesRun.begin(), model.StagesRun.end()}; }
@@ -43,12 +45,14 @@ struct ModelFixture {
   FakeDataLink link;
   TFFTControlSettings controls;
   TPlotEnvironment environment;
+  Session session;
   TPlotContext context;
   // The plot's ACPR record, which takes the magnitudes of the block analysed last.
   TACPRData acpr;
-  TChannelModel model{1, context, &acpr, nullptr};
+  TChannelModel model{session, 1, context, &acpr, nullptr};
   int changes = 0;
   int stops = 0;
+  std::vector<QString> alerts;
   std::vector<bool> reported;
   std::vector<bool> busyReports;
   // The fundamental's bin of each block whose results came in.
@@ -399,8 +403,7 @@ TEST(ChannelModelWorker, EndingTheAnalysisFreesTheCaptureAndDropsWhatWasOnItsWay
 // a histogram too wide for its limit is a notice, once while it lasts.
 TEST(ChannelModelWorker, NoticesOfALongBlockAreShownOnceWhileTheyLast) {
   ModelFixture f(3);
-  std::vector<QString> notices;
-  f.environment.ShowNotice = [&notices](const QString& text) { notices.push_back(text); };
+  const std::vector<QString>& notices = f.alerts;
   f.environment.MaxHistogramSampleWidth = 8;
   f.model.RawData.Y = SineCodes(kLong, 1021, 1000.0, 2048.0);
   for (int block = 0; block < 2; ++block) {

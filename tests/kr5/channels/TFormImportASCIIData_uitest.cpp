@@ -149,13 +149,12 @@ TEST(ChannelImport, ImportedValuesArePowerOfTwoAndWidenTheSelectedSampleWidth) {
     settings.ImportPath = imports;
     settings.SampleWidth = 12;
     TImportSettings written;
-    // The window keeps its own copy of the environment.
-    f.plot->Environment.ReadImportSettings = [&] { return settings; };
-    f.plot->Environment.WriteImportSettings = [&](const TImportSettings& s) { written = s; };
+    QObject::connect(&f.session, &Session::importSettingsRequested, [&](TImportSettings* asked) { *asked = settings; });
+    QObject::connect(&f.session, &Session::importSettingsChosen, [&](const TImportSettings& s) { written = s; });
     QString key;
-    f.plot->Environment.WriteChannelImportFileName = [&](int plot, int channel, const QString& name) {
+    QObject::connect(&f.session, &Session::channelImportFileChosen, [&](int plot, int channel, const QString& name) {
       key = QStringLiteral("%1/%2/%3").arg(plot).arg(channel).arg(name);
-    };
+    });
     TFormPlotChannel& channel = f.channel(2);
     channel.Row->ActionImport->trigger();
 
@@ -174,7 +173,7 @@ TEST(ChannelImport, ImportedValuesArePowerOfTwoAndWidenTheSelectedSampleWidth) {
     EXPECT_EQ(channel.Model.ChannelName, imports + "run7");
     EXPECT_EQ(channel.Model.ImportFileName, file);
     // Remembered under the window's own number, the one its channels read.
-    EXPECT_EQ(key, QStringLiteral("%1/2/%2").arg(f.plot->PlotNumber()).arg(file));
+    EXPECT_EQ(key, QStringLiteral("%1/2/%2").arg(f.plot->Services().PlotNumber()).arg(file));
     EXPECT_EQ(f.plot->GetActiveChannel(), &channel);
     EXPECT_FALSE(channel.Model.Importing);
   }
@@ -193,8 +192,7 @@ TEST(ChannelImport, AnImportedChannelSavesWithItsPlotIntoTheChannelFolder) {
   TImportSettings settings;
   settings.ImportPath = imports;
   settings.SampleWidth = 12;
-  f.plot->Environment.ReadImportSettings = [&] { return settings; };
-  f.plot->Environment.WriteImportSettings = [](const TImportSettings&) {};
+  QObject::connect(&f.session, &Session::importSettingsRequested, [&](TImportSettings* asked) { *asked = settings; });
   TFormPlotChannel& channel = f.channel(1);
   channel.Row->ActionImport->trigger();
   ASSERT_EQ(channel.RawData.Y.size(), 1024u);

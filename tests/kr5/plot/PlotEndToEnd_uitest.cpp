@@ -2,6 +2,7 @@
 #include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/channels/TPlotReadouts.h"
+#include "kr5/core/Session.h"
 #include "kr5/plot/PlotWindowFactory.h"
 #include "kr5/plot/TFormPlot.h"
 #include "kr5/shell/TDataLinkChannelSource.h"
@@ -37,7 +38,8 @@ TEST(PlotEndToEnd, CapturedBlockReachesChannelOneOfAnFFTPlot) {
   QDir().mkpath(environment.QuickAccessPath);
   QDir().mkpath(environment.ExportPath);
   TPlotInfo info;
-  std::unique_ptr<TFormPlot> plot(CreatePlotWindow(&info, 2, environment, nullptr, 1));
+  Session session;
+  std::unique_ptr<TFormPlot> plot(CreatePlotWindow(session, &info, 2, environment, nullptr, 1));
   ASSERT_EQ(plot->PlotType, 2);
   EXPECT_EQ(info.Plot, plot.get());
 
@@ -94,11 +96,11 @@ TEST(PlotEndToEnd, PlotTypeSwitchRestoresEachTypesAxes) {
   f.plot->SetPlotType(1);
   EXPECT_EQ(x.Min(), 100.0);
   EXPECT_EQ(x.Span(), 50.0);
-  EXPECT_TRUE(f.plot->ActionTimeDomain->isChecked());
+  EXPECT_TRUE(f.plot->Action("ActionTimeDomain")->isChecked());
   // Histogram data keeps the window out of the time-domain and FFT types.
   PlotFixture histogram(2, 1);
   EXPECT_EQ(histogram.plot->PlotType, 3);
-  EXPECT_FALSE(histogram.plot->ActionFFT->isEnabled());
+  EXPECT_FALSE(histogram.plot->Action("ActionFFT")->isEnabled());
 }
 
 } // namespace
@@ -112,11 +114,12 @@ TEST(PlotEndToEnd, DestroyedWindowTellsTheMainWindowWhichMayFreeItsDock) {
   auto* dock = new QWidget;
   TPlotInfo* reported = nullptr;
   TPlotEnvironment environment;
-  environment.PlotDestroyed = [&](TPlotInfo* plot) {
+  Session session;
+  QObject::connect(&session, &Session::plotDestroyed, [&](TPlotInfo* plot) {
     reported = plot;
     delete dock;
-  };
-  TFormPlot* plot = CreatePlotWindow(&info, 1, environment, dock);
+  });
+  TFormPlot* plot = CreatePlotWindow(session, &info, 1, environment, dock);
   delete plot;
   EXPECT_EQ(reported, &info);
 }

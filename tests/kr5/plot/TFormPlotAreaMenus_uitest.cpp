@@ -1,5 +1,7 @@
 #include "kr5/plot/TFormPlot.h"
 
+#include "kr5/plot/tools/PlotAreaTool.h"
+#include "kr5/plot/tools/PlotPointerTool.h"
 #include "tests/kr5/channels/PlotFixture.h"
 
 #include <QAction>
@@ -12,8 +14,8 @@ namespace {
 // An FFT plot with data in channels 1 and 2, channel 1 active.
 struct AreaPlot : PlotFixture {
   AreaPlot() {
-    environment.ShowAlert = [this](const QString& text) { alerts << text; };
-    plot.reset(CreatePlotWindow(&info, 2, environment));
+    QObject::connect(&session, &Session::alertRequested, [this](const QString& text) { alerts << text; });
+    plot.reset(CreatePlotWindow(session, &info, 2, environment));
     for (const int n : {2, 1}) {
       plot->Connect(n);
       link.Send(SineCodes(4096, 401, 2000.0, 2048.0));
@@ -75,9 +77,9 @@ TEST(TFormPlotAreaMenus, ShowAllStaysOfferedWhileFewerChannelsShowThanAreasExist
 
 TEST(TFormPlotAreaMenus, ChannelMenusFollowTheirChannelsData) {
   AreaPlot f;
-  EXPECT_TRUE(f.plot->PopupMenuPlotFFTExclusionAreaChannel[0]->isEnabled());
-  EXPECT_TRUE(f.plot->PopupMenuPlotFFTInclusionAreaChannel[1]->isEnabled());
-  EXPECT_FALSE(f.plot->PopupMenuPlotFFTExclusionAreaChannel[2]->isEnabled());
+  EXPECT_TRUE(f.plot->ExclusionAreas().ChannelMenus[0]->isEnabled());
+  EXPECT_TRUE(f.plot->InclusionAreas().ChannelMenus[1]->isEnabled());
+  EXPECT_FALSE(f.plot->ExclusionAreas().ChannelMenus[2]->isEnabled());
 }
 
 TEST(TFormPlotAreaMenus, AMovedAreaLineReprocessesOnlyItsOwnChannel) {
@@ -90,8 +92,8 @@ TEST(TFormPlotAreaMenus, AMovedAreaLineReprocessesOnlyItsOwnChannel) {
   // Over most of the spectrum's noise: the SNR goes up.
   band1.SetLine1Position(f.channel(1).Model.BinWidth * 600.0);
   band1.SetLine2Position(f.channel(1).Model.BinWidth * 2040.0);
-  f.plot->PlotLimitLine2PositionChange(band1.Handle(), band1.Line2Position(), false);
-  f.plot->TimerLimitLineMovedTimer();
+  f.plot->Pointer().PlotLimitLine2PositionChange(band1.Handle(), band1.Line2Position(), false);
+  f.plot->Pointer().TimerLimitLineMovedTimer();
   EXPECT_NE(f.channel(1).FFTStatistics.SNR, snr1);
   EXPECT_EQ(f.channel(2).FFTStatistics.SNR, snr2);
 }

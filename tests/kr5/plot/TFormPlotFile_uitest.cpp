@@ -2,6 +2,8 @@
 #include "kr5/plot/PlotDataFile.h"
 #include "kr5/plot/TFormAnnotationEdit.h"
 #include "kr5/plot/TPlotGridsPanel.h"
+#include "kr5/plot/tools/PlotAnnotationTool.h"
+#include "kr5/plot/tools/PlotAppearanceTool.h"
 #include "tests/kr5/channels/PlotFixture.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/TestFiles.h"
@@ -42,7 +44,7 @@ void addAnnotation(TFormPlot& plot, AnsweringUi& ui, const QString& text, int as
     editor.AdvOfficeComboBoxAssociation->setCurrentIndex(association);
     return int(QDialog::Accepted);
   };
-  plot.ActionAnnotationAdd->trigger();
+  plot.Action("ActionAnnotationAdd")->trigger();
 }
 
 TEST(PlotFile, SavedPlotComesBackWithChannelsAnnotationsAndSettings) {
@@ -52,7 +54,7 @@ TEST(PlotFile, SavedPlotComesBackWithChannelsAnnotationsAndSettings) {
   saved.link.Send(SineCodes(1024, 11, 1000.0, 2048.0));
   saved.plot->PlotName = QStringLiteral("MyPlot");
   addAnnotation(*saved.plot, ui, QStringLiteral("first\nsecond"), 0);
-  saved.plot->Grids->VrSliderAxis->setValue(100);
+  saved.plot->Appearance().Grids->VrSliderAxis->setValue(100);
   const QString path = saved.environment.PlotPath + QStringLiteral("MyPlot.Plot_Data");
   ASSERT_TRUE(saved.plot->Save(path));
   EXPECT_FALSE(saved.plot->PlotModified);
@@ -61,7 +63,7 @@ TEST(PlotFile, SavedPlotComesBackWithChannelsAnnotationsAndSettings) {
   ASSERT_TRUE(loaded.plot->Load(path));
   EXPECT_EQ(loaded.plot->PlotName, QStringLiteral("MyPlot"));
   EXPECT_EQ(loaded.channel(1).RawData.Y, saved.channel(1).RawData.Y);
-  EXPECT_EQ(loaded.plot->Grids->VrSliderAxis->value(), 100);
+  EXPECT_EQ(loaded.plot->Appearance().Grids->VrSliderAxis->value(), 100);
   const kr::PlotAnnotation* annotation = userAnnotation(*loaded.plot);
   ASSERT_NE(annotation, nullptr);
   EXPECT_EQ(annotation->Text(), QStringLiteral("first\rsecond"));
@@ -126,13 +128,13 @@ TEST(PlotAnnotations, PlotAndChannelAnnotationsAndTheirConversion) {
   plot.Plot->XAxis().SetMinSpan(0.0, 1000.0);
   plot.Plot->YAxis().SetMinSpan(-2048.0, 4096.0);
   note->SetPosition(25.0, 75.0);
-  plot.LastSelectedAnnotation = plot.Plot->IndexOfAnnotation(note->Handle());
+  plot.UserAnnotations().LastSelectedAnnotation = plot.Plot->IndexOfAnnotation(note->Handle());
   const auto editTo = [&](int association, int result) {
     ui.answer = [&, association, result](QDialog& dialog) {
       dynamic_cast<TFormAnnotationEdit&>(dialog).AdvOfficeComboBoxAssociation->setCurrentIndex(association);
       return result;
     };
-    plot.ActionAnnotationEdit->trigger();
+    plot.Action("ActionAnnotationEdit")->trigger();
   };
   editTo(1, QDialog::Rejected);
   EXPECT_EQ(note->X(), 25.0);
@@ -169,13 +171,13 @@ TEST(PlotImages, ExportsProposeTheLastNameAndFolderAndReadBack) {
     return int(QDialog::Accepted);
   };
   target = other + QStringLiteral("Shot.png");
-  plot.ActionSaveImagePNG->trigger();
+  plot.Action("ActionSaveImagePNG")->trigger();
   target = other + QStringLiteral("Shot.jpg");
-  plot.ActionSaveImageJPG->trigger();
+  plot.Action("ActionSaveImageJPG")->trigger();
   target = other + QStringLiteral("Shot.bmp");
-  plot.ActionSaveImageBitmap->trigger();
+  plot.Action("ActionSaveImageBitmap")->trigger();
   target = other + QStringLiteral("Shot.emf");
-  plot.ActionSaveImageEMF->trigger();
+  plot.Action("ActionSaveImageEMF")->trigger();
   ASSERT_EQ(proposed.size(), 4);
   EXPECT_EQ(QFileInfo(proposed[0]).fileName(), QStringLiteral("Test.png"));
   EXPECT_EQ(QFileInfo(proposed[0]).absolutePath(), QFileInfo(fixture.environment.PlotPath).absolutePath());

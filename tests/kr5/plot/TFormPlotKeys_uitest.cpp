@@ -1,7 +1,9 @@
+#include "kr5/channels/PlotTypeTable.h"
 #include "kr5/plot/TFormPlot.h"
 
 #include "kr5/channels/TFormPlotChannelsPanel.h"
 #include "kr5/core/AnnotationInfo.h"
+#include "kr5/plot/tools/PlotReadoutTool.h"
 #include "tests/kr5/channels/PlotFixture.h"
 #include "tests/support/RunUntil.h"
 
@@ -48,7 +50,7 @@ TEST(TFormPlotKeys, StatsDumpOnlyInFFTModes) {
   EXPECT_EQ(f.ui.boxes[0].text, "FFT stats can only be dumped when you are displaying an FFT plot.");
   const QString log = f.environment.ExportPath + "FFTLog.txt";
   EXPECT_FALSE(QFile::exists(log));
-  f.plot->ActionFFTExecute();
+  f.plot->ExecuteModeAction(kFFTPlot);
   f.plot->Connect(1);
   f.link.Send(SineCodes(4096, 401, 2000.0, 2048.0));
   press(*f.plot, Qt::Key_W, Qt::ControlModifier);
@@ -67,8 +69,8 @@ TEST(TFormPlotKeys, CtrlLettersSwitchModesAndReadouts) {
   EXPECT_EQ(press(*f.plot, Qt::Key_H, Qt::ControlModifier), 0);
   EXPECT_EQ(f.plot->PlotType, 3);
   EXPECT_EQ(press(*f.plot, Qt::Key_R, Qt::ControlModifier), 0);
-  EXPECT_TRUE(f.plot->ActionPlotReadouts->isChecked());
-  const kr::PlotAnnotation& box = *f.plot->FixedReadoutAnnotation->Annotation;
+  EXPECT_TRUE(f.plot->Action("ActionPlotReadouts")->isChecked());
+  const kr::PlotAnnotation& box = *f.plot->ReadoutBox().FixedReadoutAnnotation->Annotation;
   EXPECT_TRUE(box.Visible());
   EXPECT_EQ(box.Text().count(QLatin1Char('\r')), 4 + 1 + 2 + 24);
   EXPECT_EQ(press(*f.plot, Qt::Key_T, Qt::ControlModifier), 0);
@@ -118,10 +120,10 @@ TEST(TFormPlotKeys, ReadoutKeysShowInThePopupMenuAndSwitchOncePerPress) {
     const char* keyText;
     QAction* action;
   };
-  const Case cases[] = {{"Plot Readouts", Qt::Key_R, "Ctrl+R", f.plot->ActionPlotReadouts},
-                        {"Cursor Readout", Qt::Key_C, "Ctrl+C", f.plot->ActionCursorReadout}};
+  const Case cases[] = {{"Plot Readouts", Qt::Key_R, "Ctrl+R", f.plot->Action("ActionPlotReadouts")},
+                        {"Cursor Readout", Qt::Key_C, "Ctrl+C", f.plot->Action("ActionCursorReadout")}};
   for (const Case& c : cases) {
-    const QList<QAction*> entries = f.plot->AdvPopupMenuPlot->actions();
+    const QList<QAction*> entries = f.plot->Menu("AdvPopupMenuPlot")->actions();
     const auto entry = std::find_if(entries.begin(), entries.end(),
                                     [&c](const QAction* a) { return a->text() == QLatin1String(c.caption); });
     ASSERT_NE(entry, entries.end()) << c.caption;

@@ -46,7 +46,7 @@ TEST(PlotPrint, PrintsInPrintColoursAndGivesTheScreenColoursBack) {
     EXPECT_EQ(fixture.channel(1).PlotChannel->Color(), QColor(255, 0, 0));
     EXPECT_EQ(fixture.channel(2).PlotChannel->Color(), QColor(0, 0, 0x80));
   };
-  plot.ActionPrintPlot->trigger();
+  plot.Action("ActionPrintPlot")->trigger();
   EXPECT_EQ(prints, 1);
   EXPECT_GT(QFileInfo(ui.pdf).size(), 0);
   EXPECT_EQ(plot.Plot->BackgroundColor(), background);
@@ -61,7 +61,7 @@ TEST(PlotPrint, ACancelledDialogPrintsNothing) {
   fixture.link.Send(SineCodes(1024, 11, 1000.0, 2048.0));
   int prints = 0;
   fixture.plot->Plot->OnBeforePrint = [&] { ++prints; };
-  fixture.plot->ActionPrintPlot->trigger();
+  fixture.plot->Action("ActionPrintPlot")->trigger();
   EXPECT_EQ(prints, 0);
 }
 
@@ -71,17 +71,17 @@ TEST(PlotLabels, SpectrumInFrequencyCarriesUnitsAndOtherViewsKeepTheirLabels) {
   plot.Connect(1);
   plot.Plot->XAxis().SetMinSpan(0.0, 50e6);
   QString label = QStringLiteral("12.5M");
-  plot.PlotXAxisCustomizeLabel(0, 12.5e6, label);
+  plot.Plot->OnXAxisCustomizeLabel(0, 12.5e6, label);
   EXPECT_EQ(label, QLocale().toString(12.5) + QStringLiteral(" MHz"));
 
   plot.PlotContext.FFTControls->XAxisFrequency = false;
   label = QStringLiteral("120");
-  plot.PlotXAxisCustomizeLabel(0, 120.0, label);
+  plot.Plot->OnXAxisCustomizeLabel(0, 120.0, label);
   EXPECT_EQ(label, QStringLiteral("120"));
 
   plot.PlotContext.FFTControls->XAxisFrequency = true;
   plot.SetPlotType(1);
-  plot.PlotXAxisCustomizeLabel(0, 120.0, label);
+  plot.Plot->OnXAxisCustomizeLabel(0, 120.0, label);
   EXPECT_EQ(label, QStringLiteral("120"));
 }
 

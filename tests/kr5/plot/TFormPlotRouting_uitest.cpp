@@ -70,7 +70,7 @@ TEST(TFormPlotRouting, ANewPlotNameCountsTheFilesOfItsTypeAndTheWindowsMade) {
        {"Plot_File_7_TimeDomain.Plot_Data", "Plot_File_3_TimeDomain.Plot_Data", "Plot_File_40_Histogram.Plot_Data"})
     QFile(f.environment.PlotPath + name).open(QIODevice::WriteOnly);
   f.plot->SetPlotNames();
-  const int windows = f.plot->PlotNumber();
+  const int windows = f.plot->Services().PlotNumber();
   EXPECT_EQ(f.plot->PlotFileName, QStringLiteral("Plot_File_%1_TimeDomain.Plot_Data").arg(7 + windows + 1));
   EXPECT_EQ(f.plot->PlotName, QStringLiteral("Plot_File_%1_TimeDomain").arg(7 + windows + 1));
 
@@ -79,7 +79,7 @@ TEST(TFormPlotRouting, ANewPlotNameCountsTheFilesOfItsTypeAndTheWindowsMade) {
   QFile(histogram.environment.PlotPath + "Plot_File_70_TimeDomain.Plot_Data").open(QIODevice::WriteOnly);
   histogram.plot->SetPlotNames();
   EXPECT_EQ(histogram.plot->PlotFileName,
-            QStringLiteral("Plot_File_%1_Histogram.Plot_Data").arg(9 + histogram.plot->PlotNumber() + 1));
+            QStringLiteral("Plot_File_%1_Histogram.Plot_Data").arg(9 + histogram.plot->Services().PlotNumber() + 1));
 }
 
 struct RecordingRow : TPlotRoutingRow {

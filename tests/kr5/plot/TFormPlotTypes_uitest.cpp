@@ -1,5 +1,9 @@
 #include "kr5/plot/TFormPlot.h"
 
+#include "kr5/channels/PlotTypeTable.h"
+#include "kr5/plot/tools/PlotAreaTool.h"
+#include "kr5/plot/tools/PlotTool.h"
+#include "kr5/plot/tools/PlotZoomTool.h"
 #include "tests/kr5/channels/PlotFixture.h"
 
 #include <QAction>
@@ -32,27 +36,27 @@ TEST(TFormPlotTypes, EachModeGetsBackTheViewItWasLeftWith) {
   f.plot->Plot->XAxis().SetMinSpan(100.0, 50.0);
   f.plot->Plot->YAxis().SetMinSpan(1000.0, 300.0);
   const Axes timeDomain = axesOf(*f.plot);
-  f.plot->ActionFFTExecute();
+  f.plot->ExecuteModeAction(kFFTPlot);
   ASSERT_EQ(f.plot->PlotType, 2);
   f.plot->Plot->XAxis().SetMinSpan(10.0, 5.0); // zoomed in the spectrum
   const Axes spectrum = axesOf(*f.plot);
-  f.plot->ActionTimeDomainExecute();
+  f.plot->ExecuteModeAction(kTimeDomainPlot);
   EXPECT_EQ(axesOf(*f.plot), timeDomain);
-  f.plot->ActionFFTExecute();
+  f.plot->ExecuteModeAction(kFFTPlot);
   EXPECT_EQ(axesOf(*f.plot), spectrum);
   // The FFT action in FFT mode leaves everything as it is.
   f.plot->Plot->XAxis().SetMinSpan(20.0, 5.0);
   const Axes zoomed = axesOf(*f.plot);
-  f.plot->ActionFFTExecute();
+  f.plot->ExecuteModeAction(kFFTPlot);
   EXPECT_EQ(axesOf(*f.plot), zoomed);
-  EXPECT_TRUE(f.plot->ActionFFT->isChecked());
+  EXPECT_TRUE(f.plot->Action("ActionFFT")->isChecked());
 }
 
 TEST(TFormPlotTypes, FirstHistogramEntryFitsTheDataAndTheSecondKeepsTheView) {
   PlotFixture f;
   capture(f, 1);
   capture(f, 2);
-  f.plot->ActionHistogramExecute();
+  f.plot->ExecuteModeAction(kHistogramPlot);
   const kr::PlotTrace& trace = *f.channel(1).PlotChannel;
   ASSERT_GT(trace.Count(), 0u);
   EXPECT_LE(f.plot->Plot->XAxis().Min(), trace.DataMinX());
@@ -60,8 +64,8 @@ TEST(TFormPlotTypes, FirstHistogramEntryFitsTheDataAndTheSecondKeepsTheView) {
   EXPECT_FALSE(f.plot->TypeViews[3].FirstUse);
   f.plot->Plot->XAxis().SetMinSpan(1500.0, 100.0);
   const Axes left = axesOf(*f.plot);
-  f.plot->ActionTimeDomainExecute();
-  f.plot->ActionHistogramExecute();
+  f.plot->ExecuteModeAction(kTimeDomainPlot);
+  f.plot->ExecuteModeAction(kHistogramPlot);
   EXPECT_EQ(axesOf(*f.plot), left);
 }
 
@@ -70,7 +74,7 @@ TEST(TFormPlotTypes, FirstFFTEntryRescalesWithTheFirstChannelOnly) {
   EXPECT_TRUE(f.plot->TypeViews[2].FirstUse);
   EXPECT_FALSE(f.plot->TypeViews[1].FirstUse);
   capture(f);
-  f.plot->ActionFFTExecute();
+  f.plot->ExecuteModeAction(kFFTPlot);
   EXPECT_FALSE(f.plot->TypeViews[2].FirstUse);
   for (int n = 2; n <= 4; ++n)
     EXPECT_FALSE(f.channel(n).RescaleAxes) << "channel " << n << " was not marked";
@@ -79,10 +83,11 @@ TEST(TFormPlotTypes, FirstFFTEntryRescalesWithTheFirstChannelOnly) {
 TEST(TFormPlotTypes, HardwareHistogramWindowsStartInHistogramMode) {
   PlotFixture f(3, 1);
   EXPECT_EQ(f.plot->PlotType, 3);
-  for (const QAction* action : {f.plot->ActionTimeDomain, f.plot->ActionFFT, f.plot->Action2ToneFFT})
+  for (const QAction* action :
+       {f.plot->Action("ActionTimeDomain"), f.plot->Action("ActionFFT"), f.plot->Action("Action2ToneFFT")})
     EXPECT_FALSE(action->isEnabled());
-  EXPECT_TRUE(f.plot->ActionHistogram->isEnabled());
-  EXPECT_TRUE(f.plot->ActionHistogram->isChecked());
+  EXPECT_TRUE(f.plot->Action("ActionHistogram")->isEnabled());
+  EXPECT_TRUE(f.plot->Action("ActionHistogram")->isChecked());
 }
 
 TEST(TFormPlotTypes, FFTModesOfferTheAreaCommandsAndHardwareAveraging) {
@@ -94,16 +99,19 @@ TEST(TFormPlotTypes, FFTModesOfferTheAreaCommandsAndHardwareAveraging) {
     PlotFixture f;
     f.link.source = c.source;
     std::vector<bool> allowed;
-    f.plot->Environment.AllowFFTAveraging = [&allowed](bool on) { allowed.push_back(on); };
-    EXPECT_FALSE(f.plot->PopupMenuPlotFFTExclusionAreas->isEnabled());
-    f.plot->Action2ToneFFTExecute();
-    EXPECT_TRUE(f.plot->PopupMenuPlotFFTExclusionAreas->isEnabled());
-    EXPECT_TRUE(f.plot->PopupMenuPlotFFTInclusionAreas->isEnabled());
-    ASSERT_EQ(f.plot->FFTAreaActions.size(), 38u);
-    for (const QAction* action : f.plot->FFTAreaActions)
+    QObject::connect(&f.session, &Session::fftAveragingAllowed, [&allowed](bool on) { allowed.push_back(on); });
+    EXPECT_FALSE(f.plot->ExclusionAreas().Menu->isEnabled());
+    f.plot->ExecuteModeAction(kTwoToneFFTPlot);
+    EXPECT_TRUE(f.plot->ExclusionAreas().Menu->isEnabled());
+    EXPECT_TRUE(f.plot->InclusionAreas().Menu->isEnabled());
+    std::vector<QAction*> areaActions = f.plot->ExclusionAreas().AreaActions;
+    areaActions.insert(areaActions.end(), f.plot->InclusionAreas().AreaActions.begin(),
+                       f.plot->InclusionAreas().AreaActions.end());
+    ASSERT_EQ(areaActions.size(), 38u);
+    for (const QAction* action : areaActions)
       EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
-    f.plot->ActionTimeDomainExecute();
-    for (const QAction* action : f.plot->FFTAreaActions)
+    f.plot->ExecuteModeAction(kTimeDomainPlot);
+    for (const QAction* action : areaActions)
       EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
     EXPECT_EQ(allowed, (std::vector<bool>{c.averaging, false}));
   }
@@ -111,40 +119,41 @@ TEST(TFormPlotTypes, FFTModesOfferTheAreaCommandsAndHardwareAveraging) {
 
 TEST(TFormPlotTypes, ModesSetTheirAxisLabelFormats) {
   PlotFixture f;
-  f.plot->ActionFFTExecute();
+  f.plot->ExecuteModeAction(kFFTPlot);
   EXPECT_EQ(f.plot->Plot->XAxis().LabelFormat(), kr::PlotLabelFormat::Prefix);
   EXPECT_EQ(f.plot->Plot->YAxis().LabelFormat(), kr::PlotLabelFormat::Value);
-  EXPECT_FALSE(f.plot->ActionYFullScale->isEnabled());
-  f.plot->ActionHistogramExecute();
+  EXPECT_FALSE(f.plot->Action("ActionYFullScale")->isEnabled());
+  f.plot->ExecuteModeAction(kHistogramPlot);
   EXPECT_EQ(f.plot->Plot->XAxis().LabelFormat(), kr::PlotLabelFormat::Thousands);
-  EXPECT_TRUE(f.plot->ActionYFullScale->isEnabled());
+  EXPECT_TRUE(f.plot->Action("ActionYFullScale")->isEnabled());
 }
 
 TEST(TFormPlotTypes, ZoomSliderArrowsStepWithinTheRangeAndRestartTheTimer) {
   PlotFixture f;
-  QSlider& slider = *f.plot->VrSliderZoomXAxis;
+  QSlider& slider = *f.plot->Zoom().VrSliderZoomXAxis;
   slider.setValue(slider.maximum());
-  f.plot->TimerSlider->stop();
+  f.plot->Zoom().TimerSlider->stop();
   int key = Qt::Key_Right;
-  EXPECT_TRUE(f.plot->VrSliderZoomAxisKeyDown(&slider, key, Qt::NoModifier));
+  EXPECT_TRUE(f.plot->Zoom().VrSliderZoomAxisKeyDown(&slider, key, Qt::NoModifier));
   EXPECT_EQ(slider.value(), slider.maximum());
-  EXPECT_TRUE(f.plot->TimerSlider->isActive());
+  EXPECT_TRUE(f.plot->Zoom().TimerSlider->isActive());
   key = Qt::Key_Left;
-  f.plot->VrSliderZoomAxisKeyDown(&slider, key, Qt::NoModifier);
+  f.plot->Zoom().VrSliderZoomAxisKeyDown(&slider, key, Qt::NoModifier);
   EXPECT_EQ(slider.value(), slider.maximum() - 1);
-  EXPECT_EQ(f.plot->KeyZoomSlider, &slider);
+  EXPECT_EQ(f.plot->Zoom().KeyZoomSlider, &slider);
   QObject other;
-  EXPECT_FALSE(f.plot->VrSliderZoomAxisKeyDown(&other, key, Qt::NoModifier));
+  EXPECT_FALSE(f.plot->Zoom().VrSliderZoomAxisKeyDown(&other, key, Qt::NoModifier));
 }
 
 TEST(TFormPlotTypes, APressInTheDataViewStartsAZoomBoxOnlyWithData) {
   PlotFixture f;
-  f.plot->PlotMouseDownDataView(Qt::LeftButton, Qt::NoModifier, 10, 10);
+  const PlotPointerEvent press{Qt::LeftButton, Qt::NoModifier, 10, 10};
+  f.plot->Zoom().MouseDown(press);
   EXPECT_EQ(f.plot->Plot->PointerMode(), kr::PlotPointerMode::Select);
   capture(f);
-  f.plot->PlotMouseDownDataView(Qt::LeftButton, Qt::NoModifier, 10, 10);
+  f.plot->Zoom().MouseDown(press);
   EXPECT_EQ(f.plot->Plot->PointerMode(), kr::PlotPointerMode::ZoomBox);
-  f.plot->PlotMouseUp(Qt::LeftButton, Qt::NoModifier, 10, 10);
+  f.plot->Zoom().MouseUp(press);
   EXPECT_EQ(f.plot->Plot->PointerMode(), kr::PlotPointerMode::Select);
 }
 

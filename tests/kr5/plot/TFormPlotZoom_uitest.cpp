@@ -1,3 +1,4 @@
+#include "kr5/plot/tools/PlotZoomTool.h"
 #include "tests/kr5/channels/PlotFixture.h"
 
 #include <QAction>
@@ -27,24 +28,24 @@ TEST(PlotZoom, FirstTimeDomainBlockShowsATenthOfItAtTheStart) {
   EXPECT_EQ(plot.PlotPointCount, 65536);
   EXPECT_DOUBLE_EQ(plot.Plot->XAxis().Min(), 0.0);
   EXPECT_NEAR(plot.Plot->XAxis().Span(), 6553.6, 1e-9);
-  EXPECT_NEAR(plot.DefaultXAxisSpan, 6553.6, 1e-9);
-  EXPECT_EQ(plot.VrSliderZoomXAxis->value(), 50);
-  EXPECT_EQ(plot.ScrollRange.PageSize, 65);
-  EXPECT_EQ(plot.ScrollRange.Maximum, 655);
-  for (QWidget* control :
-       std::initializer_list<QWidget*>{plot.VrSliderZoomXAxis, plot.VrSliderZoomYAxis, plot.ScrollBarXAxis})
+  EXPECT_NEAR(plot.Zoom().DefaultXAxisSpan, 6553.6, 1e-9);
+  EXPECT_EQ(plot.Zoom().VrSliderZoomXAxis->value(), 50);
+  EXPECT_EQ(plot.Zoom().ScrollRange.PageSize, 65);
+  EXPECT_EQ(plot.Zoom().ScrollRange.Maximum, 655);
+  for (QWidget* control : std::initializer_list<QWidget*>{plot.Zoom().VrSliderZoomXAxis, plot.Zoom().VrSliderZoomYAxis,
+                                                          plot.Zoom().ScrollBarXAxis})
     EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
-  EXPECT_TRUE(plot.ActionYFullScale->isEnabled());
+  EXPECT_TRUE(plot.Action("ActionYFullScale")->isEnabled());
 
   // The slider zooms about the middle; the bar scrolls to the data's end.
-  plot.VrSliderZoomXAxis->setValue(0);
-  EXPECT_DOUBLE_EQ(plot.Plot->XAxis().Span(), plot.RunningXMax);
-  plot.VrSliderZoomXAxis->setValue(50);
-  plot.ScrollBarXAxis->setValue(plot.ScrollBarXAxis->maximum());
-  EXPECT_NEAR(plot.Plot->XAxis().Min(), plot.RunningXMax - plot.Plot->XAxis().Span(), 1e-6);
+  plot.Zoom().VrSliderZoomXAxis->setValue(0);
+  EXPECT_DOUBLE_EQ(plot.Plot->XAxis().Span(), plot.Zoom().RunningXMax);
+  plot.Zoom().VrSliderZoomXAxis->setValue(50);
+  plot.Zoom().ScrollBarXAxis->setValue(plot.Zoom().ScrollBarXAxis->maximum());
+  EXPECT_NEAR(plot.Plot->XAxis().Min(), plot.Zoom().RunningXMax - plot.Plot->XAxis().Span(), 1e-6);
   // A move of the plot's own minimum brings the thumb along.
   plot.Plot->XAxis().SetMin(10000.0);
-  EXPECT_EQ(plot.ScrollBarXAxis->value(), 100);
+  EXPECT_EQ(plot.Zoom().ScrollBarXAxis->value(), 100);
 }
 
 TEST(PlotZoom, FirstSpectrumShowsTheWholeRange) {
@@ -55,8 +56,8 @@ TEST(PlotZoom, FirstSpectrumShowsTheWholeRange) {
   const kr::PlotTrace& trace = *fixture.channel(1).PlotChannel;
   EXPECT_DOUBLE_EQ(plot.Plot->XAxis().Min(), trace.DataMinX());
   EXPECT_NEAR(plot.Plot->XAxis().Span(), trace.DataMaxX() - trace.DataMinX(), 1e-6);
-  EXPECT_EQ(plot.VrSliderZoomXAxis->value(), 0);
-  EXPECT_FALSE(plot.ActionYFullScale->isEnabled());
+  EXPECT_EQ(plot.Zoom().VrSliderZoomXAxis->value(), 0);
+  EXPECT_FALSE(plot.Action("ActionYFullScale")->isEnabled());
 }
 
 // A capture of another length (the size changed on the capture panel) is
@@ -74,7 +75,7 @@ TEST(PlotZoom, ABlockOfAnotherLengthIsFittedAgain) {
   fixture.channel(1).Model.WaitForResults();
   alone.channel(1).Model.WaitForResults();
   for (const auto& [axis, expected] : {std::pair{&fixture.plot->Plot->YAxis(), &alone.plot->Plot->YAxis()},
-                                        std::pair{&fixture.plot->Plot->XAxis(), &alone.plot->Plot->XAxis()}}) {
+                                       std::pair{&fixture.plot->Plot->XAxis(), &alone.plot->Plot->XAxis()}}) {
     EXPECT_NEAR(axis->Min(), expected->Min(), 1e-9);
     EXPECT_NEAR(axis->Span(), expected->Span(), 1e-9);
   }
@@ -85,20 +86,21 @@ TEST(PlotZoom, ClearPlotDisablesEveryDataCommandAndReturnsToTimeDomain) {
   TFormPlot& plot = *fixture.plot;
   plot.Connect(1);
   fixture.link.Send(SineCodes(4096, 401, 1800.0, 2048.0));
-  ASSERT_TRUE(plot.ActionResetZoom->isEnabled());
+  ASSERT_TRUE(plot.Action("ActionResetZoom")->isEnabled());
   plot.ClearPlot();
   EXPECT_EQ(plot.PlotPointCount, 0);
   EXPECT_EQ(plot.PlotType, 1);
-  EXPECT_TRUE(plot.ActionTimeDomain->isChecked());
+  EXPECT_TRUE(plot.Action("ActionTimeDomain")->isChecked());
   for (QAction* action :
-       {plot.ActionResetZoom, plot.ActionYFullScale, plot.ActionPrintPlot, plot.ActionCopyToClipboard,
-        plot.ActionClearChannels, plot.ActionSendToDAC, plot.ActionResetXAxisZoom, plot.ActionResetYAxisZoom,
-        plot.ActionXAxisZoomToFit, plot.ActionYAxisZoomToFit, plot.ActionPlotReadouts})
+       {plot.Action("ActionResetZoom"), plot.Action("ActionYFullScale"), plot.Action("ActionPrintPlot"),
+        plot.Action("ActionCopyToClipboard"), plot.Action("ActionClearChannels"), plot.Action("ActionSendToDAC"),
+        plot.Action("ActionResetXAxisZoom"), plot.Action("ActionResetYAxisZoom"), plot.Action("ActionXAxisZoomToFit"),
+        plot.Action("ActionYAxisZoomToFit"), plot.Action("ActionPlotReadouts")})
     EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
-  for (QWidget* control :
-       std::initializer_list<QWidget*>{plot.VrSliderZoomXAxis, plot.VrSliderZoomYAxis, plot.ScrollBarXAxis})
+  for (QWidget* control : std::initializer_list<QWidget*>{plot.Zoom().VrSliderZoomXAxis, plot.Zoom().VrSliderZoomYAxis,
+                                                          plot.Zoom().ScrollBarXAxis})
     EXPECT_FALSE(control->isEnabled());
-  EXPECT_TRUE(plot.ActionClosePlot->isEnabled());
+  EXPECT_TRUE(plot.Action("ActionClosePlot")->isEnabled());
 }
 
 TEST(PlotZoom, YSpanChangesMoveTheYSlider) {
@@ -107,13 +109,13 @@ TEST(PlotZoom, YSpanChangesMoveTheYSlider) {
   plot.Connect(1);
   fixture.link.Send(Ramp(8192));
   for (const auto& [span, position] : {std::pair{0.5, 81}, std::pair{1.0, 61}, std::pair{3.0, 61}}) {
-    plot.Plot->YAxis().SetSpan(span * plot.DefaultYAxisSpan);
-    EXPECT_EQ(plot.VrSliderZoomYAxis->value(), position) << span;
+    plot.Plot->YAxis().SetSpan(span * plot.Zoom().DefaultYAxisSpan);
+    EXPECT_EQ(plot.Zoom().VrSliderZoomYAxis->value(), position) << span;
   }
   // The Y slider zooms the reference span about the middle.
   const double middle = plot.Plot->YAxis().Min() + plot.Plot->YAxis().Span() / 2;
-  plot.VrSliderZoomYAxis->setValue(0);
-  EXPECT_DOUBLE_EQ(plot.Plot->YAxis().Span(), 2.5 * plot.DefaultYAxisSpan);
+  plot.Zoom().VrSliderZoomYAxis->setValue(0);
+  EXPECT_DOUBLE_EQ(plot.Plot->YAxis().Span(), 2.5 * plot.Zoom().DefaultYAxisSpan);
   EXPECT_DOUBLE_EQ(plot.Plot->YAxis().Min() + plot.Plot->YAxis().Span() / 2, middle);
 }
 
@@ -122,16 +124,16 @@ TEST(PlotZoom, ResettingTheYZoomFramesTheDataAndKeepsTheAxisOverFlatData) {
   TFormPlot& plot = *fixture.plot;
   plot.Connect(1);
   fixture.link.Send(Ramp(4096));
-  plot.ActionResetYAxisZoom->trigger();
+  plot.Action("ActionResetYAxisZoom")->trigger();
   EXPECT_NEAR(plot.Plot->YAxis().Min(), -409.5, 1e-9);
   EXPECT_NEAR(plot.Plot->YAxis().Span(), 4095 * 1.2, 1e-9);
 
   fixture.link.Send(std::vector<double>(4096, 100.0));
   const double min = plot.Plot->YAxis().Min(), span = plot.Plot->YAxis().Span();
-  plot.ActionResetYAxisZoom->trigger();
+  plot.Action("ActionResetYAxisZoom")->trigger();
   EXPECT_DOUBLE_EQ(plot.Plot->YAxis().Min(), min);
   EXPECT_DOUBLE_EQ(plot.Plot->YAxis().Span(), span);
-  EXPECT_TRUE(std::isfinite(plot.YZoomFactor));
+  EXPECT_TRUE(std::isfinite(plot.Zoom().YZoomFactor));
 }
 
 TEST(PlotZoom, FullScaleShowsEveryCodeOfTheSampleWidthInTimeDomainOnly) {
@@ -139,14 +141,14 @@ TEST(PlotZoom, FullScaleShowsEveryCodeOfTheSampleWidthInTimeDomainOnly) {
   TFormPlot& plot = *fixture.plot;
   plot.Connect(1);
   fixture.link.Send(Ramp(4096));
-  plot.ActionYFullScale->trigger();
+  plot.Action("ActionYFullScale")->trigger();
   EXPECT_DOUBLE_EQ(plot.Plot->YAxis().Min(), 0.0);
   EXPECT_DOUBLE_EQ(plot.Plot->YAxis().Span(), 4096.0);
-  EXPECT_EQ(plot.VrSliderZoomYAxis->value(), 27);
+  EXPECT_EQ(plot.Zoom().VrSliderZoomYAxis->value(), 27);
 
   plot.SetPlotType(2);
   const double min = plot.Plot->YAxis().Min(), span = plot.Plot->YAxis().Span();
-  plot.ZoomYAxisToFullScale();
+  plot.Zoom().ZoomYAxisToFullScale();
   EXPECT_DOUBLE_EQ(plot.Plot->YAxis().Min(), min);
   EXPECT_DOUBLE_EQ(plot.Plot->YAxis().Span(), span);
 }
@@ -160,11 +162,11 @@ TEST(PlotZoom, TypedSpanCountsSamplesWithinLimits) {
   fixture.link.Send(Ramp(65536));
   QLineEdit& edit = *plot.findChild<QLineEdit*>(QStringLiteral("AdvEditXAxisSpan"));
   for (const auto& [typed, span] : {std::pair{"5", 20.0}, std::pair{"1000", 1000.0}, std::pair{"900000", 0.0}}) {
-    const double limit = std::max(plot.Plot->XAxis().Max(), plot.RunningXMax);
+    const double limit = std::max(plot.Plot->XAxis().Max(), plot.Zoom().RunningXMax);
     edit.setText(QString::fromUtf8(typed));
-    plot.AdvEditXAxisSpanExit();
+    plot.Zoom().AdvEditXAxisSpanExit();
     EXPECT_DOUBLE_EQ(plot.Plot->XAxis().Span(), span > 0.0 ? span : limit) << typed;
-    EXPECT_DOUBLE_EQ(plot.DefaultXAxisSpan, plot.Plot->XAxis().Span());
+    EXPECT_DOUBLE_EQ(plot.Zoom().DefaultXAxisSpan, plot.Plot->XAxis().Span());
   }
 }
 

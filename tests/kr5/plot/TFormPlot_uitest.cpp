@@ -27,8 +27,9 @@ struct ShownPlot : PlotFixture {
   void capture() { link.Send(SineCodes(4096, 401, 2000.0, 2048.0)); }
 
   QAction* typeAction(int plotType) const {
-    const std::map<int, QAction*> actions{{1, plot->ActionTimeDomain}, {2, plot->ActionFFT}, {3, plot->ActionHistogram},
-                                          {4, plot->ActionINL},        {5, plot->ActionDNL}, {6, plot->Action2ToneFFT}};
+    const std::map<int, QAction*> actions{{1, plot->Action("ActionTimeDomain")}, {2, plot->Action("ActionFFT")},
+                                          {3, plot->Action("ActionHistogram")},  {4, plot->Action("ActionINL")},
+                                          {5, plot->Action("ActionDNL")},        {6, plot->Action("Action2ToneFFT")}};
     return actions.at(plotType);
   }
 

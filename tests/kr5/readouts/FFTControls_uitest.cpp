@@ -107,12 +107,12 @@ TEST(FFTControls, dBUnitsFromAReadoutPanelSwitchThePlotAndEveryPanel) {
   ReadoutFixture f;
   EXPECT_EQ(f.controls().LastdBUnits, 1);
   f.acpr().View->HTMLRadioButtondBc->click();
-  EXPECT_EQ(f.plot.plot->GetdBUnits(), 0);
+  EXPECT_EQ(f.plot.plot->Services().GetdBUnits(), 0);
   EXPECT_EQ(f.controls().LastdBUnits, 0);
   for (TFFTViewControls* view : {f.controls().View, f.fft().View, f.twoTone().View, f.acpr().View})
     EXPECT_TRUE(view->HTMLRadioButtondBc->isChecked());
   f.controls().View->HTMLRadioButtondBFS->click();
-  EXPECT_EQ(f.plot.plot->GetdBUnits(), 1);
+  EXPECT_EQ(f.plot.plot->Services().GetdBUnits(), 1);
   EXPECT_TRUE(f.fft().View->HTMLRadioButtondBFS->isChecked());
 }
 

@@ -30,12 +30,12 @@ struct ReadoutFixture {
     services.Settings = stored;
     services.StartedUp = !startingUp;
     services.Settings.FFTSpinEditTimeout = 20;
-    services.FFTAveragingSwitched = [this](bool on) {
+    QObject::connect(&session, &Session::fftAveragingRequested, [this](bool on) {
       ++averagingSwitches;
       lastAveraging = on;
-    };
+    });
     plot.environment.ReadoutServices = &services;
-    plot.plot.reset(CreatePlotWindow(&plot.info, plotType, plot.environment));
+    plot.plot.reset(CreatePlotWindow(session, &plot.info, plotType, plot.environment));
     forms = dynamic_cast<TPlotReadoutForms*>(plot.plot->Readouts.get());
     services.StartedUp = true;
     settle();
@@ -57,7 +57,9 @@ struct ReadoutFixture {
     QCoreApplication::processEvents();
   }
 
-  TStandaloneReadoutServices services;
+  // The session the services and the window share.
+  Session session;
+  TStandaloneReadoutServices services{session};
   int averagingSwitches = 0;
   bool lastAveraging = true;
   PlotFixture plot;

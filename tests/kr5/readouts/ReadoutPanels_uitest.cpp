@@ -1,9 +1,10 @@
 #include "tests/kr5/readouts/ReadoutFixture.h"
 
+#include "kr5/analysis/FFTStatsSnapshot.h"
 #include "kr5/analysis/TACPRData.h"
-#include "kr5/readouts/TToneReadoutGroup.h"
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/TFrequencyUnits.h"
+#include "kr5/readouts/TToneReadoutGroup.h"
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
@@ -36,9 +37,18 @@ TFFTStatistics statistics(int harmonics) {
   return s;
 }
 
+// The snapshot a channel hands its readouts, in the plot's dB units.
+FFTStatsSnapshot snapshotOf(const TFFTStatistics& s, int dBUnits = 1) {
+  FFTStatsSnapshot snapshot;
+  snapshot.HasPlotData = true;
+  snapshot.Statistics = s;
+  snapshot.dBUnits = dBUnits;
+  return snapshot;
+}
+
 TEST(FFTReadouts, HarmonicRowsBeyondTheCountReadNotAvailable) {
   ReadoutFixture f;
-  f.fft().UpdateDisplay(statistics(5));
+  f.fft().UpdateDisplay(snapshotOf(statistics(5)));
   const TToneReadoutGroup& rows = *f.fft().Readouts;
   for (int i = 0; i < TToneReadoutGroup::kHarmonicRows; ++i) {
     SCOPED_TRACE(i + 2);
@@ -104,7 +114,7 @@ TEST(FFTReadouts, ValuesReadWithCaptionAndUnitOverAccessibility) {
 TEST(FFTReadouts, dBcChangesTheUnitsOfTheRelativeRowsOnly) {
   ReadoutFixture f;
   f.controls().SetdBUnits(0);
-  f.fft().UpdateDisplay(statistics(7));
+  f.fft().UpdateDisplay(snapshotOf(statistics(7), f.plot.plot->Services().GetdBUnits()));
   const TToneReadoutGroup& rows = *f.fft().Readouts;
   EXPECT_EQ(rows.LabelSNRUnits->text(), QStringLiteral("dBc"));
   EXPECT_EQ(rows.HarmonicUnitLabels[3]->text(), QStringLiteral("dBc"));
@@ -112,9 +122,11 @@ TEST(FFTReadouts, dBcChangesTheUnitsOfTheRelativeRowsOnly) {
   EXPECT_EQ(f.fft().findChild<QLabel*>(QStringLiteral("LabelAvgNoiseUnits"))->text(), QStringLiteral("dBFS / Bin"));
 }
 
-TEST(FFTReadouts, CalculationMethodRefreshesFromTheActiveChannelAtOnce) {
+TEST(FFTReadouts, CalculationMethodRefreshesTheFiguresShownAtOnce) {
   ReadoutFixture f;
-  f.plot.channel(1).Model.FFTStatistics = statistics(7);
+  f.forms->UpdateFFT(snapshotOf(statistics(7)), false);
+  f.forms->UpdateFFT(snapshotOf(statistics(7)), true);
+  EXPECT_EQ(f.fft().Readouts->LabelSFDR->text(), FormatPadded(QStringLiteral("%0.3n"), 8, 75.0));
   f.controls().HTMLRadioButtonPeak->click();
   EXPECT_EQ(f.fft().Readouts->LabelSFDR->text(), FormatPadded(QStringLiteral("%0.3n"), 8, 85.0));
   EXPECT_EQ(f.twoTone().AdvGroupBoxTone1->LabelSFDR->text(), FormatPadded(QStringLiteral("%0.3n"), 8, 85.0));
@@ -139,14 +151,14 @@ TEST(TwoToneReadouts, SpreadTonesShowTheWarningAndStillWriteTheFigures) {
   TFFTStatistics s = statistics(3);
   s.FundPowersSpread = true;
   s.Tone2Frequency = 2.5e6;
-  f.twoTone().UpdateDisplay(s);
+  f.twoTone().UpdateDisplay(snapshotOf(s));
   EXPECT_FALSE(f.twoTone().AdvPanelFundPowersSpread->isHidden());
   EXPECT_FALSE(f.twoTone().View->HTMLCheckBoxDisplay2ndOrderIMD->isChecked());
   EXPECT_EQ(f.twoTone().AdvGroupBoxTone2->HarmonicValueLabels[0]->text(),
             FormatPadded(QStringLiteral("%0.3n"), 8, -86.0));
   EXPECT_EQ(f.twoTone().AdvGroupBoxTone2->HarmonicValueLabels[3]->text(), QStringLiteral("     N/A"));
   s.FundPowersSpread = false;
-  f.twoTone().UpdateDisplay(s);
+  f.twoTone().UpdateDisplay(snapshotOf(s));
   EXPECT_TRUE(f.twoTone().AdvPanelFundPowersSpread->isHidden());
   EXPECT_FALSE(f.twoTone().View->HTMLCheckBoxDisplay2ndOrderIMD->isChecked()) << "the switches stay off";
 }
@@ -210,7 +222,7 @@ TEST(SamplingRateOverride, ANewPlotSwitchesTheOverrideOff) {
   f.services.SetSamplingRateOverridden(true);
   PlotFixture other;
   other.environment.ReadoutServices = &f.services;
-  other.plot.reset(CreatePlotWindow(&other.info, 2, other.environment));
+  other.plot.reset(CreatePlotWindow(f.session, &other.info, 2, other.environment));
   EXPECT_FALSE(f.services.Overridden);
   EXPECT_FALSE(f.fft().OverrideGroup->AdvEditSamplingRate->isEnabled());
 }

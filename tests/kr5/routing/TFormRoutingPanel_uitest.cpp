@@ -24,7 +24,7 @@ struct ThreePlots {
     environment.PlotPath = QString::fromStdString(folder.path()) + "/";
     environment.ChannelPath = environment.PlotPath;
     for (TPlotInfo& info : infos) {
-      plots.emplace_back(CreatePlotWindow(&info, 1, environment));
+      plots.emplace_back(CreatePlotWindow(session, &info, 1, environment));
       info.RoutingUnit = panel.AddPlot(&info);
     }
   }
@@ -56,6 +56,7 @@ struct ThreePlots {
   FakeDataLink link;
   TSignalSourceState source{ssADC, 1};
   TPlotEnvironment environment;
+  Session session;
   std::array<TPlotInfo, 3> infos;
   TFormRoutingPanel panel{source};
   std::vector<std::unique_ptr<TFormPlot>> plots;
@@ -165,7 +166,7 @@ TEST(TFormSignalControlPanel, AcquireNeedsAPlotAndSomethingToAcquireFrom) {
     std::array<TPlotInfo, 2> infos;
     std::vector<std::unique_ptr<TFormPlot>> plots;
     for (TPlotInfo& info : infos) {
-      plots.emplace_back(CreatePlotWindow(&info, 1, environment));
+      plots.emplace_back(CreatePlotWindow(session, &info, 1, environment));
       info.RoutingUnit = panel.AddPlot(&info);
     }
     EXPECT_EQ(panel.ActionAcquire->isEnabled(), c.acquire);

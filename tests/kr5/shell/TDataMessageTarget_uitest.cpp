@@ -73,7 +73,7 @@ TEST_F(MessageTargetTest, NewsFromSeveralThreadsAtOnceAllArriveOnTheUiThread) {
     posting.push_back(std::async(std::launch::async, [this] {
       int posted = 0;
       for (int i = 0; i < messagesEach; ++i)
-        posted += data->PostToMessageTarget(WM_USER_CONTINUOUS_CAPTURE_STOPPED) ? 1 : 0;
+        posted += data->PostToMessageTarget(kErrorLoggedEvent) ? 1 : 0;
       return posted;
     }));
   int posted = 0;

@@ -4,10 +4,10 @@
 #include "kr5/acquisition/TBoardInfo.h"
 #include "kr5/acquisition/TDUTInfo.h"
 #include "kr5/acquisition/THardware.h"
-#include "kr5/shell/TAppPersistence.h"
-#include "kr5/shell/TData.h"
 #include "kr5/core/Session.h"
 #include "kr5/core/TFrequencyUnits.h"
+#include "kr5/shell/TAppPersistence.h"
+#include "kr5/shell/TData.h"
 #include "tests/support/FakeBoardLibrary.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ProgramFolder.h"
@@ -190,58 +190,58 @@ TEST(DataLinkSettings, RateUnitAndImportFormatComeBackAtTheNextStart) {
   qunsetenv("KR5_DATA_DIR");
 }
 
-// A panel with an override check box and a rate edit.
-struct Panel {
-  Panel(std::vector<std::string>& calls, std::string name) : calls(calls), name(std::move(name)) {}
-  void SwitchChanged() { calls.push_back(name + ":switch"); }
-  void RateChanged() { calls.push_back(name + ":rate"); }
-  TSamplingRateOverrideCallback onSwitch() { return TSamplingRateOverrideCallback::Bind<&Panel::SwitchChanged>(this); }
-  TSamplingRateOverrideCallback onRate() { return TSamplingRateOverrideCallback::Bind<&Panel::RateChanged>(this); }
-  std::vector<std::string>& calls;
-  std::string name;
+// Panels with an override check box and a rate edit, listening to the link
+// in the order they were made.
+struct Panels {
+  explicit Panels(TSLDataLink& link) : link(link) {}
+  void listen(const std::string& name) {
+    QObject::connect(&link, &TSLDataLink::samplingRateOverrideChanged, &owner,
+                     [this, name] { calls.push_back(name + ":switch"); });
+    QObject::connect(&link, &TSLDataLink::overriddenSamplingRateChanged, &owner,
+                     [this, name] { calls.push_back(name + ":rate"); });
+  }
+  TSLDataLink& link;
+  QObject owner;
+  std::vector<std::string> calls;
 };
 
 TEST_F(DataLinkTest, OverrideNotifiesInOrderOnlyOnARealChange) {
   TSLDataLink link;
-  std::vector<std::string> calls;
-  Panel a(calls, "a"), b(calls, "b");
-  link.RegisterSamplingRateOverrideCallback(a.onSwitch());
-  link.RegisterOverriddenSamplingRateCallback(a.onRate());
-  link.RegisterSamplingRateOverrideCallback(b.onSwitch());
-  EXPECT_EQ(calls, (std::vector<std::string>{"a:switch", "a:rate", "b:switch"})); // each once, at once
+  Panels panels(link);
+  panels.listen("a");
+  panels.listen("b");
 
-  calls.clear();
   link.SetSamplingRateOverridden(true);
   link.SetSamplingRateOverridden(true);
   link.SetOverriddenSamplingRate(link.OverriddenSamplingRate);
   link.SetOverriddenSamplingRate(5e6);
-  EXPECT_EQ(calls, (std::vector<std::string>{"a:switch", "b:switch", "a:rate"}));
+  EXPECT_EQ(panels.calls, (std::vector<std::string>{"a:switch", "b:switch", "a:rate", "b:rate"}));
 
-  calls.clear();
+  panels.calls.clear();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   link.SetOverriddenSamplingRate(nan);
   link.SetOverriddenSamplingRate(nan); // NaN never equals the stored NaN
-  EXPECT_EQ(calls, (std::vector<std::string>{"a:rate", "a:rate"}));
+  EXPECT_EQ(panels.calls, (std::vector<std::string>{"a:rate", "b:rate", "a:rate", "b:rate"}));
   EXPECT_TRUE(std::isnan(link.OverriddenSamplingRate));
 }
 
-TEST_F(DataLinkTest, DuplicateRegistrationRunsTwiceAndUnregisterRemovesTheFirstOnly) {
-  TSLDataLink link;
-  std::vector<std::string> calls;
-  Panel a(calls, "a"), b(calls, "b");
-  link.RegisterOverriddenSamplingRateCallback(a.onRate());
-  link.RegisterOverriddenSamplingRateCallback(b.onRate());
-  link.RegisterOverriddenSamplingRateCallback(a.onRate());
-  link.RegisterOverriddenSamplingRateCallback(a.onSwitch()); // same object, other method
-  calls.clear();
-  link.SetOverriddenSamplingRate(1.0);
-  EXPECT_EQ(calls, (std::vector<std::string>{"a:rate", "b:rate", "a:rate", "a:switch"}));
-
-  link.UnRegisterOverriddenSamplingRateCallback(a.onRate());
-  link.UnRegisterSamplingRateOverrideCallback(a.onRate()); // not in that list: ignored
-  calls.clear();
-  link.SetOverriddenSamplingRate(2.0);
-  EXPECT_EQ(calls, (std::vector<std::string>{"b:rate", "a:rate", "a:switch"}));
+// A panel that goes stops listening; the link outlives its panels and the
+// panels may outlive the link.
+TEST_F(DataLinkTest, APanelThatGoesHearsNothingMore) {
+  auto link = std::make_unique<TSLDataLink>();
+  {
+    Panels gone(*link);
+    gone.listen("gone");
+    link->SetOverriddenSamplingRate(1.0);
+    EXPECT_EQ(gone.calls, (std::vector<std::string>{"gone:rate"}));
+  }
+  Panels kept(*link);
+  kept.listen("kept");
+  link->SetSamplingRateOverridden(true);
+  link->SetOverriddenSamplingRate(2.0);
+  EXPECT_EQ(kept.calls, (std::vector<std::string>{"kept:switch", "kept:rate"}));
+  link.reset();
+  EXPECT_EQ(kept.calls.size(), 2u);
 }
 
 } // namespace

@@ -79,7 +79,7 @@ TEST(KR5Capture, OneAcquisitionFromTheSimulatedBoardIsAnalysedInAnFFTPlot) {
                      std::chrono::steady_clock::now() < deadline)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
               TFormPlot& plot = *Data->PlotList[0]->Plot;
-              plot.ActionFFT->trigger();
+              plot.Action("ActionFFT")->trigger();
               window.Commands().action("Acquire")->trigger();
               const TFormPlotChannel& channel = *plot.Channels[0];
               seen.samples = channel.RawData.Y.size();

@@ -79,7 +79,7 @@ TEST(KR5QuickAccess, AltCCapturesIntoAnFFTPlotThatAnExternalToolReceives) {
               window.Plots().CreateNewPlot(0);
               window.FormKeyDown(Qt::Key_C, Qt::AltModifier);
               TFormPlot& first = *Data->PlotList[0]->Plot;
-              seen.fftShown = first.ActionFFT->isChecked();
+              seen.fftShown = first.Action("ActionFFT")->isChecked();
               seen.samples = first.Channels[0]->RawData.Y.size();
               seen.toolOffered = window.MainMenuTools->menuAction()->isVisible();
               window.Plots().ActivateDock(window.Plots().DockOf(Data->PlotList[0]));

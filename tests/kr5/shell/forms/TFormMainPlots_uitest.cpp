@@ -2,6 +2,7 @@
 
 #include "kr5/acquisition/TFormADCPanel.h"
 #include "kr5/acquisition/THardware.h"
+#include "kr5/channels/PlotTypeTable.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/channels/import/TFormImportASCIIData.h"
@@ -186,7 +187,7 @@ TEST_F(MainWindowPlots, ClosingPlotsForgetsThemAndTheLastOneTakesTheAcquireActio
   EXPECT_EQ(w.Plots().DockOf(first), nullptr);
   EXPECT_TRUE(w.Commands().action("Acquire")->isEnabled());
 
-  second->Plot->ActionClosePlot->trigger();
+  second->Plot->Action("ActionClosePlot")->trigger();
   ASSERT_TRUE(runUntil([&] { return Data->PlotList.empty(); }));
   EXPECT_EQ(w.Plots().GetActivePlot(), nullptr);
   EXPECT_FALSE(w.Commands().action("Acquire")->isEnabled());
@@ -208,7 +209,7 @@ TEST_F(MainWindowPlots, AcquireSendsOneCapturedBlockIntoChannelOneOfTheFFTPlot) 
   // and the choice clears the active plot back to the time domain.
   QComboBox& sizes = *Data->ADCPanel->AdvOfficeComboBoxAcquisitionSize;
   ASSERT_TRUE(runUntil([&] { return sizes.currentIndex() >= 0; }));
-  plot.ActionFFT->trigger();
+  plot.Action("ActionFFT")->trigger();
   ASSERT_EQ(plot.PlotType, 2);
   const int index = sizes.currentIndex();
   const auto length = static_cast<std::size_t>(sizes.itemData(index).toLongLong());
@@ -233,7 +234,7 @@ TEST_F(MainWindowPlots, FFTAveragingReachesEveryPlotAndTheCapturePanel) {
   w.Commands().action("NewTimeDomain")->trigger();
   // Averaging is a matter of FFT plots of the hardware's blocks.
   EXPECT_FALSE(w.Commands().action("FFTAverage")->isEnabled());
-  Data->PlotList.back()->Plot->ActionFFTExecute();
+  Data->PlotList.back()->Plot->ExecuteModeAction(kFFTPlot);
   EXPECT_TRUE(w.Commands().action("FFTAverage")->isEnabled());
   w.Commands().action("FFTAverage")->trigger();
   for (TPlotInfo* info : Data->PlotList)

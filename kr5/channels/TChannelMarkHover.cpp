@@ -1,3 +1,6 @@
+#include "kr5/channels/TChannelMarkHover.h"
+
+#include "kr5/channels/PlotTypeTable.h"
 #include "kr5/channels/TFFTControlSettings.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotContext.h"
@@ -36,22 +39,23 @@ QString harmonicTitle(int entry, bool toneTwo, bool twoTonePlot) {
 
 } // namespace
 
-QPoint TFormPlotChannel::cursorPosition() { return QCursor::pos(); }
+TChannelMarkHover::TChannelMarkHover(TFormPlotChannel& channel) : channel_(channel) {}
 
-void TFormPlotChannel::DisplayHarmonicAnnotation(kr::PlotHandle mark) {
-  const TMethodLog log(Logger, "DisplayHarmonicAnnotation");
-  if (!Active)
+void TChannelMarkHover::DisplayHarmonicAnnotation(kr::PlotHandle mark) {
+  const TMethodLog log(channel_.Logger, "DisplayHarmonicAnnotation");
+  if (!channel_.Active)
     return;
-  HarmonicHover.BeginHover(cursorPosition());
+  channel_.HarmonicHover.BeginHover(QCursor::pos());
   const TFFTControlSettings defaults;
-  const TFFTControlSettings& settings = PlotContext->FFTControls ? *PlotContext->FFTControls : defaults;
-  const TFFTStatistics& s = Model.FFTStatistics;
+  const TFFTControlSettings& settings =
+      channel_.PlotContext->FFTControls ? *channel_.PlotContext->FFTControls : defaults;
+  const TFFTStatistics& s = channel_.Model.FFTStatistics;
   const bool integrated = settings.Integrated;
-  const bool twoTone = PlotContext->PlotType == 6;
+  const bool twoTone = PlotTypeOf(channel_.PlotContext->PlotType).TwoTone;
   const auto& values1 = integrated ? s.IntegratedHarmonics : s.PeakHarmonics;
   const auto& values2 = integrated ? s.IntegratedHarmonics2 : s.PeakHarmonics2;
-  const auto& marks1 = HarmonicMarks.Marks[THarmonicMarksOverlay::Table(integrated, false)];
-  const auto& marks2 = HarmonicMarks.Marks[THarmonicMarksOverlay::Table(integrated, true)];
+  const auto& marks1 = channel_.HarmonicMarks.Marks[THarmonicMarksOverlay::Table(integrated, false)];
+  const auto& marks2 = channel_.HarmonicMarks.Marks[THarmonicMarksOverlay::Table(integrated, true)];
   const int count = std::clamp(s.HarmonicCount, 1, TFFTStatistics::kMaxHarmonicCount);
 
   int entry = -1;
@@ -73,12 +77,12 @@ void TFormPlotChannel::DisplayHarmonicAnnotation(kr::PlotHandle mark) {
     toneTwo = true;
   }
   if (entry < 0) {
-    if (Logger)
-      Logger->Info("DisplayHarmonicAnnotation: Hiding annotation");
+    if (channel_.Logger)
+      channel_.Logger->Info("DisplayHarmonicAnnotation: Hiding annotation");
     return;
   }
-  if (Logger)
-    Logger->Info("DisplayHarmonicAnnotation: Displaying annotation");
+  if (channel_.Logger)
+    channel_.Logger->Info("DisplayHarmonicAnnotation: Displaying annotation");
   const TFFTHarmonic& value = (toneTwo ? values2 : values1)[entry];
   // A fundamental stands at its fractional bin, shown rounded.
   double bin = value.Bin;
@@ -89,43 +93,44 @@ void TFormPlotChannel::DisplayHarmonicAnnotation(kr::PlotHandle mark) {
                           FormatValue(QStringLiteral("Bin:       %0.0n"), bin),
                           value.Measurable ? FormatValue(QStringLiteral("Amplitude: %0.3n dB"), value.Amplitude)
                                            : QStringLiteral("Amplitude: N/A")};
-  HarmonicHover.Open((toneTwo ? marks2 : marks1)[entry].Annotation, lines);
+  channel_.HarmonicHover.Open((toneTwo ? marks2 : marks1)[entry].Annotation, lines);
 }
 
-void TFormPlotChannel::DisplayIMDAnnotation(kr::PlotHandle mark) {
-  const TMethodLog log(Logger, "DisplayIMDAnnotation");
-  if (!Active)
+void TChannelMarkHover::DisplayIMDAnnotation(kr::PlotHandle mark) {
+  const TMethodLog log(channel_.Logger, "DisplayIMDAnnotation");
+  if (!channel_.Active)
     return;
-  IMDHover.BeginHover(cursorPosition());
-  const bool integrated = PlotContext->FFTControls == nullptr || PlotContext->FFTControls->Integrated;
+  channel_.IMDHover.BeginHover(QCursor::pos());
+  const bool integrated = channel_.PlotContext->FFTControls == nullptr || channel_.PlotContext->FFTControls->Integrated;
   const int set = integrated ? 1 : 0;
-  const TFFTIMDTable& products = integrated ? Model.FFTStatistics.IntegratedIMD : Model.FFTStatistics.PeakIMD;
+  const TFFTIMDTable& products =
+      integrated ? channel_.Model.FFTStatistics.IntegratedIMD : channel_.Model.FFTStatistics.PeakIMD;
   const TIMDMarker* hit = nullptr;
   const TFFTIMDProduct* value = nullptr;
   int order = 0;
-  for (std::size_t j = 0; j < IMDMarks.Marks2[set].size() && hit == nullptr; ++j)
-    if (hovered(IMDMarks.Marks2[set][j], mark)) {
-      hit = &IMDMarks.Marks2[set][j];
+  for (std::size_t j = 0; j < channel_.IMDMarks.Marks2[set].size() && hit == nullptr; ++j)
+    if (hovered(channel_.IMDMarks.Marks2[set][j], mark)) {
+      hit = &channel_.IMDMarks.Marks2[set][j];
       value = &products.Order2[j];
       order = 2;
     }
-  for (std::size_t j = 0; j < IMDMarks.Marks3[set].size() && hit == nullptr; ++j)
-    if (hovered(IMDMarks.Marks3[set][j], mark)) {
-      hit = &IMDMarks.Marks3[set][j];
+  for (std::size_t j = 0; j < channel_.IMDMarks.Marks3[set].size() && hit == nullptr; ++j)
+    if (hovered(channel_.IMDMarks.Marks3[set][j], mark)) {
+      hit = &channel_.IMDMarks.Marks3[set][j];
       value = &products.Order3[j];
       order = 3;
     }
   if (hit == nullptr) {
-    if (Logger)
-      Logger->Info("DisplayIMDAnnotation: Hiding annotation");
+    if (channel_.Logger)
+      channel_.Logger->Info("DisplayIMDAnnotation: Hiding annotation");
     return;
   }
-  if (Logger)
-    Logger->Info("DisplayIMDAnnotation: Displaying annotation");
+  if (channel_.Logger)
+    channel_.Logger->Info("DisplayIMDAnnotation: Displaying annotation");
   const QStringList lines{order == 2 ? QStringLiteral("2nd Order IMD") : QStringLiteral("3rd Order IMD"),
                           FormatValue(QStringLiteral("Frequency: %0.0n"), value->Frequency),
                           FormatValue(QStringLiteral("Bin:       %0.0n"), value->Bin),
                           value->Measurable ? FormatValue(QStringLiteral("Amplitude: %0.3n"), value->Amplitude)
                                             : QStringLiteral("Amplitude: N/A")};
-  IMDHover.Open(hit->Annotation, lines);
+  channel_.IMDHover.Open(hit->Annotation, lines);
 }

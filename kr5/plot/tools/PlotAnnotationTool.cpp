@@ -1,6 +1,7 @@
-// The user's annotations of a plot window: adding, selecting, editing and
-// deleting them through the annotation editor.
+#include "kr5/plot/tools/PlotAnnotationTool.h"
+
 #include "kr5/plot/TFormPlot.h"
+#include "kr5/plot/tools/PlotAppearanceTool.h"
 
 #include "kr5/channels/TChannelRow.h"
 #include "kr5/channels/TFormPlotChannel.h"
@@ -14,6 +15,7 @@
 #include "kr5/plot/TFormAnnotationEdit.h"
 #include "platform/plot/PlotSurface.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCursor>
 #include <QLabel>
@@ -49,14 +51,29 @@ void tieToPlot(kr::PlotAnnotation& annotation, AnnotationInfo& info, const kr::P
 
 } // namespace
 
-void TFormPlot::ActionAnnotationAddExecute() {
-  const TMethodLog log(Logger, "ActionAnnotationAddExecute");
+PlotAnnotationTool::PlotAnnotationTool(TFormPlot& window, kr::PlotSurface& surface) : PlotTool(window, surface) {
+  surface_.OnAnnotationClick = [this](kr::PlotHandle handle) { OnAnnotationClick(surface_.IndexOfAnnotation(handle)); };
+  surface_.OnAnnotationPopupMenu = [this](kr::PlotHandle handle, QPoint) {
+    OnAnnotationPopupMenu(surface_.IndexOfAnnotation(handle));
+  };
+}
+
+void PlotAnnotationTool::KeyDown(int& key, Qt::KeyboardModifiers shift) {
+  if (!(shift & Qt::ControlModifier) || key != Qt::Key_A)
+    return;
+  if (window_.Action("ActionAnnotationAdd")->isEnabled())
+    ActionAnnotationAddExecute();
+  key = 0;
+}
+
+void PlotAnnotationTool::ActionAnnotationAddExecute() {
+  const TMethodLog log(logger_, "ActionAnnotationAddExecute");
   TFormAnnotationEdit editor(nullptr);
   editor.AdvOfficeComboBoxAssociation->clear();
   editor.Memo->clear();
   editor.AdvOfficeComboBoxAssociation->addItem(QStringLiteral("Plot"));
   std::vector<TFormPlotChannel*> listed;
-  for (TFormPlotChannel* channel : Channels)
+  for (TFormPlotChannel* channel : window_.Channels)
     if (channel && channel->PlotChannel->Count() > 0) {
       listed.push_back(channel);
       editor.AdvOfficeComboBoxAssociation->addItem(displayName(*channel));
@@ -64,17 +81,17 @@ void TFormPlot::ActionAnnotationAddExecute() {
   editor.AdvOfficeComboBoxAssociation->setCurrentIndex(0);
   if (UiServices::Current().ShowModal(editor) != QDialog::Accepted)
     return;
-  kr::PlotAnnotation& annotation = *Plot->Annotation(Plot->AddAnnotation());
+  kr::PlotAnnotation& annotation = *surface_.Annotation(surface_.AddAnnotation());
   auto* info = new AnnotationInfo{&annotation, nullptr};
-  annotation.SetBrushColor(Plot->BackgroundColor());
-  annotation.SetBrushStyle(GetAnnotationBrushStyle(AnnotationBackgroundStyle));
+  annotation.SetBrushColor(surface_.BackgroundColor());
+  annotation.SetBrushStyle(GetAnnotationBrushStyle(window_.AnnotationBackgroundStyle));
   annotation.SetPenStyle(Qt::SolidLine);
   annotation.SetOuterMargin(5);
   annotation.SetUserCanMove(true);
   annotation.SetPopupEnabled(true);
   annotation.SetText(editor.Memo->toPlainText());
-  annotation.SetFontColor(TFormPlotChannel::ToQColor(AxisColor));
-  annotation.SetName(QStringLiteral("Annotation %1").arg(Plot->AnnotationCount()));
+  annotation.SetFontColor(TFormPlotChannel::ToQColor(window_.Appearance().AxisColor));
+  annotation.SetName(QStringLiteral("Annotation %1").arg(surface_.AnnotationCount()));
   annotation.SetTextLineAlignment(kr::PlotHorizontalAlignment::Left);
   annotation.SetSelectModeOnlyInteraction(false);
   annotation.SetStyle(chosenStyle(editor));
@@ -83,45 +100,45 @@ void TFormPlot::ActionAnnotationAddExecute() {
   if (chosen > 0 && chosen <= static_cast<int>(listed.size())) {
     tieToChannel(annotation, *info, *listed[static_cast<std::size_t>(chosen - 1)]);
     annotation.SetLayer(120);
-    annotation.SetPosition(Plot->XAxis().Min() + Plot->XAxis().Span() / 2.0,
-                           Plot->YAxis().Min() + Plot->YAxis().Span() / 2.0);
+    annotation.SetPosition(surface_.XAxis().Min() + surface_.XAxis().Span() / 2.0,
+                           surface_.YAxis().Min() + surface_.YAxis().Span() / 2.0);
   } else {
-    tieToPlot(annotation, *info, *Plot);
+    tieToPlot(annotation, *info, surface_);
     annotation.SetLayer(121);
     annotation.SetPosition(50.0, 50.0);
   }
-  Annotations.push_back(info);
-  PlotModified = true;
+  window_.Annotations.push_back(info);
+  window_.PlotModified = true;
 }
 
-void TFormPlot::OnAnnotationClick(int index) { LastSelectedAnnotation = index; }
+void PlotAnnotationTool::OnAnnotationClick(int index) { LastSelectedAnnotation = index; }
 
-void TFormPlot::OnAnnotationPopupMenu(int index) {
+void PlotAnnotationTool::OnAnnotationPopupMenu(int index) {
   LastSelectedAnnotation = index;
-  AdvPopupMenuAnnotation->popup(QCursor::pos());
+  window_.Menu("AdvPopupMenuAnnotation")->popup(QCursor::pos());
 }
 
-void TFormPlot::ActionAnnotationEditExecute() {
-  const TMethodLog log(Logger, "ActionAnnotationEditExecute");
+void PlotAnnotationTool::ActionAnnotationEditExecute() {
+  const TMethodLog log(logger_, "ActionAnnotationEditExecute");
   if (LastSelectedAnnotation < 0) {
-    if (Logger)
-      Logger->Error("LastSelectedAnnotation < 0");
+    if (logger_)
+      logger_->Error("LastSelectedAnnotation < 0");
     return;
   }
-  kr::PlotAnnotation* annotation = Plot->Annotation(LastSelectedAnnotation);
-  const auto found = std::find_if(Annotations.begin(), Annotations.end(),
+  kr::PlotAnnotation* annotation = surface_.Annotation(LastSelectedAnnotation);
+  const auto found = std::find_if(window_.Annotations.begin(), window_.Annotations.end(),
                                   [annotation](const AnnotationInfo* info) { return info->Annotation == annotation; });
-  if (annotation == nullptr || found == Annotations.end())
-    throw Exception("TFormPlot::ActionAnnotationEditExecute: Can't find Info object!");
+  if (annotation == nullptr || found == window_.Annotations.end())
+    throw Exception("PlotAnnotationTool::ActionAnnotationEditExecute: Can't find Info object!");
   AnnotationInfo& info = **found;
   TFormAnnotationEdit editor(nullptr);
   editor.AdvOfficeComboBoxAssociation->clear();
   editor.Memo->clear();
   editor.AdvOfficeComboBoxAssociation->addItem(QStringLiteral("Plot"));
   int oldAssociation = 0;
-  for (std::size_t k = 0; k < Channels.size(); ++k) {
-    editor.AdvOfficeComboBoxAssociation->addItem(displayName(*Channels[k]));
-    if (info.Channel == Channels[k] && oldAssociation == 0)
+  for (std::size_t k = 0; k < window_.Channels.size(); ++k) {
+    editor.AdvOfficeComboBoxAssociation->addItem(displayName(*window_.Channels[k]));
+    if (info.Channel == window_.Channels[k] && oldAssociation == 0)
       oldAssociation = static_cast<int>(k) + 1;
   }
   editor.AdvOfficeComboBoxAssociation->setCurrentIndex(oldAssociation);
@@ -132,41 +149,41 @@ void TFormPlot::ActionAnnotationEditExecute() {
   const double oldY = annotation->Y();
   if (UiServices::Current().ShowModal(editor) != QDialog::Accepted)
     return;
-  annotation->SetBrushColor(Plot->BackgroundColor());
+  annotation->SetBrushColor(surface_.BackgroundColor());
   annotation->SetText(NormalizeLineBreaks(editor.Memo->toPlainText()));
   annotation->SetStyle(chosenStyle(editor));
   const int chosen = editor.AdvOfficeComboBoxAssociation->currentIndex();
-  const kr::PlotAxis& x = Plot->XAxis();
-  const kr::PlotAxis& y = Plot->YAxis();
-  if (chosen > 0 && chosen <= static_cast<int>(Channels.size())) {
-    tieToChannel(*annotation, info, *Channels[static_cast<std::size_t>(chosen - 1)]);
+  const kr::PlotAxis& x = surface_.XAxis();
+  const kr::PlotAxis& y = surface_.YAxis();
+  if (chosen > 0 && chosen <= static_cast<int>(window_.Channels.size())) {
+    tieToChannel(*annotation, info, *window_.Channels[static_cast<std::size_t>(chosen - 1)]);
     if (oldAssociation == 0)
       annotation->SetPosition(0.01 * oldX * x.Span() + x.Min(), 0.01 * oldY * y.Span() + y.Min());
   } else {
-    tieToPlot(*annotation, info, *Plot);
+    tieToPlot(*annotation, info, surface_);
     if (oldAssociation > 0 && x.Span() != 0.0 && y.Span() != 0.0)
       annotation->SetPosition((oldX - x.Min()) / x.Span() * 100.0, (oldY - y.Min()) / y.Span() * 100.0);
   }
-  PlotModified = true;
+  window_.PlotModified = true;
 }
 
-void TFormPlot::ActionAnnotationDeleteExecute() {
-  const TMethodLog log(Logger, "ActionAnnotationDeleteExecute");
+void PlotAnnotationTool::ActionAnnotationDeleteExecute() {
+  const TMethodLog log(logger_, "ActionAnnotationDeleteExecute");
   if (LastSelectedAnnotation < 0) {
-    if (Logger)
-      Logger->Error("LastSelectedAnnotation < 0");
+    if (logger_)
+      logger_->Error("LastSelectedAnnotation < 0");
     return;
   }
-  kr::PlotAnnotation* annotation = Plot->Annotation(LastSelectedAnnotation);
-  const auto found = std::find_if(Annotations.begin(), Annotations.end(),
+  kr::PlotAnnotation* annotation = surface_.Annotation(LastSelectedAnnotation);
+  const auto found = std::find_if(window_.Annotations.begin(), window_.Annotations.end(),
                                   [annotation](const AnnotationInfo* info) { return info->Annotation == annotation; });
-  if (annotation == nullptr || found == Annotations.end()) {
-    if (Logger)
-      Logger->Error("Index not found");
+  if (annotation == nullptr || found == window_.Annotations.end()) {
+    if (logger_)
+      logger_->Error("Index not found");
     return;
   }
-  Plot->DeleteAnnotation(LastSelectedAnnotation);
+  surface_.DeleteAnnotation(LastSelectedAnnotation);
   delete *found;
-  Annotations.erase(found);
-  PlotModified = true;
+  window_.Annotations.erase(found);
+  window_.PlotModified = true;
 }

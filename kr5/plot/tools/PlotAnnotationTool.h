@@ -1,0 +1,21 @@
+#pragma once
+
+#include "kr5/plot/tools/PlotTool.h"
+
+// The user's annotations of a plot window: adding, selecting, editing and
+// deleting them through the annotation editor.
+class PlotAnnotationTool : public PlotTool {
+public:
+  PlotAnnotationTool(TFormPlot& window, kr::PlotSurface& surface);
+
+  void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
+
+  void ActionAnnotationAddExecute();
+  void ActionAnnotationEditExecute();
+  void ActionAnnotationDeleteExecute();
+  void OnAnnotationClick(int index);
+  void OnAnnotationPopupMenu(int index);
+
+  // The index on the surface of the annotation last clicked, or -1.
+  int LastSelectedAnnotation = -1;
+};
