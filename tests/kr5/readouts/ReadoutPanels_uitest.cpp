@@ -70,7 +70,7 @@ TEST(FFTReadouts, FiguresThatCouldNotBeMeasuredReadNotAvailable) {
   TFFTStatistics s = statistics(7);
   s.IntegratedHarmonics[3].Measurable = false;
   s.THDMeasurable = false;
-  f.fft().UpdateDisplay(s);
+  f.fft().UpdateDisplay(snapshotOf(s));
   const TToneReadoutGroup& rows = *f.fft().Readouts;
   EXPECT_EQ(rows.HarmonicValueLabels[1]->text(), FormatPadded(QStringLiteral("%0.3n"), 8, -82.0));
   EXPECT_EQ(rows.HarmonicValueLabels[2]->text(), QStringLiteral("     N/A"));
@@ -84,7 +84,7 @@ TEST(FFTReadouts, ValuesReadWithCaptionAndUnitOverAccessibility) {
   ReadoutFixture f;
   TFFTStatistics s = statistics(7);
   s.THDMeasurable = false;
-  f.fft().UpdateDisplay(s);
+  f.fft().UpdateDisplay(snapshotOf(s));
   const TToneReadoutGroup& rows = *f.fft().Readouts;
   const struct {
     QLabel* label;
