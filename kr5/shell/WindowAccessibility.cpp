@@ -13,7 +13,10 @@ QAccessibleInterface* windowFactory(const QString& className, QObject* object) {
   if (className != QLatin1String("QWidget") || object == nullptr || !object->isWidgetType())
     return nullptr;
   auto* widget = static_cast<QWidget*>(object);
-  if (!widget->isWindow())
+  // A window without a title (the splash screen, the alert) is a notice, not
+  // a window a user goes to: it keeps its plain role, so that the main
+  // window is the first window the bus shows.
+  if (!widget->isWindow() || widget->windowTitle().isEmpty())
     return nullptr;
   return new QAccessibleWidget(widget, QAccessible::Window);
 }
