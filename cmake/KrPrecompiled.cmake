@@ -52,9 +52,39 @@ function(kr_pch_kind out)
   set(${out} ${kind} PARENT_SCOPE)
 endfunction()
 
-# kr_precompile(<target> <kind>): the target's own set of the kind's headers.
+# The links that offer a kind's headers to the program or library holding its set.
+function(kr_pch_kind_links kind out)
+  set(links)
+  if(kind STREQUAL "plot")
+    set(links QCustomPlot::QCustomPlot)
+  elseif(kind STREQUAL "widgets")
+    set(links Qt6::Widgets)
+  elseif(kind STREQUAL "core")
+    set(links Qt6::Gui)
+  endif()
+  set(${out} ${links} PARENT_SCOPE)
+endfunction()
+
+# kr_precompile(<target> <kind>): the library takes the set of its kind shared
+# by all libraries (GCC), compiled in a library of its own that is built like
+# ours: each set is some 150 MB and a few CPU-seconds, once per kind rather
+# than once per library. Other compilers, which refuse a set made under other
+# macro definitions, compile the library's own set.
 function(kr_precompile target kind)
-  target_precompile_headers(${target} PRIVATE ${KR_PCH_STD} ${KR_PCH_KIND_${kind}})
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_precompile_headers(${target} PRIVATE ${KR_PCH_STD} ${KR_PCH_KIND_${kind}})
+    return()
+  endif()
+  set(holder pch_libraries_${kind})
+  if(NOT TARGET ${holder})
+    set(source ${CMAKE_BINARY_DIR}/${holder}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "namespace { [[maybe_unused]] constexpr int kHoldsPrecompiledHeaders = 0; }\n")
+    add_library(${holder} STATIC EXCLUDE_FROM_ALL ${source})
+    kr_pch_kind_links(${kind} kind_links)
+    target_link_libraries(${holder} PRIVATE ${kind_links} Threads::Threads)
+    target_precompile_headers(${holder} PRIVATE ${KR_PCH_STD} ${KR_PCH_KIND_${kind}})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${holder})
 endfunction()
 
 # kr_test_pch(<target> <kind>): the test program target takes the set of its
@@ -71,14 +101,7 @@ function(kr_test_pch target kind)
     add_executable(${holder} EXCLUDE_FROM_ALL ${main})
     set_target_properties(${holder} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     kr_test_optimisation(${holder})
-    set(kind_links)
-    if(kind STREQUAL "plot")
-      set(kind_links QCustomPlot::QCustomPlot)
-    elseif(kind STREQUAL "widgets")
-      set(kind_links Qt6::Widgets)
-    elseif(kind STREQUAL "core")
-      set(kind_links Qt6::Gui)
-    endif()
+    kr_pch_kind_links(${kind} kind_links)
     target_link_libraries(${holder} PRIVATE ${kind_links} kr_testsupport GTest::gtest GTest::gmock)
     target_precompile_headers(${holder} PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${KR_PCH_STD}
                                                 ${KR_PCH_KIND_${kind}})
