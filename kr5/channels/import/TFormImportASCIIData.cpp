@@ -282,6 +282,10 @@ void TFormImportASCIIData::stopAll() {
   for (auto& [serial, record] : records_)
     if (record->Thread)
       record->Thread->Terminate();
+  // The record's own fields go before its thread member would join, so each
+  // thread is joined here, while what it writes into is still there.
+  for (auto& [serial, record] : records_)
+    record->Thread.reset();
   records_.clear();
   running_ = 0;
   reading_ = nullptr;
