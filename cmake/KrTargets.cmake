@@ -49,6 +49,14 @@ function(kr_test_optimisation target)
   endif()
 endfunction()
 
+# A test program is stopped after five minutes; under the sanitizers, which
+# run the main window's programs several times slower, after fifteen.
+if(KR_SANITIZE)
+  set(KR_TEST_TIMEOUT 900)
+else()
+  set(KR_TEST_TIMEOUT 300)
+endif()
+
 # kr_add_tests([LIBS <lib>...])
 #   Every *_test.cpp of the calling folder becomes one test program with
 #   GoogleTest's main; every *_uitest.cpp one with a QApplication main on the
@@ -87,7 +95,7 @@ function(kr_add_tests)
     set_tests_properties(${target} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
       SKIP_RETURN_CODE 77
-      TIMEOUT 300)
+      TIMEOUT ${KR_TEST_TIMEOUT})
   endforeach()
 endfunction()
 
