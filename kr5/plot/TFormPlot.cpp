@@ -91,10 +91,20 @@ TFormPlot::TFormPlot(QWidget* owner, Session& session, TPlotInfo* plotInfo, cons
 
   SetPlotNames();
   SetPlotDataType();
-  // The tool tabs keep the width the channels take: a tab that comes with
-  // another plot type (the FFT controls) scrolls inside it rather than
-  // pushing the plot aside.
-  AdvToolPanelTabControls->setMaximumWidth(AdvToolPanelTabControls->sizeHint().width());
+  // The tool tabs take the width of the channels or of the widest readout
+  // form, whichever is wider, once: a tab that comes with another plot type
+  // (the FFT controls) scrolls inside it rather than pushing the plot aside.
+  QTabWidget& tabs = *AdvToolPanelTabControls;
+  int tabsWidth = tabs.sizeHint().width();
+  if (ReadoutsPanel) {
+    // The tabs' own width around a page: their bar and the page's frame.
+    int widestPage = 0;
+    for (int i = 0; i < tabs.count(); ++i)
+      if (tabs.isTabVisible(i))
+        widestPage = std::max(widestPage, tabs.widget(i)->sizeHint().width());
+    tabsWidth = std::max(tabsWidth, tabsWidth - widestPage + ReadoutsPanel->WidestFormWidth());
+  }
+  tabs.setFixedWidth(tabsWidth);
   setAxisTitles();
   Pointer().CursorReadoutAnnotation = addReadoutAnnotation("CursorReadoutAnnotation", 113, 1, false);
   AnnotationInfo* fixed = addReadoutAnnotation("FixedReadoutAnnotation", 109, 2, true);

@@ -4,7 +4,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -37,6 +40,9 @@ struct LaidOutPlot : PlotFixture {
 TEST(TFormPlotLayout, EveryToolBarCommandHasItsButtonWithoutAnOverflowMenu) {
   for (const QSize size : {kFirstStart, kLarger}) {
     LaidOutPlot f(size);
+    // INL and DNL take their buttons too where a plot offers them.
+    f.plot->Action("ActionINL")->setVisible(true);
+    f.plot->Action("ActionDNL")->setVisible(true);
     for (const int plotType : {1, 2, 6, 3}) {
       f.plot->ExecuteModeAction(plotType);
       QApplication::processEvents();
@@ -64,6 +70,27 @@ TEST(TFormPlotLayout, APlotTypeChangeMovesNeitherTheToolTabsNorThePlot) {
     QApplication::processEvents();
     EXPECT_EQ(f.plot->AdvToolPanelTabControls->geometry(), tabs) << plotType;
     EXPECT_EQ(f.plot->Plot->geometry(), surface) << plotType;
+  }
+}
+
+// Every readout form shows whole in the tool tabs at the first-start size:
+// no caption, value or unit runs past the tab's edge.
+TEST(TFormPlotLayout, EachPlotTypesReadoutsShowWholeInTheToolTabs) {
+  LaidOutPlot f(kFirstStart);
+  auto* box = f.plot->AdvToolPanelTabControls->findChild<QScrollArea*>(QStringLiteral("ScrollBox"));
+  ASSERT_NE(box, nullptr);
+  for (const int plotType : {1, 2, 6, 3}) {
+    f.plot->ExecuteModeAction(plotType);
+    f.plot->AdvToolPanelTabControls->setCurrentIndex(f.plot->AdvToolPanelTabControls->indexOf(box->parentWidget()));
+    QApplication::processEvents();
+    EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0) << plotType;
+    for (const QLabel* label : box->widget()->findChildren<QLabel*>()) {
+      if (!label->isVisible() || label->text().isEmpty())
+        continue;
+      const int right = label->mapTo(box->viewport(), QPoint(label->width(), 0)).x();
+      EXPECT_LE(right, box->viewport()->width()) << plotType << " " << label->text().toStdString();
+      EXPECT_GE(label->width(), label->minimumSizeHint().width()) << plotType << " " << label->text().toStdString();
+    }
   }
 }
 
