@@ -44,11 +44,11 @@ void paintLineBands(QPainter& painter, const QRectF& area, D direction, const QC
     const double far = band == kBands - 1 ? length + reach : length * (band + 1) / kBands;
     const QPolygonF strip{{from + unit * near - across * reach, from + unit * far - across * reach,
                            from + unit * far + across * reach, from + unit * near + across * reach}};
-    const QPolygonF piece = strip.intersected(whole);
-    if (piece.isEmpty())
+    const QPolygonF clipped = strip.intersected(whole);
+    if (clipped.isEmpty())
       continue;
     painter.setBrush(mix(start, stop, (band + 0.5) / kBands));
-    painter.drawPolygon(piece);
+    painter.drawPolygon(clipped);
   }
 }
 
