@@ -46,6 +46,11 @@ struct PlotTypeRow {
   // controls show bins.
   AxisLabelStyle XLabels;
   AxisLabelStyle YLabels;
+  // The axes' titles: what they count and in which unit. A spectrum's Y
+  // title takes the decibel reference the window shows (dBFS or dBc), its X
+  // title is SpectrumXTitle's.
+  const char* XTitle = "";
+  const char* YTitle = "";
   // The calculation named when the data is a flat line, or nullptr when the
   // type draws flat data.
   const char* FlatDataCalculation = nullptr;
@@ -73,3 +78,5 @@ const PlotTypeRow* FindPlotType(int number);
 const PlotTypeRow& PlotTypeOf(int number);
 // A spectrum's X axis labels: in frequency or in bins.
 AxisLabelStyle SpectrumXLabels(bool frequency);
+// A spectrum's X title, in frequency or in bins.
+const char* SpectrumXTitle(bool frequency);

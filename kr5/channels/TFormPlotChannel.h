@@ -71,6 +71,10 @@ public:
   void ActionSelectedExecute(QObject* sender);
   void CaptionDblClick();
   void SetChannelActive();
+  // A channel becoming active brings the X axis to its data: the axis ends
+  // no further right than its last point and, in a spectrum in frequency,
+  // shows as many whole bins as it did of the channel active before.
+  void SetPlotXAxisExtent();
 
   // Plot type and the FFT view.
   void SetPlotType(int plotType);

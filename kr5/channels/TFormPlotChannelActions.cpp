@@ -63,6 +63,13 @@ void TFormPlotChannel::SetChannelColor(TColor color, double brightness) {
     for (TFFTArea* area : *areas)
       if (area->Limit)
         area->Limit->SetColor(areaColor);
+  // The marks take the new colour at once, not with the next block.
+  UpdateACPRBands();
+  UpdateNoiseLines();
+  UpdateHarmonicMarkers();
+  UpdateIMDMarkers();
+  if (PlotContext->Window)
+    PlotContext->Window->ChannelColorChanged(this);
   const QSignalBlocker blocker(Row->VrSliderChannel);
   Row->VrSliderChannel->setValue(static_cast<int>(Row->VrSliderChannel->maximum() * brightness));
   VrSliderChannelChange(Row->VrSliderChannel);
@@ -75,6 +82,8 @@ void TFormPlotChannel::VrSliderChannelChange(QObject* sender) {
   // Only the trace dims; marks and areas keep their colours.
   const double brightness = static_cast<double>(slider->value()) / slider->maximum();
   PlotChannel->SetColor(ToQColor(BlendColors(BaseColor, backgroundColor(), brightness)));
+  if (Initialised && PlotContext->Window)
+    PlotContext->Window->ChannelColorChanged(this);
 }
 
 void TFormPlotChannel::AdvOfficeColorSelectorChannelSelectColor(TColor color) { SetChannelColor(color, 1.0); }
@@ -113,8 +122,10 @@ void TFormPlotChannel::ActionResetExecute(QObject* sender) {
   BaseColor = ResetColor;
   InvertedColor = InvertColor(BaseColor);
   Row->ResetBrightness();
-  if (sender && PlotContext->Window)
+  if (sender && PlotContext->Window) {
     PlotContext->Window->ChannelNamesChanged();
+    PlotContext->Window->ChannelColorChanged(this);
+  }
 }
 
 void TFormPlotChannel::ActionDisplayChannelExecute(bool visible) {

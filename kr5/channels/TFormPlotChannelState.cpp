@@ -19,6 +19,9 @@
 #include <QComboBox>
 #include <QRadioButton>
 
+#include <cmath>
+#include <vector>
+
 namespace {
 
 QString channelText(const char* format, int channel) { return QString::asprintf(format, channel); }
@@ -57,6 +60,24 @@ void TFormPlotChannel::CaptionDblClick() {
     Row->HTMLRadioButtonSelected->setChecked(true);
 }
 
+void TFormPlotChannel::SetPlotXAxisExtent() {
+  const TFormPlotChannel* before = PlotContext->Window ? PlotContext->Window->GetActiveChannel() : nullptr;
+  const std::vector<double>& x = Model.PlotData.X;
+  if (before == nullptr || x.empty())
+    return;
+  kr::PlotAxis& axis = Plot->XAxis();
+  const double lastX = x.back();
+  if (axis.Max() > lastX)
+    axis.SetMin(axis.Min() - (axis.Max() - lastX));
+  const PlotTypeRow* type = FindPlotType(PlotContext->PlotType);
+  const bool frequency = PlotContext->FFTControls && PlotContext->FFTControls->XAxisFrequency;
+  if (type && type->Spectrum() && frequency && before->Model.BinWidth > 0.0005) {
+    const double bins = std::trunc(axis.Span() / before->Model.BinWidth);
+    if (bins >= 1.0 && Model.BinWidth > 0.0)
+      axis.SetSpan(bins * Model.BinWidth);
+  }
+}
+
 void TFormPlotChannel::SetChannelActive() {
   const TMethodLog log(Logger, "SetChannelActive", channelText("SetChannelActive (Ch %d)", ChannelIndex));
   TChannelDataLink* link = Model.DataLink();
@@ -78,6 +99,8 @@ void TFormPlotChannel::SetChannelActive() {
       PlotChannel->SetLayer(kTopTraceLayer);
       PlotChannel->SetVisible(true);
       Row->ShowDisplayed(true);
+      if (Initialised)
+        SetPlotXAxisExtent();
       SetMarkupVisibility(true);
       if (PlotContext->Window)
         PlotContext->Window->SetActiveChannel(this);

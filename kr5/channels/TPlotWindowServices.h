@@ -20,6 +20,9 @@ public:
   virtual void ChannelDataChanged(TFormPlotChannel* channel) = 0;
   // A channel's name or sample count changed: captions and routing names.
   virtual void ChannelNamesChanged() = 0;
+  // A channel's colour or brightness changed: the window's annotations on
+  // its trace and, for the active channel, the cursor readout take it.
+  virtual void ChannelColorChanged(TFormPlotChannel* channel) = 0;
   virtual void SetHistogramButtonEnabled(bool enabled) = 0;
   // The window's dB units: 1 dBFS, 0 dBc.
   virtual int GetdBUnits() const = 0;

@@ -91,6 +91,21 @@ TFormPlot::TFormPlot(QWidget* owner, Session& session, TPlotInfo* plotInfo, cons
 
   SetPlotNames();
   SetPlotDataType();
+  // The tool tabs take the width of the channels or of the widest readout
+  // form, whichever is wider, once: a tab that comes with another plot type
+  // (the FFT controls) scrolls inside it rather than pushing the plot aside.
+  QTabWidget& tabs = *AdvToolPanelTabControls;
+  int tabsWidth = tabs.sizeHint().width();
+  if (ReadoutsPanel) {
+    // The tabs' own width around a page: their bar and the page's frame.
+    int widestPage = 0;
+    for (int i = 0; i < tabs.count(); ++i)
+      if (tabs.isTabVisible(i))
+        widestPage = std::max(widestPage, tabs.widget(i)->sizeHint().width());
+    tabsWidth = std::max(tabsWidth, tabsWidth - widestPage + ReadoutsPanel->WidestFormWidth());
+  }
+  tabs.setFixedWidth(tabsWidth);
+  setAxisTitles();
   Pointer().CursorReadoutAnnotation = addReadoutAnnotation("CursorReadoutAnnotation", 113, 1, false);
   AnnotationInfo* fixed = addReadoutAnnotation("FixedReadoutAnnotation", 109, 2, true);
   fixed->Annotation->SetPosition(5.0, 95.0);
@@ -100,6 +115,16 @@ TFormPlot::TFormPlot(QWidget* owner, Session& session, TPlotInfo* plotInfo, cons
   SetAnnotationBackgroundStyle(AnnotationBackgroundStyle);
   bindSurface();
   connect(&session_, &Session::hardwareChanged, this, &TFormPlot::hardwareChangedCallback);
+  // A new plot window takes room from this one: the marks are placed anew.
+  connect(&session_, &Session::plotCreated, this, [this](TPlotInfo* created) {
+    if (created == PlotInfo)
+      return;
+    for (TFormPlotChannel* channel : Channels)
+      if (channel) {
+        channel->UpdateHarmonicMarkers();
+        channel->UpdateIMDMarkers();
+      }
+  });
   hardwareChangedCallback();
   ChannelDataChanged(nullptr);
 
@@ -178,19 +203,23 @@ TFormPlot::~TFormPlot() {
 
 void TFormPlot::buildForm() {
   setWindowFlags(Qt::FramelessWindowHint);
-  auto* layout = new QHBoxLayout(this);
+  // The tool bar spans the window above the tool tabs and the plot: at the
+  // first-start size every command keeps its button.
+  auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  AdvToolPanelTabControls = new QTabWidget(this);
-  AdvToolPanelTabControls->setTabPosition(QTabWidget::West);
-  layout->addWidget(AdvToolPanelTabControls);
-  auto* right = new QVBoxLayout;
   ToolBar = new QToolBar(this);
   ToolBar->setMovable(false);
-  right->addWidget(ToolBar);
+  layout->addWidget(ToolBar);
+  auto* body = new QHBoxLayout;
+  layout->addLayout(body, 1);
+  AdvToolPanelTabControls = new QTabWidget(this);
+  AdvToolPanelTabControls->setTabPosition(QTabWidget::West);
+  body->addWidget(AdvToolPanelTabControls);
+  auto* right = new QVBoxLayout;
   Plot = new kr::PlotSurface(this);
   Plot->setMinimumHeight(175);
   right->addWidget(Plot, 1);
-  layout->addLayout(right, 1);
+  body->addLayout(right, 1);
 
   commands_ = std::make_unique<PlotCommandBar>(*this, session_, PlotCommands(), PlotMenus());
   commands_->fillToolBar(*ToolBar);
@@ -396,6 +425,20 @@ void TFormPlot::ChannelCodeSufficiency(TFormPlotChannel* channel) {
 }
 
 void TFormPlot::ChannelNamesChanged() { channelFileChanged(); }
+
+void TFormPlot::ChannelColorChanged(TFormPlotChannel* channel) {
+  if (channel == nullptr)
+    return;
+  const QColor color = TFormPlotChannel::ToQColor(channel->BaseColor);
+  Plot->BeginUpdate();
+  for (const AnnotationInfo* info : Annotations)
+    if (info->Annotation->Reference() == kr::PlotReference::Channel &&
+        info->Annotation->ChannelName() == channel->PlotChannel->Name())
+      info->Annotation->SetPenColor(color);
+  if (channel == ActiveChannel && Pointer().CursorReadoutAnnotation)
+    Pointer().CursorReadoutAnnotation->Annotation->SetPenColor(color);
+  Plot->EndUpdate();
+}
 
 void TFormPlot::SetHistogramButtonEnabled(bool enabled) {
   if (PlotInfo->DataType != 1)

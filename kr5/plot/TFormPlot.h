@@ -155,6 +155,7 @@ private:
   void ChannelCodeSufficiency(TFormPlotChannel* channel) override;
   void ChannelDataChanged(TFormPlotChannel* channel) override;
   void ChannelNamesChanged() override;
+  void ChannelColorChanged(TFormPlotChannel* channel) override;
   void SetHistogramButtonEnabled(bool enabled) override;
   int GetdBUnits() const override { return dBUnits; }
   void SetdBUnits(int dbfs) override;
@@ -177,6 +178,8 @@ private:
   void setDataActionsEnabled(bool hasPoints);
   void checkPlotTypeAction();
   void setModeLabelFormats(int mode);
+  // The axes' titles for the plot type, the FFT's X units and the dB reference.
+  void setAxisTitles();
   void setFFTActions(bool enable);
   void plotXAxisCustomizeLabel(QString& label);
   void clearChannelData();

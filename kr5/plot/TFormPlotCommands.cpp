@@ -212,6 +212,7 @@ void TFormPlot::SetdBUnits(int dbfs) {
   dBUnits = dbfs;
   if (!Initialised)
     return;
+  setAxisTitles();
   for (TFormPlotChannel* channel : Channels)
     if (channel)
       channel->SetdBUnits(dbfs);

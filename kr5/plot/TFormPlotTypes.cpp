@@ -91,6 +91,20 @@ void TFormPlot::setModeLabelFormats(int mode) {
     x = SpectrumXLabels(PlotContext.FFTControls == nullptr || PlotContext.FFTControls->XAxisFrequency);
   Plot->XAxis().SetLabelFormat(x.Format, x.Precision, x.Style);
   Plot->YAxis().SetLabelFormat(type.YLabels.Format, type.YLabels.Precision, type.YLabels.Style);
+  setAxisTitles();
+}
+
+void TFormPlot::setAxisTitles() {
+  const PlotTypeRow& type = PlotTypeOf(PlotType);
+  QString x = QString::fromUtf8(type.XTitle);
+  QString y = QString::fromUtf8(type.YTitle);
+  if (type.Spectrum()) {
+    x = QString::fromUtf8(
+        SpectrumXTitle(PlotContext.FFTControls == nullptr || PlotContext.FFTControls->XAxisFrequency));
+    y += dBUnits == 1 ? QStringLiteral(" (dBFS)") : QStringLiteral(" (dBc)");
+  }
+  Plot->XAxis().SetTitle(x);
+  Plot->YAxis().SetTitle(y);
 }
 
 void TFormPlot::plotXAxisCustomizeLabel(QString& label) {

@@ -3,6 +3,7 @@
 #include "kr5/analysis/FFTWindows.h"
 #include "kr5/analysis/TFFTStatistics.h"
 #include "kr5/channels/ModuleLogger.h"
+#include "kr5/channels/PlotTypeTable.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotContext.h"
 #include "kr5/channels/TPlotWindowServices.h"
@@ -508,6 +509,7 @@ void TFormFFTControls::ChangeXAxisUnits(bool frequency) {
   kr::PlotAxis& axis = plot->XAxis();
   axis.SetLabelFormat(frequency ? kr::PlotLabelFormat::Prefix : kr::PlotLabelFormat::Thousands, axis.Precision(),
                       axis.PrecisionStyle());
+  axis.SetTitle(QString::fromUtf8(SpectrumXTitle(frequency)));
   const TFormPlotChannel* active = forms_.ActiveChannel();
   if (forms_.Context.PointCount <= 0 || active == nullptr || active->Model.BinWidth <= 0.0)
     return;

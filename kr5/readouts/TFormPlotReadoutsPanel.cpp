@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -159,6 +160,15 @@ void TFormPlotReadoutsPanel::SetPlotType(int plotType) {
     break;
   }
   FormResize();
+}
+
+int TFormPlotReadoutsPanel::WidestFormWidth() const {
+  int widest = 0;
+  for (const QSize& size : {timeDomainSize_, fftSize_, twoToneSize_, histogramSize_, inlDnlSize_})
+    widest = std::max(widest, size.width());
+  // The panel scrolls its forms: its own scroll bar and frame come on top.
+  return std::max(kBackgroundWidth, widest + kScrollBarRoom) + ScrollBox->verticalScrollBar()->sizeHint().width() +
+         2 * ScrollBox->frameWidth();
 }
 
 void TFormPlotReadoutsPanel::showOnly(QWidget* form, QSize size, const QString& caption, bool fftTools) {

@@ -23,6 +23,8 @@ public:
   // The readouts tool panel's caption (its tab's text).
   QString Caption() const { return caption_; }
   bool ControlsShown() const { return controlsShown_; }
+  // The width the panel needs to show its widest readout form whole.
+  int WidestFormWidth() const;
 
   QScrollArea* ScrollBox = nullptr;
   QWidget* AdvPanelBackground = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/plot/ColumnReducedGraph.h"
 #include "platform/plot/EmfPaintDevice.h"
+#include "platform/plot/PlotGradient.h"
 #include "platform/plot/PlotImageWriter.h"
 #include "platform/plot/PlotPen.h"
 
@@ -98,7 +99,8 @@ PlotSurface::PlotSurface(QWidget* parent) : QWidget(parent), canvas_(new PlotCan
   canvas_->setNoAntialiasingOnDrag(true);
   canvas_->setPlottingHint(QCP::phCacheLabels, true);
   canvas_->legend->setVisible(false);
-  canvas_->setInteractions(QCP::Interactions());
+  // The wheel zooms about the pointer in every pointer mode.
+  canvas_->setInteractions(QCP::iRangeZoom);
   canvas_->setAutoAddPlottableToLegend(false);
   canvas_->setContextMenuPolicy(Qt::PreventContextMenu);
   canvas_->axisRect()->setRangeDrag(Qt::Horizontal | Qt::Vertical);
@@ -410,47 +412,26 @@ void PlotSurface::applyBackground() {
     Changed();
     return;
   }
-  using D = PlotGradientDirection;
-  const D d = gradientDirection_;
-  if (d == D::RectangleIn || d == D::RectangleOut) {
-    const bool in = d == D::RectangleIn;
+  const PlotGradientDirection d = gradientDirection_;
+  const QColor centre = GradientCentreColor(d, gradientStart_, gradientStop_);
+  const QColor edge = GradientEdgeColor(d, gradientStart_, gradientStop_);
+  if (IsRectangleGradient(d)) {
     canvas_->setBackground(QBrush(backgroundColor_));
-    canvas_->setBackground(rectangleGradient(in ? gradientStart_ : gradientStop_, in ? gradientStop_ : gradientStart_),
-                           true, Qt::IgnoreAspectRatio);
+    canvas_->setBackground(rectangleGradient(edge, centre), true, Qt::IgnoreAspectRatio);
     Changed();
     return;
   }
   // Object-bounding coordinates: the gradient spans whatever size the plot
   // is drawn at (screen, image or page).
   QGradient gradient;
-  if (d == D::CircleIn || d == D::CircleOut) {
+  if (IsCircleGradient(d)) {
     QRadialGradient radial(0.5, 0.5, 0.7071);
-    const bool in = d == D::CircleIn;
-    radial.setColorAt(0, in ? gradientStop_ : gradientStart_);
-    radial.setColorAt(1, in ? gradientStart_ : gradientStop_);
+    radial.setColorAt(0, centre);
+    radial.setColorAt(1, edge);
     gradient = radial;
   } else {
-    struct Line {
-      D direction;
-      QPointF from, to;
-    };
-    static constexpr Line lines[] = {
-        {D::BottomLeftToTopRight, {0, 1}, {1, 0}},
-        {D::BottomRightToTopLeft, {1, 1}, {0, 0}},
-        {D::BottomTop, {0, 1}, {0, 0}},
-        {D::LeftRight, {0, 0}, {1, 0}},
-        {D::RightLeft, {1, 0}, {0, 0}},
-        {D::TopBottom, {0, 0}, {0, 1}},
-        {D::TopLeftToBottomRight, {0, 0}, {1, 1}},
-        {D::TopRightToBottomLeft, {1, 0}, {0, 1}},
-    };
-    QLinearGradient linear(0, 1, 0, 0);
-    for (const Line& line : lines) {
-      if (line.direction == d) {
-        linear.setStart(line.from);
-        linear.setFinalStop(line.to);
-      }
-    }
+    const GradientLine line = LinearGradientLine(d);
+    QLinearGradient linear(line.from, line.to);
     linear.setColorAt(0, gradientStart_);
     linear.setColorAt(1, gradientStop_);
     gradient = linear;
@@ -730,10 +711,20 @@ QByteArray PlotSurface::RenderEmf() {
   {
     QCPPainter painter(&device);
     painter.setMode(QCPPainter::pmVectorized);
-    // The metafile holds no pictures: a plain fill stands for a gradient.
-    painter.fillRect(QRect(QPoint(0, 0), size()), backgroundColor_);
+    // The metafile keeps plain fills only: a gradient background goes in as
+    // bands of plain colour, drawn here in place of the plot's own.
+    const QRect area(QPoint(0, 0), size());
+    if (gradientOn_) {
+      PaintGradientBands(painter, area, gradientDirection_, gradientStart_, gradientStop_);
+      canvas_->setBackground(QPixmap());
+      canvas_->setBackground(QBrush(Qt::NoBrush));
+    } else {
+      painter.fillRect(area, backgroundColor_);
+    }
     canvas_->toPainter(&painter, width(), height());
   }
+  if (gradientOn_)
+    applyBackground();
   return device.Data();
 }
 

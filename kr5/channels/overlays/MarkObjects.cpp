@@ -2,6 +2,8 @@
 
 #include "platform/plot/PlotSurface.h"
 
+#include <QRectF>
+
 #include <QFontMetrics>
 
 #include <cmath>
@@ -66,4 +68,32 @@ void ShowMark(kr::PlotLimit& line, kr::PlotAnnotation& label, double position, d
   label.SetPosition(position, labelRow);
   line.SetVisible(true);
   label.SetVisible(true);
+}
+
+void StaggerMarkLabels(const kr::PlotSurface& plot, const std::vector<kr::PlotAnnotation*>& labels) {
+  const double viewHeight = plot.DataViewRect().height();
+  if (viewHeight <= 0.0)
+    return;
+  std::vector<QRectF> placed;
+  for (kr::PlotAnnotation* label : labels) {
+    if (label == nullptr || !label->Visible())
+      continue;
+    QRectF box = label->BoxRect();
+    const double step = box.height() + 1.0;
+    const auto covers = [&placed](const QRectF& candidate) {
+      for (const QRectF& other : placed)
+        if (candidate.intersects(other))
+          return true;
+      return false;
+    };
+    int rows = 0;
+    // A label never leaves the view: past its height it stays where it is.
+    while (covers(box) && (rows + 2) * step < viewHeight) {
+      box.translate(0.0, step);
+      ++rows;
+    }
+    if (rows > 0)
+      label->SetPosition(label->X(), label->Y() - rows * step / viewHeight * 100.0);
+    placed.push_back(box);
+  }
 }

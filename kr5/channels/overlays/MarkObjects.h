@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QString>
 
+#include <vector>
+
 namespace kr {
 class PlotAnnotation;
 class PlotLimit;
@@ -31,3 +33,7 @@ double MarkPosition(double bin, double binWidth, bool frequency);
 // Puts a mark's line and label at position and the label row, in colour, and
 // shows both.
 void ShowMark(kr::PlotLimit& line, kr::PlotAnnotation& label, double position, double labelRow, const QColor& color);
+// Moves shown labels that would cover one before them in the list down by
+// whole label rows until each stands clear, so the earlier labels (the
+// fundamental first) stay readable at the top.
+void StaggerMarkLabels(const kr::PlotSurface& plot, const std::vector<kr::PlotAnnotation*>& labels);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -96,12 +97,19 @@ void THarmonicMarksOverlay::Update(const TChannelModel& model) {
         mark2.Annotation->SetText(QStringLiteral(" H2-%1 ").arg(k + 1));
       ShowMark(*mark2.Limit, *mark2.Annotation, position2, row, view.MarkColor);
     }
+    std::vector<kr::PlotAnnotation*> labels;
+    for (int k = 0; k <= count; ++k)
+      for (auto* marks : {&marks1, &marks2})
+        labels.push_back((*marks)[k].Annotation);
     if (!sfdrTaken) {
       THarmonicMarker& mark = marks1[spur];
       mark.Annotation->SetText(QStringLiteral(" SFDR "));
       ShowMark(*mark.Limit, *mark.Annotation, MarkPosition(values1[spur].Bin, view.BinWidth, frequency), row,
                view.MarkColor);
+      // The spur's label gives way to the fundamental's, then the harmonics'.
+      labels.insert(labels.begin() + 1, mark.Annotation);
     }
+    StaggerMarkLabels(*plot_, labels);
   }
   plot_->EndUpdate();
 }

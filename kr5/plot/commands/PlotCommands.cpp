@@ -10,6 +10,9 @@
 #include "kr5/plot/tools/PlotZoomTool.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QStyle>
+#include <QWidget>
 
 namespace {
 
@@ -20,15 +23,21 @@ constexpr EnabledWhen kFromFileOnly{[](const CommandContext&) { return false; },
 
 template <int Type> void enterType(const CommandContext& context) { plotOf(context).ExecuteModeAction(Type); }
 
+// The commands' buttons carry a glyph and their hint, the plot types their
+// captions: so the whole bar fits the window at the first-start size.
+template <QStyle::StandardPixmap Pixmap> QIcon standard(const QWidget& window) {
+  return window.style()->standardIcon(Pixmap);
+}
+
 } // namespace
 
 const std::vector<MenuEntry>& PlotMenus() {
   static const std::vector<MenuEntry> menus{
       {"AdvPopupMenuPlot", ""},
-      {"PopupMenuPlotFFTExclusionAreas", "FFT Exclusion Areas", "AdvPopupMenuPlot", 4},
-      {"PopupMenuPlotFFTInclusionAreas", "FFT Channel Areas", "AdvPopupMenuPlot", 4},
-      {"PopupMenuReloadImported", "Reload ASCII Data File", "AdvPopupMenuPlot", 5},
-      {"PopupMenuSaveImage", "Save Image", "AdvPopupMenuPlot", 7},
+      {"PopupMenuPlotFFTExclusionAreas", "FFT Exclusion Areas", "AdvPopupMenuPlot", 1},
+      {"PopupMenuPlotFFTInclusionAreas", "FFT Channel Areas", "AdvPopupMenuPlot", 1},
+      {"PopupMenuReloadImported", "Reload ASCII Data File", "AdvPopupMenuPlot", 3},
+      {"PopupMenuSaveImage", "Save Image", "AdvPopupMenuPlot", 1},
       {"AdvPopupMenuAnnotation", ""},
   };
   return menus;
@@ -37,54 +46,39 @@ const std::vector<MenuEntry>& PlotMenus() {
 // clang-format off
 const std::vector<Command>& PlotCommands() {
   static const std::vector<Command> commands{
-      // The plot types come first: at the first-start size the commands after
-      // them may only fit in the tool bar's overflow menu.
-      {.id = "ActionTimeDomain", .caption = "Time Domain", .shortcut = "Ctrl+T", .hint = "View data in time domain mode",
-       .tool = {"ToolButtonTimeDomain"}, .checkable = true, .run = &enterType<kTimeDomainPlot>},
-      {.id = "ActionFFT", .caption = "FFT", .shortcut = "Ctrl+F", .hint = "View FFT", .tool = {"ToolButtonFFT"},
-       .checkable = true, .run = &enterType<kFFTPlot>},
-      {.id = "Action2ToneFFT", .caption = "2-Tone FFT", .shortcut = "", .hint = "View 2-tone FFT",
-       .tool = {"ToolButton2ToneFFT"}, .checkable = true, .run = &enterType<kTwoToneFFTPlot>},
-      {.id = "ActionHistogram", .caption = "Histogram", .shortcut = "Ctrl+H", .hint = "View histogram",
-       .tool = {"ToolButtonHistogram"}, .checkable = true, .run = &enterType<kHistogramPlot>},
-      {.id = "ActionINL", .caption = "INL", .shortcut = "", .hint = "View INL", .tool = {"ToolButtonINL"},
-       .enabledWhen = kFromFileOnly, .checkable = true, .run = &enterType<kINLPlot>},
-      {.id = "ActionDNL", .caption = "DNL", .shortcut = "", .hint = "View DNL", .tool = {"ToolButtonDNL"},
-       .enabledWhen = kFromFileOnly, .checkable = true, .run = &enterType<kDNLPlot>},
-
       {.id = "ActionAnnotationAdd", .caption = "Add Annotation...", .shortcut = "Ctrl+A",
-       .hint = "Add a new annotation to the plot", .menu = {"AdvPopupMenuPlot", 0},
+       .hint = "Add a new annotation to the plot", .menu = {"AdvPopupMenuPlot", 1},
        .run = [](const CommandContext& c) { plotOf(c).UserAnnotations().ActionAnnotationAddExecute(); }},
       {.id = "ActionLoadPlot", .caption = "Load Plot...", .shortcut = "Ctrl+L", .hint = "Load a plot into this window",
-       .menu = {"AdvPopupMenuPlot", 6}, .tool = {"AdvGlowButtonLoad", nullptr, 1},
+       .menu = {"AdvPopupMenuPlot", 3}, .tool = {"AdvGlowButtonLoad", standard<QStyle::SP_DialogOpenButton>, 0},
        .run = [](const CommandContext& c) { plotOf(c).File().ActionLoadPlotExecute(); }},
       {.id = "ActionSavePlot", .caption = "Save Plot...", .shortcut = "Ctrl+S",
-       .hint = "Edit plot information & save to disk", .menu = {"AdvPopupMenuPlot", 6},
-       .tool = {"AdvGlowButtonSave", nullptr, 1},
+       .hint = "Edit plot information & save to disk", .menu = {"AdvPopupMenuPlot", 3},
+       .tool = {"AdvGlowButtonSave", standard<QStyle::SP_DialogSaveButton>, 0},
        .run = [](const CommandContext& c) { plotOf(c).File().ActionSavePlotExecute(); }},
       {.id = "ActionResetZoom", .caption = "Reset Zoom", .shortcut = "Ctrl+Z", .hint = "Fit both axes to the data",
-       .menu = {"AdvPopupMenuPlot", 1}, .tool = {"ToolButtonResetZoom", nullptr, 1},
+       .menu = {"AdvPopupMenuPlot", 0}, .tool = {"ToolButtonResetZoom", standard<QStyle::SP_TitleBarNormalButton>, 1},
        .run = [](const CommandContext& c) { plotOf(c).Zoom().ActionResetZoomExecute(); }},
       {.id = "ActionYFullScale", .caption = "Zoom Y Full Scale", .shortcut = "Ctrl+Y",
-       .hint = "Zoom the Y axis to the converter's full scale", .menu = {"AdvPopupMenuPlot", 1},
+       .hint = "Zoom the Y axis to the converter's full scale", .menu = {"AdvPopupMenuPlot", 0},
        .run = [](const CommandContext& c) { plotOf(c).Zoom().ActionYFullScaleExecute(); }},
       {.id = "ActionClearChannels", .caption = "Clear", .shortcut = "", .hint = "Clear data on all channels",
-       .tool = {"ToolButtonClear", nullptr, 1},
+       .tool = {"ToolButtonClear", standard<QStyle::SP_TrashIcon>, 1},
        .run = [](const CommandContext& c) { plotOf(c).ActionClearChannelsExecute(); }},
       {.id = "ActionPrintPlot", .caption = "Print...", .shortcut = "Ctrl+P", .hint = "Print the plot",
-       .menu = {"AdvPopupMenuPlot", 2}, .tool = {"ToolButtonPrint", nullptr, 1},
+       .menu = {"AdvPopupMenuPlot", 1}, .tool = {"ToolButtonPrint", nullptr, 1},
        .run = [](const CommandContext& c) { plotOf(c).Printing().ActionPrintPlotExecute(); }},
       {.id = "ActionCopyToClipboard", .caption = "Copy To Clipboard (EMF)", .shortcut = "Ctrl+E",
-       .hint = "Copy the plot image to the clipboard", .menu = {"AdvPopupMenuPlot", 2},
+       .hint = "Copy the plot image to the clipboard", .menu = {"AdvPopupMenuPlot", 1},
        .run = [](const CommandContext& c) { plotOf(c).Printing().ActionCopyToClipboardExecute(); }},
       {.id = "ActionSendToDAC", .caption = "Send To DAC", .shortcut = "Ctrl+D",
-       .hint = "Send the active channel to the DAC", .tool = {"ToolButtonSendToDAC", nullptr, 2},
+       .hint = "Send the active channel to the DAC", .tool = {"ToolButtonSendToDAC", standard<QStyle::SP_MediaSeekForward>, 2},
        .run = [](const CommandContext& c) { plotOf(c).ActionSendToDACExecute(); }},
       {.id = "ActionPlotReadouts", .caption = "Plot Readouts", .shortcut = "Ctrl+R",
-       .hint = "Show or hide plot readouts panel", .menu = {"AdvPopupMenuPlot", 3}, .checkable = true,
+       .hint = "Show or hide plot readouts panel", .menu = {"AdvPopupMenuPlot", 2}, .checkable = true,
        .run = [](const CommandContext& c) { plotOf(c).ReadoutBox().ReadoutChanged(); }},
       {.id = "ActionCursorReadout", .caption = "Cursor Readout", .shortcut = "Ctrl+C",
-       .hint = "Show or hide the cursor readout box", .menu = {"AdvPopupMenuPlot", 3}, .checkable = true,
+       .hint = "Show or hide the cursor readout box", .menu = {"AdvPopupMenuPlot", 2}, .checkable = true,
        .run = [](const CommandContext& c) {
          plotOf(c).Pointer().CursorReadoutSwitched();
          plotOf(c).ReadoutBox().ReadoutChanged();
@@ -101,8 +95,22 @@ const std::vector<Command>& PlotCommands() {
       {.id = "ActionSaveImageBitmap", .caption = "Save as BMP...", .shortcut = "",
        .hint = "Save the plot image as a bitmap file", .menu = {"PopupMenuSaveImage", 0},
        .run = [](const CommandContext& c) { plotOf(c).File().ActionSaveImageBitmapExecute(); }},
+      // The plot types sit between the channel commands and Close Plot.
+      {.id = "ActionTimeDomain", .caption = "Time Domain", .shortcut = "Ctrl+T", .hint = "View data in time domain mode",
+       .tool = {"ToolButtonTimeDomain", nullptr, 3}, .checkable = true, .run = &enterType<kTimeDomainPlot>},
+      {.id = "ActionFFT", .caption = "FFT", .shortcut = "Ctrl+F", .hint = "View FFT", .tool = {"ToolButtonFFT", nullptr, 3},
+       .checkable = true, .run = &enterType<kFFTPlot>},
+      {.id = "Action2ToneFFT", .caption = "2-Tone FFT", .shortcut = "", .hint = "View 2-tone FFT",
+       .tool = {"ToolButton2ToneFFT", nullptr, 3}, .checkable = true, .run = &enterType<kTwoToneFFTPlot>},
+      {.id = "ActionHistogram", .caption = "Histogram", .shortcut = "Ctrl+H", .hint = "View histogram",
+       .tool = {"ToolButtonHistogram", nullptr, 3}, .checkable = true, .run = &enterType<kHistogramPlot>},
+      {.id = "ActionDNL", .caption = "DNL", .shortcut = "", .hint = "View DNL", .tool = {"ToolButtonDNL", nullptr, 3},
+       .enabledWhen = kFromFileOnly, .checkable = true, .run = &enterType<kDNLPlot>},
+      {.id = "ActionINL", .caption = "INL", .shortcut = "", .hint = "View INL", .tool = {"ToolButtonINL", nullptr, 3},
+       .enabledWhen = kFromFileOnly, .checkable = true, .run = &enterType<kINLPlot>},
+
       {.id = "ActionClosePlot", .caption = "Close Plot", .shortcut = "", .hint = "Close this plot window",
-       .menu = {"AdvPopupMenuPlot", 8}, .tool = {"ToolButtonClosePlot", nullptr, 3},
+       .menu = {"AdvPopupMenuPlot", 4}, .tool = {"ToolButtonClosePlot", standard<QStyle::SP_TitleBarCloseButton>, 4},
        .run = [](const CommandContext& c) { emit plotOf(c).closeRequested(); }},
 
       {.id = "ActionAnnotationEdit", .caption = "Edit", .shortcut = "", .hint = "Edit this annotation",

@@ -66,6 +66,11 @@ void PlotAnnotationTool::KeyDown(int& key, Qt::KeyboardModifiers shift) {
   key = 0;
 }
 
+void PlotAnnotationTool::DataChanged(bool hasPoints) {
+  for (const char* command : {"ActionAnnotationAdd", "ActionAnnotationEdit", "ActionAnnotationDelete"})
+    window_.Action(command)->setEnabled(hasPoints);
+}
+
 void PlotAnnotationTool::ActionAnnotationAddExecute() {
   const TMethodLog log(logger_, "ActionAnnotationAddExecute");
   TFormAnnotationEdit editor(nullptr);

@@ -9,6 +9,8 @@ public:
   PlotAnnotationTool(TFormPlot& window, kr::PlotSurface& surface);
 
   void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
+  // Annotations are added to, edited on and deleted from a plot with data.
+  void DataChanged(bool hasPoints) override;
 
   void ActionAnnotationAddExecute();
   void ActionAnnotationEditExecute();

@@ -28,6 +28,7 @@
 #include "platform/plot/PlotSurface.h"
 #include "platform/sys/SafeFileWrite.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -35,6 +36,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -52,15 +54,24 @@ bool knownLineStyle(int style) {
 void PlotFileTool::KeyDown(int& key, Qt::KeyboardModifiers shift) {
   if (!(shift & Qt::ControlModifier))
     return;
-  if (key == Qt::Key_I)
-    ActionSaveImagePNGExecute();
-  else if (key == Qt::Key_L)
-    ActionLoadPlotExecute();
-  else if (key == Qt::Key_S)
-    ActionSavePlotExecute();
-  else
+  // A key runs its command only while the command is enabled: an empty plot
+  // has no image and nothing to save.
+  const char* command = key == Qt::Key_I   ? "ActionSaveImagePNG"
+                        : key == Qt::Key_L ? "ActionLoadPlot"
+                        : key == Qt::Key_S ? "ActionSavePlot"
+                                           : nullptr;
+  if (command == nullptr)
     return;
+  if (QAction* action = window_.Action(command); action->isEnabled())
+    action->trigger();
   key = 0;
+}
+
+void PlotFileTool::DataChanged(bool hasPoints) {
+  for (const char* command :
+       {"ActionSavePlot", "ActionSaveImageEMF", "ActionSaveImageJPG", "ActionSaveImagePNG", "ActionSaveImageBitmap"})
+    window_.Action(command)->setEnabled(hasPoints);
+  window_.Menu("PopupMenuSaveImage")->setEnabled(hasPoints);
 }
 
 QString PlotFileTool::PlotDataFileName(const QString& fileName) {

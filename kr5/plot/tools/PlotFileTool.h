@@ -20,6 +20,8 @@ public:
   using PlotTool::PlotTool;
 
   void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
+  // Saving the plot and its image wait for data.
+  void DataChanged(bool hasPoints) override;
 
   // Writes the plot and its channels' files, keeping the replaced file as
   // the backup; false, with the failure reported and the plot still

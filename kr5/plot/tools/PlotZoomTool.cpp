@@ -223,7 +223,10 @@ void PlotZoomTool::rescaleFor(TFormPlotChannel& channel) {
   }
   DefaultXAxisSpan = span;
   SetZoomSliderPosition(VrSliderZoomXAxis, wholeRange ? VrSliderZoomXAxis->minimum() : XSliderCentre);
+  // The first view frames the data as Reset Y does, so that Reset Y comes
+  // back to it; the fit's span stays the zoom reference.
   YAxisZoomToFit();
+  ActionResetYAxisZoomExecute();
   ActionResetXAxisZoomExecute();
 }
 
@@ -305,10 +308,11 @@ void PlotZoomTool::ActionXAxisZoomToFitExecute() {
 
 void PlotZoomTool::ActionYAxisZoomToFitExecute() {
   const TMethodLog log(logger_, "ActionZoomToFitYAxisExecute");
-  if (PlotTypeOf(window_.PlotType).Data == PlotDataKind::Samples)
-    ZoomYAxisToFullScale();
-  else
-    YAxisZoomToFit();
+  // The fit button fits the traces in every plot type; the converter's full
+  // scale has its own command (Zoom Y Full Scale).
+  GetRunningChannelValues();
+  YAxisZoomToFit();
+  SetYAxisZoomSliderPosition(YZoomFactor);
 }
 
 void PlotZoomTool::YAxisZoomToFit() {

@@ -6,11 +6,14 @@
 #include "platform/plot/PlotSurface.h"
 #include "tests/support/RunUntil.h"
 
+#include <QApplication>
 #include <QLocale>
+#include <QRectF>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -101,6 +104,36 @@ TEST(HarmonicMarks, FundamentalStandsAtTheRoundedBinOrAtItsFrequency) {
   EXPECT_EQ(second.Annotation->Y(), fundamental.Annotation->Y());
   EXPECT_GT(fundamental.Annotation->Y(), 50.0);
   EXPECT_LE(fundamental.Annotation->Y(), 100.0);
+}
+
+// A spur beside the fundamental, and harmonics crowded together: each label
+// stands clear of the others, the fundamental's in the top row.
+TEST(HarmonicMarks, CrowdedLabelsStandClearOfEachOtherWithTheFundamentalOnTop) {
+  SpectrumPlot f;
+  f.plot->resize(640, 480);
+  f.plot->show();
+  QApplication::processEvents();
+  f.setSpur(102);
+  for (int k = 1; k < TFFTStatistics::kSpurEntry; ++k)
+    f.statistics().IntegratedHarmonics[k].Bin = 103 + k;
+  f.update();
+  const auto& marks = f.channel(1).HarmonicMarks.Marks[THarmonicMarksOverlay::Table(true, false)];
+  const kr::PlotAnnotation& fundamental = *marks[0].Annotation;
+  const kr::PlotAnnotation& spur = *marks[TFFTStatistics::kSpurEntry].Annotation;
+  ASSERT_TRUE(spur.Visible());
+  EXPECT_EQ(spur.Text(), QStringLiteral(" SFDR "));
+  EXPECT_LT(spur.Y(), fundamental.Y());
+  std::vector<QRectF> boxes;
+  for (const auto& table : f.channel(1).HarmonicMarks.Marks)
+    for (const THarmonicMarker& mark : table)
+      if (mark.Annotation->Visible()) {
+        EXPECT_LE(mark.Annotation->Y(), fundamental.Y()) << mark.Annotation->Text().toStdString();
+        boxes.push_back(mark.Annotation->BoxRect());
+      }
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    for (std::size_t j = i + 1; j < boxes.size(); ++j)
+      EXPECT_FALSE(boxes[i].intersects(boxes[j])) << i << " and " << j;
+  EXPECT_LE(spur.BoxRect().bottom(), f.plot->Plot->DataViewRect().bottom());
 }
 
 TEST(HarmonicMarks, NoneShowWhenTheChannelOrTheSwitchesSayNo) {

@@ -158,6 +158,9 @@ TEST(PlotImages, ExportsProposeTheLastNameAndFolderAndReadBack) {
   AnsweringUi ui;
   TFormPlot& plot = *fixture.plot;
   plot.resize(400, 300);
+  // The image commands wait for data.
+  plot.Connect(1);
+  fixture.link.Send(SineCodes(1024, 11, 1000.0, 2048.0));
   plot.PlotName = QStringLiteral("Test");
   plot.Environment.ImagePath = fixture.environment.PlotPath;
   const QString other = QString::fromStdString(fixture.folder / "other/");

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSlider>
 
@@ -95,8 +96,13 @@ TEST(PlotZoom, ClearPlotDisablesEveryDataCommandAndReturnsToTimeDomain) {
        {plot.Action("ActionResetZoom"), plot.Action("ActionYFullScale"), plot.Action("ActionPrintPlot"),
         plot.Action("ActionCopyToClipboard"), plot.Action("ActionClearChannels"), plot.Action("ActionSendToDAC"),
         plot.Action("ActionResetXAxisZoom"), plot.Action("ActionResetYAxisZoom"), plot.Action("ActionXAxisZoomToFit"),
-        plot.Action("ActionYAxisZoomToFit"), plot.Action("ActionPlotReadouts")})
+        plot.Action("ActionYAxisZoomToFit"), plot.Action("ActionPlotReadouts"), plot.Action("ActionAnnotationAdd"),
+        plot.Action("ActionAnnotationEdit"), plot.Action("ActionAnnotationDelete"), plot.Action("ActionSavePlot"),
+        plot.Action("ActionSaveImageEMF"), plot.Action("ActionSaveImageJPG"), plot.Action("ActionSaveImagePNG"),
+        plot.Action("ActionSaveImageBitmap")})
     EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+  EXPECT_FALSE(plot.Menu("PopupMenuSaveImage")->isEnabled());
+  EXPECT_TRUE(plot.Action("ActionLoadPlot")->isEnabled());
   for (QWidget* control : std::initializer_list<QWidget*>{plot.Zoom().VrSliderZoomXAxis, plot.Zoom().VrSliderZoomYAxis,
                                                           plot.Zoom().ScrollBarXAxis})
     EXPECT_FALSE(control->isEnabled());
@@ -167,6 +173,38 @@ TEST(PlotZoom, TypedSpanCountsSamplesWithinLimits) {
     plot.Zoom().AdvEditXAxisSpanExit();
     EXPECT_DOUBLE_EQ(plot.Plot->XAxis().Span(), span > 0.0 ? span : limit) << typed;
     EXPECT_DOUBLE_EQ(plot.Zoom().DefaultXAxisSpan, plot.Plot->XAxis().Span());
+  }
+}
+
+} // namespace
+
+namespace {
+
+// The fit button fits the traces and Reset Y comes back to the view the
+// first block showed, in the time domain and in a spectrum.
+TEST(PlotZoom, FitYFitsTheTraceAndResetYReturnsToTheFirstView) {
+  for (const int plotType : {1, 2}) {
+    PlotFixture fixture(plotType);
+    TFormPlot& plot = *fixture.plot;
+    plot.Connect(1);
+    fixture.link.Send(SineCodes(4096, 401, 1800.0, 2048.0));
+    const kr::PlotTrace& trace = *fixture.channel(1).PlotChannel;
+    kr::PlotAxis& y = plot.Plot->YAxis();
+    const double firstMin = y.Min(), firstSpan = y.Span();
+    EXPECT_LT(firstMin, trace.DataMinY()) << plotType << ": the first view frames the trace";
+    EXPECT_GT(firstMin + firstSpan, trace.DataMaxY()) << plotType;
+
+    plot.Zoom().VrSliderZoomYAxis->setValue(90);
+    y.SetMin(firstMin + firstSpan / 3);
+    plot.Action("ActionYAxisZoomToFit")->trigger();
+    const double range = trace.DataMaxY() - trace.DataMinY();
+    EXPECT_NEAR(y.Min(), trace.DataMinY(), 1e-9 * range) << plotType;
+    EXPECT_NEAR(y.Min() + y.Span(), trace.DataMaxY(), 1e-9 * range) << plotType;
+
+    plot.Zoom().VrSliderZoomYAxis->setValue(90);
+    plot.Action("ActionResetYAxisZoom")->trigger();
+    EXPECT_NEAR(y.Min(), firstMin, 1e-9 * firstSpan) << plotType;
+    EXPECT_NEAR(y.Span(), firstSpan, 1e-9 * firstSpan) << plotType;
   }
 }
 

@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -194,6 +196,37 @@ TEST_F(PlotImages, BmpAndMetafileFraming) {
   EXPECT_GT(polylines, 0u); // the trace and the grid are vector lines
   EXPECT_GT(texts, 0u);     // tick labels and the annotation are text
   EXPECT_TRUE(emf.contains(QByteArray("P\0e\0a\0k\0", 8)));
+}
+
+// The metafile keeps plain fills only: a gradient background arrives as many
+// bands of plain colour from the start colour to the stop colour, and the
+// plot on the screen keeps its gradient.
+TEST_F(PlotImages, MetafileGradientBackgroundsBecomeBandsFromStartToStop) {
+  using D = PlotGradientDirection;
+  for (const D direction : {D::BottomTop, D::TopLeftToBottomRight, D::CircleIn, D::RectangleOut}) {
+    surface.SetBackgroundGradient(true, QColor(0, 0, 255), QColor(255, 0, 0), direction);
+    const QByteArray emf = surface.RenderEmf();
+    std::set<quint32> colours;
+    for (int at = 0; at + 8 <= emf.size(); at += static_cast<int>(le32(emf, at + 4)))
+      if (le32(emf, at) == 39) // a brush
+        colours.insert(le32(emf, at + 16));
+    const int d = static_cast<int>(direction);
+    EXPECT_GE(colours.size(), 32u) << d;
+    // 0x00BBGGRR: the start's blue and the stop's red, or nearly.
+    const auto near = [&colours](quint32 red, quint32 blue) {
+      return std::any_of(colours.begin(), colours.end(), [&](quint32 c) {
+        return std::abs(static_cast<int>(c & 0xFF) - static_cast<int>(red)) <= 8 &&
+               std::abs(static_cast<int>(c >> 16 & 0xFF) - static_cast<int>(blue)) <= 8;
+      });
+    };
+    EXPECT_TRUE(near(0, 255)) << d;
+    EXPECT_TRUE(near(255, 0)) << d;
+    EXPECT_TRUE(objectTableIsSound(emf)) << d;
+  }
+  surface.SetBackgroundGradient(true, Qt::blue, Qt::black, PlotGradientDirection::BottomTop);
+  surface.RenderEmf();
+  const QImage image = surface.RenderImage();
+  EXPECT_NE(image.pixelColor(2, 2), image.pixelColor(2, image.height() - 3)) << "the screen keeps its gradient";
 }
 
 TEST_F(PlotImages, FailedWriteLeavesTheOldFile) {
