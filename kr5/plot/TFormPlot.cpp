@@ -15,8 +15,8 @@
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
 #include "kr5/core/Utility.h"
+#include "kr5/core/commands/CommandBar.h"
 #include "kr5/plot/TPlotGridsPanel.h"
-#include "kr5/plot/commands/PlotCommandBar.h"
 #include "kr5/plot/commands/PlotCommands.h"
 #include "kr5/plot/tools/PlotAnnotationTool.h"
 #include "kr5/plot/tools/PlotAppearanceTool.h"
@@ -192,7 +192,10 @@ void TFormPlot::buildForm() {
   right->addWidget(Plot, 1);
   layout->addLayout(right, 1);
 
-  commands_ = std::make_unique<PlotCommandBar>(*this, session_, PlotCommands(), PlotMenus());
+  // The plot's keys are its own while it has the focus: another plot window,
+  // or the main window, keeps its commands.
+  commands_ =
+      std::make_unique<CommandBar>(*this, session_, PlotCommands(), PlotMenus(), Qt::WidgetWithChildrenShortcut);
   commands_->fillToolBar(*ToolBar);
   buildTools();
   right->addWidget(Zoom().AdvPanelControl);

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+class CommandBar;
 class QAction;
 class QMenu;
 class QTabWidget;
@@ -28,7 +29,6 @@ class TMyCodeSiteObject;
 class PlotAnnotationTool;
 class PlotAppearanceTool;
 class PlotAreaTool;
-class PlotCommandBar;
 class PlotFileTool;
 class PlotPointerTool;
 class PlotPrintTool;
@@ -193,7 +193,7 @@ private:
   int dBUnits = 1;
   int PlotNumber_ = 0;
   std::vector<bool> InsufficientCodes;
-  std::unique_ptr<PlotCommandBar> commands_;
+  std::unique_ptr<CommandBar> commands_;
   std::vector<std::unique_ptr<PlotTool>> tools_;
   std::vector<QAction*> ReimportActions;
   // The readouts tab: the readout form of the plot type.
