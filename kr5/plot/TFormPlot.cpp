@@ -1,8 +1,8 @@
 #include "kr5/plot/TFormPlot.h"
 
+#include "kr5/channelmodel/PlotTypeTable.h"
+#include "kr5/channelmodel/TChannelDataLink.h"
 #include "kr5/channels/ModuleLogger.h"
-#include "kr5/channels/PlotTypeTable.h"
-#include "kr5/channels/TChannelDataLink.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TFormPlotChannelsPanel.h"
 #include "kr5/channels/TPlotInfo.h"
@@ -62,7 +62,7 @@ TFormPlot::TFormPlot(QWidget* owner, Session& session, TPlotInfo* plotInfo, cons
       session_(session) {
   Logger = ObtainModuleLogger("TFormPlot", "Plot Module", 0x57B12A);
   const TMethodLog log(Logger, "TFormPlot constructor");
-  PlotNumber_ = ++PlotWindowCount;
+  PlotContext.PlotNumber = ++PlotWindowCount;
   PlotInfo->Plot = this;
   buildForm();
   InsufficientCodes.assign(static_cast<std::size_t>(std::max(PlotInfo->ChannelCount, 0)), false);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kr5/channels/TFFTControlSettings.h"
+#include "kr5/channelmodel/TFFTControlSettings.h"
+#include "kr5/channelmodel/TPlotEnvironment.h"
 #include "kr5/channels/TPlotContext.h"
-#include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/channels/TPlotReadouts.h"
 #include "kr5/channels/TPlotWindowServices.h"
 #include "kr5/plot/TPlotTypeView.h"
@@ -66,7 +66,7 @@ public:
 
   // The docking key of the n-th plot window of the run (from 1).
   static QString DockingKeyFor(int plotNumber);
-  QString DockingKey() const { return DockingKeyFor(PlotNumber_); }
+  QString DockingKey() const { return DockingKeyFor(PlotContext.PlotNumber); }
 
   // Plot type: a type's action switches the window, keeping each type's
   // axes for its next entry.
@@ -156,13 +156,13 @@ private:
   void ChannelDataChanged(TFormPlotChannel* channel) override;
   void ChannelNamesChanged() override;
   void SetHistogramButtonEnabled(bool enabled) override;
-  int GetdBUnits() const override { return dBUnits; }
+  int GetdBUnits() const override { return PlotContext.dBUnits; }
   void SetdBUnits(int dbfs) override;
   void FitXAxisToData() override;
   void ReadoutChanged() override;
   void SetExclusionControlState() override;
   void SetInclusionControlState() override;
-  int PlotNumber() const override { return PlotNumber_; }
+  int PlotNumber() const override { return PlotContext.PlotNumber; }
 
   template <class Tool> Tool& tool(int nth = 0) const;
   void SetAnnotationBackgroundStyle(int style);
@@ -189,9 +189,6 @@ private:
 
   Session& session_;
   TMyCodeSiteObject* Logger = nullptr;
-  // 1 dBFS, 0 dBc.
-  int dBUnits = 1;
-  int PlotNumber_ = 0;
   std::vector<bool> InsufficientCodes;
   std::unique_ptr<CommandBar> commands_;
   std::vector<std::unique_ptr<PlotTool>> tools_;

@@ -1,7 +1,7 @@
 #include "kr5/shell/NewPlotWindow.h"
 
 #include "kr5/acquisition/TFormADCPanel.h"
-#include "kr5/channels/TPlotEnvironment.h"
+#include "kr5/channelmodel/TPlotEnvironment.h"
 #include "kr5/channels/import/TImportSettings.h"
 #include "kr5/core/Session.h"
 #include "kr5/core/commands/CommandBar.h"

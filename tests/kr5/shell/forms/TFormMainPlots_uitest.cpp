@@ -2,7 +2,7 @@
 
 #include "kr5/acquisition/TFormADCPanel.h"
 #include "kr5/acquisition/THardware.h"
-#include "kr5/channels/PlotTypeTable.h"
+#include "kr5/channelmodel/PlotTypeTable.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/channels/import/TFormImportASCIIData.h"

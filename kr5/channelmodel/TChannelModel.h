@@ -3,8 +3,8 @@
 #include "kr5/analysis/TACPRData.h"
 #include "kr5/analysis/TFFTStatistics.h"
 #include "kr5/analysis/TINLDNLStatistics.h"
-#include "kr5/channels/TGeneralStats.h"
-#include "kr5/channels/THistogramResults.h"
+#include "kr5/channelmodel/TGeneralStats.h"
+#include "kr5/channelmodel/THistogramResults.h"
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/TXYData.h"
 #include "platform/dataflow/SampleStage.h"
@@ -29,7 +29,7 @@ class Session;
 class TMyCodeSiteObject;
 struct TChannelJob;
 struct TChannelResults;
-struct TPlotContext;
+struct PlotDataContext;
 
 // The data and analysis of one plot channel, without any widget: the block
 // it received and the curve it shows, the analysis that turns one into the
@@ -56,7 +56,8 @@ public:
   // channel's business go, and where the settings it reads come from. acpr:
   // the plot's ACPR record the FFT engine fills, or none (the model keeps
   // its own).
-  TChannelModel(Session& session, int channelIndex, TPlotContext& context, TACPRData* acpr, TMyCodeSiteObject* logger);
+  TChannelModel(Session& session, int channelIndex, PlotDataContext& context, TACPRData* acpr,
+                TMyCodeSiteObject* logger);
   ~TChannelModel() override;
   TChannelModel(const TChannelModel&) = delete;
   TChannelModel& operator=(const TChannelModel&) = delete;
@@ -184,7 +185,7 @@ private:
   QString freeChannelFileName() const;
 
   Session& session_;
-  TPlotContext& context_;
+  PlotDataContext& context_;
   TMyCodeSiteObject* logger_;
   const TBinMaskSource* masks_ = nullptr;
   // The plot's ACPR record the engine's magnitudes go to, or the model's own.
