@@ -37,10 +37,10 @@ struct PlotDataContext;
 // engine) and the results of each stage, the channel's name and data-file
 // identity, and the saving of its data file.
 //
-// It reads the plot type, data type, FFT settings and environment from the
-// plot's context when a block arrives and never draws: when the block's
-// results are in it emits changed, and whoever shows the channel draws from
-// its fields. The analysis records hold mark indexes, never plot objects.
+// When a block arrives it reads the plot type, data type, FFT settings and
+// environment from the data its window shares (its number and dB units only
+// when it is made). It never draws: it emits changed when a block's results
+// are in, and its view draws from its fields (mark indexes, no plot objects).
 //
 // A block of up to kInPlaceSamples samples is analysed at once: its
 // analysis takes less than a frame, and the results are in when the block
