@@ -46,7 +46,7 @@ QString channelText(const char* format, int channel) { return QString::asprintf(
 
 } // namespace
 
-TChannelModel::TChannelModel(Session& session, int channelIndex, PlotDataContext& context, TACPRData* acpr,
+TChannelModel::TChannelModel(Session& session, int channelIndex, const PlotDataContext& context, TACPRData* acpr,
                              TMyCodeSiteObject* logger)
     : ChannelIndex(channelIndex), session_(session), context_(context), logger_(logger),
       acpr_(acpr ? acpr : &ownACPR_) {

@@ -55,8 +55,9 @@ public:
   // session: where notices, the end of a continuous capture and the
   // channel's business go, and where the settings it reads come from. acpr:
   // the plot's ACPR record the FFT engine fills, or none (the model keeps
-  // its own).
-  TChannelModel(Session& session, int channelIndex, PlotDataContext& context, TACPRData* acpr,
+  // its own). context: what the plot window shares, which the window keeps
+  // up to date and the model only reads.
+  TChannelModel(Session& session, int channelIndex, const PlotDataContext& context, TACPRData* acpr,
                 TMyCodeSiteObject* logger);
   ~TChannelModel() override;
   TChannelModel(const TChannelModel&) = delete;
@@ -185,7 +186,7 @@ private:
   QString freeChannelFileName() const;
 
   Session& session_;
-  PlotDataContext& context_;
+  const PlotDataContext& context_;
   TMyCodeSiteObject* logger_;
   const TBinMaskSource* masks_ = nullptr;
   // The plot's ACPR record the engine's magnitudes go to, or the model's own.
