@@ -24,8 +24,8 @@ set(KR_LAYERS
   kr_krdll_emulated=7
   kr_krdll_exports=8
   kr_core=10 kr_core_plot=11 kr_core_commands=11
-  kr_analysis=12 kr_channelmodel=13 kr_channels=14 kr_siggen=15 kr_readouts=15 kr_plot=16 kr_acquisition=17 kr_registers=18
-  kr_routing=18
+  kr_analysis=12 kr_channelmodel=13 kr_channels=14 kr_siggen=15 kr_readouts=15 kr_plot=16 kr_acquisition=17
+  kr_registers=18 kr_routing=18
   kr_tools=19
   kr_shell=20)
 
