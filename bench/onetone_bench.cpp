@@ -7,9 +7,9 @@
 // loop, once the program has learned its plans for the length. "ratio" is
 // analysis time / the program's transform time, "ratio_1thread" analysis
 // time / the one-thread plan's.
-#include "kr5/channels/TChannelAnalysis.h"
-#include "kr5/channels/TChannelJob.h"
-#include "kr5/channels/TChannelResults.h"
+#include "kr5/channelmodel/TChannelAnalysis.h"
+#include "kr5/channelmodel/TChannelJob.h"
+#include "kr5/channelmodel/TChannelResults.h"
 #include "platform/dataflow/RealBuffer.h"
 
 #include "bench/spectrum_ratio.h"

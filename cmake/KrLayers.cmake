@@ -23,15 +23,16 @@ set(KR_LAYERS
   kr_krdll_boards=6
   kr_krdll_emulated=7
   kr_krdll_exports=8
-  kr_core=10 kr_core_plot=11
-  kr_analysis=12 kr_channels=14 kr_siggen=15 kr_readouts=15 kr_plot=16 kr_acquisition=17 kr_registers=18
-  kr_routing=18
+  kr_core=10 kr_core_plot=11 kr_core_commands=11
+  kr_analysis=12 kr_channelmodel=13 kr_channels=14 kr_siggen=15 kr_readouts=15 kr_plot=16 kr_acquisition=17
+  kr_registers=18 kr_routing=18
   kr_tools=19
   kr_shell=20)
 
 # Libraries that must build without Qt Widgets, with everything they link:
-# the core and the calculations, so that a test of them needs no window code.
-set(KR_WIDGET_FREE kr_core kr_analysis)
+# the core, the calculations and the channel model, so that a test of them
+# needs no window code.
+set(KR_WIDGET_FREE kr_core kr_analysis kr_channelmodel)
 
 # The layer of a library, or "" when the table has none.
 function(kr_layer_of target out)

@@ -1,6 +1,6 @@
 #include "kr5/channels/TChannelAreaCommands.h"
 
-#include "kr5/channels/TFFTControlSettings.h"
+#include "kr5/channelmodel/TFFTControlSettings.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotContext.h"
 #include "kr5/core/Session.h"

@@ -1,7 +1,7 @@
 #include "kr5/channels/TChannelMarkHover.h"
 
-#include "kr5/channels/PlotTypeTable.h"
-#include "kr5/channels/TFFTControlSettings.h"
+#include "kr5/channelmodel/PlotTypeTable.h"
+#include "kr5/channelmodel/TFFTControlSettings.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotContext.h"
 #include "kr5/core/CommonUtility.h"

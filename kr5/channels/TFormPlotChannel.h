@@ -1,9 +1,9 @@
 #pragma once
 
+#include "kr5/channelmodel/TChannelModel.h"
 #include "kr5/channels/TChannelAreaCommands.h"
 #include "kr5/channels/TChannelFiles.h"
 #include "kr5/channels/TChannelMarkHover.h"
-#include "kr5/channels/TChannelModel.h"
 #include "kr5/channels/overlays/TACPRBandsOverlay.h"
 #include "kr5/channels/overlays/TFFTAreasOverlay.h"
 #include "kr5/channels/overlays/THarmonicMarksOverlay.h"

@@ -5,8 +5,8 @@
 #include "kr5/analysis/FFTStatisticsReport.h"
 #include "kr5/analysis/TwoToneFFTStatisticsLog.h"
 #include "kr5/analysis/TwoToneFFTStatisticsReport.h"
-#include "kr5/channels/PlotTypeTable.h"
-#include "kr5/channels/TPlotEnvironment.h"
+#include "kr5/channelmodel/PlotTypeTable.h"
+#include "kr5/channelmodel/TPlotEnvironment.h"
 
 #include <array>
 

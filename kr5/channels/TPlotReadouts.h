@@ -4,8 +4,8 @@
 #include "kr5/analysis/StatisticsFileQueue.h"
 #include "kr5/analysis/TACPRData.h"
 #include "kr5/analysis/TINLDNLStatistics.h"
-#include "kr5/channels/TGeneralStats.h"
-#include "kr5/channels/THistogramResults.h"
+#include "kr5/channelmodel/TGeneralStats.h"
+#include "kr5/channelmodel/THistogramResults.h"
 
 #include <QString>
 

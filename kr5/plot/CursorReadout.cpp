@@ -1,6 +1,6 @@
 #include "kr5/plot/CursorReadout.h"
 
-#include "kr5/channels/PlotTypeTable.h"
+#include "kr5/channelmodel/PlotTypeTable.h"
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/Utility.h"
 

@@ -1,6 +1,6 @@
 #include "kr5/plot/PlotWindowFactory.h"
 
-#include "kr5/channels/PlotTypeTable.h"
+#include "kr5/channelmodel/PlotTypeTable.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/plot/TFormPlot.h"
 

@@ -1,8 +1,8 @@
 #include "kr5/plot/TFormOpenPlotDialog.h"
 
+#include "kr5/channelmodel/TPlotEnvironment.h"
 #include "kr5/channels/DataFolderPicker.h"
 #include "kr5/channels/DataFolders.h"
-#include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/core/DataFileItems.h"
 #include "kr5/core/RichText.h"
 #include "kr5/core/TDataFileKeys.h"

@@ -1,8 +1,8 @@
 #include "kr5/plot/TFormPlot.h"
 
+#include "kr5/channelmodel/PlotTypeTable.h"
+#include "kr5/channelmodel/TChannelDataLink.h"
 #include "kr5/channels/ModuleLogger.h"
-#include "kr5/channels/PlotTypeTable.h"
-#include "kr5/channels/TChannelDataLink.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TFormPlotChannelsPanel.h"
 #include "kr5/channels/TPlotInfo.h"
@@ -15,8 +15,8 @@
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
 #include "kr5/core/Utility.h"
+#include "kr5/core/commands/CommandBar.h"
 #include "kr5/plot/TPlotGridsPanel.h"
-#include "kr5/plot/commands/PlotCommandBar.h"
 #include "kr5/plot/commands/PlotCommands.h"
 #include "kr5/plot/tools/PlotAnnotationTool.h"
 #include "kr5/plot/tools/PlotAppearanceTool.h"
@@ -62,7 +62,7 @@ TFormPlot::TFormPlot(QWidget* owner, Session& session, TPlotInfo* plotInfo, cons
       session_(session) {
   Logger = ObtainModuleLogger("TFormPlot", "Plot Module", 0x57B12A);
   const TMethodLog log(Logger, "TFormPlot constructor");
-  PlotNumber_ = ++PlotWindowCount;
+  PlotContext.PlotNumber = ++PlotWindowCount;
   PlotInfo->Plot = this;
   buildForm();
   InsufficientCodes.assign(static_cast<std::size_t>(std::max(PlotInfo->ChannelCount, 0)), false);
@@ -221,7 +221,10 @@ void TFormPlot::buildForm() {
   right->addWidget(Plot, 1);
   body->addLayout(right, 1);
 
-  commands_ = std::make_unique<PlotCommandBar>(*this, session_, PlotCommands(), PlotMenus());
+  // The plot's keys are its own while it has the focus: another plot window,
+  // or the main window, keeps its commands.
+  commands_ =
+      std::make_unique<CommandBar>(*this, session_, PlotCommands(), PlotMenus(), Qt::WidgetWithChildrenShortcut);
   commands_->fillToolBar(*ToolBar);
   buildTools();
   right->addWidget(Zoom().AdvPanelControl);

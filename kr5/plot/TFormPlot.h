@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kr5/channels/TFFTControlSettings.h"
+#include "kr5/channelmodel/TFFTControlSettings.h"
+#include "kr5/channelmodel/TPlotEnvironment.h"
 #include "kr5/channels/TPlotContext.h"
-#include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/channels/TPlotReadouts.h"
 #include "kr5/channels/TPlotWindowServices.h"
 #include "kr5/plot/TPlotTypeView.h"
@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+class CommandBar;
 class QAction;
 class QMenu;
 class QTabWidget;
@@ -28,7 +29,6 @@ class TMyCodeSiteObject;
 class PlotAnnotationTool;
 class PlotAppearanceTool;
 class PlotAreaTool;
-class PlotCommandBar;
 class PlotFileTool;
 class PlotPointerTool;
 class PlotPrintTool;
@@ -66,7 +66,7 @@ public:
 
   // The docking key of the n-th plot window of the run (from 1).
   static QString DockingKeyFor(int plotNumber);
-  QString DockingKey() const { return DockingKeyFor(PlotNumber_); }
+  QString DockingKey() const { return DockingKeyFor(PlotContext.PlotNumber); }
 
   // Plot type: a type's action switches the window, keeping each type's
   // axes for its next entry.
@@ -157,13 +157,13 @@ private:
   void ChannelNamesChanged() override;
   void ChannelColorChanged(TFormPlotChannel* channel) override;
   void SetHistogramButtonEnabled(bool enabled) override;
-  int GetdBUnits() const override { return dBUnits; }
+  int GetdBUnits() const override { return PlotContext.dBUnits; }
   void SetdBUnits(int dbfs) override;
   void FitXAxisToData() override;
   void ReadoutChanged() override;
   void SetExclusionControlState() override;
   void SetInclusionControlState() override;
-  int PlotNumber() const override { return PlotNumber_; }
+  int PlotNumber() const override { return PlotContext.PlotNumber; }
 
   template <class Tool> Tool& tool(int nth = 0) const;
   void SetAnnotationBackgroundStyle(int style);
@@ -192,11 +192,8 @@ private:
 
   Session& session_;
   TMyCodeSiteObject* Logger = nullptr;
-  // 1 dBFS, 0 dBc.
-  int dBUnits = 1;
-  int PlotNumber_ = 0;
   std::vector<bool> InsufficientCodes;
-  std::unique_ptr<PlotCommandBar> commands_;
+  std::unique_ptr<CommandBar> commands_;
   std::vector<std::unique_ptr<PlotTool>> tools_;
   std::vector<QAction*> ReimportActions;
   // The readouts tab: the readout form of the plot type.

@@ -2,7 +2,7 @@
 // the keys it keeps for itself and the data actions' states.
 #include "kr5/plot/TFormPlot.h"
 
-#include "kr5/channels/PlotTypeTable.h"
+#include "kr5/channelmodel/PlotTypeTable.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TFormPlotChannelsPanel.h"
 #include "kr5/channels/TPlotInfo.h"
@@ -207,9 +207,9 @@ void TFormPlot::channelFileChanged() {
 
 void TFormPlot::SetdBUnits(int dbfs) {
   const TMethodLog log(Logger, "SetdBUnits");
-  if (dbfs == dBUnits)
+  if (dbfs == PlotContext.dBUnits)
     return;
-  dBUnits = dbfs;
+  PlotContext.dBUnits = dbfs;
   if (!Initialised)
     return;
   setAxisTitles();

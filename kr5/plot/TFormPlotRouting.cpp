@@ -1,4 +1,4 @@
-#include "kr5/channels/TChannelDataLink.h"
+#include "kr5/channelmodel/TChannelDataLink.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"

@@ -2,8 +2,8 @@
 // and the axes' label formats of each type.
 #include "kr5/plot/TFormPlot.h"
 
-#include "kr5/channels/PlotTypeTable.h"
-#include "kr5/channels/TChannelDataLink.h"
+#include "kr5/channelmodel/PlotTypeTable.h"
+#include "kr5/channelmodel/TChannelDataLink.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/core/Session.h"

@@ -1,9 +1,9 @@
 #include "kr5/readouts/TFormHistogramReadouts.h"
 
-#include "kr5/readouts/ReadoutWidgets.h"
-#include "kr5/channels/THistogramResults.h"
+#include "kr5/channelmodel/THistogramResults.h"
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/TMethodLog.h"
+#include "kr5/readouts/ReadoutWidgets.h"
 
 #include <QCheckBox>
 #include <QFrame>

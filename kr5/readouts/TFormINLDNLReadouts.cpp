@@ -1,7 +1,7 @@
 #include "kr5/readouts/TFormINLDNLReadouts.h"
 
 #include "kr5/analysis/TINLDNLStatistics.h"
-#include "kr5/channels/PlotTypeTable.h"
+#include "kr5/channelmodel/PlotTypeTable.h"
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/TMethodLog.h"
 

@@ -1,7 +1,7 @@
 #include "kr5/readouts/TFormPlotReadoutsPanel.h"
 
+#include "kr5/channelmodel/PlotTypeTable.h"
 #include "kr5/channels/ModuleLogger.h"
-#include "kr5/channels/PlotTypeTable.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotContext.h"
 #include "kr5/core/TMethodLog.h"

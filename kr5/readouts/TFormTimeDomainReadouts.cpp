@@ -1,6 +1,6 @@
 #include "kr5/readouts/TFormTimeDomainReadouts.h"
 
-#include "kr5/channels/TGeneralStats.h"
+#include "kr5/channelmodel/TGeneralStats.h"
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/TMethodLog.h"
 

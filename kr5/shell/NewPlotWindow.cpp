@@ -1,16 +1,16 @@
 #include "kr5/shell/NewPlotWindow.h"
 
 #include "kr5/acquisition/TFormADCPanel.h"
-#include "kr5/channels/TPlotEnvironment.h"
+#include "kr5/channelmodel/TPlotEnvironment.h"
 #include "kr5/channels/import/TImportSettings.h"
 #include "kr5/core/Session.h"
+#include "kr5/core/commands/CommandBar.h"
 #include "kr5/plot/PlotWindowFactory.h"
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
 #include "kr5/shell/TDataLinkChannelSource.h"
 #include "kr5/shell/TDataReadoutServices.h"
 #include "kr5/shell/TSLDataLink.h"
-#include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/forms/TFormMain.h"
 #include "kr5/shell/forms/TFormMessage.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kr5/channels/TChannelDataLink.h"
+#include "kr5/channelmodel/TChannelDataLink.h"
 
 class TSLDataLink;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kr5/channels/PlotTypeTable.h"
-#include "kr5/channels/TFFTControlSettings.h"
+#include "kr5/channelmodel/PlotTypeTable.h"
+#include "kr5/channelmodel/TFFTControlSettings.h"
 
 #include <QColor>
 

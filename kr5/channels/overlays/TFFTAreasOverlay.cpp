@@ -1,7 +1,7 @@
 #include "kr5/channels/overlays/TFFTAreasOverlay.h"
 
+#include "kr5/channelmodel/TFFTControlSettings.h"
 #include "kr5/channels/FFTAreaMask.h"
-#include "kr5/channels/TFFTControlSettings.h"
 #include "kr5/channels/TPlotContext.h"
 #include "platform/plot/PlotSurface.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kr5/channels/TBinMaskSource.h"
+#include "kr5/channelmodel/TBinMaskSource.h"
 #include "kr5/channels/overlays/TChannelOverlay.h"
 #include "kr5/core/TFFTArea.h"
 

@@ -1,7 +1,7 @@
 #include "kr5/channels/overlays/TIMDMarksOverlay.h"
-#include "kr5/channels/PlotTypeTable.h"
+#include "kr5/channelmodel/PlotTypeTable.h"
 
-#include "kr5/channels/TChannelModel.h"
+#include "kr5/channelmodel/TChannelModel.h"
 #include "kr5/channels/overlays/ChannelMarkView.h"
 #include "kr5/channels/overlays/MarkObjects.h"
 #include "platform/plot/PlotSurface.h"

@@ -1,7 +1,7 @@
 #include "kr5/channels/overlays/TMissingCodesOverlay.h"
-#include "kr5/channels/PlotTypeTable.h"
+#include "kr5/channelmodel/PlotTypeTable.h"
 
-#include "kr5/channels/TChannelModel.h"
+#include "kr5/channelmodel/TChannelModel.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotContext.h"
 #include "kr5/channels/TPlotReadouts.h"

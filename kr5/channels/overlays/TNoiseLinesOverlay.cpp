@@ -1,6 +1,6 @@
 #include "kr5/channels/overlays/TNoiseLinesOverlay.h"
 
-#include "kr5/channels/TChannelModel.h"
+#include "kr5/channelmodel/TChannelModel.h"
 #include "kr5/channels/overlays/ChannelMarkView.h"
 #include "platform/plot/PlotSurface.h"
 

@@ -1,6 +1,6 @@
 #include "kr5/plot/commands/PlotCommands.h"
 
-#include "kr5/channels/PlotTypeTable.h"
+#include "kr5/channelmodel/PlotTypeTable.h"
 #include "kr5/plot/TFormPlot.h"
 #include "kr5/plot/tools/PlotAnnotationTool.h"
 #include "kr5/plot/tools/PlotFileTool.h"

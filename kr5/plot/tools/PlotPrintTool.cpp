@@ -1,7 +1,7 @@
 #include "kr5/plot/tools/PlotPrintTool.h"
 
+#include "kr5/channelmodel/TPlotEnvironment.h"
 #include "kr5/channels/TFormPlotChannel.h"
-#include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/UiServices.h"
 #include "kr5/plot/TFormPlot.h"

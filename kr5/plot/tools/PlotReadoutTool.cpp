@@ -1,6 +1,6 @@
 #include "kr5/plot/tools/PlotReadoutTool.h"
 
-#include "kr5/channels/PlotTypeTable.h"
+#include "kr5/channelmodel/PlotTypeTable.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotReadouts.h"
 #include "kr5/core/AnnotationInfo.h"

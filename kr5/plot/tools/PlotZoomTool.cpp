@@ -1,7 +1,7 @@
 #include "kr5/plot/tools/PlotZoomTool.h"
 
-#include "kr5/channels/PlotTypeTable.h"
-#include "kr5/channels/TChannelDataLink.h"
+#include "kr5/channelmodel/PlotTypeTable.h"
+#include "kr5/channelmodel/TChannelDataLink.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/core/TMethodLog.h"

@@ -5,9 +5,9 @@
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TSetCursor.h"
 #include "kr5/core/UiServices.h"
+#include "kr5/core/commands/CommandBar.h"
 #include "kr5/shell/ProgramEntry.h"
 #include "kr5/shell/TFormLogging.h"
-#include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/commands/MainCommands.h"
 #include "kr5/shell/forms/TFormMain.h"
 

@@ -1,9 +1,9 @@
 #include "kr5/shell/commands/MainCommands.h"
 
 #include "kr5/core/Session.h"
+#include "kr5/core/commands/CommandBar.h"
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
-#include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/commands/HelpCommands.h"
 #include "kr5/shell/commands/LoggingCommands.h"
 #include "kr5/shell/commands/ToolWindows.h"

@@ -1,7 +1,7 @@
 #include "kr5/shell/forms/MainPlots.h"
 
+#include "kr5/channelmodel/TPlotEnvironment.h"
 #include "kr5/channels/TFormPlotChannel.h"
-#include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/core/DataFileItems.h"
 #include "kr5/core/Session.h"

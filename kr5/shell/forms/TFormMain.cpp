@@ -12,6 +12,7 @@
 #include "kr5/core/TSetCursor.h"
 #include "kr5/core/UiServices.h"
 #include "kr5/core/Utility.h"
+#include "kr5/core/commands/CommandBar.h"
 #include "kr5/plot/TFormPlot.h"
 #include "kr5/registers/GUIChangeTrampoline.h"
 #include "kr5/registers/TFormRegisterInterface.h"
@@ -20,7 +21,6 @@
 #include "kr5/shell/TData.h"
 #include "kr5/shell/TSLDataLink.h"
 #include "kr5/shell/TSetDockSiteState.h"
-#include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/commands/LoggingCommands.h"
 #include "kr5/shell/commands/MainCommands.h"
 #include "kr5/shell/commands/ToolWindows.h"
@@ -273,7 +273,8 @@ void TFormMain::createToolBars() {
   AdvToolBar->setIconSize(QSize(24, 24));
   AdvToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   addToolBar(Qt::TopToolBarArea, AdvToolBar);
-  commands_->fillToolBar(*AdvToolBar);
+  // The acquire button shows the stop command while a capture runs.
+  commands_->fillToolBar(*AdvToolBar, CommandBar::ToolButtons::Switchable);
 
   const auto button = [this](const char* name) { return AdvToolBar->findChild<QToolButton*>(name); };
   AdvGlowButtonLoad = button("AdvGlowButtonLoad");

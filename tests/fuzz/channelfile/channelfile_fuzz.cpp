@@ -1,7 +1,7 @@
 // Channel data files come from anywhere: the reader must survive every byte
 // sequence, and what it read must write and read back to the same samples
 // and annotation texts.
-#include "kr5/channels/ChannelDataFile.h"
+#include "kr5/channelmodel/ChannelDataFile.h"
 
 #include <cstddef>
 #include <cstdint>

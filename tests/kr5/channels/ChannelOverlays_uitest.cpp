@@ -1,6 +1,6 @@
 #include "tests/kr5/channels/PlotFixture.h"
 
-#include "kr5/channels/TFFTControlSettings.h"
+#include "kr5/channelmodel/TFFTControlSettings.h"
 #include "kr5/channels/TPlotContext.h"
 #include "kr5/channels/overlays/TFFTAreasOverlay.h"
 #include "platform/plot/PlotSurface.h"

@@ -1,6 +1,6 @@
 #include "tests/kr5/channels/PlotFixture.h"
 
-#include "kr5/channels/ChannelDataFile.h"
+#include "kr5/channelmodel/ChannelDataFile.h"
 #include "kr5/channels/TFormPlotChannelsPanel.h"
 
 #include "kr5/core/TFFTArea.h"

@@ -1,6 +1,6 @@
 #include "tests/kr5/channels/PlotFixture.h"
 
-#include "kr5/channels/ChannelDataFile.h"
+#include "kr5/channelmodel/ChannelDataFile.h"
 #include "kr5/channels/import/TFormImportASCIIData.h"
 #include "kr5/channels/import/TImportFileInfo.h"
 #include "tests/support/LogCapture.h"

@@ -1,5 +1,5 @@
+#include "kr5/channelmodel/TPlotEnvironment.h"
 #include "kr5/channels/TFormPlotChannel.h"
-#include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/channels/TPlotReadouts.h"
 #include "kr5/core/Session.h"

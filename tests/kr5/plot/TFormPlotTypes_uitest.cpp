@@ -1,6 +1,6 @@
 #include "kr5/plot/TFormPlot.h"
 
-#include "kr5/channels/PlotTypeTable.h"
+#include "kr5/channelmodel/PlotTypeTable.h"
 #include "kr5/plot/tools/PlotAreaTool.h"
 #include "kr5/plot/tools/PlotTool.h"
 #include "kr5/plot/tools/PlotZoomTool.h"

@@ -1,9 +1,9 @@
 #include "kr5/analysis/TINLDNLStatistics.h"
+#include "kr5/channelmodel/TGeneralStats.h"
+#include "kr5/channelmodel/THistogramResults.h"
 #include "kr5/readouts/TFormHistogramReadouts.h"
 #include "kr5/readouts/TFormINLDNLReadouts.h"
 #include "kr5/readouts/TFormTimeDomainReadouts.h"
-#include "kr5/channels/TGeneralStats.h"
-#include "kr5/channels/THistogramResults.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "kr5/shell/ProgramEntry.h"
 
 #include "kr5/acquisition/TFormDLLLoad.h"
+#include "kr5/core/commands/CommandBar.h"
 #include "kr5/registers/TFormBitEditor.h"
 #include "kr5/shell/TData.h"
-#include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/forms/TFormMain.h"
 #include "kr5/tools/TFormHardwareAccessPanel.h"
 #include "tests/support/ElfExports.h"

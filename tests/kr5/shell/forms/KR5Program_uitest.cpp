@@ -1,8 +1,8 @@
 #include "kr5/shell/ProgramEntry.h"
 
 #include "kr5/acquisition/TFormDLLLoad.h"
+#include "kr5/core/commands/CommandBar.h"
 #include "kr5/shell/TData.h"
-#include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/forms/TFormAbout.h"
 #include "kr5/shell/forms/TFormMain.h"
 #include "tests/support/ElfExports.h"

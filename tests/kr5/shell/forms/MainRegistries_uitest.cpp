@@ -1,6 +1,6 @@
 #include "kr5/acquisition/THardwareHost.h"
+#include "kr5/core/commands/CommandBar.h"
 #include "kr5/shell/TAppPersistence.h"
-#include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/commands/MainCommands.h"
 #include "kr5/shell/forms/TFormMain.h"
 #include "kr5/shell/forms/TToolPanel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kr5/channels/TGeneralStats.h"
+#include "kr5/channelmodel/TGeneralStats.h"
 
 namespace kr {
 class RealBuffer;

@@ -1,4 +1,4 @@
-#include "kr5/channels/CodeSufficiency.h"
+#include "kr5/channelmodel/CodeSufficiency.h"
 
 #include <cstddef>
 

@@ -1,9 +1,8 @@
-#include "kr5/channels/TChannelModel.h"
+#include "kr5/channelmodel/TChannelModel.h"
 
-#include "kr5/channels/ChannelDataFile.h"
-#include "kr5/channels/TPlotContext.h"
-#include "kr5/channels/TPlotEnvironment.h"
-#include "kr5/channels/TPlotWindowServices.h"
+#include "kr5/channelmodel/ChannelDataFile.h"
+#include "kr5/channelmodel/PlotDataContext.h"
+#include "kr5/channelmodel/TPlotEnvironment.h"
 #include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
@@ -36,8 +35,8 @@ void TChannelModel::nameFiles() {
           .arg(ChannelIndex)
           .arg(QLatin1String(histogramData ? kHardwareHistogramExportedExtension : kTimeDomainExportedExtension));
   ChannelFileName = freeChannelFileName();
-  if (context_.Window)
-    emit session_.channelImportFileRequested(context_.Window->PlotNumber(), ChannelIndex, &ImportFileName);
+  if (context_.PlotNumber > 0)
+    emit session_.channelImportFileRequested(context_.PlotNumber, ChannelIndex, &ImportFileName);
 }
 
 QString TChannelModel::freeChannelFileName() const {

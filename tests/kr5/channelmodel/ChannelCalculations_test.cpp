@@ -1,8 +1,8 @@
-#include "kr5/channels/CodeSufficiency.h"
-#include "kr5/channels/RawBlockConversion.h"
-#include "kr5/channels/SpectrumAxes.h"
-#include "kr5/channels/TChannelProcessingChain.h"
-#include "kr5/channels/TGeneralStats.h"
+#include "kr5/channelmodel/CodeSufficiency.h"
+#include "kr5/channelmodel/RawBlockConversion.h"
+#include "kr5/channelmodel/SpectrumAxes.h"
+#include "kr5/channelmodel/TChannelProcessingChain.h"
+#include "kr5/channelmodel/TGeneralStats.h"
 #include "platform/dataflow/RealBuffer.h"
 
 #include <gtest/gtest.h>

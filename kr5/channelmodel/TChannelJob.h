@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kr5/channels/TFFTControlSettings.h"
+#include "kr5/channelmodel/TFFTControlSettings.h"
 #include "platform/dataflow/RealBuffer.h"
 
 #include <QString>

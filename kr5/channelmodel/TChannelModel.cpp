@@ -1,19 +1,18 @@
-#include "kr5/channels/TChannelModel.h"
+#include "kr5/channelmodel/TChannelModel.h"
 
 #include "kr5/analysis/TFFT.h"
-#include "kr5/channels/PlotTypeTable.h"
-#include "kr5/channels/SpectrumAxes.h"
-#include "kr5/channels/TBinMaskSource.h"
-#include "kr5/channels/TChannelAnalysis.h"
-#include "kr5/channels/TChannelAnalysisWorker.h"
-#include "kr5/channels/TChannelDataLink.h"
-#include "kr5/channels/TChannelJob.h"
-#include "kr5/channels/TChannelProcessingChain.h"
-#include "kr5/channels/TChannelResults.h"
-#include "kr5/channels/TFFTControlSettings.h"
-#include "kr5/channels/TPlotContext.h"
-#include "kr5/channels/TPlotEnvironment.h"
-#include "kr5/channels/TPlotWindowServices.h"
+#include "kr5/channelmodel/PlotDataContext.h"
+#include "kr5/channelmodel/PlotTypeTable.h"
+#include "kr5/channelmodel/SpectrumAxes.h"
+#include "kr5/channelmodel/TBinMaskSource.h"
+#include "kr5/channelmodel/TChannelAnalysis.h"
+#include "kr5/channelmodel/TChannelAnalysisWorker.h"
+#include "kr5/channelmodel/TChannelDataLink.h"
+#include "kr5/channelmodel/TChannelJob.h"
+#include "kr5/channelmodel/TChannelProcessingChain.h"
+#include "kr5/channelmodel/TChannelResults.h"
+#include "kr5/channelmodel/TFFTControlSettings.h"
+#include "kr5/channelmodel/TPlotEnvironment.h"
 #include "kr5/core/CommonUtilitySystem.h"
 #include "kr5/core/DumpNumericData.h"
 #include "kr5/core/Session.h"
@@ -47,14 +46,14 @@ QString channelText(const char* format, int channel) { return QString::asprintf(
 
 } // namespace
 
-TChannelModel::TChannelModel(Session& session, int channelIndex, TPlotContext& context, TACPRData* acpr,
+TChannelModel::TChannelModel(Session& session, int channelIndex, const PlotDataContext& context, TACPRData* acpr,
                              TMyCodeSiteObject* logger)
     : ChannelIndex(channelIndex), session_(session), context_(context), logger_(logger),
       acpr_(acpr ? acpr : &ownACPR_) {
   nameFiles();
   ChannelName = QStringLiteral("Channel %1").arg(ChannelIndex);
   SetDataProcessingFilter();
-  dBUnits = context_.Window ? context_.Window->GetdBUnits() : 1;
+  dBUnits = context_.dBUnits;
   analysis_ = std::make_unique<TChannelAnalysis>(ChannelIndex, dBUnits, logger_);
   spare_ = std::make_unique<TChannelResults>();
   spareRelease_ = new QTimer(this);

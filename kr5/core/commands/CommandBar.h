@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <Qt>
 
 #include <map>
 #include <string>
@@ -16,13 +17,23 @@ class QToolBar;
 class QToolButton;
 
 // A window's commands built from a table: one action each (added to the
-// window, so its shortcuts work with the menus closed), connected to what it
-// runs; the menus filled in table order; the buttons of a tool bar. The
-// actions and menus belong to the window.
+// window, so its shortcuts work with the menus closed; named by its id),
+// connected to what it runs; the menus filled in table order (each named by
+// its id); the buttons of a tool bar. The actions and menus belong to the
+// window.
 class CommandBar {
 public:
+  // Who makes a tool bar's buttons. The bar's own buttons follow its icon
+  // size and button style and take no focus. A window that shows another
+  // action on a button later (putOnButton) needs buttons that are not tied
+  // to the action they were made for.
+  enum class ToolButtons { MadeByBar, Switchable };
+
+  // keys: where the commands' shortcuts work. A window of which there may be
+  // several at once keeps its keys to itself while it has the focus
+  // (Qt::WidgetWithChildrenShortcut), so another one keeps its commands.
   CommandBar(QWidget& window, Session& session, const std::vector<Command>& commands,
-             const std::vector<MenuEntry>& menus);
+             const std::vector<MenuEntry>& menus, Qt::ShortcutContext keys = Qt::WindowShortcut);
 
   // The action of a command, or null.
   QAction* action(std::string_view id) const;
@@ -31,7 +42,7 @@ public:
   // The top-level menus in table order.
   QList<QMenu*> topMenus() const;
   // Adds a button for each command with a tool place.
-  void fillToolBar(QToolBar& bar) const;
+  void fillToolBar(QToolBar& bar, ToolButtons buttons = ToolButtons::MadeByBar) const;
   // A command with nothing to run stays disabled whatever the window asks.
   void setEnabled(QAction* action, bool on) const;
   // What a command runs with, for a command run by the window itself.

@@ -1,6 +1,6 @@
-#include "kr5/channels/TChannelAnalysisWorker.h"
+#include "kr5/channelmodel/TChannelAnalysisWorker.h"
 
-#include "kr5/channels/TChannelAnalysis.h"
+#include "kr5/channelmodel/TChannelAnalysis.h"
 
 #include <exception>
 #include <utility>

@@ -1,5 +1,5 @@
-#include "kr5/channels/PlotTypeTable.h"
-#include "kr5/channels/TChannelProcessingChain.h"
+#include "kr5/channelmodel/PlotTypeTable.h"
+#include "kr5/channelmodel/TChannelProcessingChain.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kr5/channels/ChannelDataFile.h"
+#include "kr5/channelmodel/ChannelDataFile.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"

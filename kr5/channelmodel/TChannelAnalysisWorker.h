@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kr5/channels/TChannelJob.h"
-#include "kr5/channels/TChannelResults.h"
+#include "kr5/channelmodel/TChannelJob.h"
+#include "kr5/channelmodel/TChannelResults.h"
 #include "kr5/core/CrossThreadQueue.h"
 
 #include <condition_variable>

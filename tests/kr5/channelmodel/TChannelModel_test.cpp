@@ -1,9 +1,12 @@
 #include "kr5/analysis/TFFT.h"
 #include "kr5/analysis/TWindowedDFTResults.h"
-#include "kr5/channels/TChannelModel.h"
-#include "kr5/channels/TFFTControlSettings.h"
-#include "kr5/channels/TPlotContext.h"
-#include "tests/kr5/channels/PlotFixture.h"
+#include "kr5/channelmodel/PlotDataContext.h"
+#include "kr5/channelmodel/TChannelModel.h"
+#include "kr5/channelmodel/TFFTControlSettings.h"
+#include "kr5/channelmodel/TPlotEnvironment.h"
+#include "kr5/core/Session.h"
+#include "tests/kr5/channelmodel/ChannelFeed.h"
+#include "tests/support/RecordingUiServices.h"
 #include "tests/support/RunUntil.h"
 
 #include <QCoreApplication>
@@ -15,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,7 +50,7 @@ struct ModelFixture {
   TFFTControlSettings controls;
   TPlotEnvironment environment;
   Session session;
-  TPlotContext context;
+  PlotDataContext context;
   // The plot's ACPR record, which takes the magnitudes of the block analysed last.
   TACPRData acpr;
   TChannelModel model{session, 1, context, &acpr, nullptr};
@@ -58,6 +62,36 @@ struct ModelFixture {
   // The fundamental's bin of each block whose results came in.
   std::vector<int> fundamentals;
 };
+
+// A model knows its plot only from the data the window shares: the window's
+// dB units, which a new channel starts with, and its number, which names the
+// import file the settings keep for the channel (a model of no window asks
+// for none).
+TEST(ChannelModel, TakesItsPlotsNumberAndUnitsFromTheSharedData) {
+  struct Case {
+    int plotNumber;
+    int dBUnits;
+    std::vector<std::pair<int, int>> asked; // plot, channel
+  };
+  const Case cases[] = {{0, 1, {}}, {3, 0, {{3, 2}}}, {1, 1, {{1, 2}}}};
+  for (const Case& c : cases) {
+    kr::test::RecordingUiServices ui;
+    Session session;
+    std::vector<std::pair<int, int>> asked;
+    QObject::connect(&session, &Session::channelImportFileRequested, [&asked](int plot, int channel, QString* name) {
+      asked.emplace_back(plot, channel);
+      *name = QStringLiteral("/data/imported.csv");
+    });
+    PlotDataContext context;
+    context.PlotNumber = c.plotNumber;
+    context.dBUnits = c.dBUnits;
+    TChannelModel model(session, 2, context, nullptr, nullptr);
+    EXPECT_EQ(asked, c.asked) << c.plotNumber;
+    EXPECT_EQ(model.ImportFileName, c.asked.empty() ? QString() : QStringLiteral("/data/imported.csv"));
+    EXPECT_EQ(model.dBUnits, c.dBUnits);
+    EXPECT_EQ(model.Engine().GetdBUnits(), c.dBUnits);
+  }
+}
 
 // Longer than a block analysed in place: it goes to the channel's worker.
 constexpr int kLong = static_cast<int>(TChannelModel::kInPlaceSamples) * 2;

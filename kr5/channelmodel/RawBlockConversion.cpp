@@ -1,4 +1,4 @@
-#include "kr5/channels/RawBlockConversion.h"
+#include "kr5/channelmodel/RawBlockConversion.h"
 
 #include "kr5/core/Utility.h"
 #include "platform/dataflow/RealBuffer.h"

@@ -2,10 +2,10 @@
 
 #include "kr5/analysis/TACPRData.h"
 #include "kr5/analysis/TFFTStatistics.h"
-#include "kr5/channels/TChannelJob.h"
-#include "kr5/channels/TChannelProcessingChain.h"
-#include "kr5/channels/TChannelResults.h"
-#include "kr5/channels/TGeneralStats.h"
+#include "kr5/channelmodel/TChannelJob.h"
+#include "kr5/channelmodel/TChannelProcessingChain.h"
+#include "kr5/channelmodel/TChannelResults.h"
+#include "kr5/channelmodel/TGeneralStats.h"
 #include "platform/dataflow/RealBuffer.h"
 #include "platform/dataflow/SharedValues.h"
 

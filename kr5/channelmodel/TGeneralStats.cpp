@@ -1,4 +1,4 @@
-#include "kr5/channels/TGeneralStats.h"
+#include "kr5/channelmodel/TGeneralStats.h"
 
 TGeneralStats GeneralStatsOf(std::span<const double> samples) {
   TGeneralStats stats;

@@ -1,6 +1,6 @@
-#include "kr5/channels/TChannelProcessingChain.h"
+#include "kr5/channelmodel/TChannelProcessingChain.h"
 
-#include "kr5/channels/PlotTypeTable.h"
+#include "kr5/channelmodel/PlotTypeTable.h"
 
 #include <initializer_list>
 

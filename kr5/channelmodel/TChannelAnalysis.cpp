@@ -1,9 +1,9 @@
-#include "kr5/channels/TChannelAnalysis.h"
+#include "kr5/channelmodel/TChannelAnalysis.h"
 
 #include "kr5/analysis/FFTFunctions.h"
 #include "kr5/analysis/TFFT.h"
-#include "kr5/channels/PlotTypeTable.h"
-#include "kr5/channels/RawBlockConversion.h"
+#include "kr5/channelmodel/PlotTypeTable.h"
+#include "kr5/channelmodel/RawBlockConversion.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/Utility.h"

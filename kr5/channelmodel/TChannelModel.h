@@ -3,8 +3,8 @@
 #include "kr5/analysis/TACPRData.h"
 #include "kr5/analysis/TFFTStatistics.h"
 #include "kr5/analysis/TINLDNLStatistics.h"
-#include "kr5/channels/TGeneralStats.h"
-#include "kr5/channels/THistogramResults.h"
+#include "kr5/channelmodel/TGeneralStats.h"
+#include "kr5/channelmodel/THistogramResults.h"
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/TXYData.h"
 #include "platform/dataflow/SampleStage.h"
@@ -29,7 +29,7 @@ class Session;
 class TMyCodeSiteObject;
 struct TChannelJob;
 struct TChannelResults;
-struct TPlotContext;
+struct PlotDataContext;
 
 // The data and analysis of one plot channel, without any widget: the block
 // it received and the curve it shows, the analysis that turns one into the
@@ -37,10 +37,10 @@ struct TPlotContext;
 // engine) and the results of each stage, the channel's name and data-file
 // identity, and the saving of its data file.
 //
-// It reads the plot type, data type, FFT settings and environment from the
-// plot's context when a block arrives and never draws: when the block's
-// results are in it emits changed, and whoever shows the channel draws from
-// its fields. The analysis records hold mark indexes, never plot objects.
+// When a block arrives it reads the plot type, data type, FFT settings and
+// environment from the data its window shares (its number and dB units only
+// when it is made). It never draws: it emits changed when a block's results
+// are in, and its view draws from its fields (mark indexes, no plot objects).
 //
 // A block of up to kInPlaceSamples samples is analysed at once: its
 // analysis takes less than a frame, and the results are in when the block
@@ -55,8 +55,10 @@ public:
   // session: where notices, the end of a continuous capture and the
   // channel's business go, and where the settings it reads come from. acpr:
   // the plot's ACPR record the FFT engine fills, or none (the model keeps
-  // its own).
-  TChannelModel(Session& session, int channelIndex, TPlotContext& context, TACPRData* acpr, TMyCodeSiteObject* logger);
+  // its own). context: what the plot window shares, which the window keeps
+  // up to date and the model only reads.
+  TChannelModel(Session& session, int channelIndex, const PlotDataContext& context, TACPRData* acpr,
+                TMyCodeSiteObject* logger);
   ~TChannelModel() override;
   TChannelModel(const TChannelModel&) = delete;
   TChannelModel& operator=(const TChannelModel&) = delete;
@@ -184,7 +186,7 @@ private:
   QString freeChannelFileName() const;
 
   Session& session_;
-  TPlotContext& context_;
+  const PlotDataContext& context_;
   TMyCodeSiteObject* logger_;
   const TBinMaskSource* masks_ = nullptr;
   // The plot's ACPR record the engine's magnitudes go to, or the model's own.

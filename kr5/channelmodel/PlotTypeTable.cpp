@@ -1,4 +1,4 @@
-#include "kr5/channels/PlotTypeTable.h"
+#include "kr5/channelmodel/PlotTypeTable.h"
 
 namespace {
 

@@ -1,24 +1,23 @@
-#include "kr5/plot/commands/PlotCommandBar.h"
+#include "kr5/core/commands/CommandBar.h"
 
 #include <QAction>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
 
-PlotCommandBar::PlotCommandBar(QWidget& window, Session& session, const std::vector<Command>& commands,
-                               const std::vector<MenuEntry>& menus)
+CommandBar::CommandBar(QWidget& window, Session& session, const std::vector<Command>& commands,
+                       const std::vector<MenuEntry>& menus, Qt::ShortcutContext keys)
     : window_(window), session_(session), commands_(commands), menuEntries_(menus) {
   for (const Command& command : commands_) {
     auto* action = new QAction(QString::fromUtf8(command.caption), &window_);
     action->setObjectName(QString::fromUtf8(command.id));
     if (*command.shortcut)
       action->setShortcuts(QKeySequence::listFromString(QString::fromUtf8(command.shortcut)));
-    // The plot's keys are its own while it has the focus: another plot
-    // window, or the main window, keeps its commands.
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    action->setShortcutContext(keys);
     action->setToolTip(QString::fromUtf8(command.hint));
     action->setStatusTip(QString::fromUtf8(command.hint));
     action->setCheckable(command.checkable);
@@ -28,7 +27,8 @@ PlotCommandBar::PlotCommandBar(QWidget& window, Session& session, const std::vec
     action->setEnabled(on && command.run);
     action->setVisible(on || !command.enabledWhen.hidden);
     // A check command runs on its toggle: a click toggles and triggers, a
-    // screen reader only toggles.
+    // screen reader only toggles. The window's own state changes go through
+    // setCheckedQuietly.
     if (command.run)
       QObject::connect(action, command.checkable ? &QAction::toggled : &QAction::triggered, &window_,
                        [this, run = command.run, action] { run(context(action)); });
@@ -44,7 +44,7 @@ PlotCommandBar::PlotCommandBar(QWidget& window, Session& session, const std::vec
     }
 }
 
-void PlotCommandBar::fillMenu(const char* id, QMenu* menu) {
+void CommandBar::fillMenu(const char* id, QMenu* menu) {
   struct Item {
     int group;
     const MenuEntry* submenu;
@@ -70,21 +70,33 @@ void PlotCommandBar::fillMenu(const char* id, QMenu* menu) {
       menu->addAction(items[i].action);
     }
   }
+  const auto entry = std::find_if(menuEntries_.begin(), menuEntries_.end(),
+                                  [id](const MenuEntry& e) { return std::string_view(e.id) == id; });
+  if (entry != menuEntries_.end() && entry->fill)
+    entry->fill(*menu, context());
 }
 
-QAction* PlotCommandBar::action(std::string_view id) const {
+QAction* CommandBar::action(std::string_view id) const {
   for (std::size_t i = 0; i < commands_.size(); ++i)
     if (id == commands_[i].id)
       return actions_[i];
   return nullptr;
 }
 
-QMenu* PlotCommandBar::menu(std::string_view id) const {
+QMenu* CommandBar::menu(std::string_view id) const {
   const auto found = menus_.find(id);
   return found == menus_.end() ? nullptr : found->second;
 }
 
-void PlotCommandBar::fillToolBar(QToolBar& bar) const {
+QList<QMenu*> CommandBar::topMenus() const {
+  QList<QMenu*> menus;
+  for (const MenuEntry& entry : menuEntries_)
+    if (!entry.parent)
+      menus << menu(entry.id);
+  return menus;
+}
+
+void CommandBar::fillToolBar(QToolBar& bar, ToolButtons buttons) const {
   const ToolPlace* last = nullptr;
   for (std::size_t i = 0; i < commands_.size(); ++i) {
     const ToolPlace& place = commands_[i].tool;
@@ -93,7 +105,37 @@ void PlotCommandBar::fillToolBar(QToolBar& bar) const {
     if (last && last->group != place.group)
       bar.addSeparator();
     last = &place;
-    bar.addAction(actions_[i]);
-    bar.widgetForAction(actions_[i])->setObjectName(QString::fromUtf8(place.button));
+    if (buttons == ToolButtons::MadeByBar) {
+      bar.addAction(actions_[i]);
+      bar.widgetForAction(actions_[i])->setObjectName(QString::fromUtf8(place.button));
+      continue;
+    }
+    auto* button = new QToolButton(&bar);
+    button->setObjectName(QString::fromUtf8(place.button));
+    button->setDefaultAction(actions_[i]);
+    bar.addWidget(button);
   }
+}
+
+void CommandBar::setEnabled(QAction* action, bool on) const {
+  const auto found = std::find(actions_.begin(), actions_.end(), action);
+  const bool runs = found != actions_.end() && commands_[static_cast<std::size_t>(found - actions_.begin())].run;
+  action->setEnabled(on && runs);
+}
+
+CommandContext CommandBar::context(QObject* sender) const { return {window_, session_, sender}; }
+
+void CommandBar::putOnButton(QToolButton& button, QAction* action, const QString& name) {
+  // A button keeps every action it was given and offers the others in a
+  // drop-down: it holds only the one it shows.
+  for (QAction* old : button.actions())
+    button.removeAction(old);
+  button.setDefaultAction(action);
+  // Empty: named by the action's caption, as every button of the bar.
+  button.setAccessibleName(name);
+}
+
+void CommandBar::setCheckedQuietly(QAction& action, bool checked) {
+  const QSignalBlocker blocker(action);
+  action.setChecked(checked);
 }

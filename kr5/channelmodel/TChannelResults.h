@@ -2,8 +2,8 @@
 
 #include "kr5/analysis/TFFTStatistics.h"
 #include "kr5/analysis/TINLDNLStatistics.h"
-#include "kr5/channels/TGeneralStats.h"
-#include "kr5/channels/THistogramResults.h"
+#include "kr5/channelmodel/TGeneralStats.h"
+#include "kr5/channelmodel/THistogramResults.h"
 #include "kr5/core/TXYData.h"
 #include "platform/plot/TraceRange.h"
 

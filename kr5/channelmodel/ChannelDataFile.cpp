@@ -1,4 +1,4 @@
-#include "kr5/channels/ChannelDataFile.h"
+#include "kr5/channelmodel/ChannelDataFile.h"
 
 #include "kr5/core/DataFileNumbers.h"
 #include "kr5/core/DataFileTextLines.h"

@@ -1,4 +1,4 @@
-#include "kr5/channels/SpectrumAxes.h"
+#include "kr5/channelmodel/SpectrumAxes.h"
 
 double SpectrumBinWidth(double samplingRate, int samples) { return samples > 0 ? samplingRate / samples : 0.0; }
 
