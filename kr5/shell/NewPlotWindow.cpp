@@ -1,6 +1,8 @@
 #include "kr5/shell/NewPlotWindow.h"
 
 #include "kr5/acquisition/TFormADCPanel.h"
+#include "kr5/acquisition/THardware.h"
+#include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotEnvironment.h"
 #include "kr5/channels/import/TImportSettings.h"
 #include "kr5/core/Session.h"
@@ -105,6 +107,16 @@ void ConnectPlotRequests(Session& session) {
     Data->ImportFileSampleWidth = settings.SampleWidth;
     Data->ImportFileSamplingRate = settings.SamplingRate;
     Data->ImportFile2sComplement = settings.TwosComplement;
+  });
+  // The plots offer Send To DAC while the board manager's last scan found a
+  // DAC DUT; the channel checks it has samples to send.
+  QObject::connect(&session, &Session::dacDeviceCountRequested, &session, [](int* count) {
+    if (Data && Data->Hardware)
+      *count = Data->Hardware->DACDeviceCount;
+  });
+  QObject::connect(&session, &Session::channelSendToDACRequested, &session, [](TFormPlotChannel* channel) {
+    if (channel && Data && Data->Hardware && Data->Hardware->DACDeviceCount > 0)
+      channel->SendToDAC();
   });
   QObject::connect(&session, &Session::alertRequested, &session, [](const QString& text) {
     if (Data && Data->MessageForm)

@@ -15,9 +15,6 @@ namespace {
 
 TFormPlot& plotOf(const CommandContext& context) { return static_cast<TFormPlot&>(context.window); }
 
-// INL and DNL are reached only from a plot data file that names them.
-constexpr EnabledWhen kFromFileOnly{[](const CommandContext&) { return false; }, true};
-
 template <int Type> void enterType(const CommandContext& context) { plotOf(context).ExecuteModeAction(Type); }
 
 } // namespace
@@ -48,9 +45,9 @@ const std::vector<Command>& PlotCommands() {
       {.id = "ActionHistogram", .caption = "Histogram", .shortcut = "Ctrl+H", .hint = "View histogram",
        .tool = {"ToolButtonHistogram"}, .checkable = true, .run = &enterType<kHistogramPlot>},
       {.id = "ActionINL", .caption = "INL", .shortcut = "", .hint = "View INL", .tool = {"ToolButtonINL"},
-       .enabledWhen = kFromFileOnly, .checkable = true, .run = &enterType<kINLPlot>},
+       .checkable = true, .run = &enterType<kINLPlot>},
       {.id = "ActionDNL", .caption = "DNL", .shortcut = "", .hint = "View DNL", .tool = {"ToolButtonDNL"},
-       .enabledWhen = kFromFileOnly, .checkable = true, .run = &enterType<kDNLPlot>},
+       .checkable = true, .run = &enterType<kDNLPlot>},
 
       {.id = "ActionAnnotationAdd", .caption = "Add Annotation...", .shortcut = "Ctrl+A",
        .hint = "Add a new annotation to the plot", .menu = {"AdvPopupMenuPlot", 0},

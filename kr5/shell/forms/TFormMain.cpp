@@ -537,6 +537,11 @@ void TFormMain::closeEvent(QCloseEvent* event) {
   if (plots_)
     plots_->HideFloating();
   event->accept();
+  // The program ends with its main window: the tool windows of the run (the
+  // harmonic map, the keystroke help) close with it instead of keeping the
+  // program and its single-instance lock alive unseen. Outside the
+  // program's message loop this does nothing.
+  QCoreApplication::quit();
 }
 
 void TFormMain::showEvent(QShowEvent* event) {

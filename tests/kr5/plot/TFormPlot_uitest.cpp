@@ -104,10 +104,8 @@ TEST(TFormPlot, EveryChangeOfPlotTypeAfterACaptureShowsTheTrace) {
 TEST(TFormPlot, PlotTypeButtonsToggledThroughTheAccessibilityInterfaceSwitchTheType) {
   ShownPlot shown;
   shown.capture();
-  // INL and DNL are reached only from a plot data file.
-  EXPECT_FALSE(shown.typeAction(4)->isVisible());
-  EXPECT_FALSE(shown.typeAction(5)->isVisible());
-  for (const int plotType : {2, 6, 3, 1}) {
+  // INL and DNL are reached from the tool bar as the histogram is.
+  for (const int plotType : {2, 6, 3, 4, 5, 1}) {
     QWidget* button = shown.plot->ToolBar->widgetForAction(shown.typeAction(plotType));
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
     ASSERT_NE(accessible, nullptr);
