@@ -74,10 +74,10 @@ TChannelRow::TChannelRow(QWidget* owner) : QWidget(owner) {
   const struct {
     QAction* action;
     const char* spokenName;
-  } buttons[] = {{ActionViewHide, "Display Channel"},     {ActionLoad, "Load Channel Data"},
-                 {ActionSave, "Save Channel Data"},       {ActionImport, "Import ASCII Data Into Channel"},
-                 {ActionExport, "Export Channel Data"},   {ActionEdit, "Edit Channel Information"},
-                 {ActionClear, "Clear Channel Data"},     {ActionReset, "Reset Channel Color and Style"}};
+  } buttons[] = {{ActionViewHide, "Display Channel"},   {ActionLoad, "Load Channel Data"},
+                 {ActionSave, "Save Channel Data"},     {ActionImport, "Import ASCII Data Into Channel"},
+                 {ActionExport, "Export Channel Data"}, {ActionEdit, "Edit Channel Information"},
+                 {ActionClear, "Clear Channel Data"},   {ActionReset, "Reset Channel Color and Style"}};
   auto* tools = new QHBoxLayout;
   for (const auto& each : buttons) {
     auto* button = new QToolButton(AdvPanel);

@@ -13,6 +13,7 @@
 #include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
+#include "kr5/core/TSetDockSiteState.h"
 #include "kr5/core/UiServices.h"
 #include "kr5/core/Utility.h"
 #include "kr5/plot/TPlotGridsPanel.h"
@@ -85,6 +86,8 @@ TFormPlot::TFormPlot(QWidget* owner, Session& session, TPlotInfo* plotInfo, cons
   AdvToolPanelTabControls->insertTab(0, ChannelsPanel, QStringLiteral("Channels"));
   AdvToolPanelTabControls->setCurrentIndex(0);
   AdvToolPanelTabControls->addTab(Appearance().Grids, QStringLiteral("Grids"));
+  if (Environment.DockPanelList)
+    AddDockPanel(*Environment.DockPanelList, AdvToolPanelTabControls);
   ActiveChannel = Channels.empty() ? nullptr : Channels.front();
   buildReimportEntries();
   buildChannelDataSinks();
@@ -119,6 +122,8 @@ TFormPlot::~TFormPlot() {
   {
     const TMethodLog log(Logger, "TFormPlot destructor");
     disconnect(&session_, nullptr, this, nullptr);
+    if (Environment.DockPanelList)
+      Environment.DockPanelList->DockPanels.removeAll(AdvToolPanelTabControls);
     // Handlers that reach the channels or the tools go before they do.
     kr::PlotSurface& surface = *Plot;
     surface.OnXAxisMinChange = nullptr;

@@ -53,6 +53,7 @@ TPlotEnvironment PlotEnvironmentFromData() {
   environment.QuickAccessPath = Data->QuickAccessPath;
   environment.DataDumpPath = Data->DataDumpPath;
   environment.FFTStatsLogged = &Data->FFTStatsLogged;
+  environment.DockPanelList = Data->DockPanelList;
   if (Data->Persistence) {
     const TAppPersistence& settings = *Data->Persistence;
     environment.MaxHistogramSampleWidth = settings.MaxHistogramSampleWidth;

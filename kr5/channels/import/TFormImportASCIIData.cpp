@@ -38,8 +38,8 @@ namespace {
 constexpr int kThreadsAtOnce = 4;
 constexpr int kLinesToSample = 1024;
 
-const QStringList kExcludedExtensions{".7z",  ".a",   ".ace", ".ar",   ".arc",  ".bmp", ".bz2", ".cpio", ".dll", ".exe",
-                                      ".gz",  ".iso", ".jpg", ".lha",  ".lz",   ".lzh", ".png", ".rar",  ".rz",  ".s7z",
+const QStringList kExcludedExtensions{".7z",   ".a",   ".ace",  ".ar",  ".arc", ".bmp", ".bz2", ".cpio", ".dll", ".exe",
+                                      ".gz",   ".iso", ".jpg",  ".lha", ".lz",  ".lzh", ".png", ".rar",  ".rz",  ".s7z",
                                       ".shar", ".tar", ".tbz2", ".tlx", ".tzg", ".uha", ".xar", ".zip"};
 
 QPushButton* button(const char* text, const char* hint) {
@@ -137,9 +137,9 @@ TFormImportASCIIData::TFormImportASCIIData(QWidget* owner, const TImportSettings
                                                "override button to read the file starting at the selected line:")));
   fileBox->addWidget(AdvMemoFileData, 1);
   fileBox->addWidget(new QLabel(QStringLiteral("Select the data format and click the override button:")));
-  for (QWidget* w : std::initializer_list<QWidget*>{HTMLRadioButtonUnsignedInt, HTMLRadioButtonSignedInt,
-                                                    HTMLRadioButtonDouble, HTMLRadioButtonHex, HTMLRadioButtonBinary,
-                                                    AdvGlowButtonOverride})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{HTMLRadioButtonUnsignedInt, HTMLRadioButtonSignedInt, HTMLRadioButtonDouble,
+                                       HTMLRadioButtonHex, HTMLRadioButtonBinary, AdvGlowButtonOverride})
     fileBox->addWidget(w);
   auto* tabs = new QTabWidget;
   tabs->setObjectName(QStringLiteral("AdvOfficeTabSet"));
@@ -212,7 +212,9 @@ TFormImportASCIIData::~TFormImportASCIIData() {
   ReleaseModuleLogger(Logger);
 }
 
-int TFormImportASCIIData::ConvertIndexToSampleWidth(int index) { return index == 14 ? 32 : index == 13 ? 24 : index + 8; }
+int TFormImportASCIIData::ConvertIndexToSampleWidth(int index) {
+  return index == 14 ? 32 : index == 13 ? 24 : index + 8;
+}
 
 int TFormImportASCIIData::ConvertSampleWidthToIndex(int bits) { return bits == 32 ? 14 : bits == 24 ? 13 : bits - 8; }
 
@@ -367,9 +369,9 @@ void TFormImportASCIIData::threadDone(TASCIIImport::Done done) {
     return;
   if (info.ErrorCode == ieNone && info.ColumnCount > 0 && info.RowCount >= info.LinesToSample) {
     ImportFileList.push_back(&info);
-    auto* node = new QTreeWidgetItem(AdvOutlookListFiles, {shortName, QLocale().toString(info.RowCount) + ' ',
-                                                           QString::number(info.ColumnCount),
-                                                           info.FileDate.toString(QStringLiteral("MM/dd/yy hh:mm:ss"))});
+    auto* node = new QTreeWidgetItem(
+        AdvOutlookListFiles, {shortName, QLocale().toString(info.RowCount) + ' ', QString::number(info.ColumnCount),
+                              info.FileDate.toString(QStringLiteral("MM/dd/yy hh:mm:ss"))});
     node->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     node->setTextAlignment(2, Qt::AlignCenter);
     node->setTextAlignment(3, Qt::AlignCenter);

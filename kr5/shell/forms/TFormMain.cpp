@@ -10,6 +10,7 @@
 #include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TSetCursor.h"
+#include "kr5/core/TSetDockSiteState.h"
 #include "kr5/core/UiServices.h"
 #include "kr5/core/Utility.h"
 #include "kr5/plot/TFormPlot.h"
@@ -19,7 +20,6 @@
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
 #include "kr5/shell/TSLDataLink.h"
-#include "kr5/shell/TSetDockSiteState.h"
 #include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/commands/LoggingCommands.h"
 #include "kr5/shell/commands/MainCommands.h"
@@ -163,7 +163,7 @@ void TFormMain::construct() {
     commands_->action("NewHistogram")->setEnabled(false);
     fillStyleMenu();
     if (Data->DockPanelList)
-      Data->DockPanelList->DockPanels.append(AdvToolPanelTabControls);
+      AddDockPanel(*Data->DockPanelList, AdvToolPanelTabControls);
     LoggingCommands::ShowState(*commands_, *MainMenuHelpLogging);
     HardwareChangeCallback();
 

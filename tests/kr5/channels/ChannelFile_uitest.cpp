@@ -282,7 +282,8 @@ TEST(ChannelActions, EveryRowButtonHasItsOwnSpokenName) {
   QStringList unique = names;
   unique.removeDuplicates();
   EXPECT_EQ(unique.size(), names.size()) << names.join(", ").toStdString();
-  for (const QWidget* control : std::initializer_list<const QWidget*>{row.VrSliderChannel, row.AdvOfficePenStyleSelectorChannel})
+  for (const QWidget* control :
+       std::initializer_list<const QWidget*>{row.VrSliderChannel, row.AdvOfficePenStyleSelectorChannel})
     EXPECT_FALSE(control->accessibleName().isEmpty());
 }
 

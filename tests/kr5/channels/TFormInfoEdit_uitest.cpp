@@ -68,8 +68,7 @@ TEST(TFormInfoEdit, EachFormatButtonChangesTheNotesAsItsNameSays) {
     EXPECT_TRUE(c.applied(notes));
     // The rest of the notes keeps its look.
     EXPECT_EQ(notes.editor.RichEdit->document()->lastBlock().textList(), nullptr);
-    EXPECT_EQ(notes.editor.RichEdit->toPlainText().remove(QChar::ParagraphSeparator),
-              "first line\nsecond line");
+    EXPECT_EQ(notes.editor.RichEdit->toPlainText().remove(QChar::ParagraphSeparator), "first line\nsecond line");
   }
 
   // Align Left brings a centred line back; a second press of a style button

@@ -1,7 +1,6 @@
 #include "kr5/channels/PlotTypeTable.h"
 #include "kr5/plot/TFormPlot.h"
 #include "kr5/plot/commands/PlotCommands.h"
-#include "kr5/plot/tools/PlotToolList.h"
 #include "kr5/plot/tools/PlotAnnotationTool.h"
 #include "kr5/plot/tools/PlotAppearanceTool.h"
 #include "kr5/plot/tools/PlotAreaTool.h"
@@ -9,6 +8,7 @@
 #include "kr5/plot/tools/PlotPointerTool.h"
 #include "kr5/plot/tools/PlotPrintTool.h"
 #include "kr5/plot/tools/PlotReadoutTool.h"
+#include "kr5/plot/tools/PlotToolList.h"
 #include "kr5/plot/tools/PlotZoomTool.h"
 #include "tests/kr5/channels/PlotFixture.h"
 

@@ -50,7 +50,8 @@ struct PlotFolders {
     plot("Codes.Plot_Data", "// Plot Name\r\nCode run\r\n// Plot Data Type\r\n1\r\n");
     plot("Bench.Backup.Plot_Data", "// Plot Name\r\nOld bench run\r\n");
     plot("Notes.txt", "// Plot Name\r\nNot a plot\r\n");
-    channel("A_1.Time_Domain_Data", "// Channel Name\r\nInput A\r\n// Channel Comment\r\n{\\rtf1 Channel A notes\\par}\r\n");
+    channel("A_1.Time_Domain_Data",
+            "// Channel Name\r\nInput A\r\n// Channel Comment\r\n{\\rtf1 Channel A notes\\par}\r\n");
     channel("B_2.Time_Domain_Data", "// Channel Name\r\nInput B\r\n");
     channel("C_3.Time_Domain_Data", "// Channel Name\r\nInput C\r\n");
   }

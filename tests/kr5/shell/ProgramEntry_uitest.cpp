@@ -1,12 +1,12 @@
 #include "kr5/shell/ProgramEntry.h"
 
 #include "kr5/acquisition/TFormDLLLoad.h"
+#include "kr5/core/Exception.h"
+#include "kr5/readouts/TFormHarmonicMap.h"
 #include "kr5/shell/Mutex.h"
 #include "kr5/shell/QtUiServices.h"
 #include "kr5/shell/TData.h"
 #include "kr5/shell/TSLDataLink.h"
-#include "kr5/core/Exception.h"
-#include "kr5/readouts/TFormHarmonicMap.h"
 #include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/forms/TFormKeystrokeHelp.h"
 #include "kr5/shell/forms/TFormMain.h"
@@ -90,7 +90,7 @@ TEST_F(ProgramEntryTest, ASecondStartShowsTheMessageAndEndsAtOnce) {
   EXPECT_EQ(ui.boxes[0].text, "Another instance of Kestrion 5 is already running. Please use that instance.");
   EXPECT_EQ(ui.boxes[0].caption, "Kestrion 5");
   EXPECT_FALSE(QFileInfo::exists(dataFolder.path() + "/LogFiles")); // nothing was started
-  EXPECT_TRUE(lockHeld());                                        // the first instance keeps its lock
+  EXPECT_TRUE(lockHeld());                                          // the first instance keeps its lock
 }
 
 TEST_F(ProgramEntryTest, ALockThatCannotBeMadeIsReportedNotPassedOverInSilence) {
@@ -211,9 +211,7 @@ TEST_F(ProgramEntryTest, ClosingTheMainWindowEndsTheProgramWhileItsToolWindowsAr
     bool harmonicMap;
     bool keystrokeHelp;
   };
-  const Case cases[] = {{"the harmonic map", true, false},
-                        {"the keystroke help", false, true},
-                        {"both", true, true}};
+  const Case cases[] = {{"the harmonic map", true, false}, {"the keystroke help", false, true}, {"both", true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     bool toolsShown = false;

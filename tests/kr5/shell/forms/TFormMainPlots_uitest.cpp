@@ -7,6 +7,7 @@
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/channels/import/TFormImportASCIIData.h"
 #include "kr5/core/DumpNumericData.h"
+#include "kr5/core/TSetDockSiteState.h"
 #include "kr5/plot/TFormOpenPlotDialog.h"
 #include "kr5/plot/TFormPlot.h"
 #include "kr5/routing/TFormRoutingPanel.h"
@@ -39,6 +40,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -508,4 +510,26 @@ TEST_F(MainWindowPlots, PlotsLoadOpensTheChosenPlotInANewWindow) {
   EXPECT_NE(&loaded, &saved);
   EXPECT_EQ(loaded.Channels[0]->RawData.Y, block);
   EXPECT_EQ(w.Plots().DockOf(Data->PlotList[1])->parent(), w.aqDockingSite);
+}
+
+// The tool panel of every plot joins the main window's in the list of panels
+// that accept docked windows, and leaves it with its plot.
+TEST_F(MainWindowPlots, EachPlotsToolPanelIsADockPanelWhileThePlotLives) {
+  TFormMain& w = open(false);
+  w.Commands().action("NewTimeDomain")->trigger();
+  ASSERT_EQ(Data->PlotList.size(), 2u);
+  const QList<QWidget*>& panels = Data->DockPanelList->DockPanels;
+  QWidget* const first = Data->PlotList[0]->Plot->AdvToolPanelTabControls;
+  QWidget* const second = Data->PlotList[1]->Plot->AdvToolPanelTabControls;
+  EXPECT_EQ(panels.size(), 3);
+  for (QWidget* panel : {static_cast<QWidget*>(w.AdvToolPanelTabControls), first, second})
+    EXPECT_EQ(panels.count(panel), 1);
+
+  Data->PlotList[1]->Plot->Action("ActionClosePlot")->trigger();
+  ASSERT_TRUE(runUntil([&] { return Data->PlotList.size() == 1; }));
+  EXPECT_EQ(panels.size(), 2);
+  EXPECT_FALSE(panels.contains(second));
+  EXPECT_TRUE(panels.contains(first));
+  window.reset();
+  EXPECT_TRUE(Data->DockPanelList->DockPanels.isEmpty());
 }

@@ -2,9 +2,9 @@
 
 #include "kr5/acquisition/THardware.h"
 #include "kr5/core/Session.h"
+#include "kr5/core/TSetDockSiteState.h"
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TSLDataLink.h"
-#include "kr5/shell/TSetDockSiteState.h"
 #include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/forms/InterfaceStyles.h"
 #include "kr5/shell/forms/MainAcquisition.h"
