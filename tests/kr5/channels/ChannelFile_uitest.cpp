@@ -1,6 +1,7 @@
 #include "tests/kr5/channels/PlotFixture.h"
 #include "tests/support/HostileFiles.h"
 
+#include "kr5/channels/PlotTypeTable.h"
 #include "kr5/channels/TFormInfoEdit.h"
 #include "kr5/channels/TFormOpenChannelDialog.h"
 #include "kr5/core/AnnotationInfo.h"
@@ -228,6 +229,8 @@ TEST(ChannelFile, AChannelSavedClearedAndLoadedFromItsRowShowsTheSameSamplesAndR
     SCOPED_TRACE(plotType);
     PlotFixture f(plotType);
     DialogUi ui;
+    f.plot->SetPlotType(plotType);
+    f.plot->Connect(1);
     TFormPlotChannel& channel = f.channel(1);
     f.link.Send(SineCodes(4096, 31, 1500, 2048));
     ASSERT_EQ(channel.RawData.Y.size(), 4096u);
