@@ -245,6 +245,7 @@ TEST(ChannelFile, AChannelSavedClearedAndLoadedFromItsRowShowsTheSameSamplesAndR
     };
     channel.Row->ActionSave->trigger();
     ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(shownTexts(*f.plot), shown) << "saving changes nothing shown";
 
     channel.Row->ActionClear->trigger();
     EXPECT_TRUE(channel.RawData.Y.empty());
