@@ -402,7 +402,11 @@ void TFormPlot::ChannelCodeSufficiency(TFormPlotChannel* channel) {
 
 void TFormPlot::ChannelNamesChanged() { channelFileChanged(); }
 
+// INL and DNL are drawn from the histogram: they are offered with it.
 void TFormPlot::SetHistogramButtonEnabled(bool enabled) {
-  if (PlotInfo->DataType != 1)
-    Action("ActionHistogram")->setEnabled(enabled);
+  if (PlotInfo->DataType == 1)
+    return;
+  for (const PlotTypeRow& type : PlotTypeTable())
+    if (type.OverCodes())
+      Action(type.Command)->setEnabled(enabled);
 }

@@ -116,6 +116,25 @@ TEST(TFormPlot, PlotTypeButtonsToggledThroughTheAccessibilityInterfaceSwitchTheT
   }
 }
 
+// The histogram and the INL and DNL drawn from it are offered together, for
+// samples no wider than the histogram's limit.
+TEST(TFormPlot, TheCodeViewsAreOfferedTogetherForSamplesWithinTheHistogramLimit) {
+  PlotFixture f;
+  f.environment.MaxHistogramSampleWidth = 10;
+  f.plot.reset();
+  f.plot.reset(CreatePlotWindow(f.session, &f.info, 1, f.environment));
+  const struct {
+    int width;
+    bool offered;
+  } cases[] = {{12, false}, {10, true}, {16, false}, {8, true}};
+  for (const auto& c : cases) {
+    f.link.hardwareWidth = c.width;
+    f.channel(1).Model.SetSampleWidth(c.width);
+    for (const char* command : {"ActionHistogram", "ActionINL", "ActionDNL"})
+      EXPECT_EQ(f.plot->Action(command)->isEnabled(), c.offered) << command << " at " << c.width << " bits";
+  }
+}
+
 TEST(TFormPlot, EachNewWindowOfARunTakesItsOwnName) {
   PlotFixture first;
   PlotFixture second;
