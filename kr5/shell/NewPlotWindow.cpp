@@ -109,14 +109,14 @@ void ConnectPlotRequests(Session& session) {
     Data->ImportFileSamplingRate = settings.SamplingRate;
     Data->ImportFile2sComplement = settings.TwosComplement;
   });
-  // The plots offer Send To DAC while the board manager's last scan found a
-  // DAC DUT; the channel checks it has samples to send.
+  // The plots offer Send To DAC once the board manager's scan found a DAC
+  // DUT; the channel checks it has samples to send.
   QObject::connect(&session, &Session::dacDeviceCountRequested, &session, [](int* count) {
     if (Data && Data->Hardware)
       *count = Data->Hardware->DACDeviceCount;
   });
   QObject::connect(&session, &Session::channelSendToDACRequested, &session, [](TFormPlotChannel* channel) {
-    if (channel && Data && Data->Hardware && Data->Hardware->DACDeviceCount > 0)
+    if (channel)
       channel->SendToDAC();
   });
   QObject::connect(&session, &Session::alertRequested, &session, [](const QString& text) {
