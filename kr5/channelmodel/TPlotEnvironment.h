@@ -8,6 +8,7 @@
 
 class TChannelDataLink;
 class TReadoutServices;
+class TSetDockSiteState;
 
 // What the plot windows and their channels read of the program around them:
 // the data link, the folders and the settings they start with. Filled by the
@@ -27,6 +28,10 @@ struct TPlotEnvironment {
   QString ExportPath;
   QString QuickAccessPath;
   QString DataDumpPath;
+
+  // The data module's list of tool panels that accept docked windows, which
+  // the window's tool panel joins while the window lives; none in a test.
+  TSetDockSiteState* DockPanelList = nullptr;
 
   // The largest sample width for which a plot's histogram button is enabled.
   int MaxHistogramSampleWidth = 16;

@@ -48,6 +48,7 @@ TChannelRow::TChannelRow(QWidget* owner) : QWidget(owner) {
   HTMLRadioButtonSelected = new QRadioButton(AdvPanel);
   HTMLRadioButtonSelected->setAutoExclusive(false);
   HTMLRadioButtonSelected->setToolTip(QStringLiteral("This channel is the signal destination when selected"));
+  HTMLRadioButtonSelected->setAccessibleName(QStringLiteral("Signal Destination"));
   caption->addWidget(LabelName, 1);
   caption->addWidget(HTMLRadioButtonSelected);
   column->addLayout(caption);
@@ -67,14 +68,24 @@ TChannelRow::TChannelRow(QWidget* owner) : QWidget(owner) {
   ActionGanged->setCheckable(true);
   ActionSelected = makeAction(this, "Select", "This channel is a signal destination when selected");
 
+  // The captions are short ("Load", "Save"); the spoken names say on what
+  // they act, so that they are not taken for the plot's or the main
+  // window's commands of the same caption.
+  const struct {
+    QAction* action;
+    const char* spokenName;
+  } buttons[] = {{ActionViewHide, "Display Channel"},   {ActionLoad, "Load Channel Data"},
+                 {ActionSave, "Save Channel Data"},     {ActionImport, "Import ASCII Data Into Channel"},
+                 {ActionExport, "Export Channel Data"}, {ActionEdit, "Edit Channel Information"},
+                 {ActionClear, "Clear Channel Data"},   {ActionReset, "Reset Channel Color and Style"}};
   auto* tools = new QHBoxLayout;
-  for (QAction* action :
-       {ActionViewHide, ActionLoad, ActionSave, ActionImport, ActionExport, ActionEdit, ActionClear, ActionReset}) {
+  for (const auto& each : buttons) {
     auto* button = new QToolButton(AdvPanel);
-    button->setDefaultAction(action);
+    button->setDefaultAction(each.action);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setAccessibleName(QString::fromUtf8(each.spokenName));
     tools->addWidget(button);
-    if (action == ActionViewHide)
+    if (each.action == ActionViewHide)
       AdvGlowButtonHide = button;
   }
   column->addLayout(tools);
@@ -83,17 +94,20 @@ TChannelRow::TChannelRow(QWidget* owner) : QWidget(owner) {
   VrSliderChannel->setRange(0, 255);
   VrSliderChannel->setValue(128);
   VrSliderChannel->setToolTip(QStringLiteral("Slide to control channel brightness"));
+  VrSliderChannel->setAccessibleName(QStringLiteral("Channel Brightness"));
   column->addWidget(VrSliderChannel);
 
   auto* look = new QHBoxLayout;
   AdvOfficeColorSelectorChannel = new QToolButton(AdvPanel);
   AdvOfficeColorSelectorChannel->setToolTip(QStringLiteral("Select channel color"));
+  AdvOfficeColorSelectorChannel->setAccessibleName(QStringLiteral("Channel Color"));
   AdvOfficePenStyleSelectorChannel = new QComboBox(AdvPanel);
   AdvOfficePenStyleSelectorChannel->addItems({QStringLiteral("Solid"), QStringLiteral("Square Dots"),
                                               QStringLiteral("Dash"), QStringLiteral("Dash Dot"),
                                               QStringLiteral("Dash Dot Dot")});
   AdvOfficePenStyleSelectorChannel->setCurrentIndex(4);
   AdvOfficePenStyleSelectorChannel->setToolTip(QStringLiteral("Select channel line style"));
+  AdvOfficePenStyleSelectorChannel->setAccessibleName(QStringLiteral("Channel Line Style"));
   look->addWidget(AdvOfficeColorSelectorChannel);
   look->addWidget(AdvOfficePenStyleSelectorChannel, 1);
   column->addLayout(look);

@@ -221,7 +221,11 @@ void TFormPlotChannel::Clear() {
 void TFormPlotChannel::SetChannelName(const QString& name) {
   const TMethodLog log(Logger, "SetChannelName", channelText("SetChannelName (Ch %d)", ChannelIndex));
   Model.ChannelName = name;
-  Row->ShowName(name);
+  // A channel that holds samples keeps their count beside its new name.
+  if (const int samples = static_cast<int>(Model.RawData.Y.size()); samples > 0)
+    Row->ShowState(name, samples, true);
+  else
+    Row->ShowName(name);
   if (Initialised)
     NameChangeNotify();
 }

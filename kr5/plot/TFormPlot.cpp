@@ -13,6 +13,7 @@
 #include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
+#include "kr5/core/TSetDockSiteState.h"
 #include "kr5/core/UiServices.h"
 #include "kr5/core/Utility.h"
 #include "kr5/core/commands/CommandBar.h"
@@ -85,6 +86,8 @@ TFormPlot::TFormPlot(QWidget* owner, Session& session, TPlotInfo* plotInfo, cons
   AdvToolPanelTabControls->insertTab(0, ChannelsPanel, QStringLiteral("Channels"));
   AdvToolPanelTabControls->setCurrentIndex(0);
   AdvToolPanelTabControls->addTab(Appearance().Grids, QStringLiteral("Grids"));
+  if (Environment.DockPanelList)
+    AddDockPanel(*Environment.DockPanelList, AdvToolPanelTabControls);
   ActiveChannel = Channels.empty() ? nullptr : Channels.front();
   buildReimportEntries();
   buildChannelDataSinks();
@@ -144,6 +147,8 @@ TFormPlot::~TFormPlot() {
   {
     const TMethodLog log(Logger, "TFormPlot destructor");
     disconnect(&session_, nullptr, this, nullptr);
+    if (Environment.DockPanelList)
+      Environment.DockPanelList->DockPanels.removeAll(AdvToolPanelTabControls);
     // Handlers that reach the channels or the tools go before they do.
     kr::PlotSurface& surface = *Plot;
     surface.OnXAxisMinChange = nullptr;
@@ -443,7 +448,11 @@ void TFormPlot::ChannelColorChanged(TFormPlotChannel* channel) {
   Plot->EndUpdate();
 }
 
+// INL and DNL are drawn from the histogram: they are offered with it.
 void TFormPlot::SetHistogramButtonEnabled(bool enabled) {
-  if (PlotInfo->DataType != 1)
-    Action("ActionHistogram")->setEnabled(enabled);
+  if (PlotInfo->DataType == 1)
+    return;
+  for (const PlotTypeRow& type : PlotTypeTable())
+    if (type.OverCodes())
+      Action(type.Command)->setEnabled(enabled);
 }

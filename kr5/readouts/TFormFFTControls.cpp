@@ -2,8 +2,8 @@
 
 #include "kr5/analysis/FFTWindows.h"
 #include "kr5/analysis/TFFTStatistics.h"
+#include "kr5/channelmodel/PlotTypeTable.h"
 #include "kr5/channels/ModuleLogger.h"
-#include "kr5/channels/PlotTypeTable.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotContext.h"
 #include "kr5/channels/TPlotWindowServices.h"

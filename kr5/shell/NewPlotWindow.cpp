@@ -1,7 +1,9 @@
 #include "kr5/shell/NewPlotWindow.h"
 
 #include "kr5/acquisition/TFormADCPanel.h"
+#include "kr5/acquisition/THardware.h"
 #include "kr5/channelmodel/TPlotEnvironment.h"
+#include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/import/TImportSettings.h"
 #include "kr5/core/Session.h"
 #include "kr5/core/commands/CommandBar.h"
@@ -51,6 +53,7 @@ TPlotEnvironment PlotEnvironmentFromData() {
   environment.QuickAccessPath = Data->QuickAccessPath;
   environment.DataDumpPath = Data->DataDumpPath;
   environment.FFTStatsLogged = &Data->FFTStatsLogged;
+  environment.DockPanelList = Data->DockPanelList;
   if (Data->Persistence) {
     const TAppPersistence& settings = *Data->Persistence;
     environment.MaxHistogramSampleWidth = settings.MaxHistogramSampleWidth;
@@ -105,6 +108,16 @@ void ConnectPlotRequests(Session& session) {
     Data->ImportFileSampleWidth = settings.SampleWidth;
     Data->ImportFileSamplingRate = settings.SamplingRate;
     Data->ImportFile2sComplement = settings.TwosComplement;
+  });
+  // The plots offer Send To DAC once the board manager's scan found a DAC
+  // DUT; the channel checks it has samples to send.
+  QObject::connect(&session, &Session::dacDeviceCountRequested, &session, [](int* count) {
+    if (Data && Data->Hardware)
+      *count = Data->Hardware->DACDeviceCount;
+  });
+  QObject::connect(&session, &Session::channelSendToDACRequested, &session, [](TFormPlotChannel* channel) {
+    if (channel)
+      channel->SendToDAC();
   });
   QObject::connect(&session, &Session::alertRequested, &session, [](const QString& text) {
     if (Data && Data->MessageForm)

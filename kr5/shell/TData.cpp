@@ -11,12 +11,12 @@
 #include "kr5/core/SharedConstants.h"
 #include "kr5/core/TFrequencyUnits.h"
 #include "kr5/core/TMyCodeSiteObject.h"
+#include "kr5/core/TSetDockSiteState.h"
 #include "kr5/core/UiServices.h"
 #include "kr5/core/Utility.h"
 #include "kr5/shell/NewPlotWindow.h"
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TSLDataLink.h"
-#include "kr5/shell/TSetDockSiteState.h"
 #include "kr5/shell/report/ProblemReportActions.h"
 #include "platform/sys/RegularFile.h"
 

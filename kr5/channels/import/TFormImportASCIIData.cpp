@@ -38,8 +38,8 @@ namespace {
 constexpr int kThreadsAtOnce = 4;
 constexpr int kLinesToSample = 1024;
 
-const QStringList kExcludedExtensions{".7z",  ".a",   ".ace", ".ar",   ".arc",  ".bmp", ".bz2", ".cpio", ".dll", ".exe",
-                                      ".gz",  ".iso", ".jpg", ".lha",  ".lz",   ".lzh", ".png", ".rar",  ".rz",  ".s7z",
+const QStringList kExcludedExtensions{".7z",   ".a",   ".ace",  ".ar",  ".arc", ".bmp", ".bz2", ".cpio", ".dll", ".exe",
+                                      ".gz",   ".iso", ".jpg",  ".lha", ".lz",  ".lzh", ".png", ".rar",  ".rz",  ".s7z",
                                       ".shar", ".tar", ".tbz2", ".tlx", ".tzg", ".uha", ".xar", ".zip"};
 
 QPushButton* button(const char* text, const char* hint) {
@@ -67,11 +67,28 @@ TFormImportASCIIData::TFormImportASCIIData(QWidget* owner, const TImportSettings
   AdvOutlookListFiles->setToolTip(QStringLiteral("Select file to Import"));
   AdvOutlookListFiles->setHeaderLabels({"File Name", "Samples", "Channels", "Date/Time"});
   AdvOutlookListFiles->setRootIsDecorated(false);
+  const struct {
+    int width;
+    const char* hint;
+  } fileColumns[] = {{530, "File to import"},
+                     {90, "Number of samples in each channel"},
+                     {60, "Number of data channels in file"},
+                     {80, "File date and time"}};
+  for (int column = 0; column < 4; ++column) {
+    AdvOutlookListFiles->setColumnWidth(column, fileColumns[column].width);
+    AdvOutlookListFiles->headerItem()->setToolTip(column, QString::fromLatin1(fileColumns[column].hint));
+    if (column > 0)
+      AdvOutlookListFiles->headerItem()->setTextAlignment(column, Qt::AlignCenter);
+  }
   Grid = new QTableWidget;
   AdvOutlookListSelected = new QListWidget;
   AdvOutlookListSelected->setToolTip(
       QStringLiteral("Data will be interleaved in the order in which channels are listed"));
   AdvOutlookListSelected->setDragDropMode(QAbstractItemView::InternalMove);
+  AdvOutlookListSelected->setAccessibleName(QStringLiteral("Channel interleave order"));
+  auto* interleaveHeader = new QLabel(QStringLiteral("Channel interleave order"));
+  interleaveHeader->setToolTip(QStringLiteral("Channel data will be interleaved in the order listed"));
+  interleaveHeader->setFrameShape(QFrame::StyledPanel);
   AdvEditChannelName = new QLineEdit;
   AdvEditChannelName->setToolTip(QStringLiteral("Enter channel name (name used in channel display)"));
   AdvEditSamplingRate = new QLineEdit(QStringLiteral("100"));
@@ -108,6 +125,7 @@ TFormImportASCIIData::TFormImportASCIIData(QWidget* owner, const TImportSettings
   auto* dataPanel = new QWidget;
   auto* dataForm = new QFormLayout(dataPanel);
   dataForm->addRow(Grid);
+  dataForm->addRow(interleaveHeader);
   dataForm->addRow(AdvOutlookListSelected);
   dataForm->addRow(QStringLiteral("Channel Name:"), AdvEditChannelName);
   dataForm->addRow(QStringLiteral("Sampling Rate (Megahertz):"), AdvEditSamplingRate);
@@ -119,9 +137,9 @@ TFormImportASCIIData::TFormImportASCIIData(QWidget* owner, const TImportSettings
                                                "override button to read the file starting at the selected line:")));
   fileBox->addWidget(AdvMemoFileData, 1);
   fileBox->addWidget(new QLabel(QStringLiteral("Select the data format and click the override button:")));
-  for (QWidget* w : std::initializer_list<QWidget*>{HTMLRadioButtonUnsignedInt, HTMLRadioButtonSignedInt,
-                                                    HTMLRadioButtonDouble, HTMLRadioButtonHex, HTMLRadioButtonBinary,
-                                                    AdvGlowButtonOverride})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{HTMLRadioButtonUnsignedInt, HTMLRadioButtonSignedInt, HTMLRadioButtonDouble,
+                                       HTMLRadioButtonHex, HTMLRadioButtonBinary, AdvGlowButtonOverride})
     fileBox->addWidget(w);
   auto* tabs = new QTabWidget;
   tabs->setObjectName(QStringLiteral("AdvOfficeTabSet"));
@@ -194,7 +212,9 @@ TFormImportASCIIData::~TFormImportASCIIData() {
   ReleaseModuleLogger(Logger);
 }
 
-int TFormImportASCIIData::ConvertIndexToSampleWidth(int index) { return index == 14 ? 32 : index == 13 ? 24 : index + 8; }
+int TFormImportASCIIData::ConvertIndexToSampleWidth(int index) {
+  return index == 14 ? 32 : index == 13 ? 24 : index + 8;
+}
 
 int TFormImportASCIIData::ConvertSampleWidthToIndex(int bits) { return bits == 32 ? 14 : bits == 24 ? 13 : bits - 8; }
 
@@ -353,9 +373,12 @@ void TFormImportASCIIData::threadDone(TASCIIImport::Done done) {
     return;
   if (info.ErrorCode == ieNone && info.ColumnCount > 0 && info.RowCount >= info.LinesToSample) {
     ImportFileList.push_back(&info);
-    auto* node = new QTreeWidgetItem(AdvOutlookListFiles, {shortName, QLocale().toString(info.RowCount) + ' ',
-                                                           QString::number(info.ColumnCount),
-                                                           info.FileDate.toString(QStringLiteral("MM/dd/yy hh:mm:ss"))});
+    auto* node = new QTreeWidgetItem(
+        AdvOutlookListFiles, {shortName, QLocale().toString(info.RowCount) + ' ', QString::number(info.ColumnCount),
+                              info.FileDate.toString(QStringLiteral("MM/dd/yy hh:mm:ss"))});
+    node->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    node->setTextAlignment(2, Qt::AlignCenter);
+    node->setTextAlignment(3, Qt::AlignCenter);
     listNodes_.push_back(node);
     if (ImportFileList.size() == 1)
       AdvOutlookListFiles->setCurrentItem(node);

@@ -18,9 +18,6 @@ namespace {
 
 TFormPlot& plotOf(const CommandContext& context) { return static_cast<TFormPlot&>(context.window); }
 
-// INL and DNL are reached only from a plot data file that names them.
-constexpr EnabledWhen kFromFileOnly{[](const CommandContext&) { return false; }, true};
-
 template <int Type> void enterType(const CommandContext& context) { plotOf(context).ExecuteModeAction(Type); }
 
 // The commands' buttons carry a glyph and their hint, the plot types their
@@ -105,9 +102,9 @@ const std::vector<Command>& PlotCommands() {
       {.id = "ActionHistogram", .caption = "Histogram", .shortcut = "Ctrl+H", .hint = "View histogram",
        .tool = {"ToolButtonHistogram", nullptr, 3}, .checkable = true, .run = &enterType<kHistogramPlot>},
       {.id = "ActionDNL", .caption = "DNL", .shortcut = "", .hint = "View DNL", .tool = {"ToolButtonDNL", nullptr, 3},
-       .enabledWhen = kFromFileOnly, .checkable = true, .run = &enterType<kDNLPlot>},
+       .checkable = true, .run = &enterType<kDNLPlot>},
       {.id = "ActionINL", .caption = "INL", .shortcut = "", .hint = "View INL", .tool = {"ToolButtonINL", nullptr, 3},
-       .enabledWhen = kFromFileOnly, .checkable = true, .run = &enterType<kINLPlot>},
+       .checkable = true, .run = &enterType<kINLPlot>},
 
       {.id = "ActionClosePlot", .caption = "Close Plot", .shortcut = "", .hint = "Close this plot window",
        .menu = {"AdvPopupMenuPlot", 4}, .tool = {"ToolButtonClosePlot", standard<QStyle::SP_TitleBarCloseButton>, 4},

@@ -10,6 +10,7 @@
 #include "kr5/core/Session.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TSetCursor.h"
+#include "kr5/core/TSetDockSiteState.h"
 #include "kr5/core/UiServices.h"
 #include "kr5/core/Utility.h"
 #include "kr5/core/commands/CommandBar.h"
@@ -20,7 +21,6 @@
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TData.h"
 #include "kr5/shell/TSLDataLink.h"
-#include "kr5/shell/TSetDockSiteState.h"
 #include "kr5/shell/commands/LoggingCommands.h"
 #include "kr5/shell/commands/MainCommands.h"
 #include "kr5/shell/commands/ToolWindows.h"
@@ -163,7 +163,7 @@ void TFormMain::construct() {
     commands_->action("NewHistogram")->setEnabled(false);
     fillStyleMenu();
     if (Data->DockPanelList)
-      Data->DockPanelList->DockPanels.append(AdvToolPanelTabControls);
+      AddDockPanel(*Data->DockPanelList, AdvToolPanelTabControls);
     LoggingCommands::ShowState(*commands_, *MainMenuHelpLogging);
     HardwareChangeCallback();
 
@@ -538,6 +538,11 @@ void TFormMain::closeEvent(QCloseEvent* event) {
   if (plots_)
     plots_->HideFloating();
   event->accept();
+  // The program ends with its main window: the tool windows of the run (the
+  // harmonic map, the keystroke help) close with it instead of keeping the
+  // program and its single-instance lock alive unseen. Outside the
+  // program's message loop this does nothing.
+  QCoreApplication::quit();
 }
 
 void TFormMain::showEvent(QShowEvent* event) {

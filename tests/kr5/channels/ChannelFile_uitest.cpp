@@ -1,15 +1,18 @@
 #include "tests/kr5/channels/PlotFixture.h"
 #include "tests/support/HostileFiles.h"
 
+#include "kr5/channelmodel/PlotTypeTable.h"
 #include "kr5/channels/TFormInfoEdit.h"
 #include "kr5/channels/TFormOpenChannelDialog.h"
 #include "kr5/core/AnnotationInfo.h"
 #include "kr5/core/plot/PlotUtility.h"
 #include "platform/plot/PlotSurface.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTextEdit>
@@ -207,6 +210,85 @@ TEST(ChannelFile, TheRowSavesThroughTheEditorAndLoadsThroughTheOpenDialog) {
   second.Row->ActionLoad->trigger();
   EXPECT_EQ(second.Model.ChannelName, "Saved one");
   EXPECT_EQ(second.RawData.Y, (std::vector<double>{5, 6}));
+}
+
+// What the plot window shows in its labels: the channel rows and every
+// readout, by the label's place in the window.
+QStringList shownTexts(const TFormPlot& plot) {
+  QStringList texts;
+  for (const QLabel* label : plot.findChildren<QLabel*>())
+    texts << label->objectName() + '=' + label->text();
+  return texts;
+}
+
+// A user saves a captured channel from its row, clears it and loads the file
+// back from the row in each view of its samples: the plot shows what it
+// showed before.
+TEST(ChannelFile, AChannelSavedClearedAndLoadedFromItsRowShowsTheSameSamplesAndReadouts) {
+  for (const int plotType : {kTimeDomainPlot, kFFTPlot, kHistogramPlot}) {
+    SCOPED_TRACE(plotType);
+    PlotFixture f(plotType);
+    DialogUi ui;
+    f.plot->SetPlotType(plotType);
+    f.plot->Connect(1);
+    TFormPlotChannel& channel = f.channel(1);
+    f.link.Send(SineCodes(4096, 31, 1500, 2048));
+    ASSERT_EQ(channel.RawData.Y.size(), 4096u);
+    const std::vector<double> samples = channel.RawData.Y;
+    const QStringList shown = shownTexts(*f.plot);
+    const QString file = f.environment.ChannelPath + "Kept.Time_Domain_Data";
+
+    ui.onModal = [&](QDialog& dialog) {
+      auto& editor = dynamic_cast<TFormInfoEdit&>(dialog);
+      editor.AdvEditDataFile->setText(file);
+      return int(QDialog::Accepted);
+    };
+    channel.Row->ActionSave->trigger();
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(shownTexts(*f.plot), shown) << "saving changes nothing shown";
+
+    channel.Row->ActionClear->trigger();
+    EXPECT_TRUE(channel.RawData.Y.empty());
+    EXPECT_NE(shownTexts(*f.plot), shown) << "clearing shows no samples";
+
+    QString caption;
+    QStringList listed;
+    ui.onModal = [&](QDialog& dialog) {
+      auto& open = dynamic_cast<TFormOpenChannelDialog&>(dialog);
+      caption = open.windowTitle();
+      listed = open.ChannelFiles;
+      open.AdvGlowButtonOpenClick();
+      return open.result();
+    };
+    channel.Row->ActionLoad->trigger();
+    channel.Model.WaitForResults();
+    EXPECT_EQ(caption, "Load Channel Data");
+    EXPECT_EQ(listed, QStringList{"Kept.Time_Domain_Data"});
+    EXPECT_EQ(channel.RawData.Y, samples);
+    EXPECT_EQ(shownTexts(*f.plot), shown);
+  }
+}
+
+// Each button of a channel's row says to a screen reader what it does, and
+// no two say the same.
+TEST(ChannelActions, EveryRowButtonHasItsOwnSpokenName) {
+  PlotFixture f;
+  const TChannelRow& row = *f.channel(1).Row;
+  QStringList names;
+  for (const QAbstractButton* button : row.findChildren<QAbstractButton*>()) {
+    const QString name = button->accessibleName();
+    EXPECT_FALSE(name.isEmpty()) << button->toolTip().toStdString();
+    names << name;
+  }
+  ASSERT_FALSE(names.isEmpty());
+  EXPECT_TRUE(names.contains("Load Channel Data"));
+  EXPECT_TRUE(names.contains("Save Channel Data"));
+  QStringList unique = names;
+  unique.removeDuplicates();
+  EXPECT_EQ(unique.size(), names.size()) << names.join(", ").toStdString();
+  for (const QWidget* control :
+       std::initializer_list<const QWidget*>{row.VrSliderChannel, row.AdvOfficePenStyleSelectorChannel})
+    EXPECT_FALSE(control->accessibleName().isEmpty());
 }
 
 TEST(ChannelActions, BrightnessResetDisplayAndTheDACCommand) {

@@ -7,6 +7,7 @@
 #include "tests/support/RunUntil.h"
 #include "tests/support/TestFiles.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -87,6 +88,35 @@ TEST(ImportASCIIDataDialog, FirstValidFileShowsAtOnceAndColumnsInterleaveInCheck
   EXPECT_FALSE(dialog.HasNegativeData);
   EXPECT_EQ(dialog.Settings.ImportFilePath, path + "b_three.txt");
   EXPECT_TRUE(ui.boxes.empty());
+}
+
+// Each column of the file list explains itself, and the list of chosen
+// columns is headed by what its order means.
+TEST(ImportASCIIDataDialog, TheListsCarryTheirHeadingsAndHints) {
+  kr::test::RecordingUiServices ui;
+  kr::test::TempFolder folder;
+  TImportSettings settings;
+  TFormImportASCIIData dialog(nullptr, settings, folderOf(folder), true);
+  const struct {
+    const char* heading;
+    const char* hint;
+  } columns[] = {{"File Name", "File to import"},
+                 {"Samples", "Number of samples in each channel"},
+                 {"Channels", "Number of data channels in file"},
+                 {"Date/Time", "File date and time"}};
+  const QTreeWidgetItem* header = dialog.AdvOutlookListFiles->headerItem();
+  ASSERT_EQ(header->columnCount(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(header->text(i), columns[i].heading);
+    EXPECT_EQ(header->toolTip(i), columns[i].hint);
+  }
+  const QLabel* heading = nullptr;
+  for (const QLabel* label : dialog.findChildren<QLabel*>())
+    if (label->text() == "Channel interleave order")
+      heading = label;
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(heading->toolTip(), "Channel data will be interleaved in the order listed");
+  EXPECT_EQ(dialog.AdvOutlookListSelected->accessibleName(), "Channel interleave order");
 }
 
 TEST(ImportASCIIDataDialog, ReListingAFolderWhileFilesAreParsedDropsTheOldResults) {

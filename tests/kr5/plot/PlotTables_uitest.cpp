@@ -110,8 +110,8 @@ TEST(PlotTables, EveryToolOfTheListIsMadeOnceAndReached) {
   EXPECT_EQ(std::set<const PlotTool*>(reached.begin(), reached.end()).size(), reached.size());
 }
 
-// Each plot type's command is a check command of the window that enters
-// the type; INL and DNL are entered from plot files only.
+// Each plot type's command is a shown check command of the window that
+// enters the type.
 TEST(PlotTables, EveryPlotTypeIsEnteredByItsCommand) {
   for (const PlotTypeRow& type : PlotTypeTable()) {
     SCOPED_TRACE(type.Name);
@@ -119,12 +119,9 @@ TEST(PlotTables, EveryPlotTypeIsEnteredByItsCommand) {
     QAction* action = f.plot->Action(type.Command);
     ASSERT_NE(action, nullptr);
     EXPECT_TRUE(action->isCheckable());
-    const bool fromFileOnly = type.Data == PlotDataKind::CodeLinearity;
-    EXPECT_EQ(action->isVisible(), !fromFileOnly);
-    if (fromFileOnly)
-      f.plot->ExecuteModeAction(type.Number);
-    else
-      action->trigger();
+    EXPECT_TRUE(action->isVisible());
+    EXPECT_TRUE(action->isEnabled());
+    action->trigger();
     EXPECT_EQ(f.plot->PlotType, type.Number);
     EXPECT_TRUE(action->isChecked());
   }

@@ -104,10 +104,8 @@ TEST(TFormPlot, EveryChangeOfPlotTypeAfterACaptureShowsTheTrace) {
 TEST(TFormPlot, PlotTypeButtonsToggledThroughTheAccessibilityInterfaceSwitchTheType) {
   ShownPlot shown;
   shown.capture();
-  // INL and DNL are reached only from a plot data file.
-  EXPECT_FALSE(shown.typeAction(4)->isVisible());
-  EXPECT_FALSE(shown.typeAction(5)->isVisible());
-  for (const int plotType : {2, 6, 3, 1}) {
+  // INL and DNL are reached from the tool bar as the histogram is.
+  for (const int plotType : {2, 6, 3, 4, 5, 1}) {
     QWidget* button = shown.plot->ToolBar->widgetForAction(shown.typeAction(plotType));
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
     ASSERT_NE(accessible, nullptr);
@@ -115,6 +113,25 @@ TEST(TFormPlot, PlotTypeButtonsToggledThroughTheAccessibilityInterfaceSwitchTheT
     accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_EQ(shown.plot->PlotType, plotType);
     EXPECT_TRUE(shown.typeAction(plotType)->isChecked());
+  }
+}
+
+// The histogram and the INL and DNL drawn from it are offered together, for
+// samples no wider than the histogram's limit.
+TEST(TFormPlot, TheCodeViewsAreOfferedTogetherForSamplesWithinTheHistogramLimit) {
+  PlotFixture f;
+  f.environment.MaxHistogramSampleWidth = 10;
+  f.plot.reset();
+  f.plot.reset(CreatePlotWindow(f.session, &f.info, 1, f.environment));
+  const struct {
+    int width;
+    bool offered;
+  } cases[] = {{12, false}, {10, true}, {16, false}, {8, true}};
+  for (const auto& c : cases) {
+    f.link.hardwareWidth = c.width;
+    f.channel(1).Model.SetSampleWidth(c.width);
+    for (const char* command : {"ActionHistogram", "ActionINL", "ActionDNL"})
+      EXPECT_EQ(f.plot->Action(command)->isEnabled(), c.offered) << command << " at " << c.width << " bits";
   }
 }
 

@@ -1,11 +1,15 @@
 #include "kr5/shell/ProgramEntry.h"
 
 #include "kr5/acquisition/TFormDLLLoad.h"
+#include "kr5/core/Exception.h"
+#include "kr5/readouts/TFormHarmonicMap.h"
 #include "kr5/shell/Mutex.h"
 #include "kr5/shell/QtUiServices.h"
 #include "kr5/shell/TData.h"
 #include "kr5/shell/TSLDataLink.h"
-#include "kr5/core/Exception.h"
+#include "kr5/shell/commands/CommandBar.h"
+#include "kr5/shell/forms/TFormKeystrokeHelp.h"
+#include "kr5/shell/forms/TFormMain.h"
 #include "tests/support/FakeBoardLibrary.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
@@ -86,7 +90,7 @@ TEST_F(ProgramEntryTest, ASecondStartShowsTheMessageAndEndsAtOnce) {
   EXPECT_EQ(ui.boxes[0].text, "Another instance of Kestrion 5 is already running. Please use that instance.");
   EXPECT_EQ(ui.boxes[0].caption, "Kestrion 5");
   EXPECT_FALSE(QFileInfo::exists(dataFolder.path() + "/LogFiles")); // nothing was started
-  EXPECT_TRUE(lockHeld());                                        // the first instance keeps its lock
+  EXPECT_TRUE(lockHeld());                                          // the first instance keeps its lock
 }
 
 TEST_F(ProgramEntryTest, ALockThatCannotBeMadeIsReportedNotPassedOverInSilence) {
@@ -196,6 +200,53 @@ TEST_F(ProgramEntryTest, ClosingTheMainWindowEndsTheMessageLoopWithTheSettingsWr
   QFile settings(settingsFile());
   ASSERT_TRUE(settings.open(QIODevice::ReadOnly)) << settingsFile().toStdString();
   EXPECT_TRUE(settings.readAll().contains("Overridden Sampling Rate=7654321.5\r\n"));
+}
+
+// The tool windows of a run stay open beside the main window; closing the
+// main window still ends the program and gives the lock back.
+TEST_F(ProgramEntryTest, ClosingTheMainWindowEndsTheProgramWhileItsToolWindowsAreOpen) {
+  const FakeBoardLibrary library;
+  struct Case {
+    const char* what;
+    bool harmonicMap;
+    bool keystrokeHelp;
+  };
+  const Case cases[] = {{"the harmonic map", true, false}, {"the keystroke help", false, true}, {"both", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool toolsShown = false;
+    bool closed = false;
+    bool hung = false;
+    EXPECT_EQ(RunKR5([&] {
+                QTimer::singleShot(0, [&] {
+                  QMainWindow* window = mainWindow();
+                  if (window == nullptr)
+                    return;
+                  // The map opens from the main window's command.
+                  if (c.harmonicMap)
+                    static_cast<TFormMain*>(window)->Commands().action("HarmonicMap")->trigger();
+                  if (c.keystrokeHelp)
+                    FormKeystrokeHelp->show();
+                  toolsShown = (!c.harmonicMap || FormHarmonicMap->isVisible()) &&
+                               (!c.keystrokeHelp || FormKeystrokeHelp->isVisible());
+                  closed = window->close();
+                });
+                QTimer watchdog; // ends a loop that the close failed to end
+                watchdog.setSingleShot(true);
+                QObject::connect(&watchdog, &QTimer::timeout, [&] {
+                  hung = true;
+                  QApplication::quit();
+                });
+                watchdog.start(10000);
+                QApplication::exec();
+              }),
+              0);
+    EXPECT_TRUE(toolsShown);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(hung);
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    EXPECT_FALSE(lockHeld());
+  }
 }
 
 TEST_F(ProgramEntryTest, AMissingLibraryOrAnEscapingExceptionIsShownAndTheProgramEnds) {

@@ -7,7 +7,9 @@
 #include "kr5/channels/TPlotInfo.h"
 #include "kr5/channels/import/TFormImportASCIIData.h"
 #include "kr5/core/DumpNumericData.h"
+#include "kr5/core/TSetDockSiteState.h"
 #include "kr5/core/commands/CommandBar.h"
+#include "kr5/plot/TFormOpenPlotDialog.h"
 #include "kr5/plot/TFormPlot.h"
 #include "kr5/routing/TFormRoutingPanel.h"
 #include "kr5/routing/TFormRoutingUnit.h"
@@ -38,6 +40,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -48,11 +51,22 @@ namespace {
 
 // The board manager on the fake library: with board, one ADC DUT whose
 // capture fills each block with one tone of 31 periods in offset binary.
+// With dac, the board carries a DAC DUT beside its ADC DUT.
 struct FakeBoardHardware final : TMainHardware {
-  FakeBoardHardware(FakeBoardLibrary& library, bool board) : library(library), board(board) {}
+  FakeBoardHardware(FakeBoardLibrary& library, bool board, bool dac = false)
+      : library(library), board(board), dac(dac) {}
   void Scan(Session& session, const THardwareHost& host) override {
-    if (board)
-      boards = std::make_unique<FakeBoardSet>(library, std::vector<FakeBoard>{adcBoard()});
+    if (board) {
+      FakeBoard described = adcBoard();
+      if (dac) {
+        FakeDUT converter;
+        converter.Name = "KR9739";
+        converter.ADC = false;
+        converter.DacConfigs = {{"DAC A"}};
+        described.DUTs.push_back(converter);
+      }
+      boards = std::make_unique<FakeBoardSet>(library, std::vector<FakeBoard>{described});
+    }
     library.On<&KrBoardApi::KrBoardReadCaptureData>(
         [](KrHandle, KrHandle, std::uint32_t* samples, KrWord length, std::uint32_t* done) -> KrBool {
           for (KrWord i = 0; i < length; ++i)
@@ -66,6 +80,7 @@ struct FakeBoardHardware final : TMainHardware {
   }
   FakeBoardLibrary& library;
   bool board;
+  bool dac;
   std::unique_ptr<FakeBoardSet> boards;
 };
 
@@ -75,8 +90,8 @@ protected:
     window.reset();
     kr::test::ProgramFixture::TearDown();
   }
-  TFormMain& open(bool board = true) {
-    window = std::make_unique<TFormMain>(nullptr, std::make_unique<FakeBoardHardware>(library, board));
+  TFormMain& open(bool board = true, bool dac = false) {
+    window = std::make_unique<TFormMain>(nullptr, std::make_unique<FakeBoardHardware>(library, board, dac));
     return *window;
   }
   static bool runUntil(const std::function<bool()>& done) { return kr::test::runUntil(done); }
@@ -131,6 +146,39 @@ TEST_F(MainWindowPlots, TheCapturePanelsRequestsReachTheWindow) {
   w.AdvToolPanelTabControls->ClosePanel();
   Data->ADCPanel->ActionScanHardwareExecute();
   EXPECT_EQ(w.AdvToolPanelTabControls->OpenedPanel(), w.AdvToolPanelSignalSource);
+}
+
+// Send To DAC is offered once the board manager has found a DAC DUT, and
+// it reaches the active channel, which sends samples only when it has them.
+TEST_F(MainWindowPlots, SendToDACIsOfferedWithABoardThatCarriesADACAndReachesTheActiveChannel) {
+  struct Case {
+    const char* what;
+    bool board;
+    bool dac;
+  };
+  const Case cases[] = {{"no board", false, false}, {"an ADC only", true, false}, {"an ADC and a DAC", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFormMain& w = open(c.board, c.dac);
+    ASSERT_TRUE(runUntil([&] { return Data->Hardware != nullptr; }));
+    EXPECT_EQ(Data->Hardware->DACDeviceCount, c.dac ? 1 : 0);
+    w.Commands().action("NewTimeDomain")->trigger();
+    for (TPlotInfo* info : Data->PlotList) {
+      QAction* send = info->Plot->Action("ActionSendToDAC");
+      emit Data->AppSession->hardwareChanged();
+      EXPECT_EQ(send->isEnabled(), c.dac);
+      const std::size_t before = ui.boxes.size();
+      send->trigger();
+      if (c.dac) {
+        ASSERT_EQ(ui.boxes.size(), before + 1);
+        EXPECT_EQ(ui.boxes.back().text, "There is no data to send to the DAC!");
+        EXPECT_EQ(ui.boxes.back().caption, "Send To DAC");
+      } else {
+        EXPECT_EQ(ui.boxes.size(), before);
+      }
+    }
+    window.reset();
+  }
 }
 
 TEST_F(MainWindowPlots, APlotLeavesItsDockOnlyWithCtrlButAPlainClickOnItsCaptionActivatesIt) {
@@ -411,4 +459,77 @@ TEST_F(MainWindowPlots, WithTheDumpSwitchOnTheSourceBlockOverwritesItsFileEachAc
   EXPECT_EQ(file.readAll().count('\n'), Data->SigGenInfo->BufferSize);
   // The generator panel's dumps carry a time stamp: one file a block.
   EXPECT_FALSE(QDir(Data->DataDumpPath).entryList({"*SignalGeneratorPanel_Cooked_Data.txt"}).isEmpty());
+}
+
+namespace {
+
+// The open-plot dialog is answered as the test says.
+struct PlotOpeningUi : kr::test::RecordingUiServices {
+  int ShowModal(QDialog& dialog) override {
+    auto* form = dynamic_cast<TFormOpenPlotDialog*>(&dialog);
+    if (form == nullptr)
+      return QDialog::Rejected;
+    listed << form->PlotFiles;
+    if (!open)
+      return QDialog::Rejected;
+    form->AdvGlowButtonOpen->click();
+    return form->result();
+  }
+  bool open = true;
+  QStringList listed;
+};
+
+} // namespace
+
+// Plots > Load lists the saved plots and opens the chosen one in a window of
+// its own, with the samples it was saved with; Cancel opens nothing.
+TEST_F(MainWindowPlots, PlotsLoadOpensTheChosenPlotInANewWindow) {
+  TFormMain& w = open(false);
+  TFormPlot& saved = *Data->PlotList[0]->Plot;
+  std::vector<double> block(1024);
+  for (std::size_t i = 0; i < block.size(); ++i)
+    block[i] = static_cast<double>((i * 37) % 4096);
+  Data->DataLink->SLGenericReal.SendStartCommand(1e6);
+  Data->DataLink->SLGenericReal.SendData(kr::RealBuffer(block));
+  Data->DataLink->SLGenericReal.SendStopCommand();
+  ASSERT_EQ(saved.Channels[0]->RawData.Y, block);
+  ASSERT_TRUE(saved.Save(Data->PlotPath + "Kept.Plot_Data"));
+
+  QAction* load = w.Commands().action("LoadPlot");
+  ASSERT_TRUE(load->isEnabled());
+  PlotOpeningUi opening;
+  opening.open = false;
+  load->trigger();
+  EXPECT_EQ(opening.listed, QStringList{"Kept.Plot_Data"});
+  EXPECT_EQ(Data->PlotList.size(), 1u);
+
+  opening.open = true;
+  load->trigger();
+  ASSERT_EQ(Data->PlotList.size(), 2u);
+  const TFormPlot& loaded = *Data->PlotList[1]->Plot;
+  EXPECT_NE(&loaded, &saved);
+  EXPECT_EQ(loaded.Channels[0]->RawData.Y, block);
+  EXPECT_EQ(w.Plots().DockOf(Data->PlotList[1])->parent(), w.aqDockingSite);
+}
+
+// The tool panel of every plot joins the main window's in the list of panels
+// that accept docked windows, and leaves it with its plot.
+TEST_F(MainWindowPlots, EachPlotsToolPanelIsADockPanelWhileThePlotLives) {
+  TFormMain& w = open(false);
+  w.Commands().action("NewTimeDomain")->trigger();
+  ASSERT_EQ(Data->PlotList.size(), 2u);
+  const QList<QWidget*>& panels = Data->DockPanelList->DockPanels;
+  QWidget* const first = Data->PlotList[0]->Plot->AdvToolPanelTabControls;
+  QWidget* const second = Data->PlotList[1]->Plot->AdvToolPanelTabControls;
+  EXPECT_EQ(panels.size(), 3);
+  for (QWidget* panel : {static_cast<QWidget*>(w.AdvToolPanelTabControls), first, second})
+    EXPECT_EQ(panels.count(panel), 1);
+
+  Data->PlotList[1]->Plot->Action("ActionClosePlot")->trigger();
+  ASSERT_TRUE(runUntil([&] { return Data->PlotList.size() == 1; }));
+  EXPECT_EQ(panels.size(), 2);
+  EXPECT_FALSE(panels.contains(second));
+  EXPECT_TRUE(panels.contains(first));
+  window.reset();
+  EXPECT_TRUE(Data->DockPanelList->DockPanels.isEmpty());
 }

@@ -2,10 +2,10 @@
 
 #include "kr5/acquisition/THardware.h"
 #include "kr5/core/Session.h"
+#include "kr5/core/TSetDockSiteState.h"
 #include "kr5/core/commands/CommandBar.h"
 #include "kr5/shell/TAppPersistence.h"
 #include "kr5/shell/TSLDataLink.h"
-#include "kr5/shell/TSetDockSiteState.h"
 #include "kr5/shell/forms/InterfaceStyles.h"
 #include "kr5/shell/forms/MainAcquisition.h"
 #include "kr5/shell/forms/TFormAbout.h"
