@@ -76,6 +76,8 @@ RichTextToolBar::RichTextToolBar(QTextEdit& editor, const std::vector<RichTextBu
                                  QWidget* parent)
     : QToolBar(parent), editor_(editor), showModal_(std::move(showModal)) {
   setMovable(false);
+  // The commands are words and glyphs: no room goes to icons they lack.
+  setToolButtonStyle(Qt::ToolButtonTextOnly);
   for (const RichTextButton& button : buttons)
     addCommand(button);
   connect(&editor_, &QTextEdit::currentCharFormatChanged, this, &RichTextToolBar::showSelection);
@@ -99,7 +101,7 @@ void RichTextToolBar::addCommand(const RichTextButton& button) {
   switch (button.command) {
   case RichTextCommand::Font:
     fontSelector_ = new QFontComboBox(this);
-    fontSelector_->setMaximumWidth(140);
+    fontSelector_->setMaximumWidth(120);
     fontSelector_->setCurrentFont(editor_.document()->defaultFont());
     connect(fontSelector_, &QFontComboBox::currentFontChanged, this, [this](const QFont& font) {
       QTextCharFormat format;
@@ -112,6 +114,7 @@ void RichTextToolBar::addCommand(const RichTextButton& button) {
     fontSizeSelector_ = new QComboBox(this);
     fontSizeSelector_->setEditable(true);
     fontSizeSelector_->setInsertPolicy(QComboBox::NoInsert);
+    fontSizeSelector_->setMaximumWidth(64);
     for (const int size : kFontSizes)
       fontSizeSelector_->addItem(QString::number(size));
     connect(fontSizeSelector_, &QComboBox::textActivated, this, &RichTextToolBar::chooseFontSize);
