@@ -25,5 +25,7 @@ kr::RichTextToolBar* MakeRegisterNotesToolBar(QTextEdit& editor, QWidget* parent
       },
       [](QDialog& dialog) { return UiServices::Current().ShowModal(dialog); }, parent);
   bar->setObjectName("AdvToolBar");
+  // Every tool in view: the selectors have no place in the overflow menu.
+  bar->setMinimumWidth(bar->sizeHint().width());
   return bar;
 }

@@ -11,6 +11,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -144,8 +145,24 @@ void RichTextToolBar::addSelector(const RichTextButton& button, QWidget* selecto
 }
 
 void RichTextToolBar::connectCommand(RichTextCommand command, QAction* action) {
-  const auto toggle = [this, action](auto apply) {
-    connect(action, &QAction::triggered, this, [this, apply](bool on) {
+  // A switch acts when its state changes, by a click or through
+  // accessibility, which toggles the button without triggering its action;
+  // not when it only shows the text under the cursor.
+  if (action->isCheckable()) {
+    auto* switchButton = qobject_cast<QAbstractButton*>(widgetForAction(action));
+    connect(switchButton, &QAbstractButton::toggled, action, [action](bool on) {
+      if (action->isChecked() != on)
+        action->setChecked(on);
+    });
+  }
+  const auto onToggled = [this, action](auto handle) {
+    connect(action, &QAction::toggled, this, [this, handle](bool on) {
+      if (!showing_)
+        handle(on);
+    });
+  };
+  const auto toggle = [this, onToggled](auto apply) {
+    onToggled([this, apply](bool on) {
       QTextCharFormat format;
       apply(format, on);
       merge(format);
@@ -173,14 +190,14 @@ void RichTextToolBar::connectCommand(RichTextCommand command, QAction* action) {
   case RichTextCommand::AlignLeft:
   case RichTextCommand::AlignCentre:
   case RichTextCommand::AlignRight:
-    connect(action, &QAction::triggered, this, [this, alignment = alignmentOf(command)] {
-      if (!editor_.isReadOnly())
+    onToggled([this, alignment = alignmentOf(command)](bool on) {
+      if (on && !editor_.isReadOnly())
         editor_.setAlignment(alignment);
       showSelection();
     });
     break;
   case RichTextCommand::Bullets:
-    connect(action, &QAction::triggered, this, &RichTextToolBar::toggleBullets);
+    onToggled([this](bool on) { toggleBullets(on); });
     break;
   case RichTextCommand::Print:
     connect(action, &QAction::triggered, this, &RichTextToolBar::print);
@@ -291,6 +308,7 @@ void RichTextToolBar::showSelection() {
     shownSize_ = size;
     fontSizeSelector_->setCurrentText(QString::number(size));
   }
+  const QScopedValueRollback<bool> showing(showing_, true);
   const auto check = [this](RichTextCommand command, bool on) {
     if (QAction* found = action(command))
       found->setChecked(on);

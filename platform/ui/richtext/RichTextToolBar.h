@@ -97,6 +97,8 @@ private:
   QComboBox* fontSizeSelector_ = nullptr;
   QToolButton* colourSelector_ = nullptr;
   QColor shownColour_;
+  // Set while the switches show the text under the cursor.
+  bool showing_ = false;
   QString shownFont_;
   int shownSize_ = 0;
   // Made on first use and kept, so the set-up holds for the next print.

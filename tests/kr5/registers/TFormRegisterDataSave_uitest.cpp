@@ -155,9 +155,16 @@ TEST_F(SaveDialog, TheCommentsFormattingIsSavedWithTheFile) {
   }
 }
 
-// The save dialog opens with Arial at 10 points in black in its selectors.
+// The save dialog opens with Arial at 10 points in black in its selectors,
+// every tool in view.
 TEST_F(SaveDialog, TheSelectorsStartAtArialTenPointsBlack) {
   TFormRegisterDataSave dialog(nullptr, *utility);
+  dialog.show();
+  for (QAction* action : dialog.AdvToolBar->actions()) {
+    const QWidget* tool = dialog.AdvToolBar->widgetForAction(action);
+    EXPECT_TRUE(tool->isVisible() && dialog.AdvToolBar->rect().contains(tool->geometry()))
+        << tool->accessibleName().toStdString();
+  }
   EXPECT_EQ(dialog.AdvOfficeFontSelector->currentFont().family(), QFont("Arial").family());
   EXPECT_EQ(dialog.AdvOfficeFontSizeSelector->currentText(), "10");
   EXPECT_EQ(dialog.AdvToolBar->shownColour(), QColor(Qt::black));

@@ -1,6 +1,7 @@
 #include "platform/ui/richtext/RichTextToolBar.h"
 #include "tests/support/TempFolder.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QColorDialog>
 #include <QComboBox>
@@ -134,6 +135,38 @@ TEST(RichTextToolBar, CharacterStylesApplyToTheSelectionAndFollowTheCursor) {
     e.selectFirstWord();
     action->trigger();
     EXPECT_FALSE(c.on(e.firstWord()));
+  }
+}
+
+// Assistive technology toggles a switch's button without clicking it: the
+// switch acts all the same, and a second toggle undoes it.
+TEST(RichTextToolBar, SwitchesToggledThroughAccessibilityActAsAClick) {
+  struct Case {
+    RichTextCommand command;
+    std::function<bool(Editor&)> on;
+  };
+  const Case cases[] = {
+      {RichTextCommand::Bold, [](Editor& e) { return e.firstWord().fontWeight() >= QFont::Bold; }},
+      {RichTextCommand::StrikeOut, [](Editor& e) { return e.firstWord().fontStrikeOut(); }},
+      {RichTextCommand::Bullets, [](Editor& e) { return e.edit.document()->firstBlock().textList() != nullptr; }},
+      {RichTextCommand::AlignRight,
+       [](Editor& e) { return (e.edit.document()->firstBlock().blockFormat().alignment() & Qt::AlignRight) != 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.command));
+    Editor e;
+    e.selectFirstWord();
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(e.bar.button(c.command));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->actionInterface(), nullptr);
+    button->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(c.on(e));
+    EXPECT_TRUE(e.bar.action(c.command)->isChecked());
+    if (c.command == RichTextCommand::AlignRight)
+      continue; // an alignment is left by choosing another
+    e.selectFirstWord();
+    button->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(c.on(e));
   }
 }
 
