@@ -187,3 +187,5 @@ void TFormInfoEdit::AdvGlowButtonSelectFileClick() {
   if (UiServices::Current().ShowModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
     AdvEditDataFile->setText(dialog.selectedFiles().constFirst());
 }
+
+void TFormInfoEdit::ActionInsertDateTimeExecute() { AdvToolBar->action(kr::RichTextCommand::DateTime)->trigger(); }

@@ -36,6 +36,9 @@ public:
   // The Default and "..." buttons.
   void AdvGlowButtonSelectDefaultDirectoryClick();
   void AdvGlowButtonSelectFileClick();
+  // Replaces the notes' selection by the date and time, as the tool bar's
+  // Date button does.
+  void ActionInsertDateTimeExecute();
 
   QLabel* LabelName;
   QLineEdit* AdvEditName;

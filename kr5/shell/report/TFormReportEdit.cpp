@@ -121,3 +121,5 @@ void TFormReportEdit::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   RichEdit->setFocus();
 }
+
+void TFormReportEdit::ActionInsertDateTimeExecute() { ActionInsertDateTime->trigger(); }

@@ -24,6 +24,10 @@ public:
   TFormReportEdit(QWidget* parent, QString senderFile);
   ~TFormReportEdit() override;
 
+  // Replaces the report's selection by the date and time, as the tool bar's
+  // Date button does.
+  void ActionInsertDateTimeExecute();
+
   kr::RichTextToolBar* AdvToolBar;
   QFontComboBox* AdvOfficeFontSelector;
   QComboBox* AdvOfficeFontSizeSelector;

@@ -4,7 +4,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
+#include <QLocale>
 #include <QMenu>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -43,6 +46,9 @@ TEST(TFormReportEdit, ToolBarCommandsKeepTheirNames) {
                                 "Underline", "Strike out", "Align left", "Centre", "Align right", "Bullets",
                                 "Insert date and time"}));
   EXPECT_EQ(editor.AdvGlowButtonDate->defaultAction(), editor.ActionInsertDateTime);
+  editor.ActionInsertDateTimeExecute();
+  EXPECT_TRUE(editor.RichEdit->toPlainText().startsWith(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)))
+      << editor.RichEdit->toPlainText().toStdString();
 }
 
 } // namespace
