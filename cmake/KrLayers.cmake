@@ -14,7 +14,7 @@
 # between; the channels reach them only through TPlotReadouts.
 set(KR_LAYERS
   kr_platform_sys=0 kr_krdll_api=0
-  kr_platform_log=1 kr_platform_ui=1 kr_platform_ui_rtf=1 kr_platform_dsp=1 kr_platform_usb=1 kr_platform_dataflow=1
+  kr_platform_log=1 kr_platform_ui=1 kr_platform_ui_rtf=1 kr_platform_ui_richtext=1 kr_platform_dsp=1 kr_platform_usb=1 kr_platform_dataflow=1
   kr_krdll_scripts_compiler=1
   kr_platform_plot=2 kr_platform_crash=2
   kr_bulkwire=3 kr_krdll_log=3

@@ -1,26 +1,17 @@
 #include "kr5/channels/TFormInfoEdit.h"
 
 #include "kr5/core/UiServices.h"
+#include "platform/ui/richtext/RichTextToolBar.h"
 
-#include <QAction>
-#include <QColorDialog>
 #include <QComboBox>
-#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QTextList>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,12 +22,6 @@ constexpr int kLastWidth = 20;
 QString fileNamePart(const QString& path) {
   const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char(':')));
   return path.mid(cut + 1);
-}
-
-QIcon swatch(const QColor& color) {
-  QPixmap pixmap(14, 14);
-  pixmap.fill(color);
-  return QIcon(pixmap);
 }
 
 } // namespace
@@ -96,8 +81,32 @@ TFormInfoEdit::TFormInfoEdit(QWidget* owner, bool hideSampleWidth, const QString
   RichEdit->setTabChangesFocus(false);
   RichEdit->setAccessibleName(QStringLiteral("Notes"));
   RichEdit->setFont(QFont(QStringLiteral("Arial"), 10));
-  auto* bar = new QWidget(this);
-  buildToolBar(bar);
+  // Its buttons keep the short texts they have always shown, which are also
+  // their names to assistive technology.
+  AdvToolBar = new kr::RichTextToolBar(
+      *RichEdit,
+      {
+          {kr::RichTextCommand::PrintSetup, "Setup", "Print Setup...", {}},
+          {kr::RichTextCommand::Undo, "Undo", "Undo", {}},
+          {kr::RichTextCommand::Bullets, "\u2022", "Bullets", {}},
+          {kr::RichTextCommand::AlignRight, "Right", "Align Right", {}},
+          {kr::RichTextCommand::AlignCentre, "Center", "Center", {}},
+          {kr::RichTextCommand::AlignLeft, "Left", "Align Left", {}},
+          {kr::RichTextCommand::Underline, "U", "Underline", {}},
+          {kr::RichTextCommand::Italic, "I", "Italic", {}},
+          {kr::RichTextCommand::Bold, "B", "Bold", {}},
+          {kr::RichTextCommand::Print, "Print", "Print...", {}},
+          {kr::RichTextCommand::DateTime, "Date", "Insert date and time...", {}},
+          {kr::RichTextCommand::Font, {}, "Select font", "Font"},
+          {kr::RichTextCommand::FontSize, {}, "Select font size", "Font size"},
+          {kr::RichTextCommand::Colour, {}, "Select text color", "Text color"},
+      },
+      [](QDialog& dialog) { return UiServices::Current().ShowModal(dialog); }, this);
+  // Every tool in view: the selectors have no place in the overflow menu.
+  AdvToolBar->setMinimumWidth(AdvToolBar->sizeHint().width());
+  AdvOfficeFontSelector = AdvToolBar->fontSelector();
+  AdvOfficeFontSizeSelector = AdvToolBar->fontSizeSelector();
+  AdvOfficeColorSelector = AdvToolBar->colourSelector();
 
   AdvGlowButtonSave = new QPushButton(QStringLiteral("Save"), this);
   AdvGlowButtonSave->setToolTip(QStringLiteral("Save the plot information"));
@@ -111,7 +120,7 @@ TFormInfoEdit::TFormInfoEdit(QWidget* owner, bool hideSampleWidth, const QString
   auto* column = new QVBoxLayout(this);
   column->addLayout(grid);
   column->addLayout(settings);
-  column->addWidget(bar);
+  column->addWidget(AdvToolBar);
   column->addWidget(RichEdit, 1);
   column->addLayout(buttons);
 
@@ -121,155 +130,6 @@ TFormInfoEdit::TFormInfoEdit(QWidget* owner, bool hideSampleWidth, const QString
   connect(AdvGlowButtonSelectDefaultDirectory, &QPushButton::clicked, this,
           [this] { AdvGlowButtonSelectDefaultDirectoryClick(); });
   connect(AdvGlowButtonSelectFile, &QPushButton::clicked, this, [this] { AdvGlowButtonSelectFileClick(); });
-  connect(RichEdit, &QTextEdit::currentCharFormatChanged, this, [this] { RichEditSelectionChange(); });
-}
-
-QAction* TFormInfoEdit::addFormatAction(QWidget* bar, const char* caption, const QString& glyph,
-                                        const QKeySequence& keys) {
-  auto* action = new QAction(QString::fromUtf8(caption), this);
-  action->setIconText(glyph);
-  action->setShortcut(keys);
-  action->setToolTip(QString(QString::fromUtf8(caption)).remove(QLatin1Char('&')));
-  addAction(action);
-  auto* button = new QToolButton(bar);
-  button->setDefaultAction(action);
-  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  bar->layout()->addWidget(button);
-  return action;
-}
-
-void TFormInfoEdit::buildToolBar(QWidget* bar) {
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(2);
-  QAction* setup = addFormatAction(bar, "Print Set&up...", QStringLiteral("Setup"), {});
-  QAction* undo = addFormatAction(bar, "&Undo", QStringLiteral("Undo"), QKeySequence(QStringLiteral("Ctrl+Z")));
-  QAction* bullets = addFormatAction(bar, "&Bullets", QStringLiteral("\u2022"), {});
-  QAction* right = addFormatAction(bar, "Align &Right", QStringLiteral("Right"), {});
-  QAction* center = addFormatAction(bar, "&Center", QStringLiteral("Center"), {});
-  QAction* left = addFormatAction(bar, "Align &Left", QStringLiteral("Left"), {});
-  QAction* underline = addFormatAction(bar, "&Underline", QStringLiteral("U"), QKeySequence(QStringLiteral("Ctrl+U")));
-  QAction* italic = addFormatAction(bar, "&Italic", QStringLiteral("I"), QKeySequence(QStringLiteral("Ctrl+I")));
-  QAction* bold = addFormatAction(bar, "&Bold", QStringLiteral("B"), QKeySequence(QStringLiteral("Ctrl+B")));
-  QAction* print = addFormatAction(bar, "&Print...", QStringLiteral("Print"), QKeySequence(QStringLiteral("Ctrl+P")));
-  QAction* date = addFormatAction(bar, "Insert date and time...", QStringLiteral("Date"), {});
-  for (QAction* action : {bullets, right, center, left, underline, italic, bold})
-    action->setCheckable(true);
-
-  AdvOfficeFontSelector = new QFontComboBox(bar);
-  AdvOfficeFontSelector->setToolTip(QStringLiteral("Select font"));
-  AdvOfficeFontSelector->setAccessibleName(QStringLiteral("Font"));
-  AdvOfficeFontSelector->setCurrentFont(QFont(QStringLiteral("Arial")));
-  AdvOfficeFontSelector->setMaximumWidth(120);
-  AdvOfficeFontSizeSelector = new QComboBox(bar);
-  AdvOfficeFontSizeSelector->setEditable(true);
-  for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
-    AdvOfficeFontSizeSelector->addItem(QString::number(size));
-  AdvOfficeFontSizeSelector->setCurrentText(QStringLiteral("10"));
-  AdvOfficeFontSizeSelector->setToolTip(QStringLiteral("Select font size"));
-  AdvOfficeFontSizeSelector->setAccessibleName(QStringLiteral("Font size"));
-  AdvOfficeColorSelector = new QToolButton(bar);
-  AdvOfficeColorSelector->setToolTip(QStringLiteral("Select text color"));
-  AdvOfficeColorSelector->setAccessibleName(QStringLiteral("Text color"));
-  AdvOfficeColorSelector->setIcon(swatch(Qt::black));
-  row->addWidget(AdvOfficeFontSelector);
-  row->addWidget(AdvOfficeFontSizeSelector);
-  row->addWidget(AdvOfficeColorSelector);
-  row->addStretch(1);
-
-  const auto mergeFormat = [this](const QTextCharFormat& format) {
-    RichEdit->mergeCurrentCharFormat(format);
-    RichEdit->setFocus();
-  };
-  connect(bold, &QAction::triggered, this, [mergeFormat](bool on) {
-    QTextCharFormat f;
-    f.setFontWeight(on ? QFont::Bold : QFont::Normal);
-    mergeFormat(f);
-  });
-  connect(italic, &QAction::triggered, this, [mergeFormat](bool on) {
-    QTextCharFormat f;
-    f.setFontItalic(on);
-    mergeFormat(f);
-  });
-  connect(underline, &QAction::triggered, this, [mergeFormat](bool on) {
-    QTextCharFormat f;
-    f.setFontUnderline(on);
-    mergeFormat(f);
-  });
-  for (auto [action, align] :
-       {std::pair{left, Qt::AlignLeft}, std::pair{center, Qt::AlignHCenter}, std::pair{right, Qt::AlignRight}})
-    connect(action, &QAction::triggered, this, [this, a = align] { RichEdit->setAlignment(a); });
-  connect(bullets, &QAction::triggered, this, [this](bool on) {
-    QTextCursor cursor = RichEdit->textCursor();
-    if (on) {
-      cursor.createList(QTextListFormat::ListDisc);
-    } else if (QTextList* list = cursor.currentList()) {
-      list->remove(cursor.block());
-      QTextBlockFormat plain = cursor.blockFormat();
-      plain.setIndent(0);
-      cursor.setBlockFormat(plain);
-    }
-  });
-  connect(undo, &QAction::triggered, RichEdit, &QTextEdit::undo);
-  connect(date, &QAction::triggered, this, [this] { ActionInsertDateTimeExecute(); });
-  connect(setup, &QAction::triggered, this, [this] {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Print Setup"));
-    UiServices::Current().ShowModal(dialog);
-  });
-  connect(print, &QAction::triggered, this, [this] {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    if (UiServices::Current().ShowModal(dialog) == QDialog::Accepted)
-      RichEdit->document()->print(&printer);
-  });
-  connect(AdvOfficeFontSelector, &QFontComboBox::currentFontChanged, this, [mergeFormat](const QFont& font) {
-    QTextCharFormat f;
-    f.setFontFamilies({font.family()});
-    mergeFormat(f);
-  });
-  connect(AdvOfficeFontSizeSelector, &QComboBox::textActivated, this, [mergeFormat](const QString& text) {
-    bool ok = false;
-    const double size = text.toDouble(&ok);
-    if (!ok || size <= 0)
-      return;
-    QTextCharFormat f;
-    f.setFontPointSize(size);
-    mergeFormat(f);
-  });
-  connect(AdvOfficeColorSelector, &QToolButton::clicked, this, [this, mergeFormat] {
-    QColorDialog dialog(RichEdit->textColor(), this);
-    if (UiServices::Current().ShowModal(dialog) != QDialog::Accepted)
-      return;
-    QTextCharFormat f;
-    f.setForeground(dialog.selectedColor());
-    mergeFormat(f);
-    showSelectionColor(dialog.selectedColor());
-  });
-}
-
-void TFormInfoEdit::showSelectionColor(const QColor& color) {
-  LastSelectionColor = color.rgb();
-  AdvOfficeColorSelector->setIcon(swatch(color));
-}
-
-void TFormInfoEdit::RichEditSelectionChange() {
-  const QTextCharFormat format = RichEdit->currentCharFormat();
-  const QColor color = format.foreground().style() == Qt::NoBrush ? QColor(Qt::black) : format.foreground().color();
-  if (color.rgb() != LastSelectionColor)
-    showSelectionColor(color);
-  const QString family = format.font().family();
-  if (family != LastSelectionFontName) {
-    LastSelectionFontName = family;
-    const QSignalBlocker blocker(AdvOfficeFontSelector);
-    AdvOfficeFontSelector->setCurrentFont(QFont(family));
-  }
-  const int size = qRound(format.fontPointSize() > 0 ? format.fontPointSize() : RichEdit->font().pointSizeF());
-  if (size != LastSelectionFontSize) {
-    LastSelectionFontSize = size;
-    AdvOfficeFontSizeSelector->setCurrentText(QString::number(size));
-  }
 }
 
 void TFormInfoEdit::SetNameField(const QString& text, const QString& label, const QString& hint) {
@@ -328,9 +188,4 @@ void TFormInfoEdit::AdvGlowButtonSelectFileClick() {
     AdvEditDataFile->setText(dialog.selectedFiles().constFirst());
 }
 
-void TFormInfoEdit::ActionInsertDateTimeExecute() {
-  const QLocale locale;
-  const QDateTime now = QDateTime::currentDateTime();
-  RichEdit->textCursor().insertText(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                                    locale.toString(now.time(), QLocale::LongFormat));
-}
+void TFormInfoEdit::ActionInsertDateTimeExecute() { AdvToolBar->action(kr::RichTextCommand::DateTime)->trigger(); }

@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <QString>
 
-class QAction;
 class QComboBox;
 class QFontComboBox;
 class QLabel;
@@ -11,6 +10,9 @@ class QLineEdit;
 class QTextEdit;
 class QToolButton;
 class QPushButton;
+namespace kr {
+class RichTextToolBar;
+}
 
 // The modal dialog in which the user names a data set, chooses the file it is
 // saved to, writes rich-text notes for it and, for a channel, sets the sample
@@ -34,6 +36,8 @@ public:
   // The Default and "..." buttons.
   void AdvGlowButtonSelectDefaultDirectoryClick();
   void AdvGlowButtonSelectFileClick();
+  // Replaces the notes' selection by the date and time, as the tool bar's
+  // Date button does.
   void ActionInsertDateTimeExecute();
 
   QLabel* LabelName;
@@ -49,6 +53,7 @@ public:
   QLineEdit* AdvEditSamplingRate;
   QLabel* LabelSamplingRateUnits;
   QTextEdit* RichEdit;
+  kr::RichTextToolBar* AdvToolBar;
   QFontComboBox* AdvOfficeFontSelector;
   QComboBox* AdvOfficeFontSizeSelector;
   QToolButton* AdvOfficeColorSelector;
@@ -59,13 +64,5 @@ public:
   QString SaveDialogFilter;
 
 private:
-  void buildToolBar(QWidget* bar);
-  QAction* addFormatAction(QWidget* bar, const char* caption, const QString& glyph, const QKeySequence& keys);
-  void RichEditSelectionChange();
-  void showSelectionColor(const QColor& color);
-
   QString dataFolder_;
-  unsigned LastSelectionColor = 0;
-  QString LastSelectionFontName;
-  int LastSelectionFontSize = 0;
 };

@@ -6,10 +6,10 @@
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/registers/RegisterFileText.h"
-#include "kr5/registers/RichEditToolBar.h"
+#include "kr5/registers/RegisterNotesToolBar.h"
 #include "kr5/registers/TRegisterUtility.h"
+#include "platform/ui/richtext/RichTextToolBar.h"
 
-#include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -19,7 +19,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -57,14 +56,10 @@ TFormRegisterDataLoad::TFormRegisterDataLoad(QWidget* owner, TRegisterUtility& u
   AdvGlowButtonCancel = new QPushButton("Cancel", this);
   AdvGlowButtonCancel->setObjectName("AdvGlowButtonCancel");
   AdvGlowButtonCancel->setToolTip("Don't open a register data file");
-  QToolBar* const tools = MakeRichEditToolBar(*RichEdit, this);
-  QAction* const dateTime = tools->addAction("Date/Time");
-  dateTime->setObjectName("ActionInsertDateTime");
-  dateTime->setToolTip("Insert the date and time");
-  connect(dateTime, &QAction::triggered, this, [this] {
-    if (!RichEdit->isReadOnly())
-      RichEdit->textCursor().insertText(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
-  });
+  AdvToolBar = MakeRegisterNotesToolBar(*RichEdit, this);
+  AdvOfficeFontSelector = AdvToolBar->fontSelector();
+  AdvOfficeFontSizeSelector = AdvToolBar->fontSizeSelector();
+  AdvOfficeColorSelector = AdvToolBar->colourSelector();
 
   auto* const buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -73,7 +68,7 @@ TFormRegisterDataLoad::TFormRegisterDataLoad(QWidget* owner, TRegisterUtility& u
   auto* const column = new QVBoxLayout(this);
   column->addWidget(AdvOutlookListDataFiles, 1);
   column->addWidget(LabelEditorInfo);
-  column->addWidget(tools);
+  column->addWidget(AdvToolBar);
   column->addWidget(RichEdit, 1);
   column->addLayout(buttons);
   resize(640, 520);
@@ -170,8 +165,8 @@ void TFormRegisterDataLoad::AdvGlowButtonLoadClick() {
       FileInfo[SelectedDataFileIndex].Loadable) {
     SelectedDataFile = DataFiles[SelectedDataFileIndex];
     if (Logger)
-      Logger->SendFmt(kr::csmLevel2, "AdvGlowButtonLoadClick: %s selected, SelectedDataFileIndex: %d",
-                      SelectedDataFile, SelectedDataFileIndex);
+      Logger->SendFmt(kr::csmLevel2, "AdvGlowButtonLoadClick: %s selected, SelectedDataFileIndex: %d", SelectedDataFile,
+                      SelectedDataFileIndex);
     // The comment as edited goes into the file before its registers are read.
     writeBackComment();
     utility_.LoadRegisterData(SelectedDataFile, *RichEdit->document());

@@ -6,12 +6,18 @@
 
 #include <vector>
 
+class QComboBox;
+class QFontComboBox;
 class QLabel;
 class QPushButton;
 class QTextEdit;
 class QTreeWidget;
+class QToolButton;
 class TMyCodeSiteObject;
 class TRegisterUtility;
+namespace kr {
+class RichTextToolBar;
+}
 
 // "Load Register Data": lists the register data files of the attached
 // hardware (never its default file), shows the selected file's comment for
@@ -36,6 +42,10 @@ public:
 
   QTreeWidget* AdvOutlookListDataFiles;
   QLabel* LabelEditorInfo;
+  kr::RichTextToolBar* AdvToolBar;
+  QFontComboBox* AdvOfficeFontSelector;
+  QComboBox* AdvOfficeFontSizeSelector;
+  QToolButton* AdvOfficeColorSelector;
   QTextEdit* RichEdit;
   QPushButton* AdvGlowButtonLoad;
   QPushButton* AdvGlowButtonCancel;

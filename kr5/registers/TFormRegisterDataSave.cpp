@@ -6,8 +6,9 @@
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
-#include "kr5/registers/RichEditToolBar.h"
+#include "kr5/registers/RegisterNotesToolBar.h"
 #include "kr5/registers/TRegisterUtility.h"
+#include "platform/ui/richtext/RichTextToolBar.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 TFormRegisterDataSave::TFormRegisterDataSave(QWidget* owner, TRegisterUtility& utility)
@@ -38,6 +38,10 @@ TFormRegisterDataSave::TFormRegisterDataSave(QWidget* owner, TRegisterUtility& u
   QFont font("Arial");
   font.setPointSize(10);
   RichEdit->document()->setDefaultFont(font);
+  AdvToolBar = MakeRegisterNotesToolBar(*RichEdit, this);
+  AdvOfficeFontSelector = AdvToolBar->fontSelector();
+  AdvOfficeFontSizeSelector = AdvToolBar->fontSizeSelector();
+  AdvOfficeColorSelector = AdvToolBar->colourSelector();
   AdvGlowButtonSave = new QPushButton("Save", this);
   AdvGlowButtonSave->setObjectName("AdvGlowButtonSave");
   AdvGlowButtonSave->setToolTip("Save the register data");
@@ -50,7 +54,7 @@ TFormRegisterDataSave::TFormRegisterDataSave(QWidget* owner, TRegisterUtility& u
   buttons->addWidget(AdvGlowButtonCancel);
   column->addWidget(label);
   column->addWidget(AdvEditDataFile);
-  column->addWidget(MakeRichEditToolBar(*RichEdit, this));
+  column->addWidget(AdvToolBar);
   column->addWidget(RichEdit, 1);
   column->addLayout(buttons);
   resize(520, 380);
@@ -81,8 +85,7 @@ void TFormRegisterDataSave::AdvGlowButtonSaveClick() {
   if (!IsValidFileName(name)) {
     UiServices::Current().MessageBox(
         QString("%1 is not a valid file name.\n\n").arg(name.isEmpty() ? QString("{Empty}") : name) +
-            "File names may not include paths or any of the following characters:\n\n" +
-            "? [ ] / \\ = + < > : ; ' , *",
+            "File names may not include paths or any of the following characters:\n\n" + "? [ ] / \\ = + < > : ; ' , *",
         "Error", UiServices::mkError, UiServices::mbOK);
     return;
   }

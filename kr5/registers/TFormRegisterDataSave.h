@@ -2,11 +2,17 @@
 
 #include <QDialog>
 
+class QComboBox;
+class QFontComboBox;
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
+class QToolButton;
 class TMyCodeSiteObject;
 class TRegisterUtility;
+namespace kr {
+class RichTextToolBar;
+}
 
 // "Save Register Data": asks for a file name and a comment and saves the
 // present register panels under that name in the attached hardware's
@@ -20,6 +26,10 @@ public:
   void AdvGlowButtonSaveClick();
 
   QLineEdit* AdvEditDataFile;
+  kr::RichTextToolBar* AdvToolBar;
+  QFontComboBox* AdvOfficeFontSelector;
+  QComboBox* AdvOfficeFontSizeSelector;
+  QToolButton* AdvOfficeColorSelector;
   QTextEdit* RichEdit;
   QPushButton* AdvGlowButtonSave;
   QPushButton* AdvGlowButtonCancel;

@@ -10,6 +10,7 @@
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
+#include "kr5/siggen/GeneratorEntry.h"
 #include "kr5/siggen/TSampledWaveformGenerator.h"
 #include "kr5/siggen/TSigGenInfo.h"
 
@@ -167,11 +168,23 @@ void TFormSigGenUnit::createControls() {
       SetNoiseState(on);
   });
   connect(AdvOfficeComboBoxWaveformType, &QComboBox::activated, this, [this](int index) { SetWaveformType(index); });
-  connect(AdvEditFrequency, &QLineEdit::editingFinished, this, [this] { SetFrequency(-1.0); });
-  connect(AdvEditAmplitude, &QLineEdit::editingFinished, this, [this] { SetAmplitude(read(AdvEditAmplitude)); });
-  connect(AdvEditPhase, &QLineEdit::editingFinished, this, [this] { SetPhase(read(AdvEditPhase)); });
-  connect(AdvEditThermalSNR, &QLineEdit::editingFinished, this, [this] { SetThermalSNR(read(AdvEditThermalSNR)); });
-  connect(AdvEditPhaseSNR, &QLineEdit::editingFinished, this, [this] { SetPhaseSNR(read(AdvEditPhaseSNR)); });
+  connect(AdvEditFrequency, &QLineEdit::editingFinished, this, [this] {
+    takeEntry(
+        AdvEditFrequency,
+        frequencyEntry(info_.SamplingRate, multiplier(), units_ ? units_->UnitAbbreviation : QStringLiteral("Hz")),
+        multiplier(), settings_.Frequency, &TFormSigGenUnit::SetFrequency);
+  });
+  connect(AdvEditAmplitude, &QLineEdit::editingFinished, this, [this] {
+    takeEntry(AdvEditAmplitude, amplitudeEntry(), 1.0, settings_.Amplitude, &TFormSigGenUnit::SetAmplitude);
+  });
+  connect(AdvEditPhase, &QLineEdit::editingFinished, this,
+          [this] { takeEntry(AdvEditPhase, phaseEntry(), 1.0, settings_.Phase, &TFormSigGenUnit::SetPhase); });
+  connect(AdvEditThermalSNR, &QLineEdit::editingFinished, this, [this] {
+    takeEntry(AdvEditThermalSNR, thermalSNREntry(), 1.0, settings_.ThermalNoiseSNR, &TFormSigGenUnit::SetThermalSNR);
+  });
+  connect(AdvEditPhaseSNR, &QLineEdit::editingFinished, this, [this] {
+    takeEntry(AdvEditPhaseSNR, phaseSNREntry(), 1.0, settings_.PhaseNoiseSNR, &TFormSigGenUnit::SetPhaseSNR);
+  });
   connect(AdvEditPhaseNoiseBandwidth, &QLineEdit::editingFinished, this,
           &TFormSigGenUnit::AdvEditPhaseNoiseBandwidthExit);
   connect(AdvGlowButtonOpenClose, &QToolButton::clicked, this, &TFormSigGenUnit::CaptionDblClick);
@@ -299,6 +312,22 @@ void TFormSigGenUnit::AdvEditPhaseNoiseBandwidthExit() {
                                    UiServices::mkError, UiServices::mbOK);
   if (AdvEditPhaseNoiseBandwidth->isEnabled() && AdvEditPhaseNoiseBandwidth->isVisible())
     AdvEditPhaseNoiseBandwidth->setFocus();
+}
+
+void TFormSigGenUnit::takeEntry(QLineEdit* edit, const GeneratorEntry& entry, double scale, double inForce,
+                                void (TFormSigGenUnit::*set)(double)) {
+  if (const std::optional<double> value = readGeneratorEntry(edit->text(), entry)) {
+    (this->*set)(*value * scale);
+    return;
+  }
+  UiServices::Current().MessageBox(generatorEntryRefusal(entry), "Value out of range", UiServices::mkError,
+                                   UiServices::mbOK);
+  (this->*set)(inForce);
+  // Back into the edit, its text selected, so the next keys replace it.
+  if (edit->isEnabled() && edit->isVisible()) {
+    edit->setFocus();
+    edit->selectAll();
+  }
 }
 
 void TFormSigGenUnit::SetExpanded(bool expanded) {

@@ -11,6 +11,7 @@ class QToolButton;
 class TFrequencyUnits;
 class TMyCodeSiteObject;
 class TSampledWaveformGenerator;
+struct GeneratorEntry;
 struct TSigGenInfo;
 struct TSigGenUnitSettings;
 
@@ -91,6 +92,11 @@ private:
   // The " Sine X/X" stage: the block times 1/i, one sample late.
   void applySinX();
   double multiplier() const;
+  // Hands the typed value, times scale, to the setter; a value out of the
+  // entry's range is refused with a word to the user, and the value in force
+  // is set again.
+  void takeEntry(QLineEdit* edit, const GeneratorEntry& entry, double scale, double inForce,
+                 void (TFormSigGenUnit::*set)(double));
   int decimals() const;
 
   QString entryText(const char* name) const;

@@ -4,28 +4,14 @@
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/UiServices.h"
 #include "kr5/shell/report/TRememberedSender.h"
+#include "platform/ui/richtext/RichTextToolBar.h"
 
-#include <QAction>
-#include <QColorDialog>
-#include <QComboBox>
-#include <QDateTime>
-#include <QFontComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
-#include <QTextCursor>
 #include <QTextEdit>
-#include <QTextList>
-#include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
-
-#include <climits>
 
 namespace {
 
@@ -90,7 +76,6 @@ TFormReportEdit::TFormReportEdit(QWidget* parent, QString senderFile)
   const TRememberedSender sender = TRememberedSender::Read(senderFile_);
   AdvEditName->setText(sender.Name);
   AdvEditEmailAddress->setText(sender.Email);
-  connect(RichEdit, &QTextEdit::cursorPositionChanged, this, &TFormReportEdit::RichEditSelectionChange);
 }
 
 TFormReportEdit::~TFormReportEdit() {
@@ -103,101 +88,33 @@ TFormReportEdit::~TFormReportEdit() {
     FormCodeSite->ReleaseCodeSiteObject(Logger);
 }
 
-QAction* TFormReportEdit::addAction(const QString& text, const QString& hint, const QString& shortcut, bool checkable) {
-  auto* action = new QAction(text, this);
-  action->setToolTip(hint);
-  action->setShortcut(QKeySequence(shortcut));
-  action->setCheckable(checkable);
-  AdvToolBar->addAction(action);
-  return action;
-}
-
 void TFormReportEdit::buildToolBar() {
-  AdvToolBar = new QToolBar(this);
+  AdvToolBar = new kr::RichTextToolBar(
+      *RichEdit,
+      {
+          {kr::RichTextCommand::Font, {}, {}, "Font"},
+          {kr::RichTextCommand::FontSize, {}, {}, "Font size"},
+          {kr::RichTextCommand::Colour, {}, "Text colour", "Text colour"},
+          {kr::RichTextCommand::Print, "Print", "Print", {}},
+          {kr::RichTextCommand::PrintSetup, "Setup", "Print set-up", "Print set-up"},
+          {kr::RichTextCommand::Undo, "Undo", "Undo", {}},
+          {kr::RichTextCommand::Bold, "B", "Bold", "Bold"},
+          {kr::RichTextCommand::Italic, "I", "Italic", "Italic"},
+          {kr::RichTextCommand::Underline, "U", "Underline", "Underline"},
+          {kr::RichTextCommand::StrikeOut, "S", "Strike out", "Strike out"},
+          {kr::RichTextCommand::AlignLeft, "Left", "Align left", "Align left"},
+          {kr::RichTextCommand::AlignCentre, "Centre", "Centre", {}},
+          {kr::RichTextCommand::AlignRight, "Right", "Align right", "Align right"},
+          {kr::RichTextCommand::Bullets, "Bullets", "Bullets", {}},
+          {kr::RichTextCommand::DateTime, "Date", "Insert date and time...", "Insert date and time"},
+      },
+      [](QDialog& dialog) { return UiServices::Current().ShowModal(dialog); }, this);
   AdvToolBar->setObjectName("AdvToolBar");
-  AdvToolBar->setMovable(false);
-
-  AdvOfficeFontSelector = new QFontComboBox(AdvToolBar);
-  AdvOfficeFontSelector->setAccessibleName("Font");
-  AdvOfficeFontSelector->setMaximumWidth(140);
-  AdvOfficeFontSelector->setCurrentFont(QFont("Arial"));
-  AdvOfficeFontSizeSelector = new QComboBox(AdvToolBar);
-  AdvOfficeFontSizeSelector->setAccessibleName("Font size");
-  for (const int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
-    AdvOfficeFontSizeSelector->addItem(QString::number(size), size);
-  AdvOfficeFontSizeSelector->setCurrentText("10");
-  AdvOfficeColorSelector = new QToolButton(AdvToolBar);
-  AdvOfficeColorSelector->setAccessibleName("Text colour");
-  AdvOfficeColorSelector->setToolTip("Text colour");
-  showColor(Qt::black);
-  AdvToolBar->addWidget(AdvOfficeFontSelector);
-  AdvToolBar->addWidget(AdvOfficeFontSizeSelector);
-  AdvToolBar->addWidget(AdvOfficeColorSelector);
-  connect(AdvOfficeFontSelector, &QFontComboBox::currentFontChanged, this,
-          [this](const QFont& font) { AdvOfficeFontSelectorSelectFontName(font.family()); });
-  connect(AdvOfficeFontSizeSelector, &QComboBox::activated, this, [this](int index) {
-    AdvOfficeFontSizeSelectorSelectFontSize(AdvOfficeFontSizeSelector->itemData(index).toInt());
-  });
-  connect(AdvOfficeColorSelector, &QToolButton::clicked, this, [this] {
-    const QColor color = QColorDialog::getColor(LastColor, this, "Text colour");
-    if (color.isValid())
-      AdvOfficeColorSelectorSelectColor(color);
-  });
-
-  connect(addAction("Print", "Print", "Ctrl+P", false), &QAction::triggered, this, [this] {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    UiServices::Current().ShowModal(dialog);
-  });
-  connect(addAction("Setup", "Print set-up", "", false), &QAction::triggered, this, [this] {
-    QPrinter printer;
-    QPageSetupDialog dialog(&printer, this);
-    UiServices::Current().ShowModal(dialog);
-  });
-  connect(addAction("Undo", "Undo", "Ctrl+Z", false), &QAction::triggered, RichEdit, &QTextEdit::undo);
-  auto format = [this](auto apply) {
-    return [this, apply](bool on) {
-      QTextCharFormat f;
-      apply(f, on);
-      RichEdit->mergeCurrentCharFormat(f);
-    };
-  };
-  connect(addAction("B", "Bold", "Ctrl+B", true), &QAction::toggled, this,
-          format([](QTextCharFormat& f, bool on) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); }));
-  connect(addAction("I", "Italic", "Ctrl+I", true), &QAction::toggled, this,
-          format([](QTextCharFormat& f, bool on) { f.setFontItalic(on); }));
-  connect(addAction("U", "Underline", "Ctrl+U", true), &QAction::toggled, this,
-          format([](QTextCharFormat& f, bool on) { f.setFontUnderline(on); }));
-  connect(addAction("S", "Strike out", "", true), &QAction::toggled, this,
-          format([](QTextCharFormat& f, bool on) { f.setFontStrikeOut(on); }));
-  for (const auto& [text, hint, align] :
-       {std::tuple{"Left", "Align left", Qt::AlignLeft}, std::tuple{"Centre", "Centre", Qt::AlignHCenter},
-        std::tuple{"Right", "Align right", Qt::AlignRight}})
-    connect(addAction(text, hint, "", false), &QAction::triggered, this,
-            [this, a = align] { RichEdit->setAlignment(a); });
-  connect(addAction("Bullets", "Bullets", "", true), &QAction::toggled, this, [this](bool on) {
-    QTextCursor cursor = RichEdit->textCursor();
-    if (on) {
-      cursor.createList(QTextListFormat::ListDisc);
-    } else if (QTextList* list = cursor.currentList()) {
-      list->remove(cursor.block());
-      QTextBlockFormat plain = cursor.blockFormat();
-      plain.setIndent(0);
-      cursor.setBlockFormat(plain);
-    }
-  });
-  ActionInsertDateTime = new QAction("Date", this);
-  ActionInsertDateTime->setToolTip("Insert date and time...");
-  connect(ActionInsertDateTime, &QAction::triggered, this, &TFormReportEdit::ActionInsertDateTimeExecute);
-  // The fixed width leaves the last buttons to the tool bar's overflow menu,
-  // which outside a main window offers only the buttons the tool bar made
-  // for its actions: the date button is one of those too.
-  AdvToolBar->addAction(ActionInsertDateTime);
-  AdvGlowButtonDate = qobject_cast<QToolButton*>(AdvToolBar->widgetForAction(ActionInsertDateTime));
-  AdvGlowButtonDate->setAccessibleName("Insert date and time");
-  for (QAction* action : AdvToolBar->actions())
-    if (QWidget* button = AdvToolBar->widgetForAction(action); button && button->accessibleName().isEmpty())
-      button->setAccessibleName(action->toolTip());
+  AdvOfficeFontSelector = AdvToolBar->fontSelector();
+  AdvOfficeFontSizeSelector = AdvToolBar->fontSizeSelector();
+  AdvOfficeColorSelector = AdvToolBar->colourSelector();
+  ActionInsertDateTime = AdvToolBar->action(kr::RichTextCommand::DateTime);
+  AdvGlowButtonDate = AdvToolBar->button(kr::RichTextCommand::DateTime);
 }
 
 void TFormReportEdit::showEvent(QShowEvent* event) {
@@ -205,54 +122,4 @@ void TFormReportEdit::showEvent(QShowEvent* event) {
   RichEdit->setFocus();
 }
 
-void TFormReportEdit::showColor(const QColor& color) {
-  QPixmap swatch(16, 16);
-  swatch.fill(color);
-  AdvOfficeColorSelector->setIcon(QIcon(swatch));
-}
-
-void TFormReportEdit::RichEditSelectionChange() {
-  const QTextCharFormat f = RichEdit->textCursor().charFormat();
-  const QColor color = f.foreground().style() == Qt::NoBrush ? QColor(Qt::black) : f.foreground().color();
-  if (color != LastColor) {
-    LastColor = color;
-    showColor(color);
-  }
-  const QStringList families = f.fontFamilies().toStringList();
-  const QString name = families.isEmpty() ? RichEdit->font().family() : families.first();
-  if (name != LastFontName) {
-    LastFontName = name;
-    const QSignalBlocker block(AdvOfficeFontSelector);
-    AdvOfficeFontSelector->setCurrentFont(QFont(name));
-  }
-  const int size = static_cast<int>(f.fontPointSize() > 0 ? f.fontPointSize() : RichEdit->font().pointSizeF());
-  if (size != LastFontSize) {
-    LastFontSize = size;
-    AdvOfficeFontSizeSelector->setCurrentText(QString::number(size));
-  }
-}
-
-void TFormReportEdit::AdvOfficeColorSelectorSelectColor(const QColor& color) {
-  QTextCharFormat f;
-  f.setForeground(color);
-  RichEdit->mergeCurrentCharFormat(f);
-}
-
-void TFormReportEdit::AdvOfficeFontSizeSelectorSelectFontSize(int size) {
-  QTextCharFormat f;
-  f.setFontPointSize(size);
-  RichEdit->mergeCurrentCharFormat(f);
-}
-
-void TFormReportEdit::AdvOfficeFontSelectorSelectFontName(const QString& name) {
-  QTextCharFormat f;
-  f.setFontFamilies({name});
-  RichEdit->mergeCurrentCharFormat(f);
-}
-
-void TFormReportEdit::ActionInsertDateTimeExecute() {
-  const QLocale locale;
-  const QDateTime now = QDateTime::currentDateTime();
-  RichEdit->textCursor().insertText(locale.toString(now.date(), QLocale::ShortFormat) + " " +
-                                    locale.toString(now.time(), QLocale::LongFormat));
-}
+void TFormReportEdit::ActionInsertDateTimeExecute() { ActionInsertDateTime->trigger(); }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QDialog>
 #include <QString>
 
@@ -10,9 +9,11 @@ class QFontComboBox;
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
-class QToolBar;
 class QToolButton;
 class TMyCodeSiteObject;
+namespace kr {
+class RichTextToolBar;
+}
 
 // The editor in which the user writes a problem report or a comment, with
 // the name and address to send it under. The remembered sender fills the
@@ -23,13 +24,11 @@ public:
   TFormReportEdit(QWidget* parent, QString senderFile);
   ~TFormReportEdit() override;
 
-  void RichEditSelectionChange();
-  void AdvOfficeColorSelectorSelectColor(const QColor& color);
-  void AdvOfficeFontSizeSelectorSelectFontSize(int size);
-  void AdvOfficeFontSelectorSelectFontName(const QString& name);
+  // Replaces the report's selection by the date and time, as the tool bar's
+  // Date button does.
   void ActionInsertDateTimeExecute();
 
-  QToolBar* AdvToolBar;
+  kr::RichTextToolBar* AdvToolBar;
   QFontComboBox* AdvOfficeFontSelector;
   QComboBox* AdvOfficeFontSizeSelector;
   QToolButton* AdvOfficeColorSelector;
@@ -40,17 +39,11 @@ public:
   QPushButton* AdvGlowButtonOK;
   QAction* ActionInsertDateTime;
 
-  QColor LastColor = Qt::black;
-  QString LastFontName;
-  int LastFontSize = 0;
-
 protected:
   void showEvent(QShowEvent* event) override;
 
 private:
-  QAction* addAction(const QString& text, const QString& hint, const QString& shortcut, bool checkable);
   void buildToolBar();
-  void showColor(const QColor& color);
 
   QString senderFile_;
   TMyCodeSiteObject* Logger = nullptr;

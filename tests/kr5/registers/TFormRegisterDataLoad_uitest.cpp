@@ -6,9 +6,18 @@
 #include "tests/kr5/registers/RegisterBench.h"
 #include "tests/support/TestFiles.h"
 
+#include "platform/ui/richtext/RichTextToolBar.h"
+#include "tests/support/RecordingUiServices.h"
+
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -76,6 +85,71 @@ TEST_F(LoadDialog, LoadingTheSelectedFileSetsTheControls) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_TRUE(box.isChecked());
   EXPECT_EQ(utility->LastFileName, "A.dat");
+}
+
+// Prints through the print dialog into a PDF file, and draws the preview
+// into another.
+struct PrintHand : kr::test::RecordingUiServices {
+  int ShowModal(QDialog& dialog) override {
+    if (auto* print = qobject_cast<QPrintDialog*>(&dialog)) {
+      print->printer()->setOutputFormat(QPrinter::PdfFormat);
+      print->printer()->setOutputFileName(printed);
+      return QDialog::Accepted;
+    }
+    if (auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog)) {
+      QPrinter target;
+      target.setOutputFormat(QPrinter::PdfFormat);
+      target.setOutputFileName(previewed);
+      emit preview->paintRequested(&target);
+    }
+    return QDialog::Rejected;
+  }
+  QString printed;
+  QString previewed;
+};
+
+TEST_F(LoadDialog, TheShownCommentPrintsAndPreviews) {
+  {
+    PrintHand hand;
+    hand.printed = config.path() + "/printed.pdf";
+    hand.previewed = config.path() + "/preview.pdf";
+    TFormRegisterDataLoad dialog(nullptr, *utility);
+    select(dialog, "A.dat");
+    dialog.AdvToolBar->button(kr::RichTextCommand::Print)->click();
+    dialog.AdvToolBar->button(kr::RichTextCommand::Preview)->click();
+    EXPECT_GT(QFileInfo(hand.printed).size(), 0);
+    EXPECT_GT(QFileInfo(hand.previewed).size(), 0);
+  }
+  UiServices::Install(&ui);
+}
+
+// The note shown for a file that cannot be loaded stays as it is whatever
+// tool is pressed, and the file keeps its comment.
+TEST_F(LoadDialog, TheToolsLeaveAnObsoleteFilesNoteAlone) {
+  {
+    QFile old(utility->RegisterFolder + "Old.dat");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("Comment|{\\rtf1 an old note\\par}\r\nTab|1|Clock\r\n");
+  }
+  const QByteArray before = file("Old.dat");
+  {
+    TFormRegisterDataLoad dialog(nullptr, *utility);
+    select(dialog, "Old.dat");
+    ASSERT_TRUE(dialog.RichEdit->isReadOnly());
+    const QString shown = dialog.RichEdit->toHtml();
+    dialog.RichEdit->selectAll();
+    for (const kr::RichTextCommand command :
+         {kr::RichTextCommand::Bold, kr::RichTextCommand::Italic, kr::RichTextCommand::Underline,
+          kr::RichTextCommand::Bullets, kr::RichTextCommand::AlignRight, kr::RichTextCommand::DateTime,
+          kr::RichTextCommand::Undo}) {
+      SCOPED_TRACE(static_cast<int>(command));
+      dialog.AdvToolBar->button(command)->click();
+      EXPECT_EQ(dialog.RichEdit->toHtml(), shown);
+    }
+    emit dialog.AdvToolBar->fontSizeSelector()->textActivated("20");
+    EXPECT_EQ(dialog.RichEdit->toHtml(), shown);
+  }
+  EXPECT_EQ(file("Old.dat"), before);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "tests/support/TestFiles.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -186,6 +188,95 @@ TEST(TFormSigGenPanel, NoiseSwitchTogglesThroughAccessibility) {
   box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
   EXPECT_FALSE(unit.AdvEditThermalSNR->isEnabled());
   EXPECT_FALSE(b.info.UnitSettings[0].NoiseEnabled);
+}
+
+auto fields(const TSigGenUnitSettings& s) {
+  return std::tuple(s.Enabled, s.NoiseEnabled, s.Amplitude, s.Frequency, s.Phase, s.PhaseNoiseBandwidth,
+                    s.PhaseNoiseSNR, s.ThermalNoiseSNR, s.WaveformType);
+}
+
+// A value typed into a row and refused: the user is told what the edit takes,
+// the record and the block keep the value in force, the edit shows it again
+// and holds the focus; a value in range is taken.
+TEST(TFormSigGenPanel, TypedValuesOutOfRangeAreRefusedAtEntry) {
+  struct Case {
+    const char* name;
+    QLineEdit* TFormSigGenUnit::*edit;
+    const char* typed;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"a frequency of text", &TFormSigGenUnit::AdvEditFrequency, "abc", true},
+      {"a frequency above Nyquist", &TFormSigGenUnit::AdvEditFrequency, "6e7", true},
+      {"a frequency below Nyquist", &TFormSigGenUnit::AdvEditFrequency, "2e7", false},
+      {"an amplitude far beyond full scale", &TFormSigGenUnit::AdvEditAmplitude, "1e308", true},
+      {"an amplitude above full scale", &TFormSigGenUnit::AdvEditAmplitude, "+200", true},
+      {"an amplitude below full scale", &TFormSigGenUnit::AdvEditAmplitude, "-6", false},
+      {"a phase of text", &TFormSigGenUnit::AdvEditPhase, "abc", true},
+      {"a thermal SNR overflowing the noise", &TFormSigGenUnit::AdvEditThermalSNR, "-1e308", true},
+      {"a phase SNR of text", &TFormSigGenUnit::AdvEditPhaseSNR, "x", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bank b;
+    b.info.UnitSettings[0] = {.Enabled = true,
+                              .Expanded = true,
+                              .NoiseEnabled = true,
+                              .Amplitude = -1.0,
+                              .Frequency = 1e6,
+                              .PhaseNoiseBandwidth = 0.02,
+                              .PhaseNoiseSNR = 100.0,
+                              .ThermalNoiseSNR = 100.0,
+                              .WaveformType = 0};
+    kr::test::RecordingUiServices ui;
+    TFormSigGenPanel panel(b.info, nullptr, b.source, b.link, b.session);
+    panel.resize(260, 1200);
+    panel.show();
+    TFormSigGenUnit& row = *panel.Units[0];
+    QLineEdit* edit = row.*c.edit;
+    const TSigGenUnitSettings before = b.info.UnitSettings[0];
+    const QString shown = edit->text();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, c.typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    if (!c.refused) {
+      EXPECT_TRUE(ui.boxes.empty());
+      EXPECT_NE(edit->text(), shown);
+      continue;
+    }
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.startsWith("The ")) << ui.boxes[0].text.toStdString();
+    EXPECT_EQ(ui.boxes[0].caption, "Value out of range");
+    EXPECT_EQ(edit->text(), shown);
+    EXPECT_EQ(edit->selectedText(), shown);
+    EXPECT_EQ(fields(b.info.UnitSettings[0]), fields(before));
+    EXPECT_EQ(row.GetFrequency(), 1e6);
+    panel.SetSelected(true);
+    EXPECT_TRUE(panel.Start());
+    EXPECT_EQ(ui.boxes.size(), 1u);
+  }
+}
+
+// The noise switch is reached by Tab from the phase, like every other
+// control of the row.
+TEST(TFormSigGenPanel, TabReachesTheNoiseSwitch) {
+  Bank b;
+  b.info.UnitSettings[0].Expanded = true;
+  TFormSigGenPanel panel(b.info, nullptr, b.source, b.link, b.session);
+  panel.resize(260, 1200);
+  panel.show();
+  QApplication::setActiveWindow(&panel);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+  TFormSigGenUnit& row = *panel.Units[0];
+  row.AdvEditPhase->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(row.AdvEditPhase, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), row.HTMLCheckBoxNoise)
+      << QApplication::focusWidget()->metaObject()->className() << " "
+      << QApplication::focusWidget()->accessibleName().toStdString();
+  QTest::keyClick(row.HTMLCheckBoxNoise, Qt::Key_Space);
+  EXPECT_TRUE(b.info.UnitSettings[0].NoiseEnabled);
+  EXPECT_TRUE(row.AdvEditThermalSNR->isEnabled());
 }
 
 // Settings the generators cannot produce: the reason is shown once, no block

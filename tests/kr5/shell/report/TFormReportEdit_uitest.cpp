@@ -1,9 +1,13 @@
 #include "kr5/shell/report/TFormReportEdit.h"
+#include "platform/ui/richtext/RichTextToolBar.h"
 #include "tests/support/TempFolder.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
+#include <QLocale>
 #include <QMenu>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -29,6 +33,22 @@ TEST(TFormReportEdit, EveryToolBarCommandIsReachableAtTheFixedSize) {
     const bool shown = button->isVisible() && bar.rect().contains(button->geometry());
     EXPECT_TRUE(shown || offered.contains(action)) << button->accessibleName().toStdString();
   }
+}
+
+// Screen readers and scripts find the tools by these names, in this order.
+TEST(TFormReportEdit, ToolBarCommandsKeepTheirNames) {
+  const kr::test::TempFolder folder;
+  TFormReportEdit editor(nullptr, QString::fromStdString(folder.path() + "/ReportSender.ini"));
+  QStringList names;
+  for (QAction* action : editor.AdvToolBar->actions())
+    names << editor.AdvToolBar->widgetForAction(action)->accessibleName();
+  EXPECT_EQ(names, (QStringList{"Font", "Font size", "Text colour", "Print", "Print set-up", "Undo", "Bold", "Italic",
+                                "Underline", "Strike out", "Align left", "Centre", "Align right", "Bullets",
+                                "Insert date and time"}));
+  EXPECT_EQ(editor.AdvGlowButtonDate->defaultAction(), editor.ActionInsertDateTime);
+  editor.ActionInsertDateTimeExecute();
+  EXPECT_TRUE(editor.RichEdit->toPlainText().startsWith(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)))
+      << editor.RichEdit->toPlainText().toStdString();
 }
 
 } // namespace
