@@ -101,7 +101,7 @@ void TFormPlot::setAxisTitles() {
   if (type.Spectrum()) {
     x = QString::fromUtf8(
         SpectrumXTitle(PlotContext.FFTControls == nullptr || PlotContext.FFTControls->XAxisFrequency));
-    y += dBUnits == 1 ? QStringLiteral(" (dBFS)") : QStringLiteral(" (dBc)");
+    y += PlotContext.dBUnits == 1 ? QStringLiteral(" (dBFS)") : QStringLiteral(" (dBc)");
   }
   Plot->XAxis().SetTitle(x);
   Plot->YAxis().SetTitle(y);

@@ -2,12 +2,12 @@
 
 #include "kr5/acquisition/TFormDLLLoad.h"
 #include "kr5/core/Exception.h"
+#include "kr5/core/commands/CommandBar.h"
 #include "kr5/readouts/TFormHarmonicMap.h"
 #include "kr5/shell/Mutex.h"
 #include "kr5/shell/QtUiServices.h"
 #include "kr5/shell/TData.h"
 #include "kr5/shell/TSLDataLink.h"
-#include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/forms/TFormKeystrokeHelp.h"
 #include "kr5/shell/forms/TFormMain.h"
 #include "tests/support/FakeBoardLibrary.h"
