@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -127,17 +128,23 @@ void TChannelRow::ShowState(const QString& channelName, int samples, bool hasDat
        {static_cast<QWidget*>(LabelName), static_cast<QWidget*>(VrSliderChannel),
         static_cast<QWidget*>(AdvOfficeColorSelectorChannel), static_cast<QWidget*>(AdvOfficePenStyleSelectorChannel)})
     widget->setEnabled(hasData);
-  const QString text = hasData
-                           ? QStringLiteral("%1 (%2 samples)")
-                                 .arg(channelName, FormatValue(QStringLiteral("%0.0n"), static_cast<double>(samples)))
-                           : QStringLiteral("%1 (no samples)").arg(channelName);
-  LabelName->setText(text);
-  LabelName->setToolTip(text);
+  const QString count =
+      hasData ? QStringLiteral("(%1 samples)").arg(FormatValue(QStringLiteral("%0.0n"), static_cast<double>(samples)))
+              : QStringLiteral("(no samples)");
+  showLabel(channelName, count);
 }
 
-void TChannelRow::ShowName(const QString& channelName) {
-  LabelName->setText(channelName);
-  LabelName->setToolTip(channelName);
+void TChannelRow::ShowName(const QString& channelName) { showLabel(channelName, {}); }
+
+// A channel imported from a file is named by the file's path; the row shows
+// the file's own name, and the whole path where the pointer rests on it.
+void TChannelRow::showLabel(const QString& channelName, const QString& suffix) {
+  const auto withSuffix = [&suffix](const QString& name) {
+    return suffix.isEmpty() ? name : name + QLatin1Char(' ') + suffix;
+  };
+  const QString shown = channelName.contains(QLatin1Char('/')) ? QFileInfo(channelName).fileName() : channelName;
+  LabelName->setText(withSuffix(shown));
+  LabelName->setToolTip(withSuffix(channelName));
 }
 
 void TChannelRow::ShowActive(bool active) {

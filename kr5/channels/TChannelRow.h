@@ -59,4 +59,7 @@ signals:
   // button (checking it again while checked, or unchecking it, asks
   // nothing), or by the select action.
   void selectRequested(QObject* sender);
+
+private:
+  void showLabel(const QString& channelName, const QString& suffix);
 };

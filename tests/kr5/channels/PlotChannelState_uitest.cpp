@@ -215,6 +215,16 @@ TEST(PlotChannelState, LabelShowsTheSampleCountWithThousandsSeparators) {
   QLocale::setDefault(saved);
 }
 
+TEST(PlotChannelState, AChannelNamedByAFilePathShowsTheFileNameAndTheWholePathOnHover) {
+  PlotFixture f;
+  f.plot->Connect(1);
+  f.link.Send(std::vector<double>(16, 0.0));
+  f.channel(1).SetChannelName(QStringLiteral("/home/user/captures/tone 10 MHz"));
+  EXPECT_EQ(f.channel(1).Row->LabelName->text(), "tone 10 MHz (16 samples)");
+  EXPECT_EQ(f.channel(1).Row->LabelName->toolTip(), "/home/user/captures/tone 10 MHz (16 samples)");
+  EXPECT_EQ(f.channel(1).Model.ChannelName, "/home/user/captures/tone 10 MHz");
+}
+
 TEST(PlotChannelState, SelectingTheSelectedChannelAgainChangesNothing) {
   PlotFixture f;
   f.channel(2).Select();
