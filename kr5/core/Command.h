@@ -25,11 +25,15 @@ struct MenuEntry {
   const char* parent = nullptr;
   int group = 0;
   void (*fill)(QMenu& menu, const CommandContext& context) = nullptr;
+  // The command or submenu of its group it follows (by id); none: it stands
+  // before the group's commands.
+  const char* after = nullptr;
 };
 
 // Where a command shows in the menus: its menu (by id; none when null) and its
 // group there. Within a menu its submenus come first, then its commands in
-// table order, both ordered by group; a separator parts two groups.
+// table order (a submenu that names the item it follows stands behind it),
+// all ordered by group; a separator parts two groups.
 struct MenuPlace {
   const char* menu = nullptr;
   int group = 0;

@@ -57,6 +57,19 @@ void CommandBar::fillMenu(const char* id, QMenu* menu) {
   for (std::size_t i = 0; i < commands_.size(); ++i)
     if (commands_[i].menu.menu && std::string_view(commands_[i].menu.menu) == id)
       items.push_back({commands_[i].menu.group, nullptr, actions_[i]});
+  const auto itemId = [](const Item& item) {
+    return item.submenu ? QString::fromUtf8(item.submenu->id) : item.action->objectName();
+  };
+  for (const MenuEntry& entry : menuEntries_) {
+    if (!entry.after || !entry.parent || std::string_view(entry.parent) != id)
+      continue;
+    const auto self = std::find_if(items.begin(), items.end(), [&entry](const Item& i) { return i.submenu == &entry; });
+    const Item moved = *self;
+    items.erase(self);
+    const auto before = std::find_if(items.begin(), items.end(),
+                                     [&](const Item& i) { return itemId(i) == QString::fromUtf8(entry.after); });
+    items.insert(before == items.end() ? before : before + 1, moved);
+  }
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.group < b.group; });
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (i > 0 && items[i].group != items[i - 1].group)

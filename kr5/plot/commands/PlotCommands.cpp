@@ -31,10 +31,11 @@ template <QStyle::StandardPixmap Pixmap> QIcon standard(const QWidget& window) {
 const std::vector<MenuEntry>& PlotMenus() {
   static const std::vector<MenuEntry> menus{
       {"AdvPopupMenuPlot", ""},
-      {"PopupMenuPlotFFTExclusionAreas", "FFT Exclusion Areas", "AdvPopupMenuPlot", 1},
-      {"PopupMenuPlotFFTInclusionAreas", "FFT Channel Areas", "AdvPopupMenuPlot", 1},
-      {"PopupMenuReloadImported", "Reload ASCII Data File", "AdvPopupMenuPlot", 3},
-      {"PopupMenuSaveImage", "Save Image", "AdvPopupMenuPlot", 1},
+      {"PopupMenuPlotFFTExclusionAreas", "FFT Exclusion Areas", "AdvPopupMenuPlot", 1, nullptr, "ActionAnnotationAdd"},
+      {"PopupMenuPlotFFTInclusionAreas", "FFT Channel Areas", "AdvPopupMenuPlot", 1, nullptr,
+       "PopupMenuPlotFFTExclusionAreas"},
+      {"PopupMenuReloadImported", "Reload ASCII Data File", "AdvPopupMenuPlot", 3, nullptr, "ActionSavePlot"},
+      {"PopupMenuSaveImage", "Save Image", "AdvPopupMenuPlot", 1, nullptr, "ActionCopyToClipboard"},
       {"AdvPopupMenuAnnotation", ""},
   };
   return menus;

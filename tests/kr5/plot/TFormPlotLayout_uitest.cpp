@@ -12,8 +12,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include <set>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,21 +92,21 @@ TEST(TFormPlotLayout, EachPlotTypesReadoutsShowWholeInTheToolTabs) {
   }
 }
 
-// The popup's groups, parted by separators, each as the set of its captions.
-std::vector<std::set<QString>> groups(const QMenu& menu) {
-  std::vector<std::set<QString>> result(1);
+// The popup's groups, parted by separators, each as its captions in order.
+std::vector<std::vector<QString>> groups(const QMenu& menu) {
+  std::vector<std::vector<QString>> result(1);
   for (const QAction* action : menu.actions()) {
     if (action->isSeparator())
       result.emplace_back();
     else if (action->isVisible())
-      result.back().insert(action->text());
+      result.back().push_back(action->text());
   }
   return result;
 }
 
-TEST(TFormPlotLayout, ThePopupGroupsItsEntriesAsThePlotWindowDoes) {
+TEST(TFormPlotLayout, ThePopupOrdersAndGroupsItsEntriesAsThePlotWindowDoes) {
   LaidOutPlot f(kFirstStart);
-  const std::vector<std::set<QString>> expected{
+  const std::vector<std::vector<QString>> expected{
       {"Reset Zoom", "Zoom Y Full Scale"},
       {"Add Annotation...", "FFT Exclusion Areas", "FFT Channel Areas", "Print...", "Copy To Clipboard (EMF)",
        "Save Image"},

@@ -28,6 +28,7 @@ const std::vector<MenuEntry> kMenus{
     {"File", "&File", nullptr, 0, fillRecent},
     {"Export", "&Export", "File", 1},
     {"Popup", "Popup"},
+    {"After", "After Save", "File", 2, nullptr, "Save"},
 };
 
 constexpr EnabledWhen kNever{[](const CommandContext&) { return false; }};
@@ -76,11 +77,11 @@ struct Window {
   CommandBar commands;
 };
 
-TEST(CommandBar, MenusFollowTheTableInGroupsWithSubmenusFirstAndTheirOwnEntriesLast) {
+TEST(CommandBar, MenusFollowTheTableInGroupsWithSubmenusFirstUnlessPlacedAndTheirOwnEntriesLast) {
   Window w;
   QMenu* file = w.commands.menu("File");
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(entries(*file), "&Open - [&Export: PNG] - &Save &Close recent.txt");
+  EXPECT_EQ(entries(*file), "&Open - [&Export: PNG] - &Save [After Save: ] &Close recent.txt");
   EXPECT_EQ(w.commands.menu("Export"), w.widget.findChild<QMenu*>("Export"));
   EXPECT_EQ(w.commands.topMenus(), (QList<QMenu*>{file, w.commands.menu("Popup")}));
   EXPECT_EQ(w.commands.menu("Nowhere"), nullptr);
