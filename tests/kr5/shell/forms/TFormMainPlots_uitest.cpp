@@ -397,6 +397,25 @@ TEST_F(MainWindowPlots, ImportFillsChannelOneOfTheFirstEmptyPlotOrOfANewOne) {
   EXPECT_TRUE(importing.boxes.empty());
 }
 
+// Cancelling the dialog leaves the plots as they were: a plot made for the
+// import goes again, an empty plot that was there stays.
+TEST_F(MainWindowPlots, AnImportCancelledLeavesNoPlotBehindThatWasMadeForIt) {
+  TFormMain& w = open(false);
+  kr::test::RecordingUiServices cancelling;
+  ASSERT_EQ(Data->PlotList.size(), 1u);
+  TPlotInfo* const first = Data->PlotList[0];
+  w.Commands().action("Import")->trigger();
+  ASSERT_EQ(Data->PlotList.size(), 1u);
+  EXPECT_EQ(Data->PlotList[0], first);
+
+  w.Commands().action("Acquire")->trigger();
+  ASSERT_TRUE(runUntil([&] { return !first->Plot->Channels[0]->RawData.Y.empty(); }));
+  w.Commands().action("Import")->trigger();
+  ASSERT_EQ(Data->PlotList.size(), 1u);
+  EXPECT_EQ(w.Plots().DockOf(first)->widget(), first->Plot);
+  EXPECT_EQ(w.aqDockingSite->findChildren<QDockWidget*>().size(), 1);
+}
+
 TEST_F(MainWindowPlots, WithTheDumpSwitchOnTheSourceBlockOverwritesItsFileEachAcquire) {
   TFormMain& w = open(false);
   ASSERT_EQ(Data->DataLink->DataSource, ssSigGen);
