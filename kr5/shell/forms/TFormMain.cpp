@@ -320,6 +320,7 @@ void TFormMain::createLayout() {
   layout->addWidget(aqDockingSite, 1);
   layout->addWidget(AdvToolPanelTabControls);
   setCentralWidget(centre);
+  connect(AdvToolPanelTabControls, &TToolPanelStrip::widthFitted, this, &TFormMain::keepRoomForPlots);
 
   AdvToolPanelSignalSource = AdvToolPanelTabControls->AddPanel("Signal Sources", SignalPanelWidth);
   AdvToolPanelSignalSource->setObjectName("AdvToolPanelSignalSource");
@@ -348,6 +349,19 @@ void TFormMain::restorePlacement() {
   resize(placement.size());
   if (settings.MainMaximized == 1)
     setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TFormMain::keepRoomForPlots() {
+  if (!isVisible() || isMaximized() || isFullScreen() || !screen())
+    return;
+  const QWidget* centre = centralWidget();
+  const int needed = width() - centre->width() + centre->minimumSizeHint().width();
+  if (width() >= needed)
+    return;
+  const int border = frameGeometry().width() - width();
+  const QRect frame = WidenInside(frameGeometry(), needed + border, screen()->availableGeometry());
+  resize(frame.width() - border, height());
+  move(frame.topLeft());
 }
 
 void TFormMain::storePlacement() {

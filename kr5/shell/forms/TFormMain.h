@@ -138,6 +138,9 @@ private:
   void createLayout();
   void restorePlacement();
   void storePlacement();
+  // An open tool panel stands beside the plots: the window widens, within
+  // its screen, until the plots keep the room they need.
+  void keepRoomForPlots();
   void fillStyleMenu();
   void rebuildMenuToolBar();
   void waitForSplash();

@@ -8,6 +8,7 @@
 #include "kr5/shell/commands/CommandBar.h"
 #include "kr5/shell/forms/InterfaceStyles.h"
 #include "kr5/shell/forms/MainAcquisition.h"
+#include "kr5/shell/forms/TDockingSite.h"
 #include "kr5/shell/forms/TFormAbout.h"
 #include "kr5/shell/forms/TFormKeystrokeHelp.h"
 #include "kr5/shell/forms/TFormMessage.h"
@@ -783,6 +784,29 @@ TEST_F(MainWindowTest, TheAboutBoxShowsTheHardwareAndTheKeystrokeHelpOpensFromIt
   ShowKeystrokeHelp(false);
   EXPECT_FALSE(help.isVisible());
   FormKeystrokeHelp = nullptr;
+}
+
+// An open tool panel takes its room beside the plots from a wider window,
+// not from the plots, as far as the screen allows.
+TEST_F(MainWindowTest, OpeningAToolPanelWidensTheWindowSoThePlotsKeepTheirRoom) {
+  TFormMain& w = open();
+  const QRect area = w.screen()->availableGeometry();
+  w.move(area.topLeft() + QPoint(40, 40));
+  w.resize(w.minimumWidth(), 600);
+  QApplication::processEvents();
+  const int before = w.width();
+  w.AdvToolPanelTabControls->OpenPanel(w.AdvToolPanelSignalSource);
+  QApplication::processEvents();
+  const QWidget* centre = w.centralWidget();
+  const int needed = w.width() - centre->width() + centre->minimumSizeHint().width();
+  ASSERT_GT(needed, before) << "the panel needs room the window did not have";
+  const int border = w.frameGeometry().width() - w.width();
+  EXPECT_EQ(w.width(), std::min(needed, area.width() - border));
+  EXPECT_TRUE(area.contains(w.frameGeometry()));
+  if (w.width() == needed) {
+    const QWidget* site = w.aqDockingSite;
+    EXPECT_GE(site->width(), site->minimumSizeHint().width());
+  }
 }
 
 TEST_F(MainWindowTest, WindowsOpenFromTheTopOfTheScreenOpenInsideIt) {
