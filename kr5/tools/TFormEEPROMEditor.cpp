@@ -41,13 +41,15 @@ QString textFileName(const QString& fileName) {
 // How wide a field may grow to show its whole text.
 constexpr int kWidestField = 360;
 
-// A field widens to show its whole text, up to kWidestField; the window
-// grows with it. A line edit's size hint is its frame and margins around
-// the width of 17 'x', so those are what is added to the text's width.
+// A field widens to show its whole text, up to kWidestField, with a
+// character's room to spare so the text stands clear of the frame; the
+// window grows with it. A line edit's size hint is its frame and margins
+// around the width of 17 'x', so those are what is added to the text's width.
 void fitToText(QLineEdit& edit) {
   const QFontMetrics metrics = edit.fontMetrics();
   const int margins = edit.sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
-  edit.setMinimumWidth(std::min(kWidestField, margins + metrics.horizontalAdvance(edit.text())));
+  edit.setMinimumWidth(
+      std::min(kWidestField, margins + metrics.horizontalAdvance(edit.text()) + metrics.averageCharWidth()));
 }
 
 QPushButton* button(const QString& caption, const QString& hint, QWidget* parent) {
