@@ -140,7 +140,9 @@ void TFormMain::construct() {
       if (Data && Data->MessageForm)
         Data->MessageForm->SetMessage(text, displayTimeMs, 0);
     });
-    acquisition_ = new MainAcquisition(*commands_, *AdvGlowButtonAcquire, *hardware_, *Data->AppSession, Logger, this);
+    acquisition_ = new MainAcquisition(
+        *commands_, *AdvGlowButtonAcquire, *hardware_, *Data->AppSession, [this] { return fftAveragingAllowed(); },
+        Logger, this);
     createPanels(false);
     hardware_->Scan(*Data->AppSession, hardwareHost());
 
@@ -393,15 +395,17 @@ void TFormMain::createPanels(bool afterScan) {
   }
 }
 
+bool TFormMain::fftAveragingAllowed() const {
+  const TPlotInfo* active = plots_ ? plots_->GetActivePlot() : nullptr;
+  return active && (active->Plot->PlotType == 2 || active->Plot->PlotType == 6) && Data->DataLink &&
+         Data->DataLink->DataSource == ssADC;
+}
+
 TADCPanelHost TFormMain::ADCPanelHost() {
   TADCPanelHost host;
   host.ContinuousMode = [this] { return acquisition_->Continuous(); };
   host.MainWindowReady = [this] { return Constructed; };
-  host.FFTAveragingAllowed = [this] {
-    const TPlotInfo* active = plots_->GetActivePlot();
-    return active && (active->Plot->PlotType == 2 || active->Plot->PlotType == 6) && Data->DataLink &&
-           Data->DataLink->DataSource == ssADC;
-  };
+  host.FFTAveragingAllowed = [this] { return fftAveragingAllowed(); };
   // The capture panel names its hardware in the title, clears the active
   // plot when the channel or the size changes, and shows its panel on a scan.
   const Session* session = Data->AppSession;

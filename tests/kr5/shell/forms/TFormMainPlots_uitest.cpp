@@ -102,6 +102,8 @@ TEST_F(MainWindowPlots, TheFirstPlotIsDockedListedAndTheDestination) {
   EXPECT_EQ(Data->DataLink->DataSource, ssADC);
   EXPECT_TRUE(w.Commands().action("Acquire")->isEnabled());
   EXPECT_TRUE(w.Commands().action("ContinuousAcquisition")->isEnabled());
+  // Averaging has nothing to average in a time-domain plot.
+  EXPECT_FALSE(w.Commands().action("FFTAverage")->isEnabled());
 }
 
 // What the capture panel asks of the window: the title names the chosen
