@@ -135,15 +135,16 @@ TFormWebUpdate::TFormWebUpdate(QWidget* owner, const QString& caption) : QDialog
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
   setFixedSize(577, 449);
 
+  // The interval's row: each text as wide as it needs, the days between.
   auto* start = new QLabel("Check for a software update every", this);
-  start->setGeometry(10, 14, 168, 18);
+  start->setGeometry(10, 14, start->sizeHint().width(), 18);
   AdvSpinEditInterval = new QSpinBox(this);
-  AdvSpinEditInterval->setGeometry(180, 12, 45, 22);
+  AdvSpinEditInterval->setGeometry(start->geometry().right() + 3, 12, 45, 22);
   AdvSpinEditInterval->setRange(0, 365);
   AdvSpinEditInterval->setValue(1);
   AdvSpinEditInterval->setAccessibleName("Days between update checks");
   auto* end = new QLabel("days (0 to never check again).", this);
-  end->setGeometry(231, 14, 330, 18);
+  end->setGeometry(AdvSpinEditInterval->geometry().right() + 7, 14, end->sizeHint().width(), 18);
   Memo = new QPlainTextEdit(this);
   Memo->setGeometry(11, 41, 556, 355);
   Memo->setReadOnly(true);

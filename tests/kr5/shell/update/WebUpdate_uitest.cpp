@@ -109,6 +109,14 @@ TEST_F(WebUpdate, ANewerVersionIsOfferedDownloadedCheckedAndOfferedForInstallati
       EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
       EXPECT_LE(button->geometry().right(), window->width()) << button->text().toStdString();
     }
+    // The interval's texts show whole beside the days.
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+      if (!label->isVisible() || label->wordWrap())
+        continue;
+      EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+      EXPECT_FALSE(label->geometry().intersects(window->AdvSpinEditInterval->geometry()))
+          << label->text().toStdString();
+    }
   };
   offer("5.1.0.0", kSetup, kSum);
   window->StartCheck();
