@@ -2,7 +2,10 @@
 
 #include <QKeyEvent>
 #include <QLocale>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
+#include <algorithm>
 #include <cmath>
 
 NumberEdit::NumberEdit(Kind kind, QWidget* parent) : QLineEdit(parent), kind_(kind) {
@@ -11,6 +14,30 @@ NumberEdit::NumberEdit(Kind kind, QWidget* parent) : QLineEdit(parent), kind_(ki
 }
 
 void NumberEdit::setKind(Kind kind) { kind_ = kind; }
+
+int NumberEdit::fittingWidth() const {
+  const QFontMetrics metrics = fontMetrics();
+  const auto widestOf = [&metrics](const QString& characters) {
+    int widest = 0;
+    for (const QChar c : characters)
+      widest = std::max(widest, metrics.horizontalAdvance(c));
+    return widest;
+  };
+  const QString prefix = kind_ == Hex ? prefix_ : QString();
+  const QString digits = kind_ == Hex ? QStringLiteral("0123456789ABCDEF") : QStringLiteral("0123456789");
+  const int places = std::max(0, maxLength() - static_cast<int>(prefix.size()));
+  // Separators and signs are no wider than a digit in the fonts in use; a
+  // digit stands for each.
+  const int textWidth = metrics.horizontalAdvance(prefix) + places * widestOf(digits);
+  // The line edit's own margins: two pixels each side of the text and one
+  // for the cursor, then the text and contents margins and the frame.
+  const QMargins text = textMargins();
+  const QMargins contents = contentsMargins();
+  const int inner = textWidth + 2 * 2 + 1 + text.left() + text.right() + contents.left() + contents.right();
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  return style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, metrics.height()), this).width();
+}
 
 void NumberEdit::setNumber(double value) {
   switch (kind_) {

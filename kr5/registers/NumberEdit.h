@@ -35,6 +35,9 @@ public:
   void setNumber(double value);
   // The number the text holds, or nothing when it is no number.
   std::optional<double> number() const;
+  // The width that shows the longest text the edit takes (its maximum
+  // length of its widest characters) whole, in its font and style.
+  int fittingWidth() const;
 
 signals:
   void exited();

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -296,20 +297,27 @@ void TFormBitEditor::ArrangeDisplay() {
   AdvEditDecimalValue->setMaxLength(sixteen ? 6 : 3);
 
   const bool labelMode = addrDisplayMode_ == AddrLabel;
-  const int addressWidth = sixteen || labelMode ? 46 : 95;
+  // The edits are as wide as their longest numbers need, at least as wide
+  // as the panel's usual grid gives them.
+  const int addressEditWidth =
+      std::max({46, AdvEditHexAddress->fittingWidth(), labelMode ? 0 : AdvEditDecimalAddress->fittingWidth()});
+  const int addressWidth = sixteen || labelMode ? addressEditWidth : std::max(95, 2 * addressEditWidth + 3);
   LabelAddress->setText(sixteen || labelMode ? "Addr" : "Address");
-  place(LabelHexAddress, 0, 0, 46, 16);
-  place(AdvEditHexAddress, 0, 17, 46, 18);
-  place(LabelDecimalAddress, sixteen ? 0 : 49, sixteen ? 36 : 0, 46, 16);
-  place(AdvEditDecimalAddress, sixteen ? 0 : 49, sixteen ? 53 : 17, 46, 18);
-  place(LabelAddressLabel, 0, sixteen ? 28 : 11, 46, 16);
+  place(LabelHexAddress, 0, 0, addressEditWidth, 16);
+  place(AdvEditHexAddress, 0, 17, addressEditWidth, 18);
+  place(LabelDecimalAddress, sixteen ? 0 : addressEditWidth + 3, sixteen ? 36 : 0, addressEditWidth, 16);
+  place(AdvEditDecimalAddress, sixteen ? 0 : addressEditWidth + 3, sixteen ? 53 : 17, addressEditWidth, 18);
+  place(LabelAddressLabel, 0, sixteen ? 28 : 11, addressEditWidth, 16);
 
-  const int valueWidth = sixteen ? 262 : 284;
-  const int editWidth = sixteen ? 46 : 32;
+  const int editWidth =
+      std::max({sixteen ? 46 : 32, AdvEditHexValue->fittingWidth(), AdvEditDecimalValue->fittingWidth()});
+  const int decimalLeft = sixteen ? 142 : 142 + editWidth + 3;
+  const int buttonsLeft = decimalLeft + editWidth + 6;
+  const int valueWidth = buttonsLeft + 68 + (sixteen ? 0 : 1);
   place(LabelHexValue, 142, 0, editWidth, 16);
   place(AdvEditHexValue, 142, 17, editWidth, 18);
-  place(LabelDecimalValue, sixteen ? 142 : 177, sixteen ? 36 : 0, editWidth, 16);
-  place(AdvEditDecimalValue, sixteen ? 142 : 177, sixteen ? 53 : 17, editWidth, 18);
+  place(LabelDecimalValue, decimalLeft, sixteen ? 36 : 0, editWidth, 16);
+  place(AdvEditDecimalValue, decimalLeft, sixteen ? 53 : 17, editWidth, 18);
   for (int i = 0; i < 16; ++i) {
     const auto at = static_cast<std::size_t>(i);
     const int left = 1 + 17 * (7 - i % 8);
@@ -317,8 +325,8 @@ void TFormBitEditor::ArrangeDisplay() {
     place(LabelBit[at], left, labelTop, 17, 16);
     place(PanelBit[at], left, labelTop + 17, 17, 18);
   }
-  place(AdvGlowButtonRead, sixteen ? 194 : 215, 0, 68, sixteen ? 34 : 17);
-  place(AdvGlowButtonWrite, sixteen ? 194 : 215, sixteen ? 37 : 18, 68, sixteen ? 34 : 17);
+  place(AdvGlowButtonRead, buttonsLeft, 0, 68, sixteen ? 34 : 17);
+  place(AdvGlowButtonWrite, buttonsLeft, sixteen ? 37 : 18, 68, sixteen ? 34 : 17);
 
   const int groupHeight = sixteen ? 71 : 35;
   const int valueLeft = addrDisplayMode_ == AddrNone ? x : x + addressWidth + 6;

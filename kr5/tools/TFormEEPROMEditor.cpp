@@ -26,6 +26,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr KrWord kImageSize = 256;
@@ -34,6 +36,20 @@ const char kBlankHint[] = "Fill the EEPROM with 0xFF so it looks like an unprogr
 QString textFileName(const QString& fileName) {
   const QFileInfo info(fileName);
   return info.path() + '/' + info.completeBaseName() + ".txt";
+}
+
+// How wide a field may grow to show its whole text.
+constexpr int kWidestField = 360;
+
+// A field widens to show its whole text, up to kWidestField, with a
+// character's room to spare so the text stands clear of the frame; the
+// window grows with it. A line edit's size hint is its frame and margins
+// around the width of 17 'x', so those are what is added to the text's width.
+void fitToText(QLineEdit& edit) {
+  const QFontMetrics metrics = edit.fontMetrics();
+  const int margins = edit.sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+  edit.setMinimumWidth(
+      std::min(kWidestField, margins + metrics.horizontalAdvance(edit.text()) + metrics.averageCharWidth()));
 }
 
 QPushButton* button(const QString& caption, const QString& hint, QWidget* parent) {
@@ -108,6 +124,8 @@ void TFormEEPROMEditor::buildForm() {
   warning->addWidget(AdvGlowButtonWarning, 0, Qt::AlignHCenter);
   AdvPanelWarning->hide();
   connect(AdvGlowButtonWarning, &QPushButton::clicked, this, &TFormEEPROMEditor::AdvGlowButtonWarningClick);
+  for (QLineEdit* edit : AdvPanel->findChildren<QLineEdit*>())
+    connect(edit, &QLineEdit::textChanged, edit, [edit] { fitToText(*edit); });
 }
 
 namespace {

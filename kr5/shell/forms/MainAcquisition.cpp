@@ -20,6 +20,8 @@
 #include <QEventLoop>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
 
 int dataSource() { return Data && Data->DataLink ? Data->DataLink->DataSource : ssSigGen; }
@@ -43,10 +45,12 @@ void signalSourceStop() {
 } // namespace
 
 MainAcquisition::MainAcquisition(const CommandBar& commands, QToolButton& acquireButton, TMainHardware& hardware,
-                                 Session& session, TMyCodeSiteObject* logger, QObject* parent)
+                                 Session& session, std::function<bool()> averagingAllowed, TMyCodeSiteObject* logger,
+                                 QObject* parent)
     : QObject(parent), acquire_(*commands.action("Acquire")), stop_(*commands.action("AcquireStop")),
       continuous_(*commands.action("ContinuousAcquisition")), average_(*commands.action("FFTAverage")),
-      acquireButton_(acquireButton), hardware_(hardware), session_(session), logger_(logger) {
+      acquireButton_(acquireButton), hardware_(hardware), session_(session),
+      averagingAllowed_(std::move(averagingAllowed)), logger_(logger) {
   connect(&session_, &Session::acquireRequested, this, &MainAcquisition::Acquire);
   connect(&session_, &Session::acquireStopRequested, this, &MainAcquisition::Stop);
   connect(&session_, &Session::continuousAcquisitionRequested, this, &MainAcquisition::ContinuousChanged);
@@ -169,7 +173,9 @@ void MainAcquisition::sourceChanged(int source) {
   if (Data->DataLink)
     Data->DataLink->DataSource = ssADC;
   CommandBar::setCheckedQuietly(continuous_, false);
-  average_.setEnabled(true);
+  // Averaging is offered only where it makes sense: an FFT or two-tone FFT
+  // plot is active.
+  average_.setEnabled(averagingAllowed_ && averagingAllowed_());
   SetFFTAveraging(false);
   if (!Data->PlotList.empty()) {
     acquire_.setEnabled(true);

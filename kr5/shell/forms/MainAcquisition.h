@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class CommandBar;
 class QAction;
 class QToolButton;
@@ -17,9 +19,10 @@ class MainAcquisition : public QObject {
   Q_OBJECT
 public:
   // acquireButton: the tool bar button that shows Acquire, or Stop while a
-  // continuous acquisition runs.
+  // continuous acquisition runs. averagingAllowed answers whether FFT
+  // averaging makes sense for the active plot with the hardware as source.
   MainAcquisition(const CommandBar& commands, QToolButton& acquireButton, TMainHardware& hardware, Session& session,
-                  TMyCodeSiteObject* logger, QObject* parent);
+                  std::function<bool()> averagingAllowed, TMyCodeSiteObject* logger, QObject* parent);
 
   // A single block, or with continuous acquisition down, blocks until the
   // stop (the generators' blocks one after another in this loop).
@@ -53,5 +56,6 @@ private:
   QToolButton& acquireButton_;
   TMainHardware& hardware_;
   Session& session_;
+  std::function<bool()> averagingAllowed_;
   TMyCodeSiteObject* logger_;
 };

@@ -252,9 +252,17 @@ void MainPlots::Import() {
                                      [](const TFormPlotChannel* channel) { return channel->RawData.Y.empty(); });
   };
   const auto found = std::find_if(Data->PlotList.begin(), Data->PlotList.end(), empty);
-  TPlotInfo* info = found != Data->PlotList.end() ? *found : CreateNewPlot(0);
-  if (info && info->Plot && !info->Plot->Channels.empty())
-    info->Plot->Channels.front()->ActionImportDataExecute();
+  const bool made = found == Data->PlotList.end();
+  TPlotInfo* info = made ? CreateNewPlot(0) : *found;
+  if (!info || !info->Plot || info->Plot->Channels.empty())
+    return;
+  info->Plot->Channels.front()->ActionImportDataExecute();
+  // A plot made only to take the import goes again when nothing came in
+  // (the user cancelled, or the file held no samples).
+  if (made && empty(info)) {
+    info->Plot->NotifyPlotDestroyed = false;
+    PlotDestroyed(info);
+  }
 }
 
 void MainPlots::CloseAll() {

@@ -30,7 +30,8 @@ public:
   // Plots > Load: a saved plot in a new window.
   void Load();
   // Imports an ASCII data file into the first plot without samples (a new
-  // one when there is none), through its first channel's import dialog.
+  // one when there is none), through its first channel's import dialog; a
+  // plot made for an import that brought nothing closes again.
   void Import();
   // The end of a plot window: its record leaves the list and is freed, its
   // dock goes. A record not in the list is logged.

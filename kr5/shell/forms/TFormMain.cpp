@@ -140,7 +140,9 @@ void TFormMain::construct() {
       if (Data && Data->MessageForm)
         Data->MessageForm->SetMessage(text, displayTimeMs, 0);
     });
-    acquisition_ = new MainAcquisition(*commands_, *AdvGlowButtonAcquire, *hardware_, *Data->AppSession, Logger, this);
+    acquisition_ = new MainAcquisition(
+        *commands_, *AdvGlowButtonAcquire, *hardware_, *Data->AppSession, [this] { return fftAveragingAllowed(); },
+        Logger, this);
     createPanels(false);
     hardware_->Scan(*Data->AppSession, hardwareHost());
 
@@ -321,6 +323,7 @@ void TFormMain::createLayout() {
   layout->addWidget(aqDockingSite, 1);
   layout->addWidget(AdvToolPanelTabControls);
   setCentralWidget(centre);
+  connect(AdvToolPanelTabControls, &TToolPanelStrip::widthFitted, this, &TFormMain::keepRoomForPlots);
 
   AdvToolPanelSignalSource = AdvToolPanelTabControls->AddPanel("Signal Sources", SignalPanelWidth);
   AdvToolPanelSignalSource->setObjectName("AdvToolPanelSignalSource");
@@ -349,6 +352,19 @@ void TFormMain::restorePlacement() {
   resize(placement.size());
   if (settings.MainMaximized == 1)
     setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TFormMain::keepRoomForPlots() {
+  if (!isVisible() || isMaximized() || isFullScreen() || !screen())
+    return;
+  const QWidget* centre = centralWidget();
+  const int needed = width() - centre->width() + centre->minimumSizeHint().width();
+  if (width() >= needed)
+    return;
+  const int border = frameGeometry().width() - width();
+  const QRect frame = WidenInside(frameGeometry(), needed + border, screen()->availableGeometry());
+  resize(frame.width() - border, height());
+  move(frame.topLeft());
 }
 
 void TFormMain::storePlacement() {
@@ -380,15 +396,17 @@ void TFormMain::createPanels(bool afterScan) {
   }
 }
 
+bool TFormMain::fftAveragingAllowed() const {
+  const TPlotInfo* active = plots_ ? plots_->GetActivePlot() : nullptr;
+  return active && (active->Plot->PlotType == 2 || active->Plot->PlotType == 6) && Data->DataLink &&
+         Data->DataLink->DataSource == ssADC;
+}
+
 TADCPanelHost TFormMain::ADCPanelHost() {
   TADCPanelHost host;
   host.ContinuousMode = [this] { return acquisition_->Continuous(); };
   host.MainWindowReady = [this] { return Constructed; };
-  host.FFTAveragingAllowed = [this] {
-    const TPlotInfo* active = plots_->GetActivePlot();
-    return active && (active->Plot->PlotType == 2 || active->Plot->PlotType == 6) && Data->DataLink &&
-           Data->DataLink->DataSource == ssADC;
-  };
+  host.FFTAveragingAllowed = [this] { return fftAveragingAllowed(); };
   // The capture panel names its hardware in the title, clears the active
   // plot when the channel or the size changes, and shows its panel on a scan.
   const Session* session = Data->AppSession;

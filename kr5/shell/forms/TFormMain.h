@@ -137,7 +137,13 @@ private:
   void createToolBars();
   void createLayout();
   void restorePlacement();
+  // FFT averaging makes sense: the active plot is an FFT or two-tone FFT
+  // plot and the hardware is the source.
+  bool fftAveragingAllowed() const;
   void storePlacement();
+  // An open tool panel stands beside the plots: the window widens, within
+  // its screen, until the plots keep the room they need.
+  void keepRoomForPlots();
   void fillStyleMenu();
   void rebuildMenuToolBar();
   void waitForSplash();

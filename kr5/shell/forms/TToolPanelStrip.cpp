@@ -156,4 +156,5 @@ void TToolPanelStrip::fitWidth() {
   if (open)
     open_->setFixedWidth(open->OpenWidth());
   setFixedWidth(tabs_->sizeHint().width() + (open ? open->OpenWidth() : 0));
+  emit widthFitted();
 }

@@ -36,6 +36,11 @@ public:
   QToolButton* PinButton() const { return pin_; }
   QToolButton* CloseButton() const { return close_; }
 
+signals:
+  // The strip took a new width (a panel opened, closed or changed its
+  // open width).
+  void widthFitted();
+
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

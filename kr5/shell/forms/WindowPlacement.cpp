@@ -18,3 +18,9 @@ QRect KeepInside(const QRect& wanted, const QRect& area) {
   placed.moveTop(std::max(placed.top(), area.top()));
   return placed;
 }
+
+QRect WidenInside(const QRect& frame, int width, const QRect& area) {
+  QRect wider = frame;
+  wider.setWidth(std::max(frame.width(), std::min(width, area.width())));
+  return KeepInside(wider, area);
+}

@@ -13,3 +13,7 @@ QRect PlaceOnScreens(const QRect& stored, const QList<QRect>& screens, const QRe
 // screen: moved in as little as it takes; a window larger than the area
 // keeps its top left corner (title and first rows) inside.
 QRect KeepInside(const QRect& wanted, const QRect& area);
+
+// A window at frame widened to width, no wider than the area, and kept
+// inside it (moved left where it would stand out on the right).
+QRect WidenInside(const QRect& frame, int width, const QRect& area);

@@ -36,6 +36,9 @@ struct TFormWebUpdate::Result {
 
 namespace {
 
+// The buttons' width when their captions need no more.
+constexpr int ButtonWidth = 144;
+
 QString fill(const char* text, const QString& a, const QString& b = {}) {
   QString s = QString::fromUtf8(text);
   s.replace(s.indexOf("%s"), 2, a);
@@ -132,15 +135,16 @@ TFormWebUpdate::TFormWebUpdate(QWidget* owner, const QString& caption) : QDialog
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
   setFixedSize(577, 449);
 
+  // The interval's row: each text as wide as it needs, the days between.
   auto* start = new QLabel("Check for a software update every", this);
-  start->setGeometry(10, 14, 168, 18);
+  start->setGeometry(10, 14, start->sizeHint().width(), 18);
   AdvSpinEditInterval = new QSpinBox(this);
-  AdvSpinEditInterval->setGeometry(180, 12, 45, 22);
+  AdvSpinEditInterval->setGeometry(start->geometry().right() + 3, 12, 45, 22);
   AdvSpinEditInterval->setRange(0, 365);
   AdvSpinEditInterval->setValue(1);
   AdvSpinEditInterval->setAccessibleName("Days between update checks");
   auto* end = new QLabel("days (0 to never check again).", this);
-  end->setGeometry(231, 14, 330, 18);
+  end->setGeometry(AdvSpinEditInterval->geometry().right() + 7, 14, end->sizeHint().width(), 18);
   Memo = new QPlainTextEdit(this);
   Memo->setGeometry(11, 41, 556, 355);
   Memo->setReadOnly(true);
@@ -154,14 +158,14 @@ TFormWebUpdate::TFormWebUpdate(QWidget* owner, const QString& caption) : QDialog
   HTMLabelUpdate->setAccessibleName("Update message");
   HTMLabelUpdate->hide();
   AdvGlowButtonDo = new QPushButton("Download Update", this);
-  AdvGlowButtonDo->setGeometry(64, 407, 144, 34);
+  AdvGlowButtonDo->setGeometry(64, 407, ButtonWidth, 34);
   AdvGlowButtonDo->setToolTip("Download the update");
   AdvCircularProgress = new QProgressBar(this);
   AdvCircularProgress->setGeometry(229, 410, 120, 28);
   AdvCircularProgress->setAccessibleName("Download progress");
   AdvCircularProgress->hide();
   AdvGlowButtonDont = new QPushButton("Don't Download Update", this);
-  AdvGlowButtonDont->setGeometry(369, 407, 144, 34);
+  AdvGlowButtonDont->setGeometry(369, 407, ButtonWidth, 34);
   AdvGlowButtonDont->setToolTip("Don't download the update");
   connect(AdvGlowButtonDo, &QPushButton::clicked, this, [this] {
     if (phase_ == Offered)
@@ -227,6 +231,10 @@ void TFormWebUpdate::setButtons(const QString& doText, const QString& dontText, 
   AdvGlowButtonDo->setText(doText);
   AdvGlowButtonDont->setText(dontText);
   AdvGlowButtonDont->setToolTip(dontHint);
+  // The buttons keep their place and grow to a caption longer than their
+  // width, in whatever font and style the window has.
+  for (QPushButton* button : {AdvGlowButtonDo, AdvGlowButtonDont})
+    button->resize(std::max(ButtonWidth, button->sizeHint().width()), button->height());
   AdvGlowButtonDo->show();
   AdvGlowButtonDont->show();
 }

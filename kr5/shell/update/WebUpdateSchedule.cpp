@@ -32,8 +32,9 @@ void CheckWebUpdateEnable(const QDateTime& now) {
     return;
   const int answer = UiServices::Current().MessageBox(
       "Kestrion 5 can automatically check for updates when it starts.\n\nYou may control the number of days between "
-      "checks, and turn this feature on or off at any time via the Help menu.\n\nWhether automatic update checks are "
-      "on of off, you may check for updates whenever you wish via the Help menu. \n\nIt is recommended that you click "
+      "checks, and turn this feature on or off at any time via Utility > Check For Update.\n\nWhether automatic "
+      "update checks are on of off, you may check for updates whenever you wish via Utility > Check For Update. "
+      "\n\nIt is recommended that you click "
       "'Yes' below to turn this feature on now.\n\nWould you like to turn on automatic update checking?",
       "Kestrion 5", UiServices::mkConfirmation, UiServices::mbYes | UiServices::mbNo);
   if (answer == UiServices::mbYes) {

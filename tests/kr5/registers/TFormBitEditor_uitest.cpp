@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QWidget>
 
@@ -61,7 +62,10 @@ TEST(TFormBitEditor, ANewEditorShowsZeroInSixteenCellsWithBothButtonsReady) {
   EXPECT_EQ(e.redCells(), 0);
   // Header 14, bevel 2, gap 1, two rows of bits 71, plus 1.
   EXPECT_EQ(e.editor.Height, 89);
-  EXPECT_EQ(e.editor.AdvGroupBoxValue->x(), 46 + 6);
+  // The value group follows the address group (at least the usual 46
+  // pixels, more where its numbers need it) after a gap of 6.
+  EXPECT_GE(e.editor.AdvGroupBoxAddress->width(), 46);
+  EXPECT_EQ(e.editor.AdvGroupBoxValue->x(), e.editor.AdvGroupBoxAddress->width() + 6);
 }
 
 TEST(TFormBitEditor, ATypedValueAboveEightBitsIsCutTo255WithABeepAndNoHighlight) {
@@ -204,6 +208,40 @@ TEST(TFormBitEditor, TheAddressDisplayModesPlaceTheValueGroup) {
   EXPECT_EQ(none.editor.Height, 17 + 35 + 1);
 }
 
+// The largest value and address of each width show whole in their edits,
+// and the edits stay clear of their neighbours.
+TEST(TFormBitEditor, TheLargestNumbersShowWholeInTheirEdits) {
+  struct Case {
+    int dataBits;
+    int addressBits;
+    std::uint16_t value;
+    std::uint16_t address;
+  };
+  const auto shownWhole = [](const NumberEdit* edit) {
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    const int room = edit->width() - 2 * frame - 2 * 2 - 1;
+    EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), room) << edit->text().toStdString();
+  };
+  const auto rightOf = [](const QWidget* widget) { return widget->x() + widget->width(); };
+  for (const Case c : {Case{1, 1, 0xFFFF, 0xFFFF}, Case{0, 0, 0xFF, 0xFF}, Case{1, 0, 0xBDDB, 0xDB}}) {
+    SCOPED_TRACE(c.dataBits);
+    Editor e(c.dataBits);
+    e.editor.BeginUpdate();
+    e.editor.SetAddressBits(c.addressBits);
+    e.editor.EndUpdate();
+    e.editor.SetValue(c.value);
+    e.editor.SetAddress(c.address);
+    for (const NumberEdit* edit : {e.editor.AdvEditHexValue, e.editor.AdvEditDecimalValue, e.editor.AdvEditHexAddress,
+                                   e.editor.AdvEditDecimalAddress})
+      shownWhole(edit);
+    EXPECT_LT(rightOf(e.editor.AdvEditHexValue), e.editor.AdvGlowButtonRead->x());
+    EXPECT_LT(rightOf(e.editor.AdvEditDecimalValue), e.editor.AdvGlowButtonRead->x());
+    EXPECT_LE(rightOf(e.editor.AdvGlowButtonRead), e.editor.AdvGroupBoxValue->width());
+    EXPECT_LE(rightOf(e.editor.AdvEditDecimalAddress), e.editor.AdvGroupBoxAddress->width());
+    EXPECT_LE(rightOf(e.editor.AdvGroupBoxAddress), e.editor.AdvGroupBoxValue->x());
+  }
+}
+
 TEST(TFormBitEditor, SettersBetweenBeginAndEndUpdateLayOutOnlyAtTheEnd) {
   Editor e;
   const QRect before = e.editor.AdvGroupBoxValue->geometry();
@@ -215,8 +253,14 @@ TEST(TFormBitEditor, SettersBetweenBeginAndEndUpdateLayOutOnlyAtTheEnd) {
   e.editor.SetShowHeaders(false);
   EXPECT_EQ(e.editor.AdvGroupBoxValue->geometry(), before);
   e.editor.EndUpdate();
-  EXPECT_EQ(e.editor.AdvGroupBoxValue->geometry(), QRect(17 + 95 + 6, 69, 284, 35));
-  EXPECT_EQ(e.editor.Width, 95 + 6 + 284 + 1);
+  const QRect address = e.editor.AdvGroupBoxAddress->geometry();
+  EXPECT_EQ(address.topLeft(), QPoint(17, 69));
+  EXPECT_GE(address.width(), 95);
+  const QRect value = e.editor.AdvGroupBoxValue->geometry();
+  EXPECT_EQ(value.topLeft(), QPoint(17 + address.width() + 6, 69));
+  EXPECT_GE(value.width(), 284);
+  EXPECT_EQ(value.height(), 35);
+  EXPECT_EQ(e.editor.Width, address.width() + 6 + value.width() + 1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "tests/support/HardwareBench.h"
 #include "tests/support/RecordingUiServices.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -107,6 +109,23 @@ TEST_F(EEPROMEditor, OpeningReadsBothAndKeepsTheStartingContents) {
   EXPECT_EQ(start.readAll(), QByteArray(reinterpret_cast<const char*>(dutRom.data()), 256));
   EXPECT_TRUE(library.CallsOf("KrBoardWriteDUTEEPROM").empty());
   EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
+}
+
+// A field shows its whole text: the description a board carries, or one
+// the user types, widens its field and the window.
+TEST_F(EEPROMEditor, AFieldWidensToShowItsWholeText) {
+  open();
+  editor->show();
+  QLineEdit* const description = editor->AdvEditDescription;
+  for (const QString& text :
+       {QString("Emulated capture board"), QString("Emulated capture board, second generation")}) {
+    description->setText(text);
+    QApplication::processEvents();
+    const int frame = description->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, description);
+    EXPECT_LE(description->fontMetrics().horizontalAdvance(text), description->width() - 2 * frame - 2 * 2 - 1)
+        << text.toStdString();
+    EXPECT_LE(editor->AdvPanel->minimumSizeHint().width(), editor->width());
+  }
 }
 
 TEST_F(EEPROMEditor, AnEditedRevisionIsProgrammedAndReadBack) {

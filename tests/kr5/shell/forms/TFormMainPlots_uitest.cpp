@@ -117,6 +117,8 @@ TEST_F(MainWindowPlots, TheFirstPlotIsDockedListedAndTheDestination) {
   EXPECT_EQ(Data->DataLink->DataSource, ssADC);
   EXPECT_TRUE(w.Commands().action("Acquire")->isEnabled());
   EXPECT_TRUE(w.Commands().action("ContinuousAcquisition")->isEnabled());
+  // Averaging has nothing to average in a time-domain plot.
+  EXPECT_FALSE(w.Commands().action("FFTAverage")->isEnabled());
 }
 
 // What the capture panel asks of the window: the title names the chosen
@@ -443,6 +445,25 @@ TEST_F(MainWindowPlots, ImportFillsChannelOneOfTheFirstEmptyPlotOrOfANewOne) {
   EXPECT_EQ(Data->PlotList[1]->Plot->Channels[0]->RawData.Y.size(), 4096u);
   EXPECT_EQ(first.RawData.Y.size(), 4096u);
   EXPECT_TRUE(importing.boxes.empty());
+}
+
+// Cancelling the dialog leaves the plots as they were: a plot made for the
+// import goes again, an empty plot that was there stays.
+TEST_F(MainWindowPlots, AnImportCancelledLeavesNoPlotBehindThatWasMadeForIt) {
+  TFormMain& w = open(false);
+  kr::test::RecordingUiServices cancelling;
+  ASSERT_EQ(Data->PlotList.size(), 1u);
+  TPlotInfo* const first = Data->PlotList[0];
+  w.Commands().action("Import")->trigger();
+  ASSERT_EQ(Data->PlotList.size(), 1u);
+  EXPECT_EQ(Data->PlotList[0], first);
+
+  w.Commands().action("Acquire")->trigger();
+  ASSERT_TRUE(runUntil([&] { return !first->Plot->Channels[0]->RawData.Y.empty(); }));
+  w.Commands().action("Import")->trigger();
+  ASSERT_EQ(Data->PlotList.size(), 1u);
+  EXPECT_EQ(w.Plots().DockOf(first)->widget(), first->Plot);
+  EXPECT_EQ(w.aqDockingSite->findChildren<QDockWidget*>().size(), 1);
 }
 
 TEST_F(MainWindowPlots, WithTheDumpSwitchOnTheSourceBlockOverwritesItsFileEachAcquire) {

@@ -8,6 +8,7 @@
 #include "kr5/shell/TSLDataLink.h"
 #include "kr5/shell/forms/InterfaceStyles.h"
 #include "kr5/shell/forms/MainAcquisition.h"
+#include "kr5/shell/forms/TDockingSite.h"
 #include "kr5/shell/forms/TFormAbout.h"
 #include "kr5/shell/forms/TFormKeystrokeHelp.h"
 #include "kr5/shell/forms/TFormMessage.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -160,10 +162,24 @@ TEST_F(MainWindowTest, StartUpScansBehindTheSplashAndOpensTheWindowWithItsCaptio
 TEST_F(MainWindowTest, TheStartAsksOnceAboutUpdateChecksAndRunsADueCheckOnceTheWindowIsUp) {
   Data->Persistence->UpdateInterval = -1;
   ui.answer = kr::test::RecordingUiServices::mbNo;
-  open();
+  const TFormMain& w = open();
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_TRUE(ui.boxes[0].text.startsWith("Kestrion 5 can automatically check for updates when it starts."));
   EXPECT_EQ(Data->Persistence->UpdateInterval, 0);
+  // Every way the question points to ("via Menu > Entry") leads to an entry
+  // of the window's menu bar.
+  const QRegularExpression via("via ([^.>]+) > ([^.]+)\\.");
+  int ways = 0;
+  for (auto match = via.globalMatch(ui.boxes[0].text); match.hasNext(); ++ways) {
+    const QRegularExpressionMatch way = match.next();
+    QStringList entries;
+    for (const QToolButton* button : w.AdvToolBarMenu->findChildren<QToolButton*>())
+      if (button->menu() && button->text() == way.captured(1))
+        for (const QAction* entry : button->menu()->actions())
+          entries << entry->text();
+    EXPECT_TRUE(entries.contains(way.captured(2))) << way.captured(0).toStdString();
+  }
+  EXPECT_EQ(ways, 2);
   closeWindow();
 
   // A due check against a server without a control file: the main window
@@ -177,8 +193,8 @@ TEST_F(MainWindowTest, TheStartAsksOnceAboutUpdateChecksAndRunsADueCheckOnceTheW
   const int today = DayNumber(QDateTime::currentDateTime());
   Data->Persistence->UpdateInterval = 3;
   Data->Persistence->LastUpdate = today - 4;
-  TFormMain& w = open();
-  EXPECT_TRUE(w.isVisible());
+  const TFormMain& again = open();
+  EXPECT_TRUE(again.isVisible());
   TFormWebUpdate* update = nullptr;
   for (int pass = 0; pass < 500 && !(update && update->CurrentPhase() == TFormWebUpdate::Failed); ++pass) {
     QApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -188,7 +204,7 @@ TEST_F(MainWindowTest, TheStartAsksOnceAboutUpdateChecksAndRunsADueCheckOnceTheW
   }
   ASSERT_NE(update, nullptr);
   EXPECT_EQ(update->CurrentPhase(), TFormWebUpdate::Failed);
-  EXPECT_EQ(update->parentWidget(), &w);
+  EXPECT_EQ(update->parentWidget(), &again);
   EXPECT_EQ(Data->Persistence->LastUpdate, today) << "the next check is due an interval after today";
   update->AdvGlowButtonDont->click();
   EXPECT_EQ(Data->Persistence->UpdateInterval, 3);
@@ -768,6 +784,29 @@ TEST_F(MainWindowTest, TheAboutBoxShowsTheHardwareAndTheKeystrokeHelpOpensFromIt
   ShowKeystrokeHelp(false);
   EXPECT_FALSE(help.isVisible());
   FormKeystrokeHelp = nullptr;
+}
+
+// An open tool panel takes its room beside the plots from a wider window,
+// not from the plots, as far as the screen allows.
+TEST_F(MainWindowTest, OpeningAToolPanelWidensTheWindowSoThePlotsKeepTheirRoom) {
+  TFormMain& w = open();
+  const QRect area = w.screen()->availableGeometry();
+  w.move(area.topLeft() + QPoint(40, 40));
+  w.resize(w.minimumWidth(), 600);
+  QApplication::processEvents();
+  const int before = w.width();
+  w.AdvToolPanelTabControls->OpenPanel(w.AdvToolPanelSignalSource);
+  QApplication::processEvents();
+  const QWidget* centre = w.centralWidget();
+  const int needed = w.width() - centre->width() + centre->minimumSizeHint().width();
+  ASSERT_GT(needed, before) << "the panel needs room the window did not have";
+  const int border = w.frameGeometry().width() - w.width();
+  EXPECT_EQ(w.width(), std::min(needed, area.width() - border));
+  EXPECT_TRUE(area.contains(w.frameGeometry()));
+  if (w.width() == needed) {
+    const QWidget* site = w.aqDockingSite;
+    EXPECT_GE(site->width(), site->minimumSizeHint().width());
+  }
 }
 
 TEST_F(MainWindowTest, WindowsOpenFromTheTopOfTheScreenOpenInsideIt) {

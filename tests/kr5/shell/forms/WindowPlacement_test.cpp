@@ -47,4 +47,22 @@ TEST(WindowPlacement, AWindowOpensInsideTheAvailableArea) {
     EXPECT_EQ(KeepInside(c.wanted, area), c.expected) << c.what;
 }
 
+TEST(WindowPlacement, AWindowWidensWithinTheAvailableArea) {
+  const QRect area(0, 30, 1280, 994);
+  struct Case {
+    const char* what;
+    QRect frame;
+    int width;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {"room on the right", {40, 40, 840, 624}, 1100, {40, 40, 1100, 624}},
+      {"moved left to stay inside", {400, 40, 840, 624}, 1100, {180, 40, 1100, 624}},
+      {"no wider than the area", {40, 40, 840, 624}, 1500, {0, 40, 1280, 624}},
+      {"already wide enough", {40, 40, 840, 624}, 700, {40, 40, 840, 624}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WidenInside(c.frame, c.width, area), c.expected) << c.what;
+}
+
 } // namespace

@@ -103,14 +103,31 @@ const QByteArray kSetup = "#!/bin/sh\n";
 const QByteArray kSum = QCryptographicHash::hash(kSetup, QCryptographicHash::Sha256).toHex();
 
 TEST_F(WebUpdate, ANewerVersionIsOfferedDownloadedCheckedAndOfferedForInstallation) {
+  // Each question's buttons show their whole captions.
+  const auto captionsFit = [this] {
+    for (const QPushButton* button : {window->AdvGlowButtonDo, window->AdvGlowButtonDont}) {
+      EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+      EXPECT_LE(button->geometry().right(), window->width()) << button->text().toStdString();
+    }
+    // The interval's texts show whole beside the days.
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+      if (!label->isVisible() || label->wordWrap())
+        continue;
+      EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+      EXPECT_FALSE(label->geometry().intersects(window->AdvSpinEditInterval->geometry()))
+          << label->text().toStdString();
+    }
+  };
   offer("5.1.0.0", kSetup, kSum);
   window->StartCheck();
   settle(TFormWebUpdate::Checking);
   ASSERT_EQ(window->CurrentPhase(), TFormWebUpdate::Offered);
   EXPECT_EQ(window->Memo->toPlainText(), "Kestrion Version 5.1.0.0 is available.\n\nFaster spectra.");
+  captionsFit();
   window->AdvGlowButtonDo->click();
   settle(TFormWebUpdate::Downloading);
   ASSERT_EQ(window->CurrentPhase(), TFormWebUpdate::InstallOffer) << window->HTMLabelUpdate->text().toStdString();
+  captionsFit();
   EXPECT_EQ(kr::test::readFile(desktop.path() + "/KR5Setup.exe"), kSetup);
   EXPECT_TRUE(QFile::exists(desktop.path() + "/KRInstallHelp.html"));
   ui.startable = true;
