@@ -376,9 +376,6 @@ void TFormADCPanel::TimerChannelSelectTimer() {
     const int sizeIndex = std::max(AdvOfficeComboBoxAcquisitionSize->currentIndex(), 0);
     FormatAcquisitionSize(entry->Channel->MinTransferSize, entry->Channel->MaxTransferSize,
                           AdvOfficeComboBoxAcquisitionSize);
-    if (AdvOfficeComboBoxAcquisitionSize->currentIndex() >= 0) {
-      emit session_.bufferSizeChanged(AdvOfficeComboBoxAcquisitionSize->currentData().toLongLong());
-    }
     emit session_.hardwareChanged();
     if (data_.Source)
       data_.Source->AcquiredChannels = entry->Channel->AcquiredChannels;
@@ -426,10 +423,8 @@ void TFormADCPanel::UpdateHardwareIfContinuousCaptureMode() {
 
 void TFormADCPanel::AcquisitionSizeChange() {
   const TMethodLog log(Logger, "AcquisitionSizeChange");
-  if (AdvOfficeComboBoxAcquisitionSize->currentIndex() >= 0) {
-    emit session_.bufferSizeChanged(AdvOfficeComboBoxAcquisitionSize->currentData().toLongLong());
+  if (AdvOfficeComboBoxAcquisitionSize->currentIndex() >= 0)
     UpdateHardwareIfContinuousCaptureMode();
-  }
   emit session_.activePlotClearRequested();
 }
 

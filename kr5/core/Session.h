@@ -55,12 +55,9 @@ signals:
   // The user's sampling-rate override was switched, or its rate changed.
   void samplingRateOverrideChanged();
   void overriddenSamplingRateChanged();
-  // The signal source's buffer size changed, samples.
-  void bufferSizeChanged(std::int64_t samples);
-  // Plots: made, gone, and the one that became active.
+  // Plots: made and gone.
   void plotCreated(TPlotInfo* plot);
   void plotDestroyed(TPlotInfo* plot);
-  void activePlotChanged(TPlotInfo* plot);
   // A plot's or channel's file command chose a folder: the data module's
   // channel, plot or image folder follows it.
   void channelFolderChosen(const QString& folder);

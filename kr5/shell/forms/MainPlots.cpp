@@ -116,7 +116,6 @@ TPlotInfo* MainPlots::CreateNewPlot(int plotDataType, const QString& plotFile) {
   }
   emit listChanged(true);
   emit session_.plotCreated(info);
-  emit session_.activePlotChanged(info);
   return info;
 }
 
@@ -195,7 +194,6 @@ void MainPlots::MakeActivePlotRoutingTarget(bool deselectOthers) {
 void MainPlots::ActivateDock(QDockWidget* dock) {
   active_ = dock;
   MakeActivePlotRoutingTarget(true);
-  emit session_.activePlotChanged(GetActivePlot());
 }
 
 void MainPlots::ClearAll() {
