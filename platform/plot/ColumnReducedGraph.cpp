@@ -11,8 +11,10 @@ namespace kr {
 
 ColumnReducedGraph::ColumnReducedGraph(QCPAxis* keyAxis, QCPAxis* valueAxis)
     : QCPGraph(keyAxis, valueAxis), reduction_(this, [this] {
-        if (mParentPlot != nullptr)
+        // A draw that already found it needs no second one.
+        if (drewStale_ && mParentPlot != nullptr)
           mParentPlot->replot(QCustomPlot::rpQueuedReplot);
+        drewStale_ = false;
       }) {}
 
 void ColumnReducedGraph::Share(std::shared_ptr<const std::vector<double>> x,
@@ -21,6 +23,9 @@ void ColumnReducedGraph::Share(std::shared_ptr<const std::vector<double>> x,
   x_ = std::move(x);
   y_ = std::move(y);
   ++shares_;
+  // Reduced from now on, so that the draw the new points bring finds their
+  // reduction ready more often than not.
+  requestReduction();
 }
 
 void ColumnReducedGraph::Unshare() {
@@ -108,20 +113,32 @@ ReductionView ColumnReducedGraph::currentView() const {
           static_cast<int>(keyAxis->scaleType())};
 }
 
-void ColumnReducedGraph::getScreenLineData(QVector<QCPGraphData>* lineData) {
+bool ColumnReducedGraph::reduced() const {
   const auto [from, count] = joinedShared();
-  if (count == 0 || drawnAsTheyAre(count, SharedX()[from], SharedX()[from + count - 1])) {
+  return count > 0 && !drawnAsTheyAre(count, SharedX()[from], SharedX()[from + count - 1]);
+}
+
+void ColumnReducedGraph::requestReduction() {
+  if (mKeyAxis.isNull() || !reduced())
+    return;
+  const auto [from, count] = joinedShared();
+  reduction_.Request(currentView(),
+                     {x_, y_, from, count, ColumnEdges::Of(*mKeyAxis, SharedX()[from], SharedX()[from + count - 1])});
+}
+
+void ColumnReducedGraph::getScreenLineData(QVector<QCPGraphData>* lineData) {
+  if (!reduced()) {
     getSharedLineData(lineData);
     return;
   }
-  const ReductionView view = currentView();
-  if (const QVector<QCPGraphData>* ready = reduction_.Ready(view)) {
+  if (const QVector<QCPGraphData>* ready = reduction_.Ready(currentView())) {
     *lineData = *ready;
+    drewStale_ = false;
     return;
   }
-  reduction_.Request(view,
-                     {x_, y_, from, count, ColumnEdges::Of(*mKeyAxis, SharedX()[from], SharedX()[from + count - 1])});
+  requestReduction();
   *lineData = reduction_.Latest();
+  drewStale_ = true;
 }
 
 // The component's own drawing of a plain line (no fill, scatters or

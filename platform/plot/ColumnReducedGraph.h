@@ -55,6 +55,10 @@ protected:
 private:
   // The range of shared points a draw joins: first index and count.
   std::pair<std::size_t, std::size_t> joinedShared() const;
+  // Whether the shared points a draw joins are too many to draw as they are.
+  bool reduced() const;
+  // Asks the worker for the reduction of the view shown, when it needs one.
+  void requestReduction();
   // What getSharedLineData gives, with a reduction taken from the worker.
   void getScreenLineData(QVector<QCPGraphData>* lineData);
   ReductionView currentView() const;
@@ -68,6 +72,9 @@ private:
   // Counts the changes of the shared arrays, so a reduction made for arrays
   // gone never passes for one of those that came after them.
   std::uint64_t shares_ = 0;
+  // The last draw showed a reduction made for another view: the one asked
+  // for is drawn when it arrives.
+  bool drewStale_ = false;
   BackgroundReduction reduction_;
 };
 
