@@ -7,6 +7,9 @@
 //   ui_late_ms     the worst lateness of a 1 ms timer on the user-interface
 //                  thread over the whole run, first block included: how long
 //                  the window failed to answer
+//   replots        the plot window's replots over the run
+//   replot_cpu_ms  the user-interface thread's CPU time a replot takes, on
+//                  average, and replot_cpu_max_ms the most one took
 //   peak_rss_mb    the process's largest resident memory, sampled every 50 ms
 //                  on a thread of its own from the first block to the end
 //   peak_over_idle_mb  the same, above the idle figure
@@ -41,6 +44,8 @@
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
+#include <qcustomplot.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -50,6 +55,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -135,6 +141,45 @@ private:
   std::thread sampler_;
 };
 
+// The user-interface thread's CPU time in each replot of a window's plots.
+class ReplotCost {
+public:
+  explicit ReplotCost(QWidget& window) {
+    for (QCustomPlot* plot : window.findChildren<QCustomPlot*>()) {
+      connections_.push_back(QObject::connect(plot, &QCustomPlot::beforeReplot, [this] { start_ = threadMs(); }));
+      connections_.push_back(QObject::connect(plot, &QCustomPlot::afterReplot, [this] {
+        const double spent = threadMs() - start_;
+        ++count_;
+        total_ += spent;
+        most_ = std::max(most_, spent);
+      }));
+    }
+  }
+  ~ReplotCost() {
+    for (const QMetaObject::Connection& connection : connections_)
+      QObject::disconnect(connection);
+  }
+  ReplotCost(const ReplotCost&) = delete;
+  ReplotCost& operator=(const ReplotCost&) = delete;
+
+  long count() const { return count_; }
+  double meanMs() const { return count_ > 0 ? total_ / static_cast<double>(count_) : 0.0; }
+  double mostMs() const { return most_; }
+
+private:
+  static double threadMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+  }
+
+  std::vector<QMetaObject::Connection> connections_;
+  double start_ = 0.0;
+  double total_ = 0.0;
+  double most_ = 0.0;
+  long count_ = 0;
+};
+
 // Runs the user-interface thread's own message loop for a while.
 void runEventLoop(std::chrono::milliseconds period) {
   QEventLoop loop;
@@ -145,6 +190,10 @@ void runEventLoop(std::chrono::milliseconds period) {
 void BM_ContinuousFFT(benchmark::State& state) {
   const long samples = state.range(0);
   TFormMain& window = *Data->MainForm;
+  if (Data->PlotList.empty()) {
+    state.SkipWithError("the program made no plot window");
+    return;
+  }
   if (!selectSize(*Data->ADCPanel, samples)) {
     state.SkipWithError("the simulated board offers no capture of this size");
     return;
@@ -173,6 +222,7 @@ void BM_ContinuousFFT(benchmark::State& state) {
       runEventLoop(std::chrono::milliseconds(1));
     const auto start = Clock::now();
     PeakMemory peak;
+    ReplotCost replots(*Data->PlotList[0]->Plot);
     lastTick = start;
     late = 0.0;
     tick.start();
@@ -189,6 +239,9 @@ void BM_ContinuousFFT(benchmark::State& state) {
     }
     state.counters["blocks_per_s"] = static_cast<double>(blocks) / seconds;
     state.counters["ui_late_ms"] = late;
+    state.counters["replots"] = static_cast<double>(replots.count());
+    state.counters["replot_cpu_ms"] = replots.meanMs();
+    state.counters["replot_cpu_max_ms"] = replots.mostMs();
     state.counters["peak_rss_mb"] = peakMegabytes;
     state.counters["peak_over_idle_mb"] = peakMegabytes - idleMegabytes;
   }

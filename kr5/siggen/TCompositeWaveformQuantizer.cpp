@@ -83,7 +83,7 @@ void TCompositeWaveformQuantizer::updateSlice(std::size_t first, std::size_t n) 
   double* __restrict sum = composite_.data() + first;
   std::fill(sum, sum + n, 0.0);
   for (auto& g : generators_) {
-    const std::size_t have = static_cast<std::size_t>(g->bufferSize());
+    const std::size_t have = static_cast<std::size_t>(g->samplesHeld());
     if (have <= first)
       continue;
     const double* __restrict samples = g->buffer() + first;

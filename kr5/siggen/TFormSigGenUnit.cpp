@@ -411,12 +411,11 @@ bool TFormSigGenUnit::Start() {
                                       info_.SamplingRate, GetFrequency(), settings_.Phase, settings_.Amplitude);
     generator_->setNoiseParameters(settings_.NoiseEnabled, settings_.ThermalNoiseSNR, settings_.PhaseNoiseSNR,
                                    settings_.PhaseNoiseBandwidth);
+    // A generator switched off holds no block.
     if (GetEnabledState()) {
       if (settings_.WaveformType == SinXIndex)
         applySinX();
       dumpBlock();
-    } else {
-      std::fill_n(generator_->buffer(), generator_->bufferSize(), 0.0);
     }
   } catch (const Exception& e) {
     UiServices::Current().MessageBox(e.Message(), "", UiServices::mkInformation, UiServices::mbOK);
@@ -439,7 +438,7 @@ void TFormSigGenUnit::dumpBlock() const {
   // directory is.
   if (!DumpNumericData || folder.isEmpty())
     return;
-  DumpRealArray(generator_->buffer(), generator_->bufferSize(),
+  DumpRealArray(generator_->buffer(), generator_->samplesHeld(),
                 MakeTimeStampedFileName(folder + QString::asprintf("SignalGenerator_%d_Cooked_Data.txt", Number),
                                         QStringLiteral("_"), true, true),
                 false);
@@ -448,7 +447,7 @@ void TFormSigGenUnit::dumpBlock() const {
 // Works on the generator's own block, whatever the panel's buffer size says,
 // so a short block is never read past its end.
 void TFormSigGenUnit::applySinX() {
-  const int n = generator_->bufferSize();
+  const int n = generator_->samplesHeld();
   double* x = generator_->buffer();
   const std::vector<double> in(x, x + n);
   for (int i = 0; i < n; ++i)

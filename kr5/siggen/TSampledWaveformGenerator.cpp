@@ -34,7 +34,7 @@ constexpr std::size_t kThreadedSize = std::size_t{1} << 17;
 // part's number, so parts draw independent noise and a seed still gives the
 // same block.
 TSampledWaveformGenerator::TSampledWaveformGenerator(int bufferSize, std::uint32_t seed)
-    : buffer_(static_cast<std::size_t>(std::max(bufferSize, 0)), 0.0) {
+    : size_(std::max(bufferSize, 0)) {
   noise_.reserve(kParts);
   for (int part = 0; part < kParts; ++part)
     noise_.emplace_back((std::uint64_t{seed} << 8) | static_cast<std::uint64_t>(part));
@@ -67,7 +67,8 @@ void TSampledWaveformGenerator::setNoiseParameters(bool noiseEnabled, double the
 }
 
 void TSampledWaveformGenerator::setBufferSize(int n) {
-  buffer_.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0);
+  size_ = std::max(n, 0);
+  buffer_.assign(enabled_ ? static_cast<std::size_t>(size_) : 0, 0.0);
   updateWaveform();
 }
 
@@ -80,9 +81,13 @@ double TSampledWaveformGenerator::coherentFrequency(double frequency, double sam
 
 void TSampledWaveformGenerator::updateWaveform() {
   if (!enabled_) {
-    std::fill(buffer_.begin(), buffer_.end(), 0.0);
+    // Swapped with an empty array: clear() would keep the memory.
+    std::vector<double>().swap(buffer_);
     return;
   }
+  // Made when the generator is switched on; a block it holds already stays
+  // until the new one is made over it.
+  buffer_.resize(static_cast<std::size_t>(size_));
   // Every shape divides by the rate: a rate that is not positive would fill
   // the block with NaN instead of samples.
   if (!(samplingRate_ > 0.0) || !std::isfinite(samplingRate_))

@@ -39,7 +39,12 @@ public:
   static double coherentFrequency(double frequency, double samplingRate, double bufferSize);
   void updateWaveform();
 
-  int bufferSize() const { return static_cast<int>(buffer_.size()); }
+  // The block's length; the samples are held only while the generator is
+  // on. One that is off adds nothing and holds none (buffer() is null): a
+  // bank of eight such blocks of a million samples would hold 64 MB for
+  // nothing.
+  int bufferSize() const { return size_; }
+  int samplesHeld() const { return static_cast<int>(buffer_.size()); }
   double* buffer() { return buffer_.data(); }
   const double* buffer() const { return buffer_.data(); }
 
@@ -71,6 +76,7 @@ private:
   double thermalSNR_ = 100.0;
   double phaseSNR_ = 100.0;
   double phaseNoiseBandwidth_ = 0.02;
+  int size_;
   std::vector<double> buffer_;
   int waveformType_ = wtDC;
   std::vector<NormalSource> noise_;

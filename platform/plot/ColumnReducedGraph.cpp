@@ -1,5 +1,6 @@
 #include "platform/plot/ColumnReducedGraph.h"
 
+#include "platform/plot/ColumnEdges.h"
 #include "platform/plot/ColumnReduction.h"
 
 #include <algorithm>
@@ -8,16 +9,29 @@
 
 namespace kr {
 
+ColumnReducedGraph::ColumnReducedGraph(QCPAxis* keyAxis, QCPAxis* valueAxis)
+    : QCPGraph(keyAxis, valueAxis), reduction_(this, [this] {
+        // A draw that already found it needs no second one.
+        if (drewStale_ && mParentPlot != nullptr)
+          mParentPlot->replot(QCustomPlot::rpQueuedReplot);
+        drewStale_ = false;
+      }) {}
+
 void ColumnReducedGraph::Share(std::shared_ptr<const std::vector<double>> x,
                                std::shared_ptr<const std::vector<double>> y) {
   mDataContainer->clear();
   x_ = std::move(x);
   y_ = std::move(y);
+  ++shares_;
+  // Reduced from now on, so that the draw the new points bring finds their
+  // reduction ready more often than not.
+  requestReduction();
 }
 
 void ColumnReducedGraph::Unshare() {
   x_.reset();
   y_.reset();
+  ++shares_;
 }
 
 std::size_t ColumnReducedGraph::sharedCount() const { return x_ && y_ ? std::min(x_->size(), y_->size()) : 0; }
@@ -37,15 +51,6 @@ bool ColumnReducedGraph::drawnAsTheyAre(std::size_t count, double firstKey, doub
   return !mAdaptiveSampling || static_cast<double>(count) < 2.0 * pixelSpan + 2.0;
 }
 
-std::function<double(double)> ColumnReducedGraph::columnEnd() const {
-  // The edge of a column in the direction of rising X, whether the axis
-  // runs forwards or backwards.
-  return [keyAxis = mKeyAxis.data()](double key) {
-    const double column = std::floor(keyAxis->coordToPixel(key));
-    return std::max(keyAxis->pixelToCoord(column), keyAxis->pixelToCoord(column + 1.0));
-  };
-}
-
 void ColumnReducedGraph::getOptimizedLineData(QVector<QCPGraphData>* lineData,
                                               const QCPGraphDataContainer::const_iterator& begin,
                                               const QCPGraphDataContainer::const_iterator& end) const {
@@ -60,14 +65,14 @@ void ColumnReducedGraph::getOptimizedLineData(QVector<QCPGraphData>* lineData,
     std::copy(begin, end, lineData->begin());
     return;
   }
-  ReduceToColumns(std::span<const QCPGraphData>(&*begin, count), columnEnd(), *lineData);
+  const ColumnEdges edges = ColumnEdges::Of(*mKeyAxis, begin->key, (end - 1)->key);
+  ReduceToColumns(
+      std::span<const QCPGraphData>(&*begin, count), [&edges](double key) { return edges.End(key); }, *lineData);
 }
 
-void ColumnReducedGraph::getSharedLineData(QVector<QCPGraphData>* lineData) const {
-  lineData->clear();
+std::pair<std::size_t, std::size_t> ColumnReducedGraph::joinedShared() const {
   const QCPAxis* keyAxis = mKeyAxis.data();
   const std::span<const double> x = SharedX();
-  const std::span<const double> y = SharedY();
   // One point beyond each side, so the line runs on to the edges, as the
   // component takes them.
   auto first = std::lower_bound(x.begin(), x.end(), keyAxis->range().lower);
@@ -76,17 +81,64 @@ void ColumnReducedGraph::getSharedLineData(QVector<QCPGraphData>* lineData) cons
   auto last = std::upper_bound(first, x.end(), keyAxis->range().upper);
   if (last != x.end())
     ++last;
-  if (first == last)
+  return {static_cast<std::size_t>(first - x.begin()), static_cast<std::size_t>(last - first)};
+}
+
+void ColumnReducedGraph::getSharedLineData(QVector<QCPGraphData>* lineData) const {
+  lineData->clear();
+  const auto [from, count] = joinedShared();
+  if (count == 0)
     return;
-  const auto from = static_cast<std::size_t>(first - x.begin());
-  const auto count = static_cast<std::size_t>(last - first);
-  if (drawnAsTheyAre(count, *first, *(last - 1))) {
+  const std::span<const double> x = SharedX().subspan(from, count);
+  const std::span<const double> y = SharedY().subspan(from, count);
+  if (drawnAsTheyAre(count, x.front(), x.back())) {
     lineData->resize(static_cast<qsizetype>(count));
     for (std::size_t i = 0; i < count; ++i)
-      (*lineData)[static_cast<qsizetype>(i)] = {x[from + i], y[from + i]};
+      (*lineData)[static_cast<qsizetype>(i)] = {x[i], y[i]};
     return;
   }
-  ReduceToColumns(x.subspan(from, count), y.subspan(from, count), columnEnd(), *lineData);
+  const ColumnEdges edges = ColumnEdges::Of(*mKeyAxis, x.front(), x.back());
+  ReduceToColumns(
+      x, y, [&edges](double key) { return edges.End(key); }, *lineData);
+}
+
+ReductionView ColumnReducedGraph::currentView() const {
+  const QCPAxis* keyAxis = mKeyAxis.data();
+  const QCPRange range = keyAxis->range();
+  return {shares_,
+          range.lower,
+          range.upper,
+          keyAxis->coordToPixel(range.lower),
+          keyAxis->coordToPixel(range.upper),
+          static_cast<int>(keyAxis->scaleType())};
+}
+
+bool ColumnReducedGraph::reduced() const {
+  const auto [from, count] = joinedShared();
+  return count > 0 && !drawnAsTheyAre(count, SharedX()[from], SharedX()[from + count - 1]);
+}
+
+void ColumnReducedGraph::requestReduction() {
+  if (mKeyAxis.isNull() || !reduced())
+    return;
+  const auto [from, count] = joinedShared();
+  reduction_.Request(currentView(),
+                     {x_, y_, from, count, ColumnEdges::Of(*mKeyAxis, SharedX()[from], SharedX()[from + count - 1])});
+}
+
+void ColumnReducedGraph::getScreenLineData(QVector<QCPGraphData>* lineData) {
+  if (!reduced()) {
+    getSharedLineData(lineData);
+    return;
+  }
+  if (const QVector<QCPGraphData>* ready = reduction_.Ready(currentView())) {
+    *lineData = *ready;
+    drewStale_ = false;
+    return;
+  }
+  requestReduction();
+  *lineData = reduction_.Latest();
+  drewStale_ = true;
 }
 
 // The component's own drawing of a plain line (no fill, scatters or
@@ -100,7 +152,11 @@ void ColumnReducedGraph::draw(QCPPainter* painter) {
   if (keyAxis == nullptr || mValueAxis.isNull() || keyAxis->range().size() <= 0 || mLineStyle == lsNone)
     return;
   QVector<QCPGraphData> lineData;
-  getSharedLineData(&lineData);
+  // A picture for a file or a printer shows this view's points at once.
+  if (painter->modes().testFlag(QCPPainter::pmNoCaching))
+    getSharedLineData(&lineData);
+  else
+    getScreenLineData(&lineData);
   if (lineData.isEmpty())
     return;
   // Pixels ascending along the key axis, as the component orders them.

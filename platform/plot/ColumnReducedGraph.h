@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/plot/BackgroundReduction.h"
+
 #include <qcustomplot.h>
 
 #include <cstddef>
-#include <functional>
+#include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace kr {
@@ -21,9 +24,14 @@ namespace kr {
 // Shared points are drawn as a line with the graph's pen; the component's
 // functions that read the graph's own data (selection, rescaling to the
 // data, the legend) see none, and the plot uses none of them.
+//
+// On screen, shared points too many to draw as they are are reduced on a
+// worker thread: a draw shows the view's reduced trace once it is there and,
+// until then, the one reduced last, and the graph draws again when the new
+// one arrives. A picture for a file or a printer is reduced as it is drawn.
 class ColumnReducedGraph : public QCPGraph {
 public:
-  ColumnReducedGraph(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) {}
+  ColumnReducedGraph(QCPAxis* keyAxis, QCPAxis* valueAxis);
 
   // Draws x and y from now on (equal length, X ascending; the shorter one
   // counts otherwise) instead of the graph's own data, which is left empty.
@@ -45,14 +53,29 @@ protected:
   void getSharedLineData(QVector<QCPGraphData>* lineData) const;
 
 private:
+  // The range of shared points a draw joins: first index and count.
+  std::pair<std::size_t, std::size_t> joinedShared() const;
+  // Whether the shared points a draw joins are too many to draw as they are.
+  bool reduced() const;
+  // Asks the worker for the reduction of the view shown, when it needs one.
+  void requestReduction();
+  // What getSharedLineData gives, with a reduction taken from the worker.
+  void getScreenLineData(QVector<QCPGraphData>* lineData);
+  ReductionView currentView() const;
   std::size_t sharedCount() const;
   // Whether count points from firstKey to lastKey are few enough for their
   // pixel columns to be drawn as they are.
   bool drawnAsTheyAre(std::size_t count, double firstKey, double lastKey) const;
-  std::function<double(double)> columnEnd() const;
 
   std::shared_ptr<const std::vector<double>> x_;
   std::shared_ptr<const std::vector<double>> y_;
+  // Counts the changes of the shared arrays, so a reduction made for arrays
+  // gone never passes for one of those that came after them.
+  std::uint64_t shares_ = 0;
+  // The last draw showed a reduction made for another view: the one asked
+  // for is drawn when it arrives.
+  bool drewStale_ = false;
+  BackgroundReduction reduction_;
 };
 
 } // namespace kr

@@ -1,6 +1,6 @@
 #include "kr5/shell/update/UpdateTransfer.h"
 
-#include <curl/curl.h>
+#include "kr5/shell/update/CurlLibrary.h"
 
 #include <QStringList>
 
@@ -85,8 +85,8 @@ QByteArray UpdateTransfer::fetch(QString& error, Failure* failure) const {
 bool UpdateTransfer::fetchInto(const Sink& sink, QString& error, Failure* failure) const {
   if (failure)
     *failure = Failure::Other;
-  static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  CURL* curl = initialised ? curl_easy_init() : nullptr;
+  const CurlLibrary* library = CurlLibrary::Get();
+  CURL* curl = library ? library->easyInit() : nullptr;
   if (!curl) {
     error = "The transfer library could not be started.";
     return false;
@@ -95,35 +95,35 @@ bool UpdateTransfer::fetchInto(const Sink& sink, QString& error, Failure* failur
   const QByteArray address = url.toUtf8(), user = userID.toUtf8(), secret = password.toUtf8();
   const QByteArray allowed = protocols.toLatin1(), redirects = redirectProtocols(protocols);
   char message[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(curl, CURLOPT_URL, address.constData());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, allowed.constData());
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, redirects.constData());
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(stallSeconds));
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stallSeconds));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(totalSeconds));
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "TWebUpdate");
+  library->easySetopt(curl, CURLOPT_URL, address.constData());
+  library->easySetopt(curl, CURLOPT_PROTOCOLS_STR, allowed.constData());
+  library->easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, redirects.constData());
+  library->easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  library->easySetopt(curl, CURLOPT_MAXREDIRS, 5L);
+  library->easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  library->easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  library->easySetopt(curl, CURLOPT_FAILONERROR, 1L);
+  library->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+  library->easySetopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(stallSeconds));
+  library->easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  library->easySetopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stallSeconds));
+  library->easySetopt(curl, CURLOPT_TIMEOUT, static_cast<long>(totalSeconds));
+  library->easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+  library->easySetopt(curl, CURLOPT_USERAGENT, "TWebUpdate");
   if (!user.isEmpty()) {
-    curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, secret.constData());
+    library->easySetopt(curl, CURLOPT_USERNAME, user.constData());
+    library->easySetopt(curl, CURLOPT_PASSWORD, secret.constData());
   }
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &receiving);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
-  const CURLcode result = curl_easy_perform(curl);
+  library->easySetopt(curl, CURLOPT_WRITEFUNCTION, receive);
+  library->easySetopt(curl, CURLOPT_WRITEDATA, &receiving);
+  library->easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+  library->easySetopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+  library->easySetopt(curl, CURLOPT_XFERINFODATA, this);
+  library->easySetopt(curl, CURLOPT_ERRORBUFFER, message);
+  const CURLcode result = library->easyPerform(curl);
   long responseCode = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &responseCode);
-  curl_easy_cleanup(curl);
+  library->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &responseCode);
+  library->easyCleanup(curl);
   Failure kind = result == CURLE_OK ? Failure::None : failureOf(result, responseCode);
   if (receiving.tooLarge)
     kind = Failure::TooLarge;
@@ -131,7 +131,7 @@ bool UpdateTransfer::fetchInto(const Sink& sink, QString& error, Failure* failur
     *failure = kind;
   if (result == CURLE_OK)
     return true;
-  error = message[0] ? QString::fromUtf8(message) : QString::fromUtf8(curl_easy_strerror(result));
+  error = message[0] ? QString::fromUtf8(message) : QString::fromUtf8(library->easyStrerror(result));
   if (kind == Failure::TooLarge)
     error =
         QString("The update server sent more than %1 bytes for %2; the transfer was stopped.").arg(maxBytes).arg(url);

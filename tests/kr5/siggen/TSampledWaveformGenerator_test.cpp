@@ -102,12 +102,28 @@ TEST(TSampledWaveformGenerator, SawtoothsRunOncePerPeriodFromZero) {
   }
 }
 
+// Switched off, with noise or without, a generator is silent: it holds no
+// samples at all (its bank adds none), keeps the length set while it is off,
+// and switched on again makes a whole block of that length.
 TEST(TSampledWaveformGenerator, DisabledWithNoiseIsSilent) {
-  TSampledWaveformGenerator g(64, 1);
-  g.setNoiseParameters(true, 10.0, 10.0, 0.02);
-  g.setWaveformParameters(false, TSampledWaveformGenerator::wtSine, Fs, 1e6, 0.0, 0.0);
-  for (int n = 0; n < 64; ++n)
-    EXPECT_EQ(g.buffer()[n], 0.0);
+  for (const bool wasOn : {false, true}) {
+    SCOPED_TRACE(wasOn ? "switched off after a block" : "never on");
+    TSampledWaveformGenerator g(64, 1);
+    g.setNoiseParameters(true, 10.0, 10.0, 0.02);
+    if (wasOn)
+      g.setWaveformParameters(true, TSampledWaveformGenerator::wtSine, Fs, 1e6, 0.0, 0.0);
+    g.setWaveformParameters(false, TSampledWaveformGenerator::wtSine, Fs, 1e6, 0.0, 0.0);
+    EXPECT_EQ(g.samplesHeld(), 0);
+    EXPECT_EQ(g.buffer(), nullptr);
+    EXPECT_EQ(g.bufferSize(), 64);
+    g.setBufferSize(128);
+    EXPECT_EQ(g.samplesHeld(), 0);
+    g.setNoiseParameters(false, 10.0, 10.0, 0.02);
+    g.setWaveformParameters(true, TSampledWaveformGenerator::wtDC, Fs, 1e6, 0.0, -1.0);
+    ASSERT_EQ(g.samplesHeld(), 128);
+    for (int n = 0; n < 128; ++n)
+      EXPECT_DOUBLE_EQ(g.buffer()[n], L) << n;
+  }
 }
 
 TEST(TSampledWaveformGenerator, ThermalNoiseHasTheDeviationOfItsSNR) {

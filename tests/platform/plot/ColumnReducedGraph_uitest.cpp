@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -132,6 +135,68 @@ TEST_F(ColumnReducedGraphZoom, AGapStaysAtEveryZoomAndZoomingInShowsEveryPoint) 
         EXPECT_EQ(drawn.size(), visible);
       }
     }
+}
+
+// The lines a graph hands to the painter, on screen and in a picture for a
+// file, which is reduced as it is drawn.
+class RecordingGraph : public ColumnReducedGraph {
+public:
+  using ColumnReducedGraph::ColumnReducedGraph;
+  mutable QVector<QPointF> screen, picture;
+
+protected:
+  void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override {
+    (painter->modes().testFlag(QCPPainter::pmNoCaching) ? picture : screen) = lines;
+    ColumnReducedGraph::drawLinePlot(painter, lines);
+  }
+};
+
+// On screen a long trace is reduced on the worker and swapped in when it is
+// ready: block after block and zoom after zoom, the screen comes to draw the
+// very lines a picture of the same view draws, and never a reduction made for
+// an earlier block or zoom once it has settled.
+TEST(ColumnReducedGraphWorker, TheScreenSettlesOnTheLinesOfTheViewShown) {
+  QCustomPlot plot;
+  plot.resize(640, 480);
+  auto* graph = new RecordingGraph(plot.xAxis, plot.yAxis);
+  plot.replot();
+  struct Step {
+    const char* what;
+    double lower, upper;
+    bool newBlock;
+  };
+  const Step steps[] = {
+      {"first block", 0, kPoints - 1.0, true},     {"second block", 0, kPoints - 1.0, true},
+      {"zoom to a half", 0, kPoints / 2.0, false}, {"third block, zoomed", 0, kPoints / 2.0, true},
+      {"zoom to a tenth", 1000, 105'000, false},   {"zoom out, fourth block", 0, kPoints - 1.0, true},
+  };
+  auto x = std::make_shared<std::vector<double>>(kPoints);
+  for (std::size_t i = 0; i < kPoints; ++i)
+    (*x)[i] = static_cast<double>(i);
+  double phase = 0.0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.newBlock) {
+      phase += 0.7;
+      auto y = std::make_shared<std::vector<double>>(kPoints);
+      for (std::size_t i = 0; i < kPoints; ++i)
+        (*y)[i] = std::sin(static_cast<double>(i) * 0.0007 + phase) + 0.001 * static_cast<double>(i % 17);
+      graph->Share(x, std::move(y));
+    }
+    plot.xAxis->setRange(step.lower, step.upper);
+    plot.replot(QCustomPlot::rpImmediateRefresh);
+    QImage image(plot.size(), QImage::Format_RGB32);
+    {
+      QCPPainter painter(&image);
+      plot.toPainter(&painter, plot.width(), plot.height());
+    }
+    ASSERT_FALSE(graph->picture.isEmpty());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (graph->screen != graph->picture && std::chrono::steady_clock::now() < deadline)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(graph->screen == graph->picture)
+        << graph->screen.size() << " points on screen, " << graph->picture.size() << " in the picture";
+  }
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <future>
 #include <netinet/in.h>
 #include <poll.h>
@@ -118,6 +121,31 @@ private:
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
+
+// Whether the transfer library is in this process.
+bool curlLoaded() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find("libcurl") != std::string::npos)
+      return true;
+  return false;
+}
+
+// The transfer library and all it draws in come with the first transfer, not
+// with the program: a run that makes none keeps their memory. Declared first,
+// so no other transfer of this program has loaded it yet.
+TEST(UpdateTransfer, TheFirstTransferLoadsTheTransferLibrary) {
+  EXPECT_FALSE(curlLoaded());
+  QTemporaryDir folder;
+  const QString name = folder.filePath("control.inf");
+  std::ofstream(name.toStdString()) << "[Update]";
+  UpdateTransfer transfer;
+  transfer.url = "file://" + name;
+  QString error;
+  EXPECT_EQ(transfer.fetch(error), QByteArray("[Update]")) << error.toStdString();
+  EXPECT_TRUE(curlLoaded());
+}
 
 struct Outcome {
   QByteArray body;

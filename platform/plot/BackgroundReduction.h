@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/plot/ColumnEdges.h"
+
+#include <qcustomplot.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kr {
+
+// What a reduced trace was made for: the arrays a graph shared (counted by
+// the graph on every change), its visible key range and where that range
+// lies in pixels, and the axis' scale.
+struct ReductionView {
+  std::uint64_t shares = 0;
+  double lower = 0.0;
+  double upper = 0.0;
+  double lowerPixel = 0.0;
+  double upperPixel = 0.0;
+  int scale = 0;
+  bool operator==(const ReductionView&) const = default;
+};
+
+// The points of a shared trace that a draw joins, to be reduced to pixel
+// columns: the arrays, held while the reduction reads them, and the part of
+// them the view shows.
+struct ReductionInput {
+  std::shared_ptr<const std::vector<double>> x;
+  std::shared_ptr<const std::vector<double>> y;
+  std::size_t from = 0;
+  std::size_t count = 0;
+  ColumnEdges edges;
+};
+
+// Reduces a graph's long shared trace to pixel columns on one worker thread
+// that every graph shares, so that a draw never waits for a million points.
+// The owner asks for a view's reduction; when it is done, arrived runs on the
+// owner's thread, which swaps the reduced trace in and draws it. One request
+// a graph is under way at a time: the owner asks again for the view it then
+// shows, if the one reduced is no longer it.
+class BackgroundReduction {
+public:
+  // owner: the object whose thread arrived runs on; arrived is never called
+  // once this is gone.
+  BackgroundReduction(QObject* owner, std::function<void()> arrived);
+  ~BackgroundReduction();
+  BackgroundReduction(const BackgroundReduction&) = delete;
+  BackgroundReduction& operator=(const BackgroundReduction&) = delete;
+
+  // The reduced trace of view, once it has arrived; null before.
+  const QVector<QCPGraphData>* Ready(const ReductionView& view);
+  // The trace reduced last, whatever it was made for (empty before the
+  // first), to draw until the one asked for arrives.
+  const QVector<QCPGraphData>& Latest();
+  // Asks for the reduction of view unless one is under way.
+  void Request(const ReductionView& view, ReductionInput input);
+
+private:
+  struct Shared;
+  // Takes a reduced trace that arrived since the last look.
+  void takeArrived();
+
+  std::shared_ptr<Shared> shared_;
+  ReductionView readyView_;
+  QVector<QCPGraphData> ready_;
+  bool haveReady_ = false;
+};
+
+} // namespace kr
