@@ -181,7 +181,7 @@ TEST(ChannelDataFile, AnnotationTextReadsInLinearTime) {
     const QByteArray file =
         "// Annotation Text\r\n" + QByteArray("sixteen letters\r\n").repeated(lines) + "// Annotation End\r\n";
     double best = std::numeric_limits<double>::max();
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
       QElapsedTimer timer;
       timer.start();
       EXPECT_EQ(read(file).Annotations.at(0).Text.size(), qsizetype{lines} * 16 - 1);
@@ -189,9 +189,10 @@ TEST(ChannelDataFile, AnnotationTextReadsInLinearTime) {
     }
     return best;
   };
-  const double small = seconds(4000), large = seconds(16000);
-  // Four times the lines: linear takes four times as long, quadratic sixteen.
-  EXPECT_LT(large / small, 9.0) << small << " ns, then " << large << " ns";
+  const double small = seconds(2000), large = seconds(32000);
+  // Sixteen times the lines: linear takes sixteen times as long, quadratic
+  // 256; the wide margin keeps a busy machine from telling them apart wrongly.
+  EXPECT_LT(large / small, 64.0) << small << " ns, then " << large << " ns";
 }
 
 TEST(ChannelDataFile, ABrightnessOfAnySizeIsWrittenAsASliderPosition) {
