@@ -1,29 +1,76 @@
 #include "platform/plot/BackgroundReduction.h"
 
 #include "platform/plot/ColumnReduction.h"
-#include "platform/sys/WorkerQueue.h"
 
-#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
+#include <thread>
 #include <utility>
 
 namespace kr {
 
 namespace {
 
-// The one thread that reduces every graph's traces, started at first use.
-WorkerQueue& reducer() {
-  static WorkerQueue queue(std::chrono::seconds(1), [](std::vector<WorkerQueue::Task>& tasks) {
-    for (WorkerQueue::Task& task : tasks)
-      task();
+// The one thread that reduces every graph's traces, started at first use. It
+// waits for work in real time: a reduction has nothing to do with the
+// program's clock, which tests replace and take away again while this thread
+// lives on.
+class Reducer {
+public:
+  static Reducer& instance() {
+    static Reducer reducer;
+    return reducer;
+  }
+  ~Reducer() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  Reducer(const Reducer&) = delete;
+  Reducer& operator=(const Reducer&) = delete;
+
+  // False once the process is ending.
+  bool post(std::function<void()> task) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (stopping_)
+        return false;
+      tasks_.push_back(std::move(task));
+    }
+    wake_.notify_one();
     return true;
-  });
-  static std::once_flag started;
-  std::call_once(started, [] { queue.start(); });
-  return queue;
-}
+  }
+
+private:
+  Reducer() : thread_([this] { run(); }) {}
+
+  void run() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+      if (stopping_)
+        return;
+      std::function<void()> task = std::move(tasks_.front());
+      tasks_.pop_front();
+      lock.unlock();
+      task();
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> tasks_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
 
 } // namespace
 
@@ -78,7 +125,7 @@ void BackgroundReduction::Request(const ReductionView& view, ReductionInput inpu
       return;
     shared_->busy = true;
   }
-  const bool posted = reducer().post([shared = shared_, view, input = std::move(input)] {
+  const bool posted = Reducer::instance().post([shared = shared_, view, input = std::move(input)] {
     QVector<QCPGraphData> lines;
     const std::span<const double> x = std::span<const double>(*input.x).subspan(input.from, input.count);
     const std::span<const double> y = std::span<const double>(*input.y).subspan(input.from, input.count);
