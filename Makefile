@@ -6,9 +6,9 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 # The programs that drive threads against each other, run under ThreadSanitizer:
-# the acquisition's read thread, a channel's analysis worker, the worker queue
-# and event, the board library's worker with the exports posting to it, and
-# its debug log. The library's lifecycle test forks a process that already
+# the acquisition's read thread, a channel's analysis worker, the reduction of
+# long traces for drawing, the worker queue and event, the board library's
+# worker with the exports posting to it, and its debug log. The library's lifecycle test forks a process that already
 # runs threads, which ThreadSanitizer cannot follow, so it runs in the other
 # builds only.
 TSAN_TESTS := kr5_acquisition_THardwareAcquisition_uitest kr5_acquisition_THardwareAcquisitionStop_uitest \
