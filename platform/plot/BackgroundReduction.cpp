@@ -2,6 +2,9 @@
 
 #include "platform/plot/ColumnReduction.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -72,30 +75,50 @@ private:
   std::thread thread_;
 };
 
+// Runs the owner's arrival function on the owner's thread when the worker
+// posts it a plain event. The worker makes the event under the shared lock
+// and the handler takes that lock before Qt frees it, so the event's making
+// is seen by this thread without relying on Qt's own locks.
+class ArrivalPost : public QObject {
+public:
+  ArrivalPost(std::mutex& sharedMutex, std::function<void()> arrived)
+      : sharedMutex_(sharedMutex), arrived_(std::move(arrived)) {}
+
+protected:
+  void customEvent(QEvent*) override {
+    { const std::lock_guard lock(sharedMutex_); }
+    arrived_();
+  }
+
+private:
+  std::mutex& sharedMutex_;
+  std::function<void()> arrived_;
+};
+
 } // namespace
 
-// What the worker and the owner's thread share: the owner (null once it is
-// gone), the request under way and the trace reduced for it.
+// What the worker and the owner's thread share: where to post the news of an
+// arrival (null once the owner is gone), the request under way and the trace
+// reduced for it.
 struct BackgroundReduction::Shared {
   std::mutex mutex;
-  QObject* owner = nullptr;
+  QObject* post = nullptr;
   bool busy = false;
   std::optional<std::pair<ReductionView, QVector<QCPGraphData>>> arrived;
-  // Called on the owner's thread only.
-  std::function<void()> notify;
 };
 
 BackgroundReduction::BackgroundReduction(QObject* owner, std::function<void()> arrived)
-    : shared_(std::make_shared<Shared>()) {
-  shared_->owner = owner;
-  shared_->notify = std::move(arrived);
+    : shared_(std::make_shared<Shared>()), post_(std::make_unique<ArrivalPost>(shared_->mutex, std::move(arrived))) {
+  if (owner != nullptr)
+    post_->moveToThread(owner->thread());
+  shared_->post = post_.get();
 }
 
 BackgroundReduction::~BackgroundReduction() {
-  // Past this no call is posted to the owner; one already posted goes with
-  // the owner's events.
+  // Past this no news is posted; news already posted goes with the object
+  // it was posted to.
   const std::lock_guard lock(shared_->mutex);
-  shared_->owner = nullptr;
+  shared_->post = nullptr;
 }
 
 void BackgroundReduction::takeArrived() {
@@ -134,9 +157,8 @@ void BackgroundReduction::Request(const ReductionView& view, ReductionInput inpu
     const std::lock_guard lock(shared->mutex);
     shared->arrived.emplace(view, std::move(lines));
     shared->busy = false;
-    if (shared->owner != nullptr)
-      QMetaObject::invokeMethod(
-          shared->owner, [shared] { shared->notify(); }, Qt::QueuedConnection);
+    if (shared->post != nullptr)
+      QCoreApplication::postEvent(shared->post, new QEvent(QEvent::User));
   });
   if (!posted) {
     const std::lock_guard lock(shared_->mutex);

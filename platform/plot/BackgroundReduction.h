@@ -65,6 +65,9 @@ private:
   void takeArrived();
 
   std::shared_ptr<Shared> shared_;
+  // The object the worker posts the news of an arrival to, on the owner's
+  // thread; going before the owner's own objects, it takes unread news along.
+  std::unique_ptr<QObject> post_;
   ReductionView readyView_;
   QVector<QCPGraphData> ready_;
   bool haveReady_ = false;
