@@ -55,6 +55,19 @@ QString mainWindowCaption() {
   return window ? window->windowTitle() : QString();
 }
 
+// Runs the program's message loop for a test that closes the main window; a
+// loop the close failed to end is ended after ten seconds, and hung says so.
+void execUntilClosed(bool& hung) {
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    hung = true;
+    QApplication::quit();
+  });
+  watchdog.start(10000);
+  QApplication::exec();
+}
+
 class ProgramEntryTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -181,14 +194,7 @@ TEST_F(ProgramEntryTest, ClosingTheMainWindowEndsTheMessageLoopWithTheSettingsWr
                 QMainWindow* window = mainWindow();
                 closed = window && window->isVisible() && window->close();
               });
-              QTimer watchdog; // ends a loop that the close failed to end
-              watchdog.setSingleShot(true);
-              QObject::connect(&watchdog, &QTimer::timeout, [&] {
-                hung = true;
-                QApplication::quit();
-              });
-              watchdog.start(10000);
-              QApplication::exec();
+              execUntilClosed(hung);
             }),
             0);
   EXPECT_TRUE(closed);
@@ -231,14 +237,7 @@ TEST_F(ProgramEntryTest, ClosingTheMainWindowEndsTheProgramWhileItsToolWindowsAr
                                (!c.keystrokeHelp || FormKeystrokeHelp->isVisible());
                   closed = window->close();
                 });
-                QTimer watchdog; // ends a loop that the close failed to end
-                watchdog.setSingleShot(true);
-                QObject::connect(&watchdog, &QTimer::timeout, [&] {
-                  hung = true;
-                  QApplication::quit();
-                });
-                watchdog.start(10000);
-                QApplication::exec();
+                execUntilClosed(hung);
               }),
               0);
     EXPECT_TRUE(toolsShown);
