@@ -1,10 +1,11 @@
 #include "kr5/channels/import/ImportLineReader.h"
 
+#include "platform/sys/RegularFile.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
-#include <cerrno>
-#include <cstring>
+#include <unistd.h>
 
 namespace kr::import {
 
@@ -15,9 +16,17 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
 } // namespace
 
 ImportLineReader::ImportLineReader(const QString& fileName) : buffer_(1 << 16) {
-  file_ = std::fopen(QFile::encodeName(fileName).constData(), "rb");
-  if (file_ == nullptr)
-    openError_ = QString::fromLocal8Bit(std::strerror(errno));
+  // A FIFO would hold the reading thread for ever and a device such as
+  // /dev/zero never ends: only a regular file is read.
+  int fd = -1;
+  const FileResult opened = OpenRegularFile(QFile::encodeName(fileName).toStdString(), fd);
+  if (opened.ok())
+    file_ = ::fdopen(fd, "rb");
+  if (file_ == nullptr) {
+    if (fd >= 0)
+      ::close(fd);
+    openError_ = QString::fromStdString(opened.ok() ? FileResult::fromErrno(errno).reason : opened.reason);
+  }
 }
 
 ImportLineReader::~ImportLineReader() {

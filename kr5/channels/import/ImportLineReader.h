@@ -11,7 +11,7 @@ namespace kr::import {
 
 // The lines of an ASCII data file as the parser sees them: CR LF or LF
 // ends, tabs as blanks, outer white space trimmed; a line longer than 2,499
-// bytes goes on as the next line.
+// bytes goes on as the next line. Only a regular file is opened.
 class ImportLineReader {
 public:
   explicit ImportLineReader(const QString& fileName);
@@ -20,7 +20,7 @@ public:
   ImportLineReader& operator=(const ImportLineReader&) = delete;
 
   bool IsOpen() const { return file_ != nullptr; }
-  // The system's text for a failed open.
+  // The system's text for a failed open, or "not a regular file".
   const QString& OpenError() const { return openError_; }
 
   // The next line, trimmed; false at the end of the file.

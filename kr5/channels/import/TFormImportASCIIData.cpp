@@ -3,13 +3,13 @@
 #include "kr5/channels/DataFolders.h"
 #include "kr5/channels/ModuleLogger.h"
 #include "kr5/channels/import/TImportFileInfo.h"
+#include "kr5/core/FoundFiles.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -325,7 +325,9 @@ void TFormImportASCIIData::GetImportFileList() {
   Grid->setRowCount(0);
   Grid->setColumnCount(0);
   listingDone_ = false;
-  QStringList names = QDir(Settings.ImportPath).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  // Regular files (or links to one) only: a FIFO or a link to a device is
+  // never offered.
+  QStringList names = findFiles(Settings.ImportPath, QStringLiteral("*"), kr::FileSearch::Hidden);
   names.erase(std::remove_if(names.begin(), names.end(),
                              [](const QString& name) {
                                const int dot = name.lastIndexOf('.');

@@ -2,12 +2,18 @@
 #include "kr5/channels/import/TASCIIImport.h"
 #include "kr5/channels/import/TImportFileInfo.h"
 #include "tests/support/CommaLocale.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -172,6 +178,40 @@ TEST_F(ASCIIImportFile, UnopenableFileGivesTheSystemTextFromAnOverrideRead) {
   ASSERT_TRUE(TASCIIImport::Execute(info, std::stop_token()));
   EXPECT_EQ(info.ErrorCode, ieOpen);
   EXPECT_EQ(info.ErrorText, QString::fromLocal8Bit(std::strerror(ENOENT)));
+}
+
+// A FIFO held the reading thread for ever and a link to /dev/zero was read
+// without end: neither is opened. Should one be read after all, the read is
+// stopped after a while and the test fails on its outcome instead of hanging.
+TEST_F(ASCIIImportFile, OnlyARegularFileIsRead) {
+  const kr::test::Fifo fifo(folder / "fifo.txt");
+  ASSERT_TRUE(fifo.made());
+  std::filesystem::create_symlink("/dev/zero", folder / "zero.txt");
+  for (const char* name : {"fifo.txt", "zero.txt"}) {
+    info.FileName = QString::fromStdString(folder / name);
+    info.Override = true;
+    info.FirstDataLine = 1;
+    TASCIIImport::Prepare(info);
+    std::stop_source stop;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread watchdog([&] {
+      std::unique_lock lock(mutex);
+      if (!ended.wait_for(lock, std::chrono::seconds(10), [&] { return done; }))
+        stop.request_stop();
+    });
+    const bool finished = TASCIIImport::Execute(info, stop.get_token());
+    {
+      const std::lock_guard lock(mutex);
+      done = true;
+    }
+    ended.notify_one();
+    watchdog.join();
+    EXPECT_TRUE(finished) << name;
+    EXPECT_EQ(info.ErrorCode, ieOpen) << name;
+    EXPECT_EQ(info.ErrorText, "not a regular file") << name;
+  }
 }
 
 TEST_F(ASCIIImportFile, LatinOneHeaderIsKeptAndLongLinesSplit) {
