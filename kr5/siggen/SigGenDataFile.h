@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,10 @@ struct SigGenFileRead {
 
 // The eight units the file always describes.
 inline constexpr int SigGenFileUnitCount = 8;
+
+// The largest signal-generator data file read: its settings and notes take a
+// few kilobytes.
+inline constexpr std::size_t kMaxSigGenFileBytes = std::size_t{16} << 20;
 
 // The file's text, lines ended by CR LF; reals read back exactly.
 std::string WriteSigGenDataFile(const SigGenFileContent& content);

@@ -4,6 +4,7 @@
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
+#include "kr5/core/UserFile.h"
 #include "kr5/siggen/SigGenDataFile.h"
 #include "kr5/siggen/TFormOpenSigGenDialog.h"
 #include "kr5/siggen/TFormSigGenPanel.h"
@@ -114,15 +115,19 @@ bool TFormSigGenPanel::Load(const QString& path) {
     Logger->Info(QStringLiteral("Loading from: ") + path);
   if (TDataFileKeys::GetDataFileType(path, dftSigGen, true) != dftSigGen)
     return false;
-  SigGenFileName = QFileInfo(path).fileName();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  // A huge file is refused before it is held in memory, and the generators
+  // keep what they had.
+  QByteArray bytes;
+  QString refusal;
+  if (!kr::readUserFile(path, kMaxSigGenFileBytes, bytes, refusal)) {
     if (Logger)
       Logger->Error(QStringLiteral("Can't open signal generator file: %1").arg(path));
+    UiServices::Current().MessageBox(refusal, QString(), UiServices::mkError, UiServices::mbOK);
     return false;
   }
+  SigGenFileName = QFileInfo(path).fileName();
   SigGenComment.clear();
-  const SigGenFileRead read = ReadSigGenDataFile(file.readAll());
+  const SigGenFileRead read = ReadSigGenDataFile(bytes);
   bool result = read.Complete;
   for (const QString& error : read.Errors)
     if (Logger)

@@ -1,6 +1,7 @@
 #include "kr5/channels/TFormInfoEdit.h"
 #include "kr5/core/Session.h"
 #include "kr5/core/TSignalSourceState.h"
+#include "kr5/siggen/SigGenDataFile.h"
 #include "kr5/siggen/TFormOpenSigGenDialog.h"
 #include "kr5/siggen/TFormSigGenPanel.h"
 #include "kr5/siggen/TFormSigGenUnit.h"
@@ -176,6 +177,20 @@ TEST_F(SigGenFile, LoadOfAMissingOrForeignFileChangesNothing) {
   kr::test::writeFile(folder() + "Plot.SigGen_Data", "//\r\n// Kestrion Plot data file, please do not hand-edit.\r\n");
   EXPECT_FALSE(f.panel->Load(folder() + "Plot.SigGen_Data"));
   EXPECT_EQ(f.panel->SigGenFileName, "Kept");
+}
+
+// A file of the right kind but of a size no generator file has was held in
+// memory whole: it is refused, and the user is told why.
+TEST_F(SigGenFile, AFileLargerThanAnyGeneratorFileIsRefused) {
+  FilePanel f(folder());
+  f.panel->SigGenFileName = "Kept";
+  const QString huge = folder() + "Huge.SigGen_Data";
+  ASSERT_TRUE(kr::test::writeFile(huge, Header));
+  ASSERT_TRUE(QFile::resize(huge, static_cast<qint64>(kMaxSigGenFileBytes) + 1));
+  EXPECT_FALSE(f.panel->Load(huge));
+  EXPECT_EQ(f.panel->SigGenFileName, "Kept");
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, huge + " was not read: larger than 16 MiB.");
 }
 
 } // namespace
