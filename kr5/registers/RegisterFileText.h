@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,10 @@
 namespace register_file {
 
 inline constexpr QChar kSeparator = '|';
+
+// The largest register data file read: a few thousand registers and a
+// comment take far less.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
 
 // A field as it is written.
 QString escapeField(const QString& text);

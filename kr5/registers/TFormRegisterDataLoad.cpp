@@ -5,12 +5,12 @@
 #include "kr5/core/RichText.h"
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
+#include "kr5/core/UserFile.h"
 #include "kr5/registers/RegisterFileText.h"
 #include "kr5/registers/RegisterNotesToolBar.h"
 #include "kr5/registers/TRegisterUtility.h"
 #include "platform/ui/richtext/RichTextToolBar.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -148,9 +148,10 @@ void TFormRegisterDataLoad::AdvOutlookListDataFilesSelectionChange() {
       AdvGlowButtonLoad->setEnabled(false);
     } else {
       RichEdit->setReadOnly(false);
-      QFile file(path);
-      if (file.open(QIODevice::ReadOnly)) {
-        const register_file::Content content = register_file::parse(file.readAll());
+      QByteArray bytes;
+      QString refusal;
+      if (kr::readUserFile(path, register_file::kMaxFileBytes, bytes, refusal)) {
+        const register_file::Content content = register_file::parse(bytes);
         if (content.hasComment)
           PutRichText(*RichEdit->document(), content.commentLines, QString());
       }

@@ -7,6 +7,7 @@
 #include "kr5/core/TMethodLog.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/UiServices.h"
+#include "kr5/core/UserFile.h"
 #include "kr5/registers/RegisterFileText.h"
 #include "kr5/registers/TRegisterControl.h"
 #include "kr5/registers/TRegisterControlType.h"
@@ -279,11 +280,10 @@ bool TRegisterUtility::SaveRegisterData(const QString& FileName, const QTextDocu
 }
 
 bool TRegisterUtility::ReplaceComment(const QString& path, const QString& commentRtf) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
+  QByteArray old;
+  QString refusal;
+  if (!kr::readUserFile(path, register_file::kMaxFileBytes, old, refusal))
     return false;
-  const QByteArray old = file.readAll();
-  file.close();
   const QByteArray updated = register_file::replaceComment(old, commentRtf);
   if (updated == old)
     return true;
@@ -299,10 +299,11 @@ bool TRegisterUtility::ReplaceComment(const QString& path, const QString& commen
 }
 
 bool TRegisterUtility::IsLoadable(const QString& path) const {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
+  QByteArray bytes;
+  QString refusal;
+  if (!kr::readUserFile(path, register_file::kMaxFileBytes, bytes, refusal))
     return false;
-  const auto version = register_file::parse(file.readAll()).scriptVersion;
+  const auto version = register_file::parse(bytes).scriptVersion;
   if (!version)
     return false;
   return *version <= std::make_pair(static_cast<int>(ScriptVersion.Major), static_cast<int>(ScriptVersion.Minor));
@@ -331,14 +332,16 @@ QString TRegisterUtility::LoadRegisterData(const QString& FileName, QTextDocumen
       Logger->Error("LoadRegisterData: a load is already running");
     return FileName;
   }
-  QFile file(FileName);
-  if (!file.open(QIODevice::ReadOnly)) {
-    UiServices::Current().MessageBox(QString("Cannot open the register data file %1: %2").arg(FileName,
-                                                                                              file.errorString()),
-                                     "Error", UiServices::mkError, UiServices::mbOK);
+  // Only a regular file of a register file's size: a FIFO at the default
+  // name would hold the window for ever.
+  QByteArray bytes;
+  QString refusal;
+  if (!kr::readUserFile(FileName, register_file::kMaxFileBytes, bytes, refusal)) {
+    UiServices::Current().MessageBox(QString("Cannot open the register data file: %1").arg(refusal), "Error",
+                                     UiServices::mkError, UiServices::mbOK);
     return FileName;
   }
-  const register_file::Content content = register_file::parse(file.readAll());
+  const register_file::Content content = register_file::parse(bytes);
   if (!Attached || !DUT)
     return FileName;
   if (shortName(FileName) != DefaultFileName) {

@@ -6,11 +6,13 @@
 #include "kr5/registers/TFormBitEditor.h"
 #include "tests/kr5/registers/RegisterBench.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TestFiles.h"
 
 #include <QCheckBox>
 #include <QTextDocument>
 
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -103,6 +105,24 @@ TEST_F(RegisterFiles, ALoadPutsTheSavedValuesIntoTheControlsAndTheLibrary) {
   EXPECT_EQ(KrWord{sent[2].Definition.Level1Register.Value}, 165u);
   EXPECT_EQ(KrRegisterAction{sent[2].Definition.Level1Register.Action}, KR_REGISTER_ACTION_WRITE);
   EXPECT_EQ(utility->LastFileName, "mine.dat");
+}
+
+// A FIFO at a register file's name held the window for ever and a link to
+// /dev/zero was read without end: neither is read, and the load says why.
+TEST_F(RegisterFiles, OnlyARegularFileIsReadAsARegisterFile) {
+  const kr::test::Fifo fifo(path("fifo.dat").toStdString());
+  ASSERT_TRUE(fifo.made());
+  std::filesystem::create_symlink("/dev/zero", path("zero.dat").toStdString());
+  for (const char* name : {"fifo.dat", "zero.dat"}) {
+    ui.boxes.clear();
+    EXPECT_FALSE(utility->IsLoadable(path(name))) << name;
+    QTextDocument editor;
+    utility->LoadRegisterData(path(name), editor);
+    ASSERT_EQ(ui.boxes.size(), 1u) << name;
+    EXPECT_EQ(ui.boxes[0].text,
+              "Cannot open the register data file: " + path(name) + " was not read: not a regular file.");
+    EXPECT_TRUE(sent.empty()) << name;
+  }
 }
 
 // The library answers a control's change with an update of the next
