@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kr {
@@ -84,8 +85,17 @@ void LogDestination::Write(std::chrono::system_clock::time_point time, LogKind k
     // retrying for every message.
     if (openFailed_)
       return;
+    // Only a regular file takes the log: opening a FIFO would wait for a
+    // reader for ever (at start, before the main window), and a device is
+    // no log. O_NONBLOCK keeps the open from waiting; a regular file's
+    // writes do not heed it.
     const std::string path = folder_ + fileName_;
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    struct stat st {};
+    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+      ::close(fd_);
+      fd_ = -1;
+    }
     if (fd_ < 0) {
       openFailed_ = true;
       return;

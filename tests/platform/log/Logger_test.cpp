@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -119,6 +124,41 @@ TEST_F(LoggerTest, InactiveOrUnopenableFileWritesNothingAndDoesNotFail) {
   logger.Info("no folder");
   logger.Info("still none");
   EXPECT_FALSE(fs::exists(folder / "missing"));
+}
+
+// A FIFO at the log's name held the start for ever, waiting for a reader:
+// it is not written, and logging goes on. Should the log open it after all,
+// a reader comes after a while and takes what was written, so the test
+// fails instead of hanging.
+TEST_F(LoggerTest, AFifoAtTheLogsNameIsNotWritten) {
+  const std::string fifo = (folder / "fifo.csl").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<bool> logged{false};
+  std::string taken;
+  std::thread reader([&] {
+    for (int wait = 0; wait < 60 && !logged; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (logged)
+      return;
+    const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    char buffer[4096];
+    for (bool last = false; fd >= 0 && !last;) {
+      last = logged;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        taken.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+  });
+  destination.SetLogFile(folder.string() + "/", "fifo.csl");
+  logger.Info("not written");
+  logger.Info("nor this");
+  logged = true;
+  reader.join();
+  EXPECT_EQ(taken, "");
+  destination.SetLogFile(folder.string() + "/", "test.csl");
+  logger.Info("written");
+  EXPECT_EQ(lines().size(), 1u);
 }
 
 TEST_F(LoggerTest, EightThreadsLoseNoRecordAndNeverShareALine) {
