@@ -110,42 +110,6 @@ Field fieldOf(const QByteArray& keyLine) {
   return Field::None;
 }
 
-// UTF-8 as written; bytes that are not UTF-8 are Latin-1 text of an older
-// file.
-QString decode(const QByteArray& bytes) {
-  QString text = QString::fromUtf8(bytes);
-  if (text.contains(QChar::ReplacementCharacter) && !bytes.contains("\xEF\xBF\xBD"))
-    text = QString::fromLatin1(bytes);
-  return text;
-}
-
-long long integer(const QByteArray& text) {
-  bool ok = false;
-  const long long value = text.toLongLong(&ok);
-  if (!ok)
-    throw std::runtime_error("'" + text.toStdString() + "' is not a valid integer value");
-  return value;
-}
-
-int smallInteger(const QByteArray& text) {
-  const long long value = integer(text);
-  if (value < INT_MIN || value > INT_MAX)
-    throw std::runtime_error("'" + text.toStdString() + "' is not a valid integer value");
-  return static_cast<int>(value);
-}
-
-// A '.' decimal as every file now has; a file written under a locale with a
-// decimal comma reads as well. No rate, brightness or position is infinite.
-double decimal(const QByteArray& text) {
-  bool ok = false;
-  double value = text.toDouble(&ok);
-  if (!ok && text.count(',') == 1 && !text.contains('.'))
-    value = QByteArray(text).replace(',', '.').toDouble(&ok);
-  if (!ok || !std::isfinite(value))
-    throw std::runtime_error("'" + text.toStdString() + "' is not a valid floating point value");
-  return value;
-}
-
 // The number at the start of text, 0 when there is none.
 double leadingNumber(const char* begin, const char* end) {
   double value = 0.0;
@@ -194,7 +158,7 @@ private:
     ChannelFileAnnotation& open = annotation();
     if (annotationHasText_)
       open.Text += QLatin1Char('\r');
-    open.Text += decode(kr::unescapedTextLine(line));
+    open.Text += kr::decodedText(kr::unescapedTextLine(line));
     annotationHasText_ = true;
   }
 
@@ -247,56 +211,56 @@ private:
   void value(const QByteArray& text) {
     switch (field_) {
     case Field::Name:
-      content_.Name = decode(text);
+      content_.Name = kr::decodedText(text);
       break;
     case Field::Color:
-      content_.Color = static_cast<TColor>(integer(text));
+      content_.Color = static_cast<TColor>(kr::integerValue(text));
       break;
     case Field::Style:
-      content_.Style = smallInteger(text);
+      content_.Style = kr::smallInteger(text);
       break;
     case Field::Brightness:
-      content_.Brightness = decimal(text);
+      content_.Brightness = kr::decimalValue(text);
       break;
     case Field::Comment:
-      content_.Comment << decode(text);
+      content_.Comment << kr::decodedText(text);
       break;
     case Field::Data:
       dataPoint(text);
       break;
     case Field::AnnotationChannelName:
-      annotation().ChannelName = decode(text);
+      annotation().ChannelName = kr::decodedText(text);
       break;
     case Field::AnnotationStyle:
-      annotation().Style = smallInteger(text);
+      annotation().Style = kr::smallInteger(text);
       break;
     case Field::AnnotationText:
       annotationText(text);
       break;
     case Field::AnnotationX:
-      annotation().X = decimal(text);
+      annotation().X = kr::decimalValue(text);
       break;
     case Field::AnnotationY:
-      annotation().Y = decimal(text);
+      annotation().Y = kr::decimalValue(text);
       break;
     case Field::ExportName:
-      content_.ExportName = decode(text);
+      content_.ExportName = kr::decodedText(text);
       break;
     case Field::SampleWidth:
-      content_.SampleWidth = std::max(smallInteger(text), 8);
+      content_.SampleWidth = std::max(kr::smallInteger(text), 8);
       break;
     case Field::SamplingRate:
-      content_.SamplingRate = decimal(text);
+      content_.SamplingRate = kr::decimalValue(text);
       break;
     case Field::Exclusion1:
-      openArea(content_.ExclusionAreas, decimal(text));
+      openArea(content_.ExclusionAreas, kr::decimalValue(text));
       break;
     case Field::Inclusion1:
-      openArea(content_.InclusionAreas, decimal(text));
+      openArea(content_.InclusionAreas, kr::decimalValue(text));
       break;
     case Field::Exclusion2:
     case Field::Inclusion2:
-      closeArea(decimal(text));
+      closeArea(kr::decimalValue(text));
       break;
     case Field::None:
     case Field::AnnotationEnd:

@@ -4,9 +4,11 @@
 
 #include <array>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <system_error>
 
 namespace kr {
@@ -43,6 +45,38 @@ std::string oneLine(const QString& text) {
   QString flat = text;
   flat.replace(QRegularExpression(QStringLiteral("[\r\n]+")), QStringLiteral(" "));
   return flat.toStdString();
+}
+
+long long integerValue(const QByteArray& text) {
+  bool ok = false;
+  const long long value = text.toLongLong(&ok);
+  if (!ok)
+    throw std::runtime_error("'" + text.toStdString() + "' is not a valid integer value");
+  return value;
+}
+
+int smallInteger(const QByteArray& text) {
+  const long long value = integerValue(text);
+  if (value < INT_MIN || value > INT_MAX)
+    throw std::runtime_error("'" + text.toStdString() + "' is not a valid integer value");
+  return static_cast<int>(value);
+}
+
+double decimalValue(const QByteArray& text) {
+  bool ok = false;
+  double value = text.toDouble(&ok);
+  if (!ok && text.count(',') == 1 && !text.contains('.'))
+    value = QByteArray(text).replace(',', '.').toDouble(&ok);
+  if (!ok || !std::isfinite(value))
+    throw std::runtime_error("'" + text.toStdString() + "' is not a valid floating point value");
+  return value;
+}
+
+QString decodedText(const QByteArray& bytes) {
+  QString text = QString::fromUtf8(bytes);
+  if (text.contains(QChar::ReplacementCharacter) && !bytes.contains("\xEF\xBF\xBD"))
+    text = QString::fromLatin1(bytes);
+  return text;
 }
 
 } // namespace kr

@@ -8,8 +8,6 @@
 
 #include <array>
 #include <charconv>
-#include <climits>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -44,37 +42,8 @@ void flagField(std::string& text, const char* keyText, std::optional<bool> value
   integerField(text, keyText, value.value_or(false) ? 1 : 0);
 }
 
-// UTF-8 as written; bytes that are not UTF-8 are Latin-1 text of an older
-// file.
-QString decode(const QByteArray& bytes) {
-  QString text = QString::fromUtf8(bytes);
-  if (text.contains(QChar::ReplacementCharacter) && !bytes.contains("\xEF\xBF\xBD"))
-    text = QString::fromLatin1(bytes);
-  return text;
-}
-
-int integer(const QByteArray& text) {
-  bool ok = false;
-  const long long value = text.toLongLong(&ok);
-  if (!ok || value < INT_MIN || value > INT_MAX)
-    throw std::runtime_error("'" + text.toStdString() + "' is not a valid integer value");
-  return static_cast<int>(value);
-}
-
 // A colour as written: the signed form of its 32 bits.
-TColor color(const QByteArray& text) { return static_cast<TColor>(integer(text)); }
-
-// A '.' decimal as every file now has; a file written under a locale with a
-// decimal comma reads as well. No span or position is infinite.
-double decimal(const QByteArray& text) {
-  bool ok = false;
-  double value = text.toDouble(&ok);
-  if (!ok && text.count(',') == 1 && !text.contains('.'))
-    value = QByteArray(text).replace(',', '.').toDouble(&ok);
-  if (!ok || !std::isfinite(value))
-    throw std::runtime_error("'" + text.toStdString() + "' is not a valid floating point value");
-  return value;
-}
+TColor color(const QByteArray& text) { return static_cast<TColor>(kr::smallInteger(text)); }
 
 struct ReaderState {
   PlotFileContent& Content;
@@ -101,39 +70,39 @@ struct KeyAction {
 #define KR_SET(member, convert) [](ReaderState& s, const QByteArray& v) { s.Content.member = convert(v); }
 // The appearance flags count any value but 0 as on, the FFT flags only
 // values above 0.
-#define KR_SHOWN(member) [](ReaderState& s, const QByteArray& v) { s.Content.member = integer(v) != 0; }
-#define KR_ON(member) [](ReaderState& s, const QByteArray& v) { s.Content.member = integer(v) > 0; }
+#define KR_SHOWN(member) [](ReaderState& s, const QByteArray& v) { s.Content.member = kr::smallInteger(v) != 0; }
+#define KR_ON(member) [](ReaderState& s, const QByteArray& v) { s.Content.member = kr::smallInteger(v) > 0; }
 
 const std::array<KeyAction, 46> kKeys{{
-    {K::PlotNameKey, [](ReaderState& s, const QByteArray& v) { s.Content.Name = decode(v); }},
-    {K::PlotDataTypeKey, KR_SET(DataType, integer)},
-    {K::PlotTypeKey, KR_SET(PlotType, integer)},
+    {K::PlotNameKey, [](ReaderState& s, const QByteArray& v) { s.Content.Name = kr::decodedText(v); }},
+    {K::PlotDataTypeKey, KR_SET(DataType, kr::smallInteger)},
+    {K::PlotTypeKey, KR_SET(PlotType, kr::smallInteger)},
     {K::PlotMajorGridColorKey, KR_SET(MajorGridColor, color)},
     {K::PlotMinorGridColorKey, KR_SET(MinorGridColor, color)},
-    {K::PlotMajorGridStyleKey, KR_SET(MajorGridStyle, integer)},
-    {K::PlotMinorGridStyleKey, KR_SET(MinorGridStyle, integer)},
+    {K::PlotMajorGridStyleKey, KR_SET(MajorGridStyle, kr::smallInteger)},
+    {K::PlotMinorGridStyleKey, KR_SET(MinorGridStyle, kr::smallInteger)},
     {K::PlotMajorGridXDisplayedKey, KR_SHOWN(MajorGridX)},
     {K::PlotMajorGridYDisplayedKey, KR_SHOWN(MajorGridY)},
     {K::PlotMinorGridXDisplayedKey, KR_SHOWN(MinorGridX)},
     {K::PlotMinorGridYDisplayedKey, KR_SHOWN(MinorGridY)},
-    {K::PlotMajorGridBrightnessKey, KR_SET(MajorGridBrightness, integer)},
-    {K::PlotMinorGridBrightnessKey, KR_SET(MinorGridBrightness, integer)},
+    {K::PlotMajorGridBrightnessKey, KR_SET(MajorGridBrightness, kr::smallInteger)},
+    {K::PlotMinorGridBrightnessKey, KR_SET(MinorGridBrightness, kr::smallInteger)},
     {K::PlotAxisColorKey, KR_SET(AxisColor, color)},
     {K::PlotAxisXDisplayedKey, KR_SHOWN(AxisX)},
     {K::PlotAxisYDisplayedKey, KR_SHOWN(AxisY)},
-    {K::PlotAxisBrightnessKey, KR_SET(AxisBrightness, integer)},
+    {K::PlotAxisBrightnessKey, KR_SET(AxisBrightness, kr::smallInteger)},
     {K::PlotBackgroundStartColorKey, KR_SET(BackgroundStartColor, color)},
     {K::PlotBackgroundStopColorKey, KR_SET(BackgroundStopColor, color)},
-    {K::PlotBackgroundBrightnessKey, KR_SET(BackgroundBrightness, integer)},
+    {K::PlotBackgroundBrightnessKey, KR_SET(BackgroundBrightness, kr::smallInteger)},
     {K::PlotBackgroundGradientDisplayedKey, KR_SHOWN(GradientDisplayed)},
-    {K::PlotBackgroundGradientStyleKey, KR_SET(GradientStyle, integer)},
-    {K::PlotDefaultXAxisSpanKey, KR_SET(DefaultXAxisSpan, decimal)},
-    {K::PlotDefaultYAxisSpanKey, KR_SET(DefaultYAxisSpan, decimal)},
-    {K::PlotFFTWindowKey, KR_SET(FFTWindow, integer)},
-    {K::PlotFFTDBBinsToOmitKey, KR_SET(DCBins, integer)},
-    {K::PlotFFTFundamentalBinsToOmitKey, KR_SET(FundamentalBins, integer)},
-    {K::PlotFFTHarmonicBinsToOmitKey, KR_SET(HarmonicBins, integer)},
-    {K::PlotFFTNumberOfHarmonicsKey, KR_SET(HarmonicCount, integer)},
+    {K::PlotBackgroundGradientStyleKey, KR_SET(GradientStyle, kr::smallInteger)},
+    {K::PlotDefaultXAxisSpanKey, KR_SET(DefaultXAxisSpan, kr::decimalValue)},
+    {K::PlotDefaultYAxisSpanKey, KR_SET(DefaultYAxisSpan, kr::decimalValue)},
+    {K::PlotFFTWindowKey, KR_SET(FFTWindow, kr::smallInteger)},
+    {K::PlotFFTDBBinsToOmitKey, KR_SET(DCBins, kr::smallInteger)},
+    {K::PlotFFTFundamentalBinsToOmitKey, KR_SET(FundamentalBins, kr::smallInteger)},
+    {K::PlotFFTHarmonicBinsToOmitKey, KR_SET(HarmonicBins, kr::smallInteger)},
+    {K::PlotFFTNumberOfHarmonicsKey, KR_SET(HarmonicCount, kr::smallInteger)},
     {K::PlotFFTXAxisUnitsFrequencyKey, KR_ON(XAxisFrequency)},
     {K::PlotFFTdBUnitsdBFSKey, KR_ON(dBFS)},
     {K::PlotFFTYAxisUnitsdBFSKey, KR_ON(dBFS)},
@@ -142,22 +111,26 @@ const std::array<KeyAction, 46> kKeys{{
     {K::PlotFFTDisplayHarmonicLabelsKey, KR_ON(DisplayHarmonicLabels)},
     {K::PlotFFTDisplayNoiseKey, KR_ON(DisplayNoise)},
     {K::PlotFFTSamplingRateKey, [](ReaderState&, const QByteArray&) {}},
-    {K::PlotImageNameKey, [](ReaderState& s, const QByteArray& v) { s.Content.ImageName = decode(v); }},
-    {K::PlotCommentKey, [](ReaderState& s, const QByteArray& v) { s.Content.Comment.append(decode(v)); }},
-    {K::PlotChannelFileNamesKey, [](ReaderState& s, const QByteArray& v) { s.Content.ChannelFiles.append(decode(v)); }},
-    {K::PlotXAxisSpanKey, KR_SET(XAxisSpan, decimal)},
-    {K::PlotYAxisSpanKey, KR_SET(YAxisSpan, decimal)},
+    {K::PlotImageNameKey, [](ReaderState& s, const QByteArray& v) { s.Content.ImageName = kr::decodedText(v); }},
+    {K::PlotCommentKey, [](ReaderState& s, const QByteArray& v) { s.Content.Comment.append(kr::decodedText(v)); }},
+    {K::PlotChannelFileNamesKey,
+     [](ReaderState& s, const QByteArray& v) { s.Content.ChannelFiles.append(kr::decodedText(v)); }},
+    {K::PlotXAxisSpanKey, KR_SET(XAxisSpan, kr::decimalValue)},
+    {K::PlotYAxisSpanKey, KR_SET(YAxisSpan, kr::decimalValue)},
     {K::AnnotationTextKey,
      [](ReaderState& s, const QByteArray& v) {
        PlotFileAnnotation& annotation = s.CurrentAnnotation();
        if (s.AnnotationHasText)
          annotation.Text += QLatin1Char('\r');
-       annotation.Text += NormalizeLineBreaks(decode(kr::unescapedTextLine(v)));
+       annotation.Text += NormalizeLineBreaks(kr::decodedText(kr::unescapedTextLine(v)));
        s.AnnotationHasText = true;
      }},
-    {K::AnnotationStyleKey, [](ReaderState& s, const QByteArray& v) { s.CurrentAnnotation().Style = integer(v); }},
-    {K::AnnotationXPositionKey, [](ReaderState& s, const QByteArray& v) { s.CurrentAnnotation().X = decimal(v); }},
-    {K::AnnotationYPositionKey, [](ReaderState& s, const QByteArray& v) { s.CurrentAnnotation().Y = decimal(v); }},
+    {K::AnnotationStyleKey,
+     [](ReaderState& s, const QByteArray& v) { s.CurrentAnnotation().Style = kr::smallInteger(v); }},
+    {K::AnnotationXPositionKey,
+     [](ReaderState& s, const QByteArray& v) { s.CurrentAnnotation().X = kr::decimalValue(v); }},
+    {K::AnnotationYPositionKey,
+     [](ReaderState& s, const QByteArray& v) { s.CurrentAnnotation().Y = kr::decimalValue(v); }},
 }};
 
 #undef KR_SET
@@ -265,7 +238,8 @@ PlotFileRead ReadPlotDataFile(const QByteArray& bytes, QStringList& errors) {
     try {
       current->Action(state, text);
     } catch (const std::exception& error) {
-      errors.append(QStringLiteral("%1\n\nBuffer: %2").arg(QString::fromStdString(error.what()), decode(text)));
+      errors.append(
+          QStringLiteral("%1\n\nBuffer: %2").arg(QString::fromStdString(error.what()), kr::decodedText(text)));
       read.Complete = false;
       break;
     }
