@@ -81,18 +81,19 @@ const std::vector<Command>& PlotCommands() {
          plotOf(c).Pointer().CursorReadoutSwitched();
          plotOf(c).ReadoutBox().ReadoutChanged();
        }},
-      {.id = "ActionSaveImageEMF", .caption = "Save as EMF...", .shortcut = "",
-       .hint = "Save the plot image as a Windows enhanced metafile (EMF)", .menu = {"PopupMenuSaveImage", 0},
-       .run = [](const CommandContext& c) { plotOf(c).File().ActionSaveImageEMFExecute(); }},
+      // The image formats in the order the Save Image menu lists them.
+      {.id = "ActionSaveImageBitmap", .caption = "Save as BMP...", .shortcut = "",
+       .hint = "Save the plot image as a bitmap file", .menu = {"PopupMenuSaveImage", 0},
+       .run = [](const CommandContext& c) { plotOf(c).File().ActionSaveImageBitmapExecute(); }},
       {.id = "ActionSaveImageJPG", .caption = "Save as JPG...", .shortcut = "",
        .hint = "Save the plot image as a JPG file", .menu = {"PopupMenuSaveImage", 0},
        .run = [](const CommandContext& c) { plotOf(c).File().ActionSaveImageJPGExecute(); }},
       {.id = "ActionSaveImagePNG", .caption = "Save as PNG...", .shortcut = "Ctrl+I",
        .hint = "Save the plot image as a PNG file", .menu = {"PopupMenuSaveImage", 0},
        .run = [](const CommandContext& c) { plotOf(c).File().ActionSaveImagePNGExecute(); }},
-      {.id = "ActionSaveImageBitmap", .caption = "Save as BMP...", .shortcut = "",
-       .hint = "Save the plot image as a bitmap file", .menu = {"PopupMenuSaveImage", 0},
-       .run = [](const CommandContext& c) { plotOf(c).File().ActionSaveImageBitmapExecute(); }},
+      {.id = "ActionSaveImageEMF", .caption = "Save as EMF...", .shortcut = "",
+       .hint = "Save the plot image as a Windows enhanced metafile (EMF)", .menu = {"PopupMenuSaveImage", 0},
+       .run = [](const CommandContext& c) { plotOf(c).File().ActionSaveImageEMFExecute(); }},
       // The plot types sit between the channel commands and Close Plot.
       {.id = "ActionTimeDomain", .caption = "Time Domain", .shortcut = "Ctrl+T", .hint = "View data in time domain mode",
        .tool = {"ToolButtonTimeDomain", nullptr, 3}, .checkable = true, .run = &enterType<kTimeDomainPlot>},
