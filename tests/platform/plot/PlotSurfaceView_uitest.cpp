@@ -95,6 +95,26 @@ TEST_F(PlotSurfaceView, LabelFormatsAndTheLabelEvent) {
     x.SetLabelFormat(c.format, 0, PlotPrecisionStyle::SignificantDigits);
     EXPECT_EQ(x.FormatLabel(c.value), QString::fromLatin1(c.label)) << c.label;
   }
+  // Significant digits round the decimals, never the whole part, and never
+  // show an exponent.
+  struct Digits {
+    PlotLabelFormat format;
+    int precision;
+    double value;
+    const char* label;
+  };
+  const Digits digits[] = {
+      {PlotLabelFormat::Thousands, 2, 4000, "4,000"},   {PlotLabelFormat::Thousands, 2, 125, "125"},
+      {PlotLabelFormat::Thousands, 2, -1500, "-1,500"}, {PlotLabelFormat::Thousands, 3, 1250, "1,250"},
+      {PlotLabelFormat::Thousands, 2, 0.25, "0.25"},    {PlotLabelFormat::Thousands, 2, 0.5, "0.5"},
+      {PlotLabelFormat::Thousands, 2, 0.0, "0"},        {PlotLabelFormat::Prefix, 3, 12.5e6, "12.5M"},
+      {PlotLabelFormat::Prefix, 3, 1.5e6, "1.5M"},
+  };
+  x.SetMinSpan(-5000, 10000);
+  for (const Digits& c : digits) {
+    x.SetLabelFormat(c.format, c.precision, PlotPrecisionStyle::SignificantDigits);
+    EXPECT_EQ(x.FormatLabel(c.value), QString::fromLatin1(c.label)) << c.label;
+  }
   x.SetLabelFormat(PlotLabelFormat::Value, 3, PlotPrecisionStyle::FixedDecimalPoints);
   EXPECT_EQ(x.FormatLabel(2.5), "2.500");
 
