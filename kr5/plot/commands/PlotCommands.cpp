@@ -69,8 +69,9 @@ const std::vector<Command>& PlotCommands() {
       {.id = "ActionCopyToClipboard", .caption = "Copy To Clipboard (EMF)", .shortcut = "Ctrl+E",
        .hint = "Copy the plot image to the clipboard", .menu = {"AdvPopupMenuPlot", 1},
        .run = [](const CommandContext& c) { plotOf(c).Printing().ActionCopyToClipboardExecute(); }},
+      // A single arrow: a double one reads as a tool bar's overflow button.
       {.id = "ActionSendToDAC", .caption = "Send To DAC", .shortcut = "Ctrl+D",
-       .hint = "Send the active channel to the DAC", .tool = {"ToolButtonSendToDAC", standard<QStyle::SP_MediaSeekForward>, 2},
+       .hint = "Send the active channel to the DAC", .tool = {"ToolButtonSendToDAC", standard<QStyle::SP_ArrowRight>, 2},
        .run = [](const CommandContext& c) { plotOf(c).ActionSendToDACExecute(); }},
       {.id = "ActionPlotReadouts", .caption = "Plot Readouts", .shortcut = "Ctrl+R",
        .hint = "Show or hide plot readouts panel", .menu = {"AdvPopupMenuPlot", 2}, .checkable = true,
