@@ -57,6 +57,32 @@ TEST_F(PlotSurfaceView, PressHandlerStartsAZoomBoxThatTheReleaseCompletes) {
   EXPECT_NEAR(surface.YAxis().Span(), 60.0, 1.0);
 }
 
+// A box dragged on past the data view's edge zooms to the part of it on the
+// data; one that covers none of it changes nothing.
+TEST_F(PlotSurfaceView, AZoomBoxThatRunsPastTheDataViewZoomsToThePartWithinIt) {
+  surface.OnMouseDownDataView = [&](Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    surface.SetPointerMode(PlotPointerMode::ZoomBox);
+  };
+  surface.OnMouseUp = [&](Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    surface.SetPointerMode(PlotPointerMode::Select);
+  };
+  const double xMin = surface.XAxis().Min();
+  const double xSpan = surface.XAxis().Span();
+  const double yMin = surface.YAxis().Min();
+  const double ySpan = surface.YAxis().Span();
+  drag(percent(0.2, 50), percent(-30, 20));
+  EXPECT_DOUBLE_EQ(surface.XAxis().Min(), xMin);
+  EXPECT_DOUBLE_EQ(surface.XAxis().Span(), xSpan);
+  EXPECT_DOUBLE_EQ(surface.YAxis().Min(), yMin);
+  EXPECT_DOUBLE_EQ(surface.YAxis().Span(), ySpan);
+
+  drag(percent(50, 80), percent(-20, 120));
+  EXPECT_NEAR(surface.XAxis().Min(), xMin, 0.01 * xSpan);
+  EXPECT_NEAR(surface.XAxis().Span(), 0.5 * xSpan, 0.01 * xSpan);
+  EXPECT_NEAR(surface.YAxis().Min(), yMin + 0.8 * ySpan, 0.01 * ySpan);
+  EXPECT_NEAR(surface.YAxis().Span(), 0.2 * ySpan, 0.01 * ySpan);
+}
+
 TEST_F(PlotSurfaceView, DraggingAnAxisScrollsIt) {
   const QRect view = surface.DataViewRect();
   const double x0 = view.left() + 100;
