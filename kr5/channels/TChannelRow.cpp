@@ -1,10 +1,10 @@
 #include "kr5/channels/TChannelRow.h"
 
+#include "kr5/channelmodel/ShownChannelName.h"
 #include "kr5/core/CommonUtility.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -142,8 +142,7 @@ void TChannelRow::showLabel(const QString& channelName, const QString& suffix) {
   const auto withSuffix = [&suffix](const QString& name) {
     return suffix.isEmpty() ? name : name + QLatin1Char(' ') + suffix;
   };
-  const QString shown = channelName.contains(QLatin1Char('/')) ? QFileInfo(channelName).fileName() : channelName;
-  LabelName->setText(withSuffix(shown));
+  LabelName->setText(withSuffix(ShownChannelName(channelName)));
   LabelName->setToolTip(withSuffix(channelName));
 }
 

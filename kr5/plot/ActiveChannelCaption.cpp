@@ -1,9 +1,11 @@
 #include "kr5/plot/ActiveChannelCaption.h"
 
+#include "kr5/channelmodel/ShownChannelName.h"
+
 QString ActiveChannelCaption(const QString& channelName, int channelNumber) {
-  const bool namesItself =
-      channelName.contains(QStringLiteral("Channel ")) || channelName.size() <= 8 || channelName.at(8).isDigit();
+  const QString name = ShownChannelName(channelName);
+  const bool namesItself = name.contains(QStringLiteral("Channel ")) || name.size() <= 8 || name.at(8).isDigit();
   if (namesItself)
-    return QStringLiteral(",  Active Channel: %1").arg(channelName);
-  return QStringLiteral(",  Active Channel: %1 (Channel %2)").arg(channelName).arg(channelNumber);
+    return QStringLiteral(",  Active Channel: %1").arg(name);
+  return QStringLiteral(",  Active Channel: %1 (Channel %2)").arg(name).arg(channelNumber);
 }

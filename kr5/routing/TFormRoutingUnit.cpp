@@ -1,5 +1,6 @@
 #include "kr5/routing/TFormRoutingUnit.h"
 
+#include "kr5/channelmodel/ShownChannelName.h"
 #include "kr5/channels/ModuleLogger.h"
 #include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TPlotInfo.h"
@@ -186,7 +187,8 @@ void TFormRoutingUnit::ChangeNames() {
       continue;
     const int number = channel->ChannelIndex;
     if (number >= 1 && number <= 4)
-      HTMLRadioButtonChannel[static_cast<std::size_t>(number - 1)]->setText(channel->Model.ChannelName);
+      HTMLRadioButtonChannel[static_cast<std::size_t>(number - 1)]->setText(
+          ShownChannelName(channel->Model.ChannelName));
     else if (Logger)
       Logger->Error("Unknown channel number");
   }

@@ -44,13 +44,31 @@ int decimalsFor(double value, double scale) {
   return 12;
 }
 
+// A value to that many significant digits, but never fewer than its whole
+// part has and never in exponent form: at two digits 4000 reads 4,000 and
+// 125 reads 125, not 4e+03 and 1.3e+02; trailing zeros go, as 0.5 for 0.50.
+QString significant(const QLocale& locale, double value, double scale, int precision) {
+  if (!std::isfinite(value) || std::fabs(value) <= std::fabs(scale) * 1e-12)
+    return locale.toString(std::isfinite(value) ? 0.0 : value, 'f', 0);
+  const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  const int decimals = std::clamp(precision - 1 - magnitude, 0, 12);
+  QString text = locale.toString(value, 'f', decimals);
+  if (decimals > 0) {
+    while (text.endsWith(locale.zeroDigit()))
+      text.chop(locale.zeroDigit().size());
+    if (text.endsWith(locale.decimalPoint()))
+      text.chop(locale.decimalPoint().size());
+  }
+  return text;
+}
+
 QString formatNumber(double value, double scale, bool grouped, PlotPrecisionStyle style, int precision) {
   QLocale locale;
   locale.setNumberOptions(grouped ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
   if (precision > 0) {
     if (style == PlotPrecisionStyle::FixedDecimalPoints)
       return locale.toString(value, 'f', precision);
-    return locale.toString(value, 'g', precision);
+    return significant(locale, value, scale, precision);
   }
   if (std::fabs(value) <= std::fabs(scale) * 1e-12)
     value = 0.0; // a tick at zero that arithmetic left a hair off

@@ -89,6 +89,17 @@ protected:
     if (!surface_.keyPress(event))
       QCustomPlot::keyPressEvent(event);
   }
+  // A zoom box dragged on past the data view zooms to its part on the data
+  // view, and one with none there zooms nothing: the axes never come to a
+  // range beside the data that the box was drawn on.
+  void processRectZoom(QRect rect, QMouseEvent* event) override {
+    const QRect onView = rect.normalized() & axisRect()->rect();
+    if (onView.width() < 2 || onView.height() < 2) {
+      replot(rpQueuedReplot); // the box itself goes
+      return;
+    }
+    QCustomPlot::processRectZoom(onView, event);
+  }
 
 private:
   PlotSurface& surface_;

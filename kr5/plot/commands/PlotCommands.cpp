@@ -69,8 +69,9 @@ const std::vector<Command>& PlotCommands() {
       {.id = "ActionCopyToClipboard", .caption = "Copy To Clipboard (EMF)", .shortcut = "Ctrl+E",
        .hint = "Copy the plot image to the clipboard", .menu = {"AdvPopupMenuPlot", 1},
        .run = [](const CommandContext& c) { plotOf(c).Printing().ActionCopyToClipboardExecute(); }},
+      // A single arrow: a double one reads as a tool bar's overflow button.
       {.id = "ActionSendToDAC", .caption = "Send To DAC", .shortcut = "Ctrl+D",
-       .hint = "Send the active channel to the DAC", .tool = {"ToolButtonSendToDAC", standard<QStyle::SP_MediaSeekForward>, 2},
+       .hint = "Send the active channel to the DAC", .tool = {"ToolButtonSendToDAC", standard<QStyle::SP_ArrowRight>, 2},
        .run = [](const CommandContext& c) { plotOf(c).ActionSendToDACExecute(); }},
       {.id = "ActionPlotReadouts", .caption = "Plot Readouts", .shortcut = "Ctrl+R",
        .hint = "Show or hide plot readouts panel", .menu = {"AdvPopupMenuPlot", 2}, .checkable = true,
@@ -81,18 +82,19 @@ const std::vector<Command>& PlotCommands() {
          plotOf(c).Pointer().CursorReadoutSwitched();
          plotOf(c).ReadoutBox().ReadoutChanged();
        }},
-      {.id = "ActionSaveImageEMF", .caption = "Save as EMF...", .shortcut = "",
-       .hint = "Save the plot image as a Windows enhanced metafile (EMF)", .menu = {"PopupMenuSaveImage", 0},
-       .run = [](const CommandContext& c) { plotOf(c).File().ActionSaveImageEMFExecute(); }},
+      // The image formats in the order the Save Image menu lists them.
+      {.id = "ActionSaveImageBitmap", .caption = "Save as BMP...", .shortcut = "",
+       .hint = "Save the plot image as a bitmap file", .menu = {"PopupMenuSaveImage", 0},
+       .run = [](const CommandContext& c) { plotOf(c).File().ActionSaveImageBitmapExecute(); }},
       {.id = "ActionSaveImageJPG", .caption = "Save as JPG...", .shortcut = "",
        .hint = "Save the plot image as a JPG file", .menu = {"PopupMenuSaveImage", 0},
        .run = [](const CommandContext& c) { plotOf(c).File().ActionSaveImageJPGExecute(); }},
       {.id = "ActionSaveImagePNG", .caption = "Save as PNG...", .shortcut = "Ctrl+I",
        .hint = "Save the plot image as a PNG file", .menu = {"PopupMenuSaveImage", 0},
        .run = [](const CommandContext& c) { plotOf(c).File().ActionSaveImagePNGExecute(); }},
-      {.id = "ActionSaveImageBitmap", .caption = "Save as BMP...", .shortcut = "",
-       .hint = "Save the plot image as a bitmap file", .menu = {"PopupMenuSaveImage", 0},
-       .run = [](const CommandContext& c) { plotOf(c).File().ActionSaveImageBitmapExecute(); }},
+      {.id = "ActionSaveImageEMF", .caption = "Save as EMF...", .shortcut = "",
+       .hint = "Save the plot image as a Windows enhanced metafile (EMF)", .menu = {"PopupMenuSaveImage", 0},
+       .run = [](const CommandContext& c) { plotOf(c).File().ActionSaveImageEMFExecute(); }},
       // The plot types sit between the channel commands and Close Plot.
       {.id = "ActionTimeDomain", .caption = "Time Domain", .shortcut = "Ctrl+T", .hint = "View data in time domain mode",
        .tool = {"ToolButtonTimeDomain", nullptr, 3}, .checkable = true, .run = &enterType<kTimeDomainPlot>},

@@ -164,9 +164,10 @@ void PlotZoomTool::DataChanged(bool hasPoints) {
   window_.Action("ActionYFullScale")->setEnabled(hasPoints && PlotTypeOf(window_.PlotType).FullScaleY());
 }
 
-// Full scale is a view of codes: time domain and histogram.
+// Full scale is a view of codes: time domain and histogram, once there are
+// codes to view.
 void PlotZoomTool::PlotTypeChanged(const PlotTypeRow& type) {
-  window_.Action("ActionYFullScale")->setEnabled(type.FullScaleY());
+  window_.Action("ActionYFullScale")->setEnabled(window_.PlotPointCount > 0 && type.FullScaleY());
 }
 
 void PlotZoomTool::UpdateZoomTables() {

@@ -223,6 +223,8 @@ TEST(PlotChannelState, AChannelNamedByAFilePathShowsTheFileNameAndTheWholePathOn
   EXPECT_EQ(f.channel(1).Row->LabelName->text(), "tone 10 MHz (16 samples)");
   EXPECT_EQ(f.channel(1).Row->LabelName->toolTip(), "/home/user/captures/tone 10 MHz (16 samples)");
   EXPECT_EQ(f.channel(1).Model.ChannelName, "/home/user/captures/tone 10 MHz");
+  EXPECT_TRUE(f.plot->windowTitle().endsWith(",  Active Channel: tone 10 MHz (Channel 1)"))
+      << f.plot->windowTitle().toStdString();
 }
 
 TEST(PlotChannelState, SelectingTheSelectedChannelAgainChangesNothing) {

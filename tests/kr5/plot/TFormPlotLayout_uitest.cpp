@@ -115,6 +115,9 @@ TEST(TFormPlotLayout, ThePopupOrdersAndGroupsItsEntriesAsThePlotWindowDoes) {
       {"Close Plot"},
   };
   EXPECT_EQ(groups(*f.plot->Menu("AdvPopupMenuPlot")), expected);
+  const std::vector<std::vector<QString>> images{
+      {"Save as BMP...", "Save as JPG...", "Save as PNG...", "Save as EMF..."}};
+  EXPECT_EQ(groups(*f.plot->Menu("PopupMenuSaveImage")), images);
   EXPECT_EQ(f.plot->Action("ActionPrintPlot")->toolTip(), QStringLiteral("Print the plot"));
 }
 

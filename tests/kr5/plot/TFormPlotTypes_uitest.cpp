@@ -119,6 +119,8 @@ TEST(TFormPlotTypes, FFTModesOfferTheAreaCommandsAndHardwareAveraging) {
 
 TEST(TFormPlotTypes, ModesSetTheirAxisLabelFormats) {
   PlotFixture f;
+  f.plot->Connect(1);
+  f.link.Send(SineCodes(4096, 401, 1800.0, 2048.0));
   f.plot->ExecuteModeAction(kFFTPlot);
   EXPECT_EQ(f.plot->Plot->XAxis().LabelFormat(), kr::PlotLabelFormat::Prefix);
   EXPECT_EQ(f.plot->Plot->YAxis().LabelFormat(), kr::PlotLabelFormat::Value);

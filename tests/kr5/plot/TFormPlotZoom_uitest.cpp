@@ -82,6 +82,22 @@ TEST(PlotZoom, ABlockOfAnotherLengthIsFittedAgain) {
   }
 }
 
+// Full scale is a view of the data: a plot without data offers it in none
+// of the types that have it, and a block brings it.
+TEST(PlotZoom, FullScaleWaitsForDataInEveryTypeThatHasIt) {
+  for (const int plotType : {1, 3}) {
+    SCOPED_TRACE(plotType);
+    PlotFixture fixture(plotType);
+    TFormPlot& plot = *fixture.plot;
+    EXPECT_FALSE(plot.Action("ActionYFullScale")->isEnabled());
+    plot.Action(plotType == 1 ? "ActionHistogram" : "ActionTimeDomain")->trigger();
+    EXPECT_FALSE(plot.Action("ActionYFullScale")->isEnabled());
+    plot.Connect(1);
+    fixture.link.Send(SineCodes(4096, 401, 1800.0, 2048.0));
+    EXPECT_TRUE(plot.Action("ActionYFullScale")->isEnabled());
+  }
+}
+
 TEST(PlotZoom, ClearPlotDisablesEveryDataCommandAndReturnsToTimeDomain) {
   PlotFixture fixture(2);
   TFormPlot& plot = *fixture.plot;

@@ -137,6 +137,8 @@ TEST(TFormRoutingPanel, RowsNameThePlotAndItsChannelsAndTheEmptyNoteComesBack) {
   EXPECT_EQ(t.row(2).LabelCaption->text(), t.plots[1]->PlotName);
   t.plots[1]->Channels[1]->SetChannelName("Reference");
   EXPECT_EQ(t.row(2).HTMLRadioButtonChannel[1]->text(), "Reference");
+  t.plots[1]->Channels[2]->SetChannelName("/home/user/captures/tone 10 MHz");
+  EXPECT_EQ(t.row(2).HTMLRadioButtonChannel[2]->text(), "tone 10 MHz") << "an imported channel, by its file's name";
   for (TPlotInfo& info : t.infos)
     t.panel.RemovePlot(&info);
   EXPECT_TRUE(t.panel.UnitList.empty());

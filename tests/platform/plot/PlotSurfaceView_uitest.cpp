@@ -57,6 +57,32 @@ TEST_F(PlotSurfaceView, PressHandlerStartsAZoomBoxThatTheReleaseCompletes) {
   EXPECT_NEAR(surface.YAxis().Span(), 60.0, 1.0);
 }
 
+// A box dragged on past the data view's edge zooms to the part of it on the
+// data; one that covers none of it changes nothing.
+TEST_F(PlotSurfaceView, AZoomBoxThatRunsPastTheDataViewZoomsToThePartWithinIt) {
+  surface.OnMouseDownDataView = [&](Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    surface.SetPointerMode(PlotPointerMode::ZoomBox);
+  };
+  surface.OnMouseUp = [&](Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    surface.SetPointerMode(PlotPointerMode::Select);
+  };
+  const double xMin = surface.XAxis().Min();
+  const double xSpan = surface.XAxis().Span();
+  const double yMin = surface.YAxis().Min();
+  const double ySpan = surface.YAxis().Span();
+  drag(percent(0.2, 50), percent(-30, 20));
+  EXPECT_DOUBLE_EQ(surface.XAxis().Min(), xMin);
+  EXPECT_DOUBLE_EQ(surface.XAxis().Span(), xSpan);
+  EXPECT_DOUBLE_EQ(surface.YAxis().Min(), yMin);
+  EXPECT_DOUBLE_EQ(surface.YAxis().Span(), ySpan);
+
+  drag(percent(50, 80), percent(-20, 120));
+  EXPECT_NEAR(surface.XAxis().Min(), xMin, 0.01 * xSpan);
+  EXPECT_NEAR(surface.XAxis().Span(), 0.5 * xSpan, 0.01 * xSpan);
+  EXPECT_NEAR(surface.YAxis().Min(), yMin + 0.8 * ySpan, 0.01 * ySpan);
+  EXPECT_NEAR(surface.YAxis().Span(), 0.2 * ySpan, 0.01 * ySpan);
+}
+
 TEST_F(PlotSurfaceView, DraggingAnAxisScrollsIt) {
   const QRect view = surface.DataViewRect();
   const double x0 = view.left() + 100;
@@ -93,6 +119,26 @@ TEST_F(PlotSurfaceView, LabelFormatsAndTheLabelEvent) {
   for (const Case& c : cases) {
     x.SetMinSpan(c.min, c.span);
     x.SetLabelFormat(c.format, 0, PlotPrecisionStyle::SignificantDigits);
+    EXPECT_EQ(x.FormatLabel(c.value), QString::fromLatin1(c.label)) << c.label;
+  }
+  // Significant digits round the decimals, never the whole part, and never
+  // show an exponent.
+  struct Digits {
+    PlotLabelFormat format;
+    int precision;
+    double value;
+    const char* label;
+  };
+  const Digits digits[] = {
+      {PlotLabelFormat::Thousands, 2, 4000, "4,000"},   {PlotLabelFormat::Thousands, 2, 125, "125"},
+      {PlotLabelFormat::Thousands, 2, -1500, "-1,500"}, {PlotLabelFormat::Thousands, 3, 1250, "1,250"},
+      {PlotLabelFormat::Thousands, 2, 0.25, "0.25"},    {PlotLabelFormat::Thousands, 2, 0.5, "0.5"},
+      {PlotLabelFormat::Thousands, 2, 0.0, "0"},        {PlotLabelFormat::Prefix, 3, 12.5e6, "12.5M"},
+      {PlotLabelFormat::Prefix, 3, 1.5e6, "1.5M"},
+  };
+  x.SetMinSpan(-5000, 10000);
+  for (const Digits& c : digits) {
+    x.SetLabelFormat(c.format, c.precision, PlotPrecisionStyle::SignificantDigits);
     EXPECT_EQ(x.FormatLabel(c.value), QString::fromLatin1(c.label)) << c.label;
   }
   x.SetLabelFormat(PlotLabelFormat::Value, 3, PlotPrecisionStyle::FixedDecimalPoints);
