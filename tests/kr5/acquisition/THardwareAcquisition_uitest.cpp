@@ -303,15 +303,17 @@ TEST_F(Acquisition, ANewTransferSizeReachesTheNextPassWithoutTheUserInterfaceWai
   release.count_down();
 
   ASSERT_TRUE(runUntil([this] { return recorder.blockCount >= 2; }));
-  // Changed again while the second block is being handed over.
+  // Changed again while the second block is being handed over. The read
+  // thread may have read a pass or two ahead at the size before; a later pass
+  // takes the new one.
   Kr_Capture_Request smaller = request;
   smaller.TransferSize = 1024;
   hw->CaptureParametersChanged(&smaller);
-  ASSERT_TRUE(runUntil([this] { return recorder.blockCount >= 4; }));
+  ASSERT_TRUE(runUntil([this] { return recorder.blocks.size() >= 3 && recorder.blocks.back().Size() == 1024u; }));
   hw->StopAcquisition();
   ASSERT_TRUE(runUntil([this] { return ended == 1; }));
 
-  ASSERT_GE(recorder.blocks.size(), 4u);
+  ASSERT_GE(recorder.blocks.size(), 3u);
   EXPECT_EQ(recorder.blocks[0].Size(), 4096u);
   EXPECT_EQ(recorder.blocks[1].Size(), 16384u);
   EXPECT_EQ(recorder.blocks.back().Size(), 1024u);
