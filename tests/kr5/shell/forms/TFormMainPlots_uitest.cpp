@@ -419,6 +419,36 @@ TEST_F(MainWindowPlots, TheRoutingRowsListEveryPlotAndChooseWhereTheNextAcquireG
   EXPECT_EQ(routing.UnitList.size(), 2u);
 }
 
+// Alt+C leaves the samples in the quick-access folder only while the numeric
+// dumps are on; Alt+L then shows them in a new FFT plot, and otherwise names
+// the file it did not find.
+TEST_F(MainWindowPlots, AltLShowsWhatAltCCapturedWhileTheNumericDumpsAreOn) {
+  TFormMain& w = open();
+  QComboBox& sizes = *Data->ADCPanel->AdvOfficeComboBoxAcquisitionSize;
+  ASSERT_TRUE(runUntil([&] { return sizes.currentIndex() >= 0; }));
+  const QString file = Data->QuickAccessPath + TFormMain::QuickDataFile;
+
+  EXPECT_TRUE(w.FormKeyDown(Qt::Key_C, Qt::AltModifier));
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_TRUE(w.FormKeyDown(Qt::Key_L, Qt::AltModifier));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "Can't find data file " + file + ".");
+  EXPECT_EQ(Data->PlotList.size(), 1u);
+
+  DumpNumericData = true;
+  w.FormKeyDown(Qt::Key_C, Qt::AltModifier);
+  DumpNumericData = false;
+  const std::vector<double> captured = Data->PlotList[0]->Plot->Channels[0]->RawData.Y;
+  ASSERT_FALSE(captured.empty());
+  ASSERT_TRUE(QFile::exists(file));
+  w.FormKeyDown(Qt::Key_L, Qt::AltModifier);
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  ASSERT_EQ(Data->PlotList.size(), 2u);
+  TFormPlot& loaded = *Data->PlotList[1]->Plot;
+  EXPECT_TRUE(loaded.Action("ActionFFT")->isChecked());
+  EXPECT_EQ(loaded.Channels[0]->RawData.Y, captured);
+}
+
 TEST_F(MainWindowPlots, PlainKeysAreTakenFromThePlotsButArrowsAndDigitsPass) {
   TFormMain& w = open();
   struct Case {
