@@ -231,7 +231,8 @@ TEST_F(HardwareAccessPanel, TheAddressTypeForcesOrKeepsTheWidths) {
     (panel.get()->*c.button)->setChecked(true);
     EXPECT_EQ(panel->HTMLRadioButton8BitAddress->isChecked(), c.address8) << c.windowWidth;
     EXPECT_EQ(panel->HTMLRadioButton8BitData->isChecked(), c.data8);
-    // The Part's width, or the bit editor's where its edits need more.
+    // The window's width for the data width, or the bit editor's where its edits
+    // need more.
     EXPECT_EQ(panel->width(), std::max(c.windowWidth, rightOfBitEditor()));
     EXPECT_EQ(panel->BitEditor->PanelBit[8]->isVisibleTo(panel.get()), !c.data8);
   }
