@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace {
 
 struct Method {
@@ -96,6 +98,8 @@ TFormHardwareAccessPanel::TFormHardwareAccessPanel(QWidget* owner, THardware& ha
     break;
   }
   BitEditor->EndUpdate();
+  // The bit editor has its width only now that it is laid out.
+  arrange(HTMLRadioButton16BitData->isChecked());
   hardware_.RegisterHardwareChangedCallback(
       false, THardwareChangedCallback::Bind<&TFormHardwareAccessPanel::SetUpHardware>(this));
 }
@@ -222,10 +226,11 @@ void TFormHardwareAccessPanel::buildForm() {
 }
 
 // The window and the groups follow the data width: 16-bit data takes a
-// second row of bit cells, which the window makes room for below.
+// second row of bit cells, which the window makes room for below. The window
+// is never narrower than the bit editor, whose edits widen with the font.
 void TFormHardwareAccessPanel::arrange(bool sixteenBitData) {
   const int height = Separator->y() + (sixteenBitData ? 265 : 229);
-  const int width = sixteenBitData ? 353 : 424;
+  const int width = std::max(sixteenBitData ? 353 : 424, BitEditor->Left + BitEditor->Width + Separator->x());
   setFixedSize(width, height);
   AdvPanelBackground->setGeometry(0, 0, width, height);
   const int groupWidth = sixteenBitData ? 146 : 181;

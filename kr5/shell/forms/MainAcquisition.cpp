@@ -61,27 +61,38 @@ MainAcquisition::MainAcquisition(const CommandBar& commands, QToolButton& acquir
   connect(&session_, &Session::continuousCaptureEnded, this, &MainAcquisition::continuousCaptureEnded);
   connect(&session_, &Session::errorLogged, this, &MainAcquisition::continuousCaptureEnded);
   connect(&session_, &Session::signalSourceChanged, this, &MainAcquisition::sourceChanged);
-  // With the generators as source, Acquire follows the rows switched on.
+  // With the generators as source, Acquire follows the rows switched on;
+  // continuous acquisition stays as it was.
   connect(&session_, &Session::generatorEnableChanged, this, [this] {
     if (dataSource() == ssSigGen)
-      UpdateActions(false);
+      setAcquireEnabled(acquireOffered());
   });
 }
 
 bool MainAcquisition::Continuous() const { return continuous_.isChecked(); }
 
+bool MainAcquisition::acquireOffered() const {
+  return !Data->PlotList.empty() && (dataSource() != ssSigGen || enabledGeneratorCount() > 0);
+}
+
 void MainAcquisition::UpdateActions(bool continuousForHardwareOnly) {
-  const bool plots = !Data->PlotList.empty();
-  const bool acquire = plots && (dataSource() != ssSigGen || enabledGeneratorCount() > 0);
-  const bool continuous = plots && (continuousForHardwareOnly ? dataSource() == ssADC : acquire);
-  // The signal control panel's commands are the same commands as the window's.
+  const bool acquire = acquireOffered();
+  setAcquireEnabled(acquire);
+  setContinuousEnabled(continuousForHardwareOnly ? !Data->PlotList.empty() && dataSource() == ssADC : acquire);
+}
+
+// The signal control panel's commands are the same commands as the window's.
+void MainAcquisition::setAcquireEnabled(bool enabled) {
   for (QAction* action : {&acquire_, Data->SignalControlPanel ? Data->SignalControlPanel->ActionAcquire : nullptr})
     if (action)
-      action->setEnabled(acquire);
+      action->setEnabled(enabled);
+}
+
+void MainAcquisition::setContinuousEnabled(bool enabled) {
   for (QAction* action :
        {&continuous_, Data->SignalControlPanel ? Data->SignalControlPanel->ActionContinuousAcquisition : nullptr})
     if (action)
-      action->setEnabled(continuous);
+      action->setEnabled(enabled);
 }
 
 void MainAcquisition::Acquire() {
@@ -161,7 +172,10 @@ void MainAcquisition::continuousCaptureEnded() {
 
 void MainAcquisition::sourceChanged(int source) {
   if (source == ssSigGen) {
-    UpdateActions(false);
+    // Choosing the generators offers Acquire with a row switched on, and no
+    // continuous acquisition: that comes back with a stop or a closed plot.
+    setAcquireEnabled(acquireOffered());
+    setContinuousEnabled(false);
     // Averaging is a matter of the hardware's blocks.
     SetFFTAveraging(false);
     average_.setEnabled(false);

@@ -48,6 +48,11 @@ private:
   // Stops the capture and releases the continuous-acquisition command.
   void continuousCaptureEnded();
   void sourceChanged(int source);
+  // Acquire needs a destination plot and, with the generators as source, a
+  // row switched on.
+  bool acquireOffered() const;
+  void setAcquireEnabled(bool enabled);
+  void setContinuousEnabled(bool enabled);
 
   QAction& acquire_;
   QAction& stop_;

@@ -118,8 +118,12 @@ QString TFormKeystrokeHelp::DisplayText(const QString& text) {
   return shown;
 }
 
+// The file is named as the keys write and read it: a folder that tells
+// capitals apart would not find "Data.dat".
 QString TFormKeystrokeHelp::FunctionText(const Row& row, const QString& quickAccessFolder) {
-  return QString::fromUtf8(row.Function).replace("C:\\Temp\\", quickAccessFolder);
+  return QString::fromUtf8(row.Function)
+      .replace("C:\\Temp\\Data.dat", quickAccessFolder + TFormMain::QuickDataFile)
+      .replace("C:\\Temp\\", quickAccessFolder);
 }
 
 // Where the quick-capture keys keep their files: the data module's folder

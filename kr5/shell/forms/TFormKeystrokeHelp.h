@@ -29,7 +29,7 @@ public:
   // The function text as shown: "&x" underlines x, as a menu would.
   static QString DisplayText(const QString& text);
   // The row's function text naming the quick-access folder where the
-  // quick-capture keys keep their files.
+  // quick-capture keys keep their files, and their data file as they name it.
   static QString FunctionText(const Row& row, const QString& quickAccessFolder);
 
   QLabel* LabelClose;

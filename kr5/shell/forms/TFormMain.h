@@ -61,6 +61,9 @@ public:
 
   // The window's preview of a key press; true when the key is consumed.
   bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
+  // The file in the quick-access folder that Alt+C and Alt+K export the
+  // samples to and Alt+L loads.
+  static constexpr const char* QuickDataFile = "Data.Dat";
   // The quick-access captures of Alt+C (the first plot) and Alt+K (a new
   // plot): one acquisition shown as FFT, its data and statistics written to
   // the quick-access folder. keyName names the key in the refusal.

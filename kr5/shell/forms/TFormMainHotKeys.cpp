@@ -82,7 +82,7 @@ void TFormMain::QuickCapture(bool newPlot, const QString& keyName) {
   const QString folder = Data->QuickAccessPath;
   Data->MakeQuickAccessFolder();
   TFormPlotChannel& channel = *plot.Channels.front();
-  channel.Export(folder + "Data.Dat", edtRawData);
+  channel.Export(folder + QuickDataFile, edtRawData);
   channel.Export(folder + "FFTData.dat", edtPlotData);
   if (plot.Readouts) {
     plot.Readouts->DumpFFTStats(folder + "FFTStats.txt", false);
@@ -92,7 +92,7 @@ void TFormMain::QuickCapture(bool newPlot, const QString& keyName) {
 }
 
 void TFormMain::QuickLoad() {
-  const QString file = Data->QuickAccessPath + "Data.Dat";
+  const QString file = Data->QuickAccessPath + QuickDataFile;
   if (!QFileInfo::exists(file)) {
     showMessage(QString("Can't find data file %1.").arg(file));
     return;

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -55,6 +56,8 @@ protected:
     library.ClearCalls();
   }
   void close() { panel.reset(); }
+  // Where the bit editor ends, with the margin the window keeps at its left.
+  int rightOfBitEditor() const { return panel->BitEditor->Left + panel->BitEditor->Width + panel->Separator->x(); }
   ~HardwareAccessPanel() override { panel.reset(); }
 
   StoredSettings stored;
@@ -157,6 +160,24 @@ TEST_F(HardwareAccessPanel, EveryViewShowsTheOneValueReadAtTheChosenWidth) {
   }
 }
 
+// The bit editor's edits widen with the font; the window keeps the whole
+// editor, Read and Write included, at either data width, from the start on.
+TEST_F(HardwareAccessPanel, TheWindowHoldsTheWholeBitEditorAtEitherDataWidth) {
+  open();
+  panel->show();
+  const auto buttonsInside = [this] {
+    for (const QWidget* button : {panel->BitEditor->AdvGlowButtonRead, panel->BitEditor->AdvGlowButtonWrite})
+      EXPECT_TRUE(panel->rect().contains(QRect(button->mapTo(panel.get(), QPoint(0, 0)), button->size())));
+  };
+  ASSERT_TRUE(panel->HTMLRadioButton8BitData->isChecked());
+  buttonsInside();
+  for (QRadioButton* width : {panel->HTMLRadioButton16BitData, panel->HTMLRadioButton8BitData}) {
+    SCOPED_TRACE(width->text().toStdString());
+    width->click();
+    buttonsInside();
+  }
+}
+
 TEST_F(HardwareAccessPanel, AFailedReadNamesTheCallItsArgumentsAndTheLibrarysReason) {
   open();
   panel->HTMLRadioButtonI2C->setChecked(true);
@@ -210,7 +231,9 @@ TEST_F(HardwareAccessPanel, TheAddressTypeForcesOrKeepsTheWidths) {
     (panel.get()->*c.button)->setChecked(true);
     EXPECT_EQ(panel->HTMLRadioButton8BitAddress->isChecked(), c.address8) << c.windowWidth;
     EXPECT_EQ(panel->HTMLRadioButton8BitData->isChecked(), c.data8);
-    EXPECT_EQ(panel->width(), c.windowWidth);
+    // The window's width for the data width, or the bit editor's where its edits
+    // need more.
+    EXPECT_EQ(panel->width(), std::max(c.windowWidth, rightOfBitEditor()));
     EXPECT_EQ(panel->BitEditor->PanelBit[8]->isVisibleTo(panel.get()), !c.data8);
   }
   EXPECT_EQ(panel->HTMLRadioButtonCypressMemory->text(), "Cypress Mem");
@@ -250,7 +273,7 @@ TEST_F(HardwareAccessPanel, TheSettingsSurviveARestart) {
   EXPECT_TRUE(panel->AdvEditSPIDeviceID->isEnabled());
   EXPECT_EQ(panel->AdvEditSPIDeviceID->text(), "5");
   EXPECT_EQ(panel->BitEditor->Address(), 0x42);
-  EXPECT_EQ(panel->width(), 353);
+  EXPECT_EQ(panel->width(), std::max(353, rightOfBitEditor()));
 }
 
 TEST_F(HardwareAccessPanel, AnFPGAImageLoadsIntoTheChosenDUTOrAlertsWhyNot) {

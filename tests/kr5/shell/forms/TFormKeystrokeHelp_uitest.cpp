@@ -44,14 +44,14 @@ TEST(KeystrokeHelp, TheTableHoldsEveryKeyCommandInOrder) {
     EXPECT_STREQ(TFormKeystrokeHelp::Rows[row].Function, text) << "row " << row;
 }
 
-// The quick-capture rows name the folder the keys really use; the others
-// stay as stored.
+// The quick-capture rows name the folder and the file the keys really use;
+// the others stay as stored.
 TEST(KeystrokeHelp, TheQuickCaptureRowsNameTheRealFolder) {
   const QString folder = "/home/user/Kestrion 5/Temp/";
   const std::pair<int, QString> rows[] = {
-      {1, "&Capture data from the selected hardware, save it to /home/user/Kestrion 5/Temp/Data.dat and display it "
+      {1, "&Capture data from the selected hardware, save it to /home/user/Kestrion 5/Temp/Data.Dat and display it "
           "as an FFT plot."},
-      {4, "&Load /home/user/Kestrion 5/Temp/Data.dat and display it as an FFT plot (for Kestrion 4 data or 1 or 2 "
+      {4, "&Load /home/user/Kestrion 5/Temp/Data.Dat and display it as an FFT plot (for Kestrion 4 data or 1 or 2 "
           "column ASCII text."},
       {18, "&Write FFT stats to Data/Exports/FFTStats.txt."},
   };

@@ -321,6 +321,40 @@ TEST_F(MainWindowPlots, WithoutABoardTheGeneratorsAreTheSourceAndAcquireSendsThe
   EXPECT_EQ(blocks, 1);
 }
 
+// Choosing the generators withdraws continuous acquisition, and switching a
+// row on offers Acquire alone; a closed plot offers both again, and the
+// window then runs the generators block after block.
+TEST_F(MainWindowPlots, TheGeneratorsOfferContinuousAcquisitionOnlyAfterAPlotCloses) {
+  TFormMain& w = open();
+  QAction& continuous = *w.Commands().action("ContinuousAcquisition");
+  QAction& panelContinuous = *Data->SignalControlPanel->ActionContinuousAcquisition;
+  ASSERT_TRUE(continuous.isEnabled());
+  TFormSigGenPanel& generators = *Data->SigGenInfo->Panel;
+  QTest::mouseClick(generators.LabelSGPanelCaption, Qt::LeftButton);
+  ASSERT_EQ(Data->DataLink->DataSource, ssSigGen);
+  EXPECT_TRUE(w.Commands().action("Acquire")->isEnabled());
+  EXPECT_FALSE(continuous.isEnabled());
+  EXPECT_FALSE(panelContinuous.isEnabled());
+  generators.Units[1]->SetEnabledState(true);
+  EXPECT_FALSE(continuous.isEnabled());
+  w.Commands().action("NewTimeDomain")->trigger();
+  EXPECT_FALSE(continuous.isEnabled());
+
+  Data->PlotList.back()->Plot->Action("ActionClosePlot")->trigger();
+  ASSERT_TRUE(runUntil([&] { return Data->PlotList.size() == 1; }));
+  EXPECT_TRUE(continuous.isEnabled());
+  EXPECT_TRUE(panelContinuous.isEnabled());
+  int blocks = 0;
+  Data->DataLink->SLGenericReal.OnProcessData = [&](const kr::RealBuffer&, kr::RealBuffer&, bool&) {
+    if (++blocks == 3)
+      w.Commands().action("AcquireStop")->trigger();
+  };
+  continuous.trigger();
+  EXPECT_EQ(blocks, 3);
+  EXPECT_FALSE(w.Acquisition().AcquiringContinuously);
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
 // A generator setting that cannot be produced ends a continuous run after
 // one message; the window stays usable and the buttons come back up.
 TEST_F(MainWindowPlots, AContinuousGeneratorRunThatCannotGenerateEndsAfterOneMessage) {
@@ -330,6 +364,11 @@ TEST_F(MainWindowPlots, AContinuousGeneratorRunThatCannotGenerateEndsAfterOneMes
   generators.Units[0]->SetWaveformType(2);
   generators.Units[0]->SetFrequency(Data->SigGenInfo->SamplingRate / 2);
   generators.SetBufferSize(Data->SigGenInfo->BufferSizeIndex == 0 ? 1 : 0);
+  // Continuous acquisition is offered with the generators once a plot has
+  // closed.
+  w.Commands().action("NewTimeDomain")->trigger();
+  Data->PlotList.back()->Plot->Action("ActionClosePlot")->trigger();
+  ASSERT_TRUE(runUntil([&] { return Data->PlotList.size() == 1; }));
   ASSERT_TRUE(w.Commands().action("ContinuousAcquisition")->isEnabled());
   w.Commands().action("ContinuousAcquisition")->trigger();
   EXPECT_EQ(ui.boxes.size(), 1u);
@@ -378,6 +417,36 @@ TEST_F(MainWindowPlots, TheRoutingRowsListEveryPlotAndChooseWhereTheNextAcquireG
 
   w.Plots().PlotDestroyed(Data->PlotList[0]);
   EXPECT_EQ(routing.UnitList.size(), 2u);
+}
+
+// Alt+C leaves the samples in the quick-access folder only while the numeric
+// dumps are on; Alt+L then shows them in a new FFT plot, and otherwise names
+// the file it did not find.
+TEST_F(MainWindowPlots, AltLShowsWhatAltCCapturedWhileTheNumericDumpsAreOn) {
+  TFormMain& w = open();
+  QComboBox& sizes = *Data->ADCPanel->AdvOfficeComboBoxAcquisitionSize;
+  ASSERT_TRUE(runUntil([&] { return sizes.currentIndex() >= 0; }));
+  const QString file = Data->QuickAccessPath + TFormMain::QuickDataFile;
+
+  EXPECT_TRUE(w.FormKeyDown(Qt::Key_C, Qt::AltModifier));
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_TRUE(w.FormKeyDown(Qt::Key_L, Qt::AltModifier));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "Can't find data file " + file + ".");
+  EXPECT_EQ(Data->PlotList.size(), 1u);
+
+  DumpNumericData = true;
+  w.FormKeyDown(Qt::Key_C, Qt::AltModifier);
+  DumpNumericData = false;
+  const std::vector<double> captured = Data->PlotList[0]->Plot->Channels[0]->RawData.Y;
+  ASSERT_FALSE(captured.empty());
+  ASSERT_TRUE(QFile::exists(file));
+  w.FormKeyDown(Qt::Key_L, Qt::AltModifier);
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  ASSERT_EQ(Data->PlotList.size(), 2u);
+  TFormPlot& loaded = *Data->PlotList[1]->Plot;
+  EXPECT_TRUE(loaded.Action("ActionFFT")->isChecked());
+  EXPECT_EQ(loaded.Channels[0]->RawData.Y, captured);
 }
 
 TEST_F(MainWindowPlots, PlainKeysAreTakenFromThePlotsButArrowsAndDigitsPass) {
