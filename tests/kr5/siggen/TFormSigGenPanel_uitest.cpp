@@ -5,6 +5,7 @@
 #include "kr5/siggen/TFormSigGenPanel.h"
 #include "kr5/siggen/TFormSigGenUnit.h"
 #include "kr5/siggen/TSigGenInfo.h"
+#include "kr5/siggen/TSigGenUnitSettings.h"
 #include "platform/dataflow/SampleInput.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingUiServices.h"
@@ -170,24 +171,48 @@ TEST(TFormSigGenPanel, SwitchingARowTellsHowManyGeneratorsAreOn) {
   EXPECT_EQ(counts, (std::vector<int>{2, 1, 0}));
 }
 
-// Switching the noise on through accessibility does what a click does: its
-// fields follow, and so does the generator's record.
-TEST(TFormSigGenPanel, NoiseSwitchTogglesThroughAccessibility) {
-  Bank b;
-  TFormSigGenPanel panel(b.info, nullptr, b.source, b.link, b.session);
-  TFormSigGenUnit& unit = *panel.Units[0];
-  ASSERT_FALSE(unit.GetNoiseState());
-  ASSERT_FALSE(unit.AdvEditThermalSNR->isEnabled());
-  QAccessibleInterface* box = QAccessible::queryAccessibleInterface(unit.HTMLCheckBoxNoise);
-  ASSERT_NE(box, nullptr);
-  ASSERT_NE(box->actionInterface(), nullptr);
-  box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-  EXPECT_TRUE(unit.GetNoiseState());
-  EXPECT_TRUE(unit.AdvEditThermalSNR->isEnabled());
-  EXPECT_TRUE(b.info.UnitSettings[0].NoiseEnabled);
-  box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-  EXPECT_FALSE(unit.AdvEditThermalSNR->isEnabled());
-  EXPECT_FALSE(b.info.UnitSettings[0].NoiseEnabled);
+// A screen reader toggles a switch without clicking it: each switch of a
+// row does what a click does, its record and what depends on it follow.
+TEST(TFormSigGenPanel, RowSwitchesToggleThroughAccessibility) {
+  const struct {
+    const char* name;
+    QCheckBox* TFormSigGenUnit::*box;
+    bool TSigGenUnitSettings::*field;
+  } cases[] = {
+      {"enable", &TFormSigGenUnit::HTMLCheckBoxSigGenEnable, &TSigGenUnitSettings::Enabled},
+      {"coherent", &TFormSigGenUnit::HTMLCheckBoxCoherent, &TSigGenUnitSettings::CoherentEnabled},
+      {"noise", &TFormSigGenUnit::HTMLCheckBoxNoise, &TSigGenUnitSettings::NoiseEnabled},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bank b;
+    // 1 MHz, not a whole number of cycles in the 1 K block.
+    b.info.UnitSettings[1].Frequency = 1e6;
+    TFormSigGenPanel panel(b.info, nullptr, b.source, b.link, b.session);
+    panel.SetSelected(true);
+    TFormSigGenUnit& unit = *panel.Units[1];
+    const TSigGenUnitSettings& record = b.info.UnitSettings[1];
+    std::vector<int> generatorsOn;
+    QObject::connect(&b.session, &Session::generatorEnableChanged, [&](int count) { generatorsOn.push_back(count); });
+    ASSERT_FALSE(record.*c.field);
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(unit.*c.box);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->actionInterface(), nullptr);
+    for (const bool on : {true, false}) {
+      box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+      EXPECT_EQ((unit.*c.box)->isChecked(), on);
+      EXPECT_EQ(record.*c.field, on);
+      if (c.box == &TFormSigGenUnit::HTMLCheckBoxNoise) {
+        EXPECT_EQ(unit.AdvEditThermalSNR->isEnabled(), on);
+      }
+      if (c.box == &TFormSigGenUnit::HTMLCheckBoxCoherent) {
+        EXPECT_EQ(unit.GetFrequency() != 1e6, on) << unit.GetFrequency();
+      }
+    }
+    if (c.box == &TFormSigGenUnit::HTMLCheckBoxSigGenEnable) {
+      EXPECT_EQ(generatorsOn, (std::vector<int>{2, 1}));
+    }
+  }
 }
 
 auto fields(const TSigGenUnitSettings& s) {
