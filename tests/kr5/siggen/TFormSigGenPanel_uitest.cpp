@@ -1,6 +1,7 @@
 #include "kr5/core/DumpNumericData.h"
 #include "kr5/core/FormCodeSite.h"
 #include "kr5/core/Session.h"
+#include "kr5/core/TFrequencyUnits.h"
 #include "kr5/core/TSignalSourceState.h"
 #include "kr5/siggen/TFormSigGenPanel.h"
 #include "kr5/siggen/TFormSigGenUnit.h"
@@ -280,6 +281,43 @@ TEST(TFormSigGenPanel, TypedValuesOutOfRangeAreRefusedAtEntry) {
     panel.SetSelected(true);
     EXPECT_TRUE(panel.Start());
     EXPECT_EQ(ui.boxes.size(), 1u);
+  }
+}
+
+// The generators' sampling rate typed in MHz: a rate that is no positive
+// number, in MHz or once in hertz, is refused with what the edit takes; the
+// rate in force stays and is shown again.
+TEST(TFormSigGenPanel, TypedSamplingRatesOutOfRangeAreRefusedAtEntry) {
+  const struct {
+    const char* typed;
+    double taken; // Hz; 0: refused
+  } cases[] = {{"abc", 0.0}, {"0", 0.0}, {"-5", 0.0}, {"1e308", 0.0}, {"50", 5e7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Bank b;
+    TFrequencyUnits units(2);
+    kr::test::RecordingUiServices ui;
+    TFormSigGenPanel panel(b.info, &units, b.source, b.link, b.session);
+    panel.SetSelected(true);
+    panel.resize(260, 1200);
+    panel.show();
+    QLineEdit& edit = *panel.AdvEditSamplingRate;
+    const QString shown = edit.text();
+    edit.setFocus();
+    edit.selectAll();
+    QTest::keyClicks(&edit, c.typed);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    if (c.taken > 0) {
+      EXPECT_TRUE(ui.boxes.empty());
+      EXPECT_EQ(b.info.SamplingRate, c.taken);
+      continue;
+    }
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "The sampling rate must be a number above 0 MHz.");
+    EXPECT_EQ(ui.boxes[0].caption, "Value out of range");
+    EXPECT_EQ(b.info.SamplingRate, 1e8);
+    EXPECT_EQ(edit.text(), shown);
+    EXPECT_EQ(panel.GetSamplingRate(), 1e8);
   }
 }
 
