@@ -90,9 +90,10 @@ TFormFFT2ToneReadouts::TFormFFT2ToneReadouts(Session& session, TPlotReadoutForms
   AdvPanelFundPowersSpread->hide();
 
   addSettings(*layout);
-  connect(View->HTMLCheckBoxDisplay2ndOrderIMD, &QCheckBox::clicked, this,
+  // Toggled, not clicked: a screen reader's toggle switches them too.
+  connect(View->HTMLCheckBoxDisplay2ndOrderIMD, &QCheckBox::toggled, this,
           &TFormFFT2ToneReadouts::HTMLCheckBoxDisplay2ndOrderIMDClick);
-  connect(View->HTMLCheckBoxDisplay3rdOrderIMD, &QCheckBox::clicked, this,
+  connect(View->HTMLCheckBoxDisplay3rdOrderIMD, &QCheckBox::toggled, this,
           &TFormFFT2ToneReadouts::HTMLCheckBoxDisplay3rdOrderIMDClick);
   connect(AdvOfficeTabSetTones, &QTabBar::currentChanged, this, &TFormFFT2ToneReadouts::AdvOfficeTabSetTonesChanging);
   AdvOfficeTabSetTones->setCurrentIndex(0);

@@ -76,9 +76,9 @@ TFormFFTControls::TFormFFTControls(Session& session, TPlotReadoutForms& forms) :
   AdvOfficeComboBoxHarmonicCountChange();
 
   View->HTMLCheckBoxIgnoreExclusionMasks->setChecked(stored.IgnoreExclusionMasks);
-  View->HTMLCheckBoxACPR->setChecked(stored.DisplayACPR);
-  View->HTMLCheckBoxHarmonicLabels->setChecked(stored.DisplayHarmonicLabels);
-  View->HTMLCheckBoxNoise->setChecked(stored.DisplayNoise);
+  setSilently(View->HTMLCheckBoxACPR, stored.DisplayACPR);
+  setSilently(View->HTMLCheckBoxHarmonicLabels, stored.DisplayHarmonicLabels);
+  setSilently(View->HTMLCheckBoxNoise, stored.DisplayNoise);
   storeDisplaySwitches();
   HTMLCheckBoxAutoOmittedBins->setChecked(stored.BinsToOmitAutoUpdate);
   Settings.IgnoreExclusionMasks = stored.IgnoreExclusionMasks;
@@ -199,8 +199,9 @@ void TFormFFTControls::buildForm() {
 
   connect(View->AdvOfficeComboBoxFFTWindow, &QComboBox::activated, this,
           &TFormFFTControls::AdvOfficeComboBoxFFTWindowChange);
+  // Toggled, not clicked: a screen reader's toggle switches them too.
   for (QCheckBox* box : {View->HTMLCheckBoxHarmonicLabels, View->HTMLCheckBoxACPR, View->HTMLCheckBoxNoise})
-    connect(box, &QCheckBox::clicked, this, &TFormFFTControls::UpdateReadouts);
+    connect(box, &QCheckBox::toggled, this, &TFormFFTControls::UpdateReadouts);
   connect(View->HTMLCheckBoxIgnoreExclusionMasks, &QCheckBox::clicked, this, &TFormFFTControls::RecalculateFFT);
   connect(View->HTMLRadioButtonFrequency, &QRadioButton::clicked, this, [this] { ChangeXAxisUnits(true); });
   connect(View->HTMLRadioButtonBins, &QRadioButton::clicked, this, [this] { ChangeXAxisUnits(false); });
@@ -432,17 +433,17 @@ void TFormFFTControls::RecalculateFFT() {
 }
 
 void TFormFFTControls::SetDisplayHarmonics(bool on) {
-  View->HTMLCheckBoxHarmonicLabels->setChecked(on);
+  setSilently(View->HTMLCheckBoxHarmonicLabels, on);
   UpdateReadouts();
 }
 
 void TFormFFTControls::SetDisplayNoise(bool on) {
-  View->HTMLCheckBoxNoise->setChecked(on);
+  setSilently(View->HTMLCheckBoxNoise, on);
   UpdateReadouts();
 }
 
 void TFormFFTControls::SetDisplayACPR(bool on) {
-  View->HTMLCheckBoxACPR->setChecked(on);
+  setSilently(View->HTMLCheckBoxACPR, on);
   UpdateReadouts();
 }
 

@@ -1,12 +1,12 @@
 #include "kr5/readouts/TReadoutPanelControls.h"
 
+#include "kr5/channels/TFormPlotChannel.h"
+#include "kr5/channels/TPlotContext.h"
+#include "kr5/channels/TPlotWindowServices.h"
 #include "kr5/readouts/TFFTViewControls.h"
 #include "kr5/readouts/TFormACPRReadouts.h"
 #include "kr5/readouts/TFormFFTControls.h"
 #include "kr5/readouts/TPlotReadoutForms.h"
-#include "kr5/channels/TFormPlotChannel.h"
-#include "kr5/channels/TPlotContext.h"
-#include "kr5/channels/TPlotWindowServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,10 +15,11 @@
 TReadoutPanelControls::TReadoutPanelControls(TPlotReadoutForms& forms, TFFTViewControls& view, Kind kind,
                                              QObject* parent)
     : QObject(parent), forms_(forms), view_(view), kind_(kind) {
-  connect(view.HTMLCheckBoxHarmonicLabels, &QCheckBox::clicked, this,
+  // Toggled, not clicked: a screen reader's toggle switches them too.
+  connect(view.HTMLCheckBoxHarmonicLabels, &QCheckBox::toggled, this,
           &TReadoutPanelControls::HTMLCheckBoxHarmonicLabelsClick);
-  connect(view.HTMLCheckBoxNoise, &QCheckBox::clicked, this, &TReadoutPanelControls::HTMLCheckBoxNoiseClick);
-  connect(view.HTMLCheckBoxACPR, &QCheckBox::clicked, this, &TReadoutPanelControls::HTMLCheckBoxACPRClick);
+  connect(view.HTMLCheckBoxNoise, &QCheckBox::toggled, this, &TReadoutPanelControls::HTMLCheckBoxNoiseClick);
+  connect(view.HTMLCheckBoxACPR, &QCheckBox::toggled, this, &TReadoutPanelControls::HTMLCheckBoxACPRClick);
   connect(view.HTMLRadioButtonFrequency, &QRadioButton::clicked, this,
           &TReadoutPanelControls::HTMLRadioButtonXAxisUnitsClick);
   connect(view.HTMLRadioButtonBins, &QRadioButton::clicked, this,
@@ -31,19 +32,21 @@ TReadoutPanelControls::TReadoutPanelControls(TPlotReadoutForms& forms, TFFTViewC
           &TReadoutPanelControls::HTMLCheckBoxIgnoreExclusionMasksClick);
 }
 
-void TReadoutPanelControls::HTMLCheckBoxHarmonicLabelsClick() {
-  if (forms_.FFTControls)
-    forms_.FFTControls->SetDisplayHarmonics(view_.HTMLCheckBoxHarmonicLabels->isChecked());
+// A switch set to what the controls hold already (the panel made with the
+// stored settings) changes nothing.
+void TReadoutPanelControls::HTMLCheckBoxHarmonicLabelsClick(bool on) {
+  if (forms_.FFTControls && on != forms_.FFTControls->Settings.DisplayHarmonicLabels)
+    forms_.FFTControls->SetDisplayHarmonics(on);
 }
 
-void TReadoutPanelControls::HTMLCheckBoxNoiseClick() {
-  if (forms_.FFTControls)
-    forms_.FFTControls->SetDisplayNoise(view_.HTMLCheckBoxNoise->isChecked());
+void TReadoutPanelControls::HTMLCheckBoxNoiseClick(bool on) {
+  if (forms_.FFTControls && on != forms_.FFTControls->Settings.DisplayNoise)
+    forms_.FFTControls->SetDisplayNoise(on);
 }
 
-void TReadoutPanelControls::HTMLCheckBoxACPRClick() {
-  if (forms_.FFTControls)
-    forms_.FFTControls->SetDisplayACPR(view_.HTMLCheckBoxACPR->isChecked());
+void TReadoutPanelControls::HTMLCheckBoxACPRClick(bool on) {
+  if (forms_.FFTControls && on != forms_.FFTControls->Settings.DisplayACPR)
+    forms_.FFTControls->SetDisplayACPR(on);
 }
 
 void TReadoutPanelControls::HTMLRadioButtonXAxisUnitsClick() {

@@ -18,9 +18,9 @@ public:
 
   TReadoutPanelControls(TPlotReadoutForms& forms, TFFTViewControls& view, Kind kind, QObject* parent);
 
-  void HTMLCheckBoxHarmonicLabelsClick();
-  void HTMLCheckBoxNoiseClick();
-  void HTMLCheckBoxACPRClick();
+  void HTMLCheckBoxHarmonicLabelsClick(bool on);
+  void HTMLCheckBoxNoiseClick(bool on);
+  void HTMLCheckBoxACPRClick(bool on);
   void HTMLRadioButtonXAxisUnitsClick();
   void HTMLRadioButtondBFSClick();
   void HTMLRadioButtondBcClick();

@@ -26,7 +26,7 @@ QString shown(double value) { return QLocale().toString(value, 'g', 12); }
 std::optional<double> readGeneratorEntry(const QString& text, const GeneratorEntry& entry) {
   bool ok = false;
   const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-  if (!ok || !std::isfinite(value) || value < entry.lowest)
+  if (!ok || !std::isfinite(value) || (entry.lowestIncluded ? value < entry.lowest : value <= entry.lowest))
     return std::nullopt;
   if (entry.highestIncluded ? value > entry.highest : value >= entry.highest)
     return std::nullopt;
@@ -39,6 +39,10 @@ QString generatorEntryRefusal(const GeneratorEntry& entry) {
     text += QStringLiteral(" from %1 to %2%3 %4")
                 .arg(shown(entry.lowest), entry.highestIncluded ? QString() : QStringLiteral("below "),
                      shown(entry.highest), entry.unit);
+  else if (std::isfinite(entry.lowest))
+    text += QStringLiteral(" %1 %2 %3")
+                .arg(entry.lowestIncluded ? QStringLiteral("of at least") : QStringLiteral("above"),
+                     shown(entry.lowest), entry.unit);
   else
     text += QStringLiteral(" of ") + entry.unit;
   if (!entry.note.isEmpty())
@@ -49,6 +53,7 @@ QString generatorEntryRefusal(const GeneratorEntry& entry) {
 GeneratorEntry frequencyEntry(double samplingRate, double multiplier, const QString& unit) {
   return {QStringLiteral("frequency"),
           0.0,
+          true,
           samplingRate / 2 / multiplier,
           false,
           unit,
@@ -56,18 +61,22 @@ GeneratorEntry frequencyEntry(double samplingRate, double multiplier, const QStr
 }
 
 GeneratorEntry amplitudeEntry() {
-  return {QStringLiteral("amplitude"), kLowestAmplitude, kHighestAmplitude, true, QStringLiteral("dBFS"),
+  return {QStringLiteral("amplitude"), kLowestAmplitude, true, kHighestAmplitude, true, QStringLiteral("dBFS"),
           QStringLiteral("full scale")};
 }
 
 GeneratorEntry phaseEntry() {
-  return {QStringLiteral("phase"), -kUnbounded, kUnbounded, true, QStringLiteral("radians"), {}};
+  return {QStringLiteral("phase"), -kUnbounded, true, kUnbounded, true, QStringLiteral("radians"), {}};
 }
 
 GeneratorEntry thermalSNREntry() {
-  return {QStringLiteral("thermal noise SNR"), kLowestSNR, kHighestSNR, true, QStringLiteral("dBFS"), {}};
+  return {QStringLiteral("thermal noise SNR"), kLowestSNR, true, kHighestSNR, true, QStringLiteral("dBFS"), {}};
 }
 
 GeneratorEntry phaseSNREntry() {
-  return {QStringLiteral("phase noise SNR"), kLowestSNR, kHighestSNR, true, QStringLiteral("dBFS"), {}};
+  return {QStringLiteral("phase noise SNR"), kLowestSNR, true, kHighestSNR, true, QStringLiteral("dBFS"), {}};
+}
+
+GeneratorEntry samplingRateEntry(const QString& unit) {
+  return {QStringLiteral("sampling rate"), 0.0, false, kUnbounded, true, unit, {}};
 }

@@ -10,6 +10,7 @@
 struct GeneratorEntry {
   QString what; // "frequency", as the refusal names it
   double lowest;
+  bool lowestIncluded;
   double highest;
   bool highestIncluded;
   QString unit; // as shown beside the edit
@@ -30,3 +31,5 @@ GeneratorEntry amplitudeEntry();
 GeneratorEntry phaseEntry();
 GeneratorEntry thermalSNREntry();
 GeneratorEntry phaseSNREntry();
+// The generators' sampling rate, typed in the shown unit: any rate above 0.
+GeneratorEntry samplingRateEntry(const QString& unit);

@@ -11,6 +11,7 @@
 #include "kr5/core/TSetCursor.h"
 #include "kr5/core/TSignalSourceState.h"
 #include "kr5/core/UiServices.h"
+#include "kr5/siggen/GeneratorEntry.h"
 #include "kr5/siggen/TCompositeWaveformQuantizer.h"
 #include "kr5/siggen/TFormSigGenUnit.h"
 #include "kr5/siggen/TSigGenInfo.h"
@@ -27,6 +28,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -143,7 +146,7 @@ void TFormSigGenPanel::createControls() {
   connect(ScrollBarSections, &QScrollBar::valueChanged, this, [this] { layoutSections(); });
 
   connect(RadioButtonSelect, &QRadioButton::clicked, this, [this] { SetSelected(true); });
-  connect(AdvEditSamplingRate, &QLineEdit::editingFinished, this, [this] { SetSamplingRate(GetSamplingRate()); });
+  connect(AdvEditSamplingRate, &QLineEdit::editingFinished, this, &TFormSigGenPanel::takeSamplingRate);
   connect(AdvOfficeComboBoxResolution, &QComboBox::activated, this, [this](int index) { SetSampleWidth(index); });
   connect(ComboBoxBufferSize, &QComboBox::activated, this, [this](int index) { SetBufferSize(index); });
   connect(HTMLCheckBoxDistortion, &QCheckBox::clicked, this, [this](bool on) {
@@ -251,6 +254,25 @@ void TFormSigGenPanel::SetSamplingRate(double hertz) {
   info_.SamplingRate = hertz;
   UnitMultiplier = unitMultiplier();
   AdvEditSamplingRate->setText(QString::number(hertz / UnitMultiplier, 'f', unitDecimals()));
+}
+
+void TFormSigGenPanel::takeSamplingRate() {
+  const double multiplier = UnitMultiplier > 0 ? UnitMultiplier : 1.0;
+  const GeneratorEntry entry = samplingRateEntry(LabelFreqUnits->text());
+  const std::optional<double> typed = readGeneratorEntry(AdvEditSamplingRate->text(), entry);
+  // A rate that only overflows in hertz is no number either.
+  if (typed && std::isfinite(*typed * multiplier)) {
+    SetSamplingRate(*typed * multiplier);
+    return;
+  }
+  UiServices::Current().MessageBox(generatorEntryRefusal(entry), "Value out of range", UiServices::mkError,
+                                   UiServices::mbOK);
+  // The rate in force stays and is shown again, its text selected.
+  SetSamplingRate(info_.SamplingRate);
+  if (AdvEditSamplingRate->isEnabled() && AdvEditSamplingRate->isVisible()) {
+    AdvEditSamplingRate->setFocus();
+    AdvEditSamplingRate->selectAll();
+  }
 }
 
 double TFormSigGenPanel::GetSamplingRate() const {

@@ -141,6 +141,9 @@ private:
   QWidget* createSettings();
   double unitMultiplier() const;
   int unitDecimals() const;
+  // Takes the typed sampling rate, or refuses it with a word to the user and
+  // shows the rate in force again.
+  void takeSamplingRate();
 
   void SLGenericRealDataDumpProcessData(const kr::RealBuffer& block);
 

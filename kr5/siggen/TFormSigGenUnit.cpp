@@ -154,15 +154,17 @@ void TFormSigGenUnit::createControls() {
   form->addRow(AdvGroupBoxNoiseParameters);
   layout->addWidget(PanelControls);
 
-  connect(HTMLCheckBoxSigGenEnable, &QCheckBox::clicked, this, [this](bool on) {
+  // Toggled, not clicked: a screen reader's toggle switches them too. Each
+  // setter writes the record before it checks its box, so a switch set by
+  // the program does not come back here.
+  connect(HTMLCheckBoxSigGenEnable, &QCheckBox::toggled, this, [this](bool on) {
     if (on != settings_.Enabled)
       SetEnabledState(on);
   });
-  connect(HTMLCheckBoxCoherent, &QCheckBox::clicked, this, [this](bool on) {
+  connect(HTMLCheckBoxCoherent, &QCheckBox::toggled, this, [this](bool on) {
     if (on != settings_.CoherentEnabled)
       SetCoherentState(on);
   });
-  // Toggled, not clicked: a screen reader's toggle switches it too.
   connect(HTMLCheckBoxNoise, &QCheckBox::toggled, this, [this](bool on) {
     if (on != settings_.NoiseEnabled)
       SetNoiseState(on);

@@ -2,6 +2,7 @@
 
 #include "kr5/readouts/TFormHistogramReadouts.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
@@ -10,9 +11,20 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
-// The readout panels' display switches reach the marks of the channels.
+// A switch toggled as a screen reader does it, without a click.
+void toggleThroughAccessibility(QCheckBox* box) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+  ASSERT_NE(accessible, nullptr);
+  ASSERT_NE(accessible->actionInterface(), nullptr);
+  accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+}
+
+// The readout panels' display switches reach the marks of the channels,
+// clicked or toggled through accessibility.
 TEST(MarkSwitches, SpectrumSwitchesShowAndHideTheirMarks) {
   struct Case {
     const char* name;
@@ -30,18 +42,23 @@ TEST(MarkSwitches, SpectrumSwitchesShowAndHideTheirMarks) {
       {"IMD3", 6, [](ReadoutFixture& f) { return f.twoTone().View->HTMLCheckBoxDisplay3rdOrderIMD; },
        [](const TFormPlotChannel& c) { return c.IMDMarks.Marks3[1][0].Limit->Visible(); }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ReadoutFixture f(c.plotType);
-    f.plot.plot->Connect(1);
-    f.plot.link.Send(SineCodes(1024, 101, 1800.0, 2048.0));
-    const TFormPlotChannel& channel = f.plot.channel(1);
-    ASSERT_FALSE(c.shown(channel));
-    c.box(f)->click();
-    EXPECT_TRUE(c.shown(channel));
-    c.box(f)->click();
-    EXPECT_FALSE(c.shown(channel));
-  }
+  const struct {
+    const char* name;
+    void (*toggle)(QCheckBox*);
+  } ways[] = {{"clicked", [](QCheckBox* box) { box->click(); }}, {"through accessibility", toggleThroughAccessibility}};
+  for (const Case& c : cases)
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(c.name) + " " + way.name);
+      ReadoutFixture f(c.plotType);
+      f.plot.plot->Connect(1);
+      f.plot.link.Send(SineCodes(1024, 101, 1800.0, 2048.0));
+      const TFormPlotChannel& channel = f.plot.channel(1);
+      ASSERT_FALSE(c.shown(channel));
+      way.toggle(c.box(f));
+      EXPECT_TRUE(c.shown(channel));
+      way.toggle(c.box(f));
+      EXPECT_FALSE(c.shown(channel));
+    }
 }
 
 TEST(MarkSwitches, MissingCodesSwitchShowsTheHistogramsMarks) {

@@ -38,6 +38,10 @@ TEST(GeneratorEntry, TakesNumbersInRangeAndRefusesTheRest) {
       {"a thermal SNR", thermalSNREntry(), "80", 80.0},
       {"a thermal SNR overflowing the noise level", thermalSNREntry(), "-1e308", std::nullopt},
       {"a phase SNR beyond a double", phaseSNREntry(), "1e999", std::nullopt},
+      {"a sampling rate", samplingRateEntry("MHz"), "100", 100.0},
+      {"no sampling rate", samplingRateEntry("MHz"), "0", std::nullopt},
+      {"a negative sampling rate", samplingRateEntry("MHz"), "-5", std::nullopt},
+      {"a sampling rate of text", samplingRateEntry("MHz"), "abc", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -56,6 +60,7 @@ TEST(GeneratorEntry, TheRefusalSaysWhatTheEntryTakes) {
       {amplitudeEntry(), "The amplitude must be a number from -200 to 0 dBFS (full scale)."},
       {phaseEntry(), "The phase must be a number of radians."},
       {thermalSNREntry(), "The thermal noise SNR must be a number from 0 to 300 dBFS."},
+      {samplingRateEntry("MHz"), "The sampling rate must be a number above 0 MHz."},
   };
   for (const Case& c : cases)
     EXPECT_EQ(generatorEntryRefusal(c.entry).toStdString(), c.text);

@@ -1,10 +1,12 @@
 #include "kr5/core/DumpNumericData.h"
 #include "kr5/core/FormCodeSite.h"
 #include "kr5/core/Session.h"
+#include "kr5/core/TFrequencyUnits.h"
 #include "kr5/core/TSignalSourceState.h"
 #include "kr5/siggen/TFormSigGenPanel.h"
 #include "kr5/siggen/TFormSigGenUnit.h"
 #include "kr5/siggen/TSigGenInfo.h"
+#include "kr5/siggen/TSigGenUnitSettings.h"
 #include "platform/dataflow/SampleInput.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingUiServices.h"
@@ -170,24 +172,48 @@ TEST(TFormSigGenPanel, SwitchingARowTellsHowManyGeneratorsAreOn) {
   EXPECT_EQ(counts, (std::vector<int>{2, 1, 0}));
 }
 
-// Switching the noise on through accessibility does what a click does: its
-// fields follow, and so does the generator's record.
-TEST(TFormSigGenPanel, NoiseSwitchTogglesThroughAccessibility) {
-  Bank b;
-  TFormSigGenPanel panel(b.info, nullptr, b.source, b.link, b.session);
-  TFormSigGenUnit& unit = *panel.Units[0];
-  ASSERT_FALSE(unit.GetNoiseState());
-  ASSERT_FALSE(unit.AdvEditThermalSNR->isEnabled());
-  QAccessibleInterface* box = QAccessible::queryAccessibleInterface(unit.HTMLCheckBoxNoise);
-  ASSERT_NE(box, nullptr);
-  ASSERT_NE(box->actionInterface(), nullptr);
-  box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-  EXPECT_TRUE(unit.GetNoiseState());
-  EXPECT_TRUE(unit.AdvEditThermalSNR->isEnabled());
-  EXPECT_TRUE(b.info.UnitSettings[0].NoiseEnabled);
-  box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-  EXPECT_FALSE(unit.AdvEditThermalSNR->isEnabled());
-  EXPECT_FALSE(b.info.UnitSettings[0].NoiseEnabled);
+// A screen reader toggles a switch without clicking it: each switch of a
+// row does what a click does, its record and what depends on it follow.
+TEST(TFormSigGenPanel, RowSwitchesToggleThroughAccessibility) {
+  const struct {
+    const char* name;
+    QCheckBox* TFormSigGenUnit::*box;
+    bool TSigGenUnitSettings::*field;
+  } cases[] = {
+      {"enable", &TFormSigGenUnit::HTMLCheckBoxSigGenEnable, &TSigGenUnitSettings::Enabled},
+      {"coherent", &TFormSigGenUnit::HTMLCheckBoxCoherent, &TSigGenUnitSettings::CoherentEnabled},
+      {"noise", &TFormSigGenUnit::HTMLCheckBoxNoise, &TSigGenUnitSettings::NoiseEnabled},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bank b;
+    // 1 MHz, not a whole number of cycles in the 1 K block.
+    b.info.UnitSettings[1].Frequency = 1e6;
+    TFormSigGenPanel panel(b.info, nullptr, b.source, b.link, b.session);
+    panel.SetSelected(true);
+    TFormSigGenUnit& unit = *panel.Units[1];
+    const TSigGenUnitSettings& record = b.info.UnitSettings[1];
+    std::vector<int> generatorsOn;
+    QObject::connect(&b.session, &Session::generatorEnableChanged, [&](int count) { generatorsOn.push_back(count); });
+    ASSERT_FALSE(record.*c.field);
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(unit.*c.box);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->actionInterface(), nullptr);
+    for (const bool on : {true, false}) {
+      box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+      EXPECT_EQ((unit.*c.box)->isChecked(), on);
+      EXPECT_EQ(record.*c.field, on);
+      if (c.box == &TFormSigGenUnit::HTMLCheckBoxNoise) {
+        EXPECT_EQ(unit.AdvEditThermalSNR->isEnabled(), on);
+      }
+      if (c.box == &TFormSigGenUnit::HTMLCheckBoxCoherent) {
+        EXPECT_EQ(unit.GetFrequency() != 1e6, on) << unit.GetFrequency();
+      }
+    }
+    if (c.box == &TFormSigGenUnit::HTMLCheckBoxSigGenEnable) {
+      EXPECT_EQ(generatorsOn, (std::vector<int>{2, 1}));
+    }
+  }
 }
 
 auto fields(const TSigGenUnitSettings& s) {
@@ -255,6 +281,43 @@ TEST(TFormSigGenPanel, TypedValuesOutOfRangeAreRefusedAtEntry) {
     panel.SetSelected(true);
     EXPECT_TRUE(panel.Start());
     EXPECT_EQ(ui.boxes.size(), 1u);
+  }
+}
+
+// The generators' sampling rate typed in MHz: a rate that is no positive
+// number, in MHz or once in hertz, is refused with what the edit takes; the
+// rate in force stays and is shown again.
+TEST(TFormSigGenPanel, TypedSamplingRatesOutOfRangeAreRefusedAtEntry) {
+  const struct {
+    const char* typed;
+    double taken; // Hz; 0: refused
+  } cases[] = {{"abc", 0.0}, {"0", 0.0}, {"-5", 0.0}, {"1e308", 0.0}, {"50", 5e7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Bank b;
+    TFrequencyUnits units(2);
+    kr::test::RecordingUiServices ui;
+    TFormSigGenPanel panel(b.info, &units, b.source, b.link, b.session);
+    panel.SetSelected(true);
+    panel.resize(260, 1200);
+    panel.show();
+    QLineEdit& edit = *panel.AdvEditSamplingRate;
+    const QString shown = edit.text();
+    edit.setFocus();
+    edit.selectAll();
+    QTest::keyClicks(&edit, c.typed);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    if (c.taken > 0) {
+      EXPECT_TRUE(ui.boxes.empty());
+      EXPECT_EQ(b.info.SamplingRate, c.taken);
+      continue;
+    }
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "The sampling rate must be a number above 0 MHz.");
+    EXPECT_EQ(ui.boxes[0].caption, "Value out of range");
+    EXPECT_EQ(b.info.SamplingRate, 1e8);
+    EXPECT_EQ(edit.text(), shown);
+    EXPECT_EQ(panel.GetSamplingRate(), 1e8);
   }
 }
 
