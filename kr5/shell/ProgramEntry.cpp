@@ -7,6 +7,7 @@
 #include "kr5/readouts/TFormHarmonicMap.h"
 #include "kr5/readouts/THarmonicMapSettings.h"
 #include "kr5/shell/AllocatorSettings.h"
+#include "kr5/shell/CheckButtonAccessibility.h"
 #include "kr5/shell/Mutex.h"
 #include "kr5/shell/QtUiServices.h"
 #include "kr5/shell/TAppPersistence.h"
@@ -90,6 +91,7 @@ int RunKR5(const std::function<void()>& messageLoop) {
     if (FormCodeSite)
       kr::CrashHandler::setLogFile(QFile::encodeName(FormCodeSite->LogFileName()).toStdString());
     InstallWindowAccessibility();
+    InstallCheckButtonAccessibility();
     mainWindow = std::make_unique<TFormMain>();
     keystrokeHelp = std::make_unique<TFormKeystrokeHelp>();
     FormKeystrokeHelp = keystrokeHelp.get();
