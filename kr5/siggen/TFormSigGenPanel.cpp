@@ -242,7 +242,9 @@ void TFormSigGenPanel::SetFreqUnits() {
   RadioButtonGigahertz->setChecked(units_->CurrentUnit == TFrequencyUnits::fuGigahertz);
   if (UnitMultiplier < 0)
     UnitMultiplier = units_->Multiplier;
+  // The edit is named by its hint: both say the unit it takes.
   AdvEditSamplingRate->setToolTip("Enter sampling rate in " + units_->UnitName + ".");
+  AdvEditSamplingRate->setAccessibleName(AdvEditSamplingRate->toolTip());
   LabelFreqUnits->setText(units_->UnitAbbreviation);
   const double hertz = GetSamplingRate();
   UnitMultiplier = units_->Multiplier;

@@ -461,6 +461,7 @@ void TFormSigGenUnit::SetFreqUnits() {
   showValue(AdvEditFrequency, settings_.Frequency / multiplier(), decimals());
   if (units_) {
     AdvEditFrequency->setToolTip("Enter frequency in " + units_->UnitName);
+    AdvEditFrequency->setAccessibleName(AdvEditFrequency->toolTip());
     LabelFrequencyUnits->setText(units_->UnitAbbreviation);
   }
   UpdateCaptionFrequency();

@@ -321,6 +321,22 @@ TEST(TFormSigGenPanel, TypedSamplingRatesOutOfRangeAreRefusedAtEntry) {
   }
 }
 
+// A screen reader hears the unit an edit takes: the frequency and sampling
+// rate edits are named by their hints, which follow the unit chosen.
+TEST(TFormSigGenPanel, TheFrequencyEditsAreNamedByTheUnitTheyTake) {
+  Bank b;
+  TFrequencyUnits units(2);
+  TFormSigGenPanel panel(b.info, &units, b.source, b.link, b.session);
+  for (const auto& [unit, name] : {std::pair{2, "Megahertz"}, std::pair{1, "Kilohertz"}}) {
+    SCOPED_TRACE(name);
+    units.SetFreqUnits(unit);
+    panel.SetFreqUnits();
+    panel.Units[0]->SetFreqUnits();
+    EXPECT_EQ(panel.AdvEditSamplingRate->accessibleName(), QStringLiteral("Enter sampling rate in %1.").arg(name));
+    EXPECT_EQ(panel.Units[0]->AdvEditFrequency->accessibleName(), QStringLiteral("Enter frequency in %1").arg(name));
+  }
+}
+
 // The noise switch is reached by Tab from the phase, like every other
 // control of the row.
 TEST(TFormSigGenPanel, TabReachesTheNoiseSwitch) {
