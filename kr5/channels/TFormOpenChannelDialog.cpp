@@ -42,8 +42,10 @@ TFormOpenChannelDialog::TFormOpenChannelDialog(QWidget* owner, int dataType, con
   AdvOutlookList->setHeaderLabels({QStringLiteral(" Channel Name"), QStringLiteral(" File Name")});
   AdvOutlookList->headerItem()->setToolTip(0, QStringLiteral("Channel name"));
   AdvOutlookList->headerItem()->setToolTip(1, QStringLiteral("Channel file name"));
-  AdvOutlookList->setColumnWidth(0, 400);
-  AdvOutlookList->setColumnWidth(1, 150);
+  // The file name shows whole; the channel name takes the room left.
+  AdvOutlookList->header()->setStretchLastSection(false);
+  AdvOutlookList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  AdvOutlookList->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   AdvOutlookList->setRootIsDecorated(false);
   AdvOutlookList->setAccessibleName(QStringLiteral("Channel files"));
   AdvOutlookList->installEventFilter(this);

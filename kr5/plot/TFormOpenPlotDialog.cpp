@@ -9,6 +9,7 @@
 #include "kr5/core/UiServices.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,14 +21,15 @@ namespace {
 
 QString key(const char* withLineFeed) { return QString::fromLatin1(withLineFeed); }
 
-QTreeWidget* makeList(QWidget* parent, const QStringList& columns, const QStringList& hints, const QList<int>& widths,
-                      const QString& name) {
+// The columns after the first show whole; the name takes the room left.
+QTreeWidget* makeList(QWidget* parent, const QStringList& columns, const QStringList& hints, const QString& name) {
   auto* list = new QTreeWidget(parent);
   list->setColumnCount(static_cast<int>(columns.size()));
   list->setHeaderLabels(columns);
+  list->header()->setStretchLastSection(false);
   for (int i = 0; i < columns.size(); ++i) {
     list->headerItem()->setToolTip(i, hints[i]);
-    list->setColumnWidth(i, widths[i]);
+    list->header()->setSectionResizeMode(i, i == 0 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
   }
   list->setRootIsDecorated(false);
   list->setAccessibleName(name);
@@ -78,11 +80,11 @@ TFormOpenPlotDialog::TFormOpenPlotDialog(QWidget* owner, const TPlotEnvironment&
   AdvOutlookListPlot =
       makeList(this, {QStringLiteral(" Plot Name"), QStringLiteral(" Plot type"), QStringLiteral(" File Name")},
                {QStringLiteral("Plot name"), QStringLiteral("Plot type"), QStringLiteral("Plot file name")},
-               {300, 100, 5}, QStringLiteral("Plot files"));
+               QStringLiteral("Plot files"));
   RichEditPlot = makeComment(this, QStringLiteral("Plot comment"));
-  AdvOutlookListChannel = makeList(this, {QStringLiteral(" Channel Name"), QStringLiteral(" File Name")},
-                                   {QStringLiteral("Channel name"), QStringLiteral("Channel file name")}, {400, 150},
-                                   QStringLiteral("Channel files"));
+  AdvOutlookListChannel =
+      makeList(this, {QStringLiteral(" Channel Name"), QStringLiteral(" File Name")},
+               {QStringLiteral("Channel name"), QStringLiteral("Channel file name")}, QStringLiteral("Channel files"));
   RichEditChannel = makeComment(this, QStringLiteral("Channel comment"));
   for (QTreeWidget* list : {AdvOutlookListPlot, AdvOutlookListChannel})
     list->installEventFilter(this);
