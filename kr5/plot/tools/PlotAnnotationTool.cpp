@@ -130,12 +130,11 @@ void PlotAnnotationTool::ActionAnnotationEditExecute() {
       logger_->Error("LastSelectedAnnotation < 0");
     return;
   }
-  kr::PlotAnnotation* annotation = surface_.Annotation(LastSelectedAnnotation);
-  const auto found = std::find_if(window_.Annotations.begin(), window_.Annotations.end(),
-                                  [annotation](const AnnotationInfo* info) { return info->Annotation == annotation; });
-  if (annotation == nullptr || found == window_.Annotations.end())
+  const auto found = selectedInfo();
+  if (found == window_.Annotations.end())
     throw Exception("PlotAnnotationTool::ActionAnnotationEditExecute: Can't find Info object!");
   AnnotationInfo& info = **found;
+  kr::PlotAnnotation* annotation = info.Annotation;
   TFormAnnotationEdit editor(nullptr);
   editor.AdvOfficeComboBoxAssociation->clear();
   editor.Memo->clear();
@@ -179,10 +178,8 @@ void PlotAnnotationTool::ActionAnnotationDeleteExecute() {
       logger_->Error("LastSelectedAnnotation < 0");
     return;
   }
-  kr::PlotAnnotation* annotation = surface_.Annotation(LastSelectedAnnotation);
-  const auto found = std::find_if(window_.Annotations.begin(), window_.Annotations.end(),
-                                  [annotation](const AnnotationInfo* info) { return info->Annotation == annotation; });
-  if (annotation == nullptr || found == window_.Annotations.end()) {
+  const auto found = selectedInfo();
+  if (found == window_.Annotations.end()) {
     if (logger_)
       logger_->Error("Index not found");
     return;
@@ -191,4 +188,12 @@ void PlotAnnotationTool::ActionAnnotationDeleteExecute() {
   delete *found;
   window_.Annotations.erase(found);
   window_.PlotModified = true;
+}
+
+std::vector<AnnotationInfo*>::iterator PlotAnnotationTool::selectedInfo() {
+  kr::PlotAnnotation* annotation = surface_.Annotation(LastSelectedAnnotation);
+  if (annotation == nullptr)
+    return window_.Annotations.end();
+  return std::find_if(window_.Annotations.begin(), window_.Annotations.end(),
+                      [annotation](const AnnotationInfo* info) { return info->Annotation == annotation; });
 }

@@ -2,6 +2,10 @@
 
 #include "kr5/plot/tools/PlotTool.h"
 
+#include <vector>
+
+struct AnnotationInfo;
+
 // The user's annotations of a plot window: adding, selecting, editing and
 // deleting them through the annotation editor.
 class PlotAnnotationTool : public PlotTool {
@@ -20,4 +24,9 @@ public:
 
   // The index on the surface of the annotation last clicked, or -1.
   int LastSelectedAnnotation = -1;
+
+private:
+  // The window's record of the annotation last clicked; the list's end when
+  // there is none.
+  std::vector<AnnotationInfo*>::iterator selectedInfo();
 };
