@@ -2,7 +2,6 @@
 
 #include "kr5/tools/TEEPROMText.h"
 
-#include <QFile>
 
 #include <cstdlib>
 #include <limits>
@@ -18,7 +17,7 @@ std::uint32_t unsignedNumber(const QString& text, int base) {
   const QByteArray bytes = text.toLatin1();
   const unsigned long long value = std::strtoull(bytes.constData(), nullptr, base);
   return value > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
-                                                            : static_cast<std::uint32_t>(value);
+                                                           : static_cast<std::uint32_t>(value);
 }
 
 std::int32_t signedNumber(const QString& text) {
@@ -105,20 +104,13 @@ bool TCypressEEPROMType::Parse(const TEEPROMImage& image, Fields& fields, const 
 }
 
 bool TCypressEEPROMType::DumpText(const Fields& fields, const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-    return false;
-  const auto line = [&](const char* label, const QString& text) {
-    file.write(label);
-    file.write(TEEPROMText::Bytes(text));
-    file.write("\n");
-  };
-  line("VID: ", fields.VID);
-  line("PID: ", fields.PID);
-  line("Version: ", fields.Version);
-  line("Description: ", fields.Description);
-  line("Memory Depth: ", fields.MemoryDepth);
-  line("Max Mem Speed (MHz): ", fields.MaxMemorySpeed);
-  line("DUT EEPROM File: ", fields.DUTFile);
-  return true;
+  return TEEPROMText::WriteDump(fileName, {
+                                              {"VID: ", fields.VID},
+                                              {"PID: ", fields.PID},
+                                              {"Version: ", fields.Version},
+                                              {"Description: ", fields.Description},
+                                              {"Memory Depth: ", fields.MemoryDepth},
+                                              {"Max Mem Speed (MHz): ", fields.MaxMemorySpeed},
+                                              {"DUT EEPROM File: ", fields.DUTFile},
+                                          });
 }

@@ -2,7 +2,6 @@
 
 #include "kr5/tools/TEEPROMText.h"
 
-#include <QFile>
 
 namespace {
 
@@ -75,23 +74,16 @@ bool TDUTEEPROMType::Parse(const TEEPROMImage& image, Fields& fields, const QStr
 }
 
 bool TDUTEEPROMType::DumpText(const Fields& fields, const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-    return false;
-  const auto line = [&](const char* label, const QString& text) {
-    file.write(label);
-    file.write(TEEPROMText::Bytes(text));
-    file.write("\n");
-  };
-  line("Device: ", fields.Text[Device]);
-  line("Base Firmware: ", fields.Text[BaseFirmware]);
-  line("Unpacker Name: ", fields.Text[UnpackerName]);
-  line("Unpacker Params: ", fields.Text[UnpackerParams]);
-  line("Control Panel: ", fields.Text[ControlPanel]);
-  line("Manual URL: ", fields.Text[ManualURL]);
-  line("Revision: ", fields.Text[Revision]);
-  line("Mfg Date: ", fields.Text[MfgDate]);
-  line("Test Date: ", fields.Text[TestDate]);
-  line("Good: ", fields.Good ? "True" : "False");
-  return true;
+  return TEEPROMText::WriteDump(fileName, {
+                                              {"Device: ", fields.Text[Device]},
+                                              {"Base Firmware: ", fields.Text[BaseFirmware]},
+                                              {"Unpacker Name: ", fields.Text[UnpackerName]},
+                                              {"Unpacker Params: ", fields.Text[UnpackerParams]},
+                                              {"Control Panel: ", fields.Text[ControlPanel]},
+                                              {"Manual URL: ", fields.Text[ManualURL]},
+                                              {"Revision: ", fields.Text[Revision]},
+                                              {"Mfg Date: ", fields.Text[MfgDate]},
+                                              {"Test Date: ", fields.Text[TestDate]},
+                                              {"Good: ", QString::fromLatin1(fields.Good ? "True" : "False")},
+                                          });
 }

@@ -1,5 +1,7 @@
 #include "kr5/tools/TEEPROMText.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cstring>
 
@@ -21,6 +23,19 @@ void Write(TEEPROMImage& image, std::size_t& at, std::uint8_t tag, const QByteAr
   std::memcpy(image.data() + at, text.constData(), static_cast<std::size_t>(text.size()));
   at += static_cast<std::size_t>(text.size());
   image[at++] = 0;
+}
+
+bool WriteDump(const QString& fileName, const std::vector<std::pair<const char*, QString>>& lines) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    return false;
+  for (const auto& [label, text] : lines) {
+    file.write(label);
+    file.write(Bytes(text));
+    file.write("\n");
+  }
+  file.close();
+  return file.error() == QFileDevice::NoError;
 }
 
 } // namespace TEEPROMText

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 // The zero-terminated 8-bit texts that both EEPROM images carry.
 namespace TEEPROMText {
@@ -17,5 +19,8 @@ QString Read(const TEEPROMImage& image, std::size_t& at, bool& terminated);
 QByteArray Bytes(const QString& text);
 // Appends tag, text and zero byte at at; the caller has checked the room.
 void Write(TEEPROMImage& image, std::size_t& at, std::uint8_t tag, const QByteArray& text);
+// Writes a text dump of an image's fields, a label and its text a line;
+// false when the file could not be written.
+bool WriteDump(const QString& fileName, const std::vector<std::pair<const char*, QString>>& lines);
 
 } // namespace TEEPROMText
