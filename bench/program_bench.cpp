@@ -77,6 +77,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kFFTPlot = 2;
+
 // Counts the blocks the data link hands on, and those not whole.
 class BlockCounter : public kr::SampleInput {
 public:
@@ -243,6 +245,14 @@ void BM_ContinuousFFT(benchmark::State& state) {
     state.SkipWithError("the simulated board offers no capture of this size");
     return;
   }
+  // Choosing the hardware puts the plot back to the time domain, as it does
+  // for a user: the FFT plot is chosen after it.
+  TFormPlot& plot = *Data->PlotList[0]->Plot;
+  plot.Action("ActionFFT")->trigger();
+  if (plot.PlotType != kFFTPlot) {
+    state.SkipWithError("the plot window did not switch to FFT");
+    return;
+  }
   BlockCounter counter;
   counter.expected = samples;
   Data->DataLink->SLGenericReal.Output().Link(counter);
@@ -260,7 +270,6 @@ void BM_ContinuousFFT(benchmark::State& state) {
     lastTick = now;
   });
 
-  TFormPlot& plot = *Data->PlotList[0]->Plot;
   const auto* forms = dynamic_cast<const TPlotReadoutForms*>(plot.Readouts.get());
   if (forms == nullptr || forms->FFTControls == nullptr) {
     state.SkipWithError("the plot window has no FFT controls");
@@ -362,7 +371,7 @@ int main(int argc, char** argv) {
     while (Data->ADCPanel->AdvOfficeComboBoxHardwareSelect->count() == 0 && Clock::now() < deadline)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (!Data->PlotList.empty())
-      Data->PlotList[0]->Plot->Action("ActionFFT")->trigger();
+      Data->PlotList[0]->Plot->Action("ActionFFT")->trigger(); // idle as the FFT plot
     idleMegabytes = residentMegabytes();
     benchmark::RunSpecifiedBenchmarks();
     window.close();
