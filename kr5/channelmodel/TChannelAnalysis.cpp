@@ -72,8 +72,8 @@ TChannelResults TChannelAnalysis::Run(const TChannelJob& job, TChannelResults sp
     // The codes the block's own analysis took: two's-complement samples are
     // converted as the raw stage converts them.
     kr::RealBuffer codes = std::exchange(converted_, kr::RealBuffer());
-    ConvertRawBlock(job.Samples, codes, job.LinkSampleWidth);
-    analyseSpectrum(codes);
+    const TRawBlockSummary summary = ConvertRawBlock(job.Samples, codes, job.LinkSampleWidth);
+    analyseSpectrum(codes, SampleWidthOfRange(summary.Converted.LowestCode, summary.Converted.HighestCode));
   } else if (chain_.Link(job.PlotType)) {
     chain_.Raw.SendStartCommand(job.SamplingRate);
     chain_.Raw.SendData(job.Samples);
@@ -97,16 +97,16 @@ void TChannelAnalysis::ReleaseWorkArrays() {
   xAxis_ = kr::SharedValues();
 }
 
-void TChannelAnalysis::calculateFFT(const kr::RealBuffer& samples) {
+void TChannelAnalysis::calculateFFT(const kr::RealBuffer& samples, std::optional<int> spanned) {
   const TMethodLog log(logger_, "CalculateFFT");
   const TChannelJob& job = *job_;
   const int count = static_cast<int>(samples.Size());
   TFFT& fft = *fft_;
   fft.BeginUpdate();
   try {
-    const int spanned = CalculateBufferSampleWidth(samples);
-    if (width_ < spanned)
-      setSampleWidth(spanned);
+    const int width = spanned ? *spanned : CalculateBufferSampleWidth(samples);
+    if (width_ < width)
+      setSampleWidth(width);
     const TFFTControlSettings& controls = job.Controls;
     if (job.AverageCount > 0)
       fft.SetAverageCount(job.AverageCount);

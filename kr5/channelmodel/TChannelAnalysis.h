@@ -10,6 +10,7 @@
 #include "platform/dataflow/SharedValues.h"
 
 #include <memory>
+#include <optional>
 
 class TFFT;
 class TMyCodeSiteObject;
@@ -46,7 +47,9 @@ private:
   void rawStage(const kr::RealBuffer& in, kr::RealBuffer& out);
   void generalStatsStage(const kr::RealBuffer& in);
   void fftStage(const kr::RealBuffer& in, kr::RealBuffer& out);
-  void analyseSpectrum(const kr::RealBuffer& codes);
+  // spanned: the bits the codes span, when the pass that converted them
+  // measured it; else the codes are measured here.
+  void analyseSpectrum(const kr::RealBuffer& codes, std::optional<int> spanned);
   void histogramStage(const kr::RealBuffer& in, kr::RealBuffer& out);
   void inlStage(const kr::RealBuffer& in, kr::RealBuffer& out);
   void dnlStage(const kr::RealBuffer& in, kr::RealBuffer& out);
@@ -54,7 +57,7 @@ private:
   void cookedStage(const kr::RealBuffer& in);
   void placeSpectrum(int points);
   void placeX(double first, double step);
-  void calculateFFT(const kr::RealBuffer& samples);
+  void calculateFFT(const kr::RealBuffer& samples, std::optional<int> spanned);
   void setSampleWidth(int bits);
   void notice(const QString& text);
 

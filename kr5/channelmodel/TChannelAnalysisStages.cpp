@@ -76,7 +76,11 @@ void TChannelAnalysis::generalStatsStage(const kr::RealBuffer& in) {
 
 void TChannelAnalysis::fftStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
   const TMethodLog log(logger_, "SLGenericRealFFTProcessData");
-  analyseSpectrum(in);
+  // The raw stage measured the codes it handed on while converting them.
+  std::optional<int> spanned;
+  if (in.Data() == convertedCodes_)
+    spanned = SampleWidthOfRange(convertedStats_.LowestCode, convertedStats_.HighestCode);
+  analyseSpectrum(in, spanned);
   // The engine hands its spectrum over and writes the next one into the
   // memory of the one shown before, once the plot no longer draws that.
   out = kr::RealBuffer(fft_->TakeDisplaySpectrum(results_.PlotData.Y.Release()));
@@ -84,7 +88,7 @@ void TChannelAnalysis::fftStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
 
 // The engine's failures are logged; those of the analysis itself are shown
 // with the results, in the user's words.
-void TChannelAnalysis::analyseSpectrum(const kr::RealBuffer& codes) {
+void TChannelAnalysis::analyseSpectrum(const kr::RealBuffer& codes, std::optional<int> spanned) {
   const auto report = [this](const QString& text, const char* shown) {
     if (logger_)
       logger_->Error(text);
@@ -92,7 +96,7 @@ void TChannelAnalysis::analyseSpectrum(const kr::RealBuffer& codes) {
       results_.Errors.push_back(AnalysisFailureText(channel_, shown));
   };
   try {
-    calculateFFT(codes);
+    calculateFFT(codes, spanned);
   } catch (const FFTIndexException& error) {
     report(QStringLiteral("PlotChannel::FFTProcessData: FFTIndexException - ") + QString::fromUtf8(error.what()),
            error.what());

@@ -5,8 +5,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSlider>
@@ -14,7 +16,28 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace {
+
+std::map<QStyle::StandardPixmap, QIcon>& iconsShared() {
+  static std::map<QStyle::StandardPixmap, QIcon> icons;
+  return icons;
+}
+
+// The style makes a new icon, its images read at every size, each time it
+// is asked; every row of every plot shows the same few, so the rows share
+// one of each (the program's style sheets set no icons of their own). They
+// go with the application, whose images they are.
+QIcon sharedIcon(const QWidget* owner, QStyle::StandardPixmap pixmap) {
+  std::map<QStyle::StandardPixmap, QIcon>& icons = iconsShared();
+  if (icons.empty())
+    qAddPostRoutine([] { iconsShared().clear(); });
+  auto found = icons.find(pixmap);
+  if (found == icons.end())
+    found = icons.emplace(pixmap, owner->style()->standardIcon(pixmap)).first;
+  return found->second;
+}
 
 // A row's buttons are too narrow for captions: each shows its icon, and its
 // caption and hint show in the tool tip and to screen readers.
@@ -24,7 +47,7 @@ QAction* makeAction(QWidget* owner, const char* caption, const char* hint,
   action->setToolTip(QString::fromUtf8(hint));
   action->setStatusTip(QString::fromUtf8(hint));
   if (icon != QStyle::SP_CustomBase)
-    action->setIcon(owner->style()->standardIcon(icon));
+    action->setIcon(sharedIcon(owner, icon));
   return action;
 }
 

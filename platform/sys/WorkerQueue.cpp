@@ -2,6 +2,8 @@
 
 #include "platform/sys/ClockWait.h"
 
+#include <pthread.h>
+
 #include <utility>
 
 namespace kr {
@@ -63,6 +65,8 @@ bool WorkerQueue::accepting() const {
 }
 
 void WorkerQueue::run() {
+  // Named, so that the time it takes can be told from the other threads'.
+  pthread_setname_np(pthread_self(), "WorkerQueue");
   // The starter stores the id after the thread exists; the worker must know
   // itself from its first pass on.
   worker_id_.store(std::this_thread::get_id());

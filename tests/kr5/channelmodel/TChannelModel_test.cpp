@@ -367,6 +367,41 @@ TEST(ChannelModelWorker, AnalysingAgainTakesTheConvertedCodes) {
   }
 }
 
+// An imported block is analysed at the width it spans, which the pass that
+// converts it measures: from the capture and when analysed again, the same
+// width and the same full scale.
+TEST(ChannelModelWorker, AnImportedBlockIsAnalysedAtTheWidthItSpans) {
+  struct Case {
+    const char* name;
+    double amplitude;
+    double offset;
+    int width;
+  };
+  const Case cases[] = {
+      {"two's complement, 12 bits", 2000.0, 0.0, 12},
+      {"offset binary, 14 bits", 7000.0, 8000.0, 14},
+  };
+  for (const int n : {1024, kLong}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << n << " samples");
+      ModelFixture f(2);
+      f.link.source = TChannelDataLink::dsImported;
+      f.link.SourceOutput().Link(f.model.Raw.Input());
+      f.link.Send(SineCodes(n, 31, c.amplitude, c.offset));
+      f.model.WaitForResults();
+      EXPECT_EQ(f.link.importWidth, c.width);
+      const double fullScale = 20.0 * std::log10(c.amplitude / std::ldexp(1.0, c.width - 1));
+      EXPECT_NEAR(f.model.FFTStatistics.FundamentalAmplitude, fullScale, 0.01);
+      const TFFTStatistics analysed = f.model.FFTStatistics;
+      ASSERT_TRUE(f.model.RecalculateFFT());
+      f.model.WaitForResults();
+      EXPECT_EQ(f.link.importWidth, c.width);
+      EXPECT_EQ(f.model.FFTStatistics.FundamentalAmplitude, analysed.FundamentalAmplitude);
+      EXPECT_EQ(f.model.FFTStatistics.SNR, analysed.SNR);
+    }
+  }
+}
+
 // An analysis that fails outside the engine (here a histogram of codes too
 // wide to count) is shown, not taken for results of another plot type.
 TEST(ChannelModelWorker, AFailedAnalysisIsShown) {

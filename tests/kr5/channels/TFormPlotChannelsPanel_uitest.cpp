@@ -1,9 +1,12 @@
 #include "tests/kr5/channels/PlotFixture.h"
 
+#include "kr5/channels/TChannelRow.h"
+#include "kr5/channels/TFormPlotChannel.h"
 #include "kr5/channels/TFormPlotChannelsPanel.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QIcon>
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
@@ -20,6 +23,20 @@ TEST(ChannelsPanel, StacksTheRowsInChannelOrder) {
     EXPECT_EQ(row.parentWidget(), panel.AdvPanelScroll);
     EXPECT_EQ(row.y(), top) << number;
     top += row.height();
+  }
+}
+
+// Each row shows the same icons: the rows share their images, which the
+// style would read again for every row.
+TEST(ChannelsPanel, TheRowsShareTheirIcons) {
+  PlotFixture f;
+  const TChannelRow& first = *f.channel(1).Row;
+  for (int number = 2; number <= 4; ++number) {
+    const TChannelRow& row = *f.channel(number).Row;
+    for (const auto action : {&TChannelRow::ActionLoad, &TChannelRow::ActionSave, &TChannelRow::ActionClear}) {
+      ASSERT_FALSE((row.*action)->icon().isNull()) << number;
+      EXPECT_EQ((row.*action)->icon().cacheKey(), (first.*action)->icon().cacheKey()) << number;
+    }
   }
 }
 
