@@ -3,9 +3,11 @@
 #include "kr5/analysis/AnalysisLogger.h"
 #include "kr5/analysis/BinWeights.h"
 #include "platform/dataflow/RealBuffer.h"
+#include "platform/dsp/VectorOps.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,10 @@ public:
   // DisplaySpectrum then points nowhere, and SpectrumBins is 0, until the
   // next analysis.
   std::vector<double> TakeDisplaySpectrum(std::vector<double> spare);
+  // The range of the spectrum to show, when it is the block's own levels,
+  // which were measured as they were taken; else none. Asked before
+  // TakeDisplaySpectrum.
+  std::optional<kr::NumberRange> DisplaySpectrumRange() const;
   // Lets go of the arrays a block is analysed in (windowed block and its
   // transform, magnitudes, levels) while none comes; the next Calculate
   // makes them again. Until then there is no spectrum to show (SpectrumBins
@@ -156,6 +162,9 @@ private:
   bool DataValid = false;
   bool UpdateMode = false;
   bool Averaging = false;
+  // DisplaySpectrum points at levels whose range the pass that took them
+  // kept (WindowedResults' LevelRange), unchanged since.
+  bool DisplayLevelsMeasured = false;
   int dBUnits = dbuDBFS;
   AnalysisLogger Log{"TFFT", "FFT Module", 0xFDBFF8};
   // Made in this order; the destructor ends them in its own.

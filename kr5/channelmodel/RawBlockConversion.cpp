@@ -2,10 +2,11 @@
 
 #include "kr5/core/Utility.h"
 #include "platform/dataflow/RealBuffer.h"
+#include "platform/dsp/BlockParts.h"
+#include "platform/dsp/VectorOps.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <utility>
 
 TRawBlockSummary ConvertRawBlock(const kr::RealBuffer& in, kr::RealBuffer& out, int sourceWidth) {
@@ -26,19 +27,16 @@ TRawBlockSummary ConvertRawBlock(const kr::RealBuffer& in, kr::RealBuffer& out, 
   const auto convert = [half, full](double v) { return v + half < full ? v + half : full; };
 
   // Converted as it is measured: the usual two's-complement capture is then
-  // read once; an unsigned block throws its converted copy away.
+  // read once; an unsigned block throws its converted copy away. A long
+  // block is converted on the threads its transform takes.
   kr::RealBuffer target = &out == &in ? kr::RealBuffer() : std::move(out);
   if (target.Shared() || target.Size() != values.size())
     target = kr::RealBuffer(values.size());
-  const std::span<double> codes = target.Writable();
-  double lowest = std::numeric_limits<double>::infinity();
-  double highest = -std::numeric_limits<double>::infinity();
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const double v = values[i];
-    lowest = v < lowest ? v : lowest;
-    highest = v > highest ? v : highest;
-    codes[i] = convert(v);
-  }
+  const int n = static_cast<int>(values.size());
+  const kr::NumberRange range =
+      kr::vecOffsetCapped(values.data(), half, full, target.Writable().data(), n, kr::blockParts(n));
+  const double lowest = range.smallest;
+  const double highest = range.largest;
   summary.SpannedWidth = SampleWidthOfRange(lowest, highest);
   const bool moved = lowest < 0.0 && summary.Width <= 62;
   out = moved ? std::move(target) : from;

@@ -192,6 +192,13 @@ TEST(ChannelModelWorker, ALongBlocksResultsArriveLaterAndWhole) {
   ASSERT_TRUE(range.has_value());
   EXPECT_TRUE(range->Sorted);
   EXPECT_DOUBLE_EQ(range->MaxX, f.model.PlotData.X.back());
+  // Taken from the levels' own pass, it is the range a pass over the trace
+  // finds.
+  const kr::TraceRange read = kr::TraceRange::Of(f.model.PlotData.X, f.model.PlotData.Y);
+  EXPECT_EQ(range->MinX, read.MinX);
+  EXPECT_EQ(range->MaxX, read.MaxX);
+  EXPECT_EQ(range->MinY, read.MinY);
+  EXPECT_EQ(range->MaxY, read.MaxY);
   EXPECT_FALSE(f.model.TakePlotRange()) << "the range is taken once";
 }
 
