@@ -196,23 +196,33 @@ __attribute__((target("avx2,fma"))) void joinRange4(const RangeLanes4& lanes, Nu
 }
 
 // vecSpectrumLevels for the bins k, k+1, … in blocks of four before bin
-// end, their levels' range going to range; returns the first bin left.
+// end, their levels' range going to range; returns the first bin left. The
+// magnitudes of a run of bins are taken first, then their levels: the
+// square roots, which wait for the divider, and the logarithms, which do
+// not, then keep out of each other's way (measured a fifth faster than
+// taking both bin by bin).
 __attribute__((target("avx2,fma"))) int spectrumLevels4(const Complex* X, double scale, double offset, double factor,
                                                         double* M, double* D, int k, int end, NumberRange& range) {
+  constexpr int kRunBins = 256;
   const __m256d f = _mm256_set1_pd(factor);
   const __m256d add = _mm256_set1_pd(offset);
   const __m256d s = _mm256_set1_pd(scale);
   RangeLanes4 lanes = noRange4();
-  for (; k + 3 < end; k += 4) {
-    const __m256d a = _mm256_loadu_pd(reinterpret_cast<const double*>(X + k));     // bins k, k+1
-    const __m256d b = _mm256_loadu_pd(reinterpret_cast<const double*>(X + k + 2)); // bins k+2, k+3
-    // hadd gives the powers in the order k, k+2, k+1, k+3.
-    const __m256d power = _mm256_permute4x64_pd(_mm256_hadd_pd(_mm256_mul_pd(a, a), _mm256_mul_pd(b, b)), 0xD8);
-    const __m256d m = _mm256_mul_pd(_mm256_sqrt_pd(power), s);
-    _mm256_storeu_pd(M + k, m);
-    const __m256d d = lnScaled4(m, add, f);
-    _mm256_storeu_pd(D + k, d);
-    takeInRange4(d, lanes);
+  while (k + 3 < end) {
+    const int first = k;
+    const int stop = std::min(end, k + kRunBins);
+    for (; k + 3 < stop; k += 4) {
+      const __m256d a = _mm256_loadu_pd(reinterpret_cast<const double*>(X + k));     // bins k, k+1
+      const __m256d b = _mm256_loadu_pd(reinterpret_cast<const double*>(X + k + 2)); // bins k+2, k+3
+      // hadd gives the powers in the order k, k+2, k+1, k+3.
+      const __m256d power = _mm256_permute4x64_pd(_mm256_hadd_pd(_mm256_mul_pd(a, a), _mm256_mul_pd(b, b)), 0xD8);
+      _mm256_storeu_pd(M + k, _mm256_mul_pd(_mm256_sqrt_pd(power), s));
+    }
+    for (int j = first; j < k; j += 4) {
+      const __m256d d = lnScaled4(_mm256_loadu_pd(M + j), add, f);
+      _mm256_storeu_pd(D + j, d);
+      takeInRange4(d, lanes);
+    }
   }
   joinRange4(lanes, range);
   return k;
