@@ -1,8 +1,6 @@
 #pragma once
 
-#include <system_error>
-#include <thread>
-#include <vector>
+#include <functional>
 
 namespace kr {
 
@@ -23,26 +21,12 @@ inline int partBegin(int count, int parts, int p) {
 }
 
 // Runs work(p) for every part p in [0, parts) and returns when all are done:
-// parts 1 … on threads of their own while the caller runs part 0; a thread
-// the system refuses leaves its part and those after it to the caller. The
-// parts must be independent of each other and work must not throw, so that
-// the result is the same however many threads ran it.
-template <typename Work> void runInParts(int parts, const Work& work) {
-  std::vector<std::jthread> helpers;
-  int next = 1;
-  if (parts > 1) {
-    helpers.reserve(static_cast<std::size_t>(parts - 1));
-    try {
-      for (; next < parts; ++next)
-        helpers.emplace_back([&work, part = next] { work(part); });
-    } catch (const std::system_error&) {
-      // Fewer threads: the caller takes the parts left.
-    }
-  }
-  if (parts > 0)
-    work(0);
-  for (; next < parts; ++next)
-    work(next);
-}
+// parts 1 … on helper threads kept for the purpose (made once, then woken
+// for each pass: making threads for every pass cost a tenth of a
+// million-point transform), while the caller runs part 0. A pass that finds
+// the helpers busy with another caller's pass, or a part no helper takes, is
+// run by the caller itself. The parts must be independent of each other and
+// work must not throw, so that the result is the same whoever ran them.
+void runInParts(int parts, const std::function<void(int)>& work);
 
 } // namespace kr
