@@ -190,14 +190,17 @@ TChannelResults TChannelModel::takeSpare() {
   return std::move(*spare_);
 }
 
-// The arrays the results replace are kept as the spare of the next job.
+// The arrays the results replace are kept as the spare of the next job. The
+// channel reports itself idle only once they are in and shown: the capture's
+// next block is analysed in the arrays just replaced, which the plot no
+// longer draws, rather than beside them in arrays of its own.
 void TChannelModel::adopt(TChannelResults r) {
-  setBusy(worker_ && worker_->Busy());
   spareRelease_->start();
   // Results of data forgotten since, or for a plot type left meanwhile (the
   // block is being analysed again for the new one), are not shown.
   if (r.Serial < firstWanted_ || r.PlotType != context_.PlotType) {
     *spare_ = std::move(r);
+    setBusy(worker_ && worker_->Busy());
     return;
   }
   // A spectrum analysed without figures (the analysis failed, or every bin
@@ -265,6 +268,7 @@ void TChannelModel::adopt(TChannelResults r) {
     emit statisticsChanged();
   else if (plotData)
     emit changed();
+  setBusy(worker_ && worker_->Busy());
 }
 
 // The channel's own entry in the record stays: the DC level of the trace.
