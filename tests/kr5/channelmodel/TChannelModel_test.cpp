@@ -1,3 +1,4 @@
+#include "kr5/analysis/FFTWindows.h"
 #include "kr5/analysis/TFFT.h"
 #include "kr5/analysis/TWindowedDFTResults.h"
 #include "kr5/channelmodel/PlotDataContext.h"
@@ -399,6 +400,63 @@ TEST(ChannelModelWorker, AnImportedBlockIsAnalysedAtTheWidthItSpans) {
       EXPECT_EQ(f.model.FFTStatistics.FundamentalAmplitude, analysed.FundamentalAmplitude);
       EXPECT_EQ(f.model.FFTStatistics.SNR, analysed.SNR);
     }
+  }
+}
+
+// Settings changed while a long block is analysed: the figures the block got
+// with the settings before are never shown beside the new ones. A block shown
+// before is analysed again and brings the figures; with none shown, the block
+// in flight goes through again with the settings shown.
+TEST(ChannelModelWorker, FiguresShownAreThoseOfTheSettingsShown) {
+  struct Case {
+    const char* name;
+    bool blockShownBefore;
+    bool windowChanged; // else the harmonic count
+    int fundamental;    // of the block whose figures are shown last
+  };
+  const Case cases[] = {{"window, no block before", false, true, 1031},
+                        {"window, a block before", true, true, 1021},
+                        {"harmonic count, no block before", false, false, 1031},
+                        {"harmonic count, a block before", true, false, 1021}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelFixture f(2);
+    f.link.SourceOutput().Link(f.model.Raw.Input());
+    if (c.blockShownBefore) {
+      f.link.Send(SineCodes(kLong, 1021, 1000.0, 2048.0));
+      f.model.WaitForResults();
+    }
+    // The window's width in bins and the harmonic count of each set of
+    // figures shown from here on.
+    std::vector<std::pair<int, int>> shown;
+    const auto record = [&] {
+      shown.emplace_back(f.model.FFTStatistics.SuggestedDCExclBinCount, f.model.FFTStatistics.HarmonicCount);
+    };
+    QObject::connect(&f.model, &TChannelModel::changed, record);
+    QObject::connect(&f.model, &TChannelModel::statisticsChanged, record);
+    f.link.Send(SineCodes(kLong, 1031, 1000.0, 2048.0));
+    // The block's results are in no sooner than the message loop, or a wait,
+    // takes them: the change comes while they are on their way.
+    if (c.windowChanged) {
+      f.controls.WindowIndex = 2;
+      f.model.ReconfigureFFTWindowType();
+    } else {
+      f.controls.HarmonicCountIndex = 2;
+      f.model.RecalculateFFT();
+    }
+    f.model.WaitForResults();
+    const int window = kr_window_bin_count(f.controls.WindowIndex);
+    if (c.windowChanged) {
+      EXPECT_EQ(f.controls.DCBins, window) << "the bins to omit follow the window";
+      EXPECT_EQ(f.controls.HarmonicBins, window);
+    }
+    ASSERT_FALSE(shown.empty());
+    for (const auto& [bins, harmonics] : shown) {
+      EXPECT_EQ(bins, window);
+      EXPECT_EQ(harmonics, f.controls.HarmonicCountIndex + 1);
+    }
+    EXPECT_EQ(f.fundamentals.back(), c.fundamental);
+    EXPECT_FALSE(f.busyReports.back());
   }
 }
 
