@@ -108,6 +108,10 @@ void TChannelAnalysis::calculateFFT(const kr::RealBuffer& samples, std::optional
     if (width_ < width)
       setSampleWidth(width);
     const TFFTControlSettings& controls = job.Controls;
+    if (job.AveragingSwitches != averagingSwitches_) {
+      averagingSwitches_ = job.AveragingSwitches;
+      fft.SetAveraging(job.Averaging);
+    }
     if (job.AverageCount > 0)
       fft.SetAverageCount(job.AverageCount);
     fft.SetAverageType(atTrueAverage);

@@ -35,6 +35,12 @@ struct TChannelJob {
   // 0 leaves the engine's average count as it is (not a hardware capture
   // with averaging on).
   int AverageCount = 0;
+  // The channel's averaging switch, and how many times it was set: the
+  // engine takes a setting it has not taken yet (switching on again restarts
+  // the average) before it analyses the job, and never from the
+  // user-interface thread while it may be analysing another.
+  bool Averaging = false;
+  unsigned AveragingSwitches = 0;
   // One byte per bin 0 … N/2−1 (see TBinMasks), shared with the jobs asked
   // before and after while the areas stay; none analyses every bin. AnyBin
   // false when no bin is left to analyse, and the spectrum is then not

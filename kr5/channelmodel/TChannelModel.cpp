@@ -152,6 +152,8 @@ TChannelJob TChannelModel::makeJob(bool statistics, kr::RealBuffer samples) {
     job.Controls = *context_.FFTControls;
   // The count the FFT controls show, like every other setting of the job.
   job.HarmonicCount = context_.FFTControls ? context_.FFTControls->HarmonicCountIndex + 1 : FFTStatistics.HarmonicCount;
+  job.Averaging = FFTAveraging;
+  job.AveragingSwitches = averagingSwitches_;
   if (FFTAveraging && link && link->DataSource() == TChannelDataLink::dsHardware) {
     int wanted = 2;
     emit session_.fftAverageCountRequested(&wanted);
@@ -406,7 +408,9 @@ void TChannelModel::SetFFTAveraging(bool on) {
   const TMethodLog log(logger_, "SetFFTAveraging",
                        QString::asprintf("SetFFTAveraging, State: %s", on ? "true" : "false"));
   FFTAveraging = on;
-  Engine().SetAveraging(on);
+  // The engine takes it with the next job, after the block it may be
+  // analysing now.
+  ++averagingSwitches_;
 }
 
 bool TChannelModel::SetdBUnits(int units) {

@@ -223,6 +223,8 @@ private:
   // firstWanted_ one (asked before a reset) are dropped.
   unsigned serial_ = 0;
   unsigned firstWanted_ = 0;
+  // How many times the averaging was switched, on or off.
+  unsigned averagingSwitches_ = 0;
   // The settings of the last spectrum asked for, and of each spectrum on the
   // worker by serial, oldest first.
   TAnalysisSettings settings_;

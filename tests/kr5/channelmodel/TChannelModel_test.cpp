@@ -460,6 +460,37 @@ TEST(ChannelModelWorker, FiguresShownAreThoseOfTheSettingsShown) {
   }
 }
 
+// The averaging switch, set while a long block is being analysed, waits for
+// nothing: the engine takes it with the next block, which is averaged with
+// the blocks after it once on, and shown alone once off.
+TEST(ChannelModelWorker, TheAveragingSwitchGoesWithTheNextBlock) {
+  ModelFixture f(2);
+  QObject::connect(&f.session, &Session::fftAverageCountRequested, [](int* count) { *count = 2; });
+  f.link.SourceOutput().Link(f.model.Raw.Input());
+  const auto levelAt = [&f](int bin) { return f.model.PlotData.Y[static_cast<std::size_t>(bin)]; };
+  f.link.Send(SineCodes(kLong, 1021, 1000.0, 2048.0));
+  f.model.SetFFTAveraging(true);
+  EXPECT_TRUE(f.model.FFTAveraging);
+  f.model.WaitForResults();
+  const double alone = levelAt(1021);
+  f.link.Send(SineCodes(kLong, 1031, 1000.0, 2048.0));
+  f.model.WaitForResults();
+  f.link.Send(SineCodes(kLong, 1041, 1000.0, 2048.0));
+  f.model.WaitForResults();
+  EXPECT_LT(levelAt(1041), alone - 3.0) << "averaged with the block before";
+  EXPECT_LT(levelAt(1031), alone - 3.0);
+  EXPECT_GT(levelAt(1031), alone - 20.0);
+
+  f.link.Send(SineCodes(kLong, 1051, 1000.0, 2048.0));
+  f.model.SetFFTAveraging(false);
+  f.model.WaitForResults();
+  f.link.Send(SineCodes(kLong, 1061, 1000.0, 2048.0));
+  f.model.WaitForResults();
+  EXPECT_EQ(f.fundamentals.back(), 1061);
+  EXPECT_NEAR(levelAt(1061), alone, 0.01) << "shown alone";
+  EXPECT_LT(levelAt(1051), alone - 60.0);
+}
+
 // An analysis that fails outside the engine (here a histogram of codes too
 // wide to count) is shown, not taken for results of another plot type.
 TEST(ChannelModelWorker, AFailedAnalysisIsShown) {
