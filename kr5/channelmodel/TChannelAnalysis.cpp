@@ -122,6 +122,10 @@ void TChannelAnalysis::calculateFFT(const kr::RealBuffer& samples, std::optional
     if (width_ < width)
       setSampleWidth(width);
     const TFFTControlSettings& controls = job.Controls;
+    if (job.AveragingSwitches != averagingSwitches_) {
+      averagingSwitches_ = job.AveragingSwitches;
+      fft.SetAveraging(job.Averaging);
+    }
     if (job.AverageCount > 0)
       fft.SetAverageCount(job.AverageCount);
     fft.SetAverageType(atTrueAverage);
@@ -144,12 +148,12 @@ void TChannelAnalysis::calculateFFT(const kr::RealBuffer& samples, std::optional
     return;
   }
   const std::size_t bins = static_cast<std::size_t>(std::max(count / 2, 0));
-  const bool masked = job.Exclusion.size() >= bins && job.Inclusion.size() >= bins;
+  const bool masked = job.Exclusion && job.Inclusion && job.Exclusion->size() >= bins && job.Inclusion->size() >= bins;
   // The engine writes the ACPR input into the results' array (the spare's,
   // reused) and keeps none between blocks.
   acpr_.Magnitude.swap(results_.ACPRMagnitude);
   try {
-    fft.Calculate(samples, masked ? job.Exclusion.data() : nullptr, masked ? job.Inclusion.data() : nullptr);
+    fft.Calculate(samples, masked ? job.Exclusion->data() : nullptr, masked ? job.Inclusion->data() : nullptr);
     // The analysis runs here, out of the update mode; its exceptions go to
     // the stage that asked.
     fft.EndUpdate();

@@ -72,6 +72,8 @@ private:
   // the results.
   TACPRData acpr_;
   std::unique_ptr<TFFT> fft_;
+  // The settings of the channel's averaging switch the engine has taken.
+  unsigned averagingSwitches_ = 0;
   // The last block the raw stage converted, for the next one's values.
   kr::RealBuffer converted_;
   // The codes the raw stage handed on last and their range, which the
