@@ -49,12 +49,13 @@ namespace {
 // Fresh results holding the arrays of spare. X is emptied; the spectrum
 // (Y) and the ACPR magnitudes keep their length: the engine writes them whole
 // and made anew at their length they would be filled with zeros first, for
-// nothing. Neither is read unless the results say it was written.
+// nothing. Neither is read unless the results say it was written. Values
+// still shared with a reader (the plot) are let go, not kept.
 TChannelResults reusing(TChannelResults spare) {
   TChannelResults fresh;
   fresh.PlotData.X.swap(spare.PlotData.X);
   fresh.PlotData.X.clear();
-  fresh.PlotData.Y.swap(spare.PlotData.Y);
+  fresh.PlotData.Y = kr::SharedValues(spare.PlotData.Y.Release());
   fresh.ACPRMagnitude.swap(spare.ACPRMagnitude);
   return fresh;
 }
