@@ -41,6 +41,17 @@ void TFFT::Calculate(const double* data, int n, const std::uint8_t* exclusionMas
 
 kr::RealBuffer TFFT::ReleaseBlock() { return std::exchange(TimeData, kr::RealBuffer()); }
 
+void TFFT::LendLevelArrays(std::vector<double>& levels, std::vector<double>& magnitudes) {
+  if (!WindowedResults)
+    return;
+  TWindowedDFTResults& r = *WindowedResults;
+  if (r.Magnitude.empty())
+    r.Magnitude.swap(magnitudes);
+  // Levels still shown from the engine's own array stay where they are.
+  if (r.MagnitudedB.empty() && DisplaySpectrum == nullptr)
+    r.MagnitudedB.swap(levels);
+}
+
 std::vector<double> TFFT::TakeDisplaySpectrum(std::vector<double> spare) {
   if (DisplaySpectrum == nullptr) {
     spare.clear();

@@ -52,6 +52,12 @@ public:
   // transformed where it was windowed), unless the block was windowed in an
   // update bracket still open.
   kr::RealBuffer ReleaseBlock();
+  // Where the engine holds no array for the next block's levels or
+  // magnitudes (it handed them out with the last block), it takes the
+  // caller's, which are left empty: the arrays of results no longer shown,
+  // so that a long block is not analysed in a third set beside those shown
+  // and those kept. Arrays it does not need stay with the caller.
+  void LendLevelArrays(std::vector<double>& levels, std::vector<double>& magnitudes);
   // Hands out the spectrum to show of the last analysis, the SpectrumBins
   // values DisplaySpectrum points at (none if it points nowhere). The
   // block's own levels are handed over and the next are written into spare

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -150,8 +151,11 @@ void TChannelAnalysis::calculateFFT(const kr::RealBuffer& samples, std::optional
   }
   const std::size_t bins = static_cast<std::size_t>(std::max(count / 2, 0));
   const bool masked = job.Exclusion && job.Inclusion && job.Exclusion->size() >= bins && job.Inclusion->size() >= bins;
-  // The engine writes the ACPR input into the results' array (the spare's,
-  // reused) and keeps none between blocks.
+  // The engine writes the levels and the ACPR input into the results'
+  // arrays (the spare's, reused) and keeps none between blocks.
+  std::vector<double> levels = results_.PlotData.Y.Release();
+  fft.LendLevelArrays(levels, results_.ACPRMagnitude);
+  results_.PlotData.Y = kr::SharedValues(std::move(levels));
   acpr_.Magnitude.swap(results_.ACPRMagnitude);
   try {
     fft.Calculate(samples, masked ? job.Exclusion->data() : nullptr, masked ? job.Inclusion->data() : nullptr);

@@ -245,6 +245,16 @@ __attribute__((target("avx2,fma"))) int offsetCapped4(const double* src, double 
   return i;
 }
 
+// vecRange for the elements i, i+1, … in blocks of four before end; returns
+// the first element left.
+__attribute__((target("avx2,fma"))) int range4(const double* src, int i, int end, NumberRange& range) {
+  RangeLanes4 lanes = noRange4();
+  for (; i + 3 < end; i += 4)
+    takeInRange4(_mm256_loadu_pd(src + i), lanes);
+  joinRange4(lanes, range);
+  return i;
+}
+
 // vecOffsetWindow for the elements i, i+1, … in blocks of four before end;
 // the partial sums and extremes of each lane go to sums, smallest and
 // largest. Returns the first element left.
@@ -411,6 +421,19 @@ void offsetCappedOf(const double* src, double offset, double ceiling, double* ds
   }
 }
 
+void rangeOf(const double* src, int i, int end, NumberRange& range) {
+#if defined(KR_HAVE_AVX2_PATH)
+  if (hasAvx2())
+    i = range4(src, i, end, range);
+#endif
+  for (; i < end; ++i) {
+    const double v = src[i];
+    range.smallest = v < range.smallest ? v : range.smallest;
+    range.largest = v > range.largest ? v : range.largest;
+    range.anyNaN = range.anyNaN || std::isnan(v);
+  }
+}
+
 } // namespace
 
 NumberRange vecSpectrumLevels(const Complex* X, double scale, double offset, double factor, double* M, double* D, int n,
@@ -435,6 +458,17 @@ NumberRange vecOffsetCapped(const double* src, double offset, double ceiling, do
   runInParts(parts, [&](int p) {
     offsetCappedOf(src, offset, ceiling, dst, partBegin(n, parts, p), partBegin(n, parts, p + 1),
                    ranges[static_cast<std::size_t>(p)]);
+  });
+  return joined(ranges);
+}
+
+NumberRange vecRange(const double* src, int n, int parts) {
+  if (n <= 0)
+    return {};
+  parts = std::max(parts, 1);
+  std::vector<NumberRange> ranges(static_cast<std::size_t>(parts));
+  runInParts(parts, [&](int p) {
+    rangeOf(src, partBegin(n, parts, p), partBegin(n, parts, p + 1), ranges[static_cast<std::size_t>(p)]);
   });
   return joined(ranges);
 }

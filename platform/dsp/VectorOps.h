@@ -47,6 +47,8 @@ NumberRange vecSpectrumLevels(const Complex* X, double scale, double offset, dou
 // gives ceiling), with the range of src in the same pass; in parts as
 // above.
 NumberRange vecOffsetCapped(const double* src, double offset, double ceiling, double* dst, int n, int parts = 1);
+// The range of src alone, as vecOffsetCapped measures it.
+NumberRange vecRange(const double* src, int n, int parts = 1);
 
 // dst[i] = (src[i] + offset)·w[i], with the sum and the extremes of src in
 // the same pass. The window is even (w[i] = w[n−i]) and w holds its elements

@@ -153,8 +153,9 @@ TEST(VectorOps, SpectrumLevelsTakeTheLogarithmOverTheWholeRange) {
 }
 
 // The conversion of a block: moved by the offset and capped, NaN giving the
-// cap; the range is that of the source, NaN passed over but noted. In parts
-// or whole, every element comes out the same.
+// cap; the range is that of the source, NaN passed over but noted, and the
+// range alone is the same. In parts or whole, every element comes out the
+// same.
 TEST(VectorOps, OffsetCappedWithTheRangeOfTheSource) {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -180,6 +181,10 @@ TEST(VectorOps, OffsetCappedWithTheRangeOfTheSource) {
         EXPECT_EQ(r.smallest, smallest) << n << " at " << at;
         EXPECT_EQ(r.largest, largest) << n << " at " << at;
         EXPECT_TRUE(r.anyNaN) << n;
+        const kr::NumberRange measured = kr::vecRange(src.data(), n, parts);
+        EXPECT_EQ(measured.smallest, smallest) << n << " at " << at;
+        EXPECT_EQ(measured.largest, largest) << n << " at " << at;
+        EXPECT_TRUE(measured.anyNaN) << n;
       }
     }
   }
