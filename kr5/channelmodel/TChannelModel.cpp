@@ -257,6 +257,7 @@ void TChannelModel::adopt(TChannelResults r) {
     *spare_ = std::move(r);
     if (!newerAsked && block.Size() > 0)
       analyse(makeJob(statistics, std::move(block)));
+    setBusy(worker_ && worker_->Busy());
     return;
   }
   // A spectrum analysed without figures (the analysis failed, or every bin
