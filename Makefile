@@ -12,7 +12,7 @@ FUZZ_BUILD ?= build-fuzz
 # runs threads, which ThreadSanitizer cannot follow, so it runs in the other
 # builds only.
 TSAN_TESTS := kr5_acquisition_THardwareAcquisition_uitest kr5_acquisition_THardwareAcquisitionStop_uitest \
-              kr5_channelmodel_TChannelModel_test platform_plot_ColumnReducedGraph_uitest \
+              kr5_channelmodel_TChannelModel_test platform_plot_ColumnReducedGraph_uitest platform_plot_PlotTraceShared_uitest \
               platform_dsp_VectorOps_test platform_sys_WorkerQueue_test platform_sys_Event_test krdll_log_Debug_Log_test \
               krdll_boards_Dll_Context_test krdll_boards_Krdll_Api_test
 
