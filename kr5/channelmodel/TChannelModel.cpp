@@ -2,6 +2,7 @@
 
 #include "kr5/analysis/FFTWindows.h"
 #include "kr5/analysis/TFFT.h"
+#include "kr5/analysis/TWindowedDFTResults.h"
 #include "kr5/channelmodel/PlotDataContext.h"
 #include "kr5/channelmodel/PlotTypeTable.h"
 #include "kr5/channelmodel/SpectrumAxes.h"
@@ -235,11 +236,16 @@ std::optional<TChannelModel::TAnalysisSettings> TChannelModel::askedWith(unsigne
   return settings;
 }
 
-// The arrays the results replace are kept as the spare of the next job. The
-// channel reports itself idle only once they are in and shown: the capture's
-// next block is analysed in the arrays just replaced, which the plot no
-// longer draws, rather than beside them in arrays of its own.
+// The arrays the results replace are kept as the spare of the next job. For
+// a long block the channel reports itself idle only once they are in and
+// shown: the capture's next block is analysed in the arrays just replaced,
+// which the plot no longer draws, rather than beside them in arrays of its
+// own.
 void TChannelModel::adopt(TChannelResults r) {
+  // A short block's arrays are small, and its next block need not wait for
+  // these results to be shown.
+  if (r.RawData.Y.size() < static_cast<std::size_t>(TFFT::TWindowedDFTResults::kInPlaceFrom))
+    setBusy(worker_ && worker_->Busy());
   spareRelease_->start();
   // Results of data forgotten since, or for a plot type left meanwhile (the
   // block is being analysed again for the new one), are not shown.
