@@ -7,13 +7,13 @@ TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 # The programs that drive threads against each other, run under ThreadSanitizer:
 # the acquisition's read thread, a channel's analysis worker, the reduction of
-# long traces for drawing, the worker queue and event, the board library's
+# long traces for drawing, a long block's passes run in parts, the worker queue and event, the board library's
 # worker with the exports posting to it, and its debug log. The library's lifecycle test forks a process that already
 # runs threads, which ThreadSanitizer cannot follow, so it runs in the other
 # builds only.
 TSAN_TESTS := kr5_acquisition_THardwareAcquisition_uitest kr5_acquisition_THardwareAcquisitionStop_uitest \
-              kr5_channelmodel_TChannelModel_test platform_plot_ColumnReducedGraph_uitest \
-              platform_sys_WorkerQueue_test platform_sys_Event_test krdll_log_Debug_Log_test \
+              kr5_channelmodel_TChannelModel_test platform_plot_ColumnReducedGraph_uitest platform_plot_PlotTraceShared_uitest \
+              platform_dsp_VectorOps_test platform_sys_WorkerQueue_test platform_sys_Event_test krdll_log_Debug_Log_test \
               krdll_boards_Dll_Context_test krdll_boards_Krdll_Api_test
 
 PACKAGES := g++ cmake make ninja-build pkg-config qt6-base-dev qt6-svg-dev libqcustomplot-dev libqcustomplot2.1-qt6 \

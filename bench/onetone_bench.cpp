@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -37,8 +38,8 @@ TChannelJob blockJob(const std::vector<double>& codes) {
   for (double& code : signedCodes)
     code -= 2048.0;
   job.Samples = kr::RealBuffer(std::move(signedCodes));
-  job.Exclusion.assign(codes.size() / 2, 0);
-  job.Inclusion.assign(codes.size() / 2, 1);
+  job.Exclusion = std::make_shared<const std::vector<std::uint8_t>>(codes.size() / 2, 0);
+  job.Inclusion = std::make_shared<const std::vector<std::uint8_t>>(codes.size() / 2, 1);
   return job;
 }
 

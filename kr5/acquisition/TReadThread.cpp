@@ -130,6 +130,12 @@ void TReadThread::Execute() {
   if (Logger)
     Logger->EnterMethod("Execute");
   while (!Terminated()) {
+    // A pass begins only once no block waits: while the program analyses one
+    // block the next is read, but no third behind it (8 MB more at a million
+    // samples). The pauses make a pass longer than an analysis, so the block
+    // before has mostly been taken by then and the pass does not wait.
+    if (!waitForFreeSlot())
+      break;
     applyNewParameters();
     // A start that fails is reported, not retried: the library's reason
     // does not go away by asking again, and a retry loop would spin.

@@ -23,11 +23,10 @@ struct TADCHardwareEntry;
 // to real values in place, leaves the block waiting and announces it
 // (DataReady), then goes on with the next capture while the user-interface
 // thread takes (TakeBlock) and processes it. No buffer of codes is kept
-// beside the blocks. At most one block waits: a block read while the one
-// before still waits is handed over once that one was taken, so every block
-// arrives, in order, and besides the one waiting, the one the user-interface
-// thread works on and those kept for reuse (GiveBack) only the one being
-// read exists.
+// beside the blocks. At most one block waits, and a pass begins only once
+// none does, so every block arrives, in order, and besides the one the
+// user-interface thread works on and those kept for reuse (GiveBack) only
+// one block is being read or waiting.
 // A single shot makes one pass. The thread pauses between the library's
 // calls (the library needs the time); Terminate cuts a pause and a wait for
 // the hand-over short, so the thread ends within the library call it is in,

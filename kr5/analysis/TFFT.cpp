@@ -41,6 +41,17 @@ void TFFT::Calculate(const double* data, int n, const std::uint8_t* exclusionMas
 
 kr::RealBuffer TFFT::ReleaseBlock() { return std::exchange(TimeData, kr::RealBuffer()); }
 
+void TFFT::LendLevelArrays(std::vector<double>& levels, std::vector<double>& magnitudes) {
+  if (!WindowedResults)
+    return;
+  TWindowedDFTResults& r = *WindowedResults;
+  if (r.Magnitude.empty())
+    r.Magnitude.swap(magnitudes);
+  // Levels still shown from the engine's own array stay where they are.
+  if (r.MagnitudedB.empty() && DisplaySpectrum == nullptr)
+    r.MagnitudedB.swap(levels);
+}
+
 std::vector<double> TFFT::TakeDisplaySpectrum(std::vector<double> spare) {
   if (DisplaySpectrum == nullptr) {
     spare.clear();
@@ -54,7 +65,14 @@ std::vector<double> TFFT::TakeDisplaySpectrum(std::vector<double> spare) {
     spare.assign(DisplaySpectrum, DisplaySpectrum + SpectrumBins);
   SpectrumBins = 0;
   DisplaySpectrum = nullptr;
+  DisplayLevelsMeasured = false;
   return spare;
+}
+
+std::optional<kr::NumberRange> TFFT::DisplaySpectrumRange() const {
+  if (!DisplayLevelsMeasured || DisplaySpectrum != WindowedResults->MagnitudedB.data())
+    return std::nullopt;
+  return WindowedResults->LevelRange;
 }
 
 void TFFT::ReleaseWorkArrays() {
@@ -64,6 +82,7 @@ void TFFT::ReleaseWorkArrays() {
   WindowedType = -1;
   SpectrumBins = 0;
   DisplaySpectrum = nullptr;
+  DisplayLevelsMeasured = false;
   Log.Exit("ReleaseWorkArrays");
 }
 
@@ -162,6 +181,7 @@ void TFFT::DoFFTCalcs() {
   FillStatistics();
   SpectrumBins = n / 2 + 1;
   DisplaySpectrum = averaging ? AveragedResults->AverageMagnitudedB.data() : WindowedResults->MagnitudedB.data();
+  DisplayLevelsMeasured = !averaging;
   if (dBUnits == dbuDBc) {
     dBUnits = dbuDBFS;
     SetdBUnits(dbuDBc);
@@ -412,7 +432,10 @@ std::unique_ptr<TFFT::TAveragedDFTResults> TFFT::MakeAverage() const {
   return std::make_unique<TAveragedDFTResults>(AverageType, AverageCount, AveragingInEffect() ? DataPoints : 0);
 }
 
-void TFFT::ResetDisplaySpectrum() { DisplaySpectrum = WindowedResults->MagnitudedB.data(); }
+void TFFT::ResetDisplaySpectrum() {
+  DisplaySpectrum = WindowedResults->MagnitudedB.data();
+  DisplayLevelsMeasured = false;
+}
 
 void TFFT::SetAverageCount(int count) {
   Log.Enter("SetAverageCount (Ch. %d, Count: %d)", Channel, count);

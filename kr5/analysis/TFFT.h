@@ -3,9 +3,11 @@
 #include "kr5/analysis/AnalysisLogger.h"
 #include "kr5/analysis/BinWeights.h"
 #include "platform/dataflow/RealBuffer.h"
+#include "platform/dsp/VectorOps.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,12 @@ public:
   // transformed where it was windowed), unless the block was windowed in an
   // update bracket still open.
   kr::RealBuffer ReleaseBlock();
+  // Where the engine holds no array for the next block's levels or
+  // magnitudes (it handed them out with the last block), it takes the
+  // caller's, which are left empty: the arrays of results no longer shown,
+  // so that a long block is not analysed in a third set beside those shown
+  // and those kept. Arrays it does not need stay with the caller.
+  void LendLevelArrays(std::vector<double>& levels, std::vector<double>& magnitudes);
   // Hands out the spectrum to show of the last analysis, the SpectrumBins
   // values DisplaySpectrum points at (none if it points nowhere). The
   // block's own levels are handed over and the next are written into spare
@@ -57,6 +65,10 @@ public:
   // DisplaySpectrum then points nowhere, and SpectrumBins is 0, until the
   // next analysis.
   std::vector<double> TakeDisplaySpectrum(std::vector<double> spare);
+  // The range of the spectrum to show, when it is the block's own levels,
+  // which were measured as they were taken; else none. Asked before
+  // TakeDisplaySpectrum.
+  std::optional<kr::NumberRange> DisplaySpectrumRange() const;
   // Lets go of the arrays a block is analysed in (windowed block and its
   // transform, magnitudes, levels) while none comes; the next Calculate
   // makes them again. Until then there is no spectrum to show (SpectrumBins
@@ -156,6 +168,9 @@ private:
   bool DataValid = false;
   bool UpdateMode = false;
   bool Averaging = false;
+  // DisplaySpectrum points at levels whose range the pass that took them
+  // kept (WindowedResults' LevelRange), unchanged since.
+  bool DisplayLevelsMeasured = false;
   int dBUnits = dbuDBFS;
   AnalysisLogger Log{"TFFT", "FFT Module", 0xFDBFF8};
   // Made in this order; the destructor ends them in its own.

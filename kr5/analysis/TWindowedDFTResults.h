@@ -5,6 +5,7 @@
 #include "kr5/analysis/TFFT.h"
 #include "platform/dsp/AlignedAllocator.h"
 #include "platform/dsp/Complex.h"
+#include "platform/dsp/VectorOps.h"
 
 #include <vector>
 
@@ -47,6 +48,8 @@ public:
   kr::AlignedVector<kr::Complex> Spectrum;
   std::vector<double> Magnitude;   // |Spectrum|·2 / 2^(bits−1), bins 0 … n/2
   std::vector<double> MagnitudedB; // 20·log10(Magnitude + 1e-6/n + 2.2204e-16), bins 0 … n/2
+  // The range of MagnitudedB, found as the levels were taken.
+  kr::NumberRange LevelRange;
   // The window's frequency-domain kernel, bins 0 … K of its reach; it is
   // even, so bin n−k holds bin k's value.
   std::vector<kr::Complex> WindowKernel;

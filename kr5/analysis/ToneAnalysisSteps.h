@@ -42,8 +42,10 @@ void markBand(std::vector<std::uint8_t>& marks, int first, int last, std::uint8_
 
 // The first largest Magnitude × inclusion among the bins 0 … H that carry no
 // mark: where the next tone is searched. A null inclusion weighs every bin 1.
+// parts: the pieces searched side by side (BlockParts); the bin found is the
+// same however many there are.
 TExtremum largestUnmarked(const std::vector<double>& magnitude, const double* inclusion,
-                          const std::vector<std::uint8_t>& marks);
+                          const std::vector<std::uint8_t>& marks, int parts = 1);
 
 // dB20 of a one-sided root-sum-square: squares summed with mirror weights,
 // over √2 and the noise bandwidth.

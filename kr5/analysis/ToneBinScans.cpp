@@ -6,8 +6,14 @@
 // bin in bin order, whichever path a bin takes.
 #include "kr5/analysis/ToneAnalysisSteps.h"
 
+#include "platform/dsp/BlockParts.h"
+
+#include <algorithm>
+
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace tone_analysis {
 namespace {
@@ -180,12 +186,30 @@ BinSums sumBinsOf(const double* magnitude, const std::uint8_t* marks, const doub
 } // namespace
 
 TExtremum largestUnmarked(const std::vector<double>& magnitude, const double* inclusion,
-                          const std::vector<std::uint8_t>& marks) {
+                          const std::vector<std::uint8_t>& marks, int parts) {
   const int bins = static_cast<int>(marks.size());
   if (bins == 0)
     return {};
-  return inclusion ? largestUnmarkedOf<true>(magnitude.data(), inclusion, marks.data(), bins)
-                   : largestUnmarkedOf<false>(magnitude.data(), nullptr, marks.data(), bins);
+  parts = std::max(parts, 1);
+  std::vector<std::optional<TExtremum>> leaders(static_cast<std::size_t>(parts));
+  kr::runInParts(parts, [&](int p) {
+    const int first = kr::partBegin(bins, parts, p);
+    const int count = kr::partBegin(bins, parts, p + 1) - first;
+    if (count == 0)
+      return;
+    TExtremum leader =
+        inclusion ? largestUnmarkedOf<true>(magnitude.data() + first, inclusion + first, marks.data() + first, count)
+                  : largestUnmarkedOf<false>(magnitude.data() + first, nullptr, marks.data() + first, count);
+    leader.Index += first;
+    leaders[static_cast<std::size_t>(p)] = leader;
+  });
+  // Part after part, a part's leader takes over only when larger: the first
+  // largest bin of the whole spectrum, as one pass finds it.
+  std::optional<TExtremum> lead;
+  for (const std::optional<TExtremum>& leader : leaders)
+    if (leader && (!lead || leader->Value > lead->Value))
+      lead = leader;
+  return *lead;
 }
 
 BinSums sumBins(const std::vector<double>& magnitude, int n, const std::vector<std::uint8_t>& marks,

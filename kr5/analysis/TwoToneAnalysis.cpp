@@ -4,6 +4,7 @@
 #include "kr5/analysis/TFreqData2tAnalysisResults.h"
 #include "kr5/analysis/TWindowedDFTResults.h"
 #include "kr5/analysis/ToneAnalysisSteps.h"
+#include "platform/dsp/BlockParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,12 +59,12 @@ void kr_analyze2tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreq
   std::vector<std::uint8_t>& marks = out.BinMarks;
   marks.assign(h + 1, 0);
   markBand(marks, 0, dcLast, kDC);
-  const TExtremum first = largestUnmarked(mag, incl, marks);
+  const TExtremum first = largestUnmarked(mag, incl, marks, kr::blockParts(n));
   // The second tone is the largest bin outside the first tone's band and the
   // DC exclusion, whatever its level.
   markBand(marks, kr_clamp(first.Index - fund_excl_bins, 0, n - 1), kr_clamp(first.Index + fund_excl_bins, 0, n - 1),
            kTone);
-  const TExtremum second = largestUnmarked(mag, incl, marks);
+  const TExtremum second = largestUnmarked(mag, incl, marks, kr::blockParts(n));
   int b1 = first.Index;
   int b2 = second.Index;
   double l1 = kr_db20(first.Value);

@@ -4,6 +4,7 @@
 #include "kr5/analysis/FFTFunctions.h"
 #include "kr5/analysis/FFTWindows.h"
 #include "kr5/analysis/TWindowedDFTResults.h"
+#include "platform/dsp/BlockParts.h"
 #include "platform/dsp/VectorOps.h"
 
 #include <algorithm>
@@ -84,8 +85,8 @@ void kr_windowBlock(const double* samples, TFFT::TWindowedDFTResults* results, i
     buildWindow(r, windowType, n);
   // The codes' sum and extremes come with the window; the sum only meets a
   // threshold, never a figure.
-  const kr::SumAndExtremes codes =
-      kr::vecOffsetWindow(samples, -std::ldexp(1.0, bits - 1), r.TimeWindow.data(), r.WindowedBlock(), n);
+  const kr::SumAndExtremes codes = kr::vecOffsetWindow(samples, -std::ldexp(1.0, bits - 1), r.TimeWindow.data(),
+                                                       r.WindowedBlock(), n, kr::blockParts(n));
   r.Codes = {codes.sum, codes.smallest, codes.largest};
 }
 
@@ -95,8 +96,8 @@ void kr_transformWindowed(TFFT::TWindowedDFTResults* results, int bits, int n) {
   // half only, then take magnitudes and decibels (20·log10(x) = ln(x)·20/ln 10)
   // in one pass.
   kr_dft_half(r.Windowed.empty() ? nullptr : r.Windowed.data(), r.Spectrum.data(), n);
-  kr::vecSpectrumLevels(r.Spectrum.data(), 2.0 / std::ldexp(1.0, bits - 1), 1e-6 / n + kDbFloor, kDb20PerNeper,
-                        r.Magnitude.data(), r.MagnitudedB.data(), n);
+  r.LevelRange = kr::vecSpectrumLevels(r.Spectrum.data(), 2.0 / std::ldexp(1.0, bits - 1), 1e-6 / n + kDbFloor,
+                                       kDb20PerNeper, r.Magnitude.data(), r.MagnitudedB.data(), n, kr::blockParts(n));
 }
 
 void kr_checkTimeData(const BlockCodeSummary& codes, int bits) {

@@ -2,11 +2,19 @@
 
 #include "kr5/core/Utility.h"
 #include "platform/dataflow/RealBuffer.h"
+#include "platform/dsp/BlockParts.h"
+#include "platform/dsp/VectorOps.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <utility>
+
+namespace {
+
+// How many codes at a block's start tell a two's-complement capture.
+constexpr std::size_t kSignedProbe = 64;
+
+} // namespace
 
 TRawBlockSummary ConvertRawBlock(const kr::RealBuffer& in, kr::RealBuffer& out, int sourceWidth) {
   TRawBlockSummary summary;
@@ -25,22 +33,30 @@ TRawBlockSummary ConvertRawBlock(const kr::RealBuffer& in, kr::RealBuffer& out, 
   const double full = static_cast<double>(fullScale);
   const auto convert = [half, full](double v) { return v + half < full ? v + half : full; };
 
-  // Converted as it is measured: the usual two's-complement capture is then
-  // read once; an unsigned block throws its converted copy away.
-  kr::RealBuffer target = &out == &in ? kr::RealBuffer() : std::move(out);
-  if (target.Shared() || target.Size() != values.size())
-    target = kr::RealBuffer(values.size());
-  const std::span<double> codes = target.Writable();
-  double lowest = std::numeric_limits<double>::infinity();
-  double highest = -std::numeric_limits<double>::infinity();
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const double v = values[i];
-    lowest = v < lowest ? v : lowest;
-    highest = v > highest ? v : highest;
-    codes[i] = convert(v);
+  // The usual two's-complement capture shows a negative code among its first
+  // few and is converted as it is measured, in one read. Any other block is
+  // measured first and copied only when a negative code turns up: an
+  // unsigned block is read once and never copied. A long block is measured
+  // and converted on the threads its transform takes.
+  const int n = static_cast<int>(values.size());
+  const int parts = kr::blockParts(n);
+  const bool convertible = summary.Width <= 62;
+  const auto firstCodes = values.first(std::min<std::size_t>(values.size(), kSignedProbe));
+  const bool signedStart = std::any_of(firstCodes.begin(), firstCodes.end(), [](double v) { return v < 0.0; });
+  kr::NumberRange range;
+  kr::RealBuffer target;
+  if (!signedStart || !convertible)
+    range = kr::vecRange(values.data(), n, parts);
+  if (convertible && (signedStart || range.smallest < 0.0)) {
+    target = &out == &in ? kr::RealBuffer() : std::move(out);
+    if (target.Shared() || target.Size() != values.size())
+      target = kr::RealBuffer(values.size());
+    range = kr::vecOffsetCapped(values.data(), half, full, target.Writable().data(), n, parts);
   }
+  const double lowest = range.smallest;
+  const double highest = range.largest;
   summary.SpannedWidth = SampleWidthOfRange(lowest, highest);
-  const bool moved = lowest < 0.0 && summary.Width <= 62;
+  const bool moved = lowest < 0.0 && convertible;
   out = moved ? std::move(target) : from;
   summary.Converted.LowestCode = moved ? convert(lowest) : lowest;
   summary.Converted.HighestCode = moved ? convert(highest) : highest;

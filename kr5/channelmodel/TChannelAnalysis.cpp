@@ -10,7 +10,9 @@
 #include "platform/dataflow/RealBuffer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -45,16 +47,17 @@ TChannelAnalysis::~TChannelAnalysis() {
 
 namespace {
 
-// Fresh results holding the arrays of spare, emptied.
+// Fresh results holding the arrays of spare. X is emptied; the spectrum
+// (Y) and the ACPR magnitudes keep their length: the engine writes them whole
+// and made anew at their length they would be filled with zeros first, for
+// nothing. Neither is read unless the results say it was written. Values
+// still shared with a reader (the plot) are let go, not kept.
 TChannelResults reusing(TChannelResults spare) {
   TChannelResults fresh;
-  const auto take = [](auto& to, auto& from) {
-    to.swap(from);
-    to.clear();
-  };
-  take(fresh.PlotData.X, spare.PlotData.X);
-  take(fresh.PlotData.Y, spare.PlotData.Y);
-  take(fresh.ACPRMagnitude, spare.ACPRMagnitude);
+  fresh.PlotData.X.swap(spare.PlotData.X);
+  fresh.PlotData.X.clear();
+  fresh.PlotData.Y = kr::SharedValues(spare.PlotData.Y.Release());
+  fresh.ACPRMagnitude.swap(spare.ACPRMagnitude);
   return fresh;
 }
 
@@ -67,6 +70,7 @@ TChannelResults TChannelAnalysis::Run(const TChannelJob& job, TChannelResults sp
   results_.PlotType = job.PlotType;
   results_.XAxisFrequency = job.Controls.XAxisFrequency;
   width_ = job.SampleWidth;
+  spectrumValues_ = nullptr;
   if (job.What == TChannelJob::Statistics) {
     results_.Statistics = true;
     // The codes the block's own analysis took: two's-complement samples are
@@ -79,7 +83,7 @@ TChannelResults TChannelAnalysis::Run(const TChannelJob& job, TChannelResults sp
     chain_.Raw.SendData(job.Samples);
     chain_.Raw.SendStopCommand();
     if (results_.HasPlotData)
-      results_.PlotRange = kr::TraceRange::Of(results_.PlotData.X, results_.PlotData.Y);
+      results_.PlotRange = plotRange();
   }
   // Every analysis comes with its block, so the engine need not keep one:
   // the job's own goes back to its sender (a capture reuses its memory), a
@@ -89,6 +93,18 @@ TChannelResults TChannelAnalysis::Run(const TChannelJob& job, TChannelResults sp
     converted_ = std::move(analysed);
   job_ = nullptr;
   return std::move(results_);
+}
+
+// The range of the trace to show. A spectrum shown as the FFT stage handed it
+// on, over X values that ascend from their first one, has its range from the
+// ends of X and the range its levels were taken with.
+kr::TraceRange TChannelAnalysis::plotRange() const {
+  const TXYData& plot = results_.PlotData;
+  const bool ascending = plot.X.SharesWith(xAxis_) && xStep_ >= 0.0 && !plot.X.empty() && !std::isnan(plot.X.front()) &&
+                         !std::isnan(plot.X.back());
+  if (spectrumValues_ != nullptr && plot.Y.data() == spectrumValues_ && plot.Y.size() == plot.X.size() && ascending)
+    return kr::TraceRange::OfAscending(plot.X.front(), plot.X.back(), spectrumRange_.smallest, spectrumRange_.largest);
+  return kr::TraceRange::Of(plot.X, plot.Y);
 }
 
 void TChannelAnalysis::ReleaseWorkArrays() {
@@ -108,6 +124,10 @@ void TChannelAnalysis::calculateFFT(const kr::RealBuffer& samples, std::optional
     if (width_ < width)
       setSampleWidth(width);
     const TFFTControlSettings& controls = job.Controls;
+    if (job.AveragingSwitches != averagingSwitches_) {
+      averagingSwitches_ = job.AveragingSwitches;
+      fft.SetAveraging(job.Averaging);
+    }
     if (job.AverageCount > 0)
       fft.SetAverageCount(job.AverageCount);
     fft.SetAverageType(atTrueAverage);
@@ -130,12 +150,15 @@ void TChannelAnalysis::calculateFFT(const kr::RealBuffer& samples, std::optional
     return;
   }
   const std::size_t bins = static_cast<std::size_t>(std::max(count / 2, 0));
-  const bool masked = job.Exclusion.size() >= bins && job.Inclusion.size() >= bins;
-  // The engine writes the ACPR input into the results' array (the spare's,
-  // reused) and keeps none between blocks.
+  const bool masked = job.Exclusion && job.Inclusion && job.Exclusion->size() >= bins && job.Inclusion->size() >= bins;
+  // The engine writes the levels and the ACPR input into the results'
+  // arrays (the spare's, reused) and keeps none between blocks.
+  std::vector<double> levels = results_.PlotData.Y.Release();
+  fft.LendLevelArrays(levels, results_.ACPRMagnitude);
+  results_.PlotData.Y = kr::SharedValues(std::move(levels));
   acpr_.Magnitude.swap(results_.ACPRMagnitude);
   try {
-    fft.Calculate(samples, masked ? job.Exclusion.data() : nullptr, masked ? job.Inclusion.data() : nullptr);
+    fft.Calculate(samples, masked ? job.Exclusion->data() : nullptr, masked ? job.Inclusion->data() : nullptr);
     // The analysis runs here, out of the update mode; its exceptions go to
     // the stage that asked.
     fft.EndUpdate();

@@ -8,6 +8,8 @@
 #include "kr5/channelmodel/TGeneralStats.h"
 #include "platform/dataflow/RealBuffer.h"
 #include "platform/dataflow/SharedValues.h"
+#include "platform/dsp/VectorOps.h"
+#include "platform/plot/TraceRange.h"
 
 #include <memory>
 #include <optional>
@@ -57,6 +59,7 @@ private:
   void cookedStage(const kr::RealBuffer& in);
   void placeSpectrum(int points);
   void placeX(double first, double step);
+  kr::TraceRange plotRange() const;
   void calculateFFT(const kr::RealBuffer& samples, std::optional<int> spanned);
   void setSampleWidth(int bits);
   void notice(const QString& text);
@@ -69,6 +72,8 @@ private:
   // the results.
   TACPRData acpr_;
   std::unique_ptr<TFFT> fft_;
+  // The settings of the channel's averaging switch the engine has taken.
+  unsigned averagingSwitches_ = 0;
   // The last block the raw stage converted, for the next one's values.
   kr::RealBuffer converted_;
   // The codes the raw stage handed on last and their range, which the
@@ -79,6 +84,11 @@ private:
   kr::SharedValues xAxis_;
   double xFirst_ = 0.0;
   double xStep_ = 0.0;
+  // The range of the spectrum the FFT stage handed on last (at
+  // spectrumValues_), taken as its levels were: the plot's range need not
+  // read it again.
+  kr::NumberRange spectrumRange_;
+  const double* spectrumValues_ = nullptr;
   // The job being run, its results, and the sample width as it stands
   // meanwhile.
   const TChannelJob* job_ = nullptr;

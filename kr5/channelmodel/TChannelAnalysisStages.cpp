@@ -83,7 +83,12 @@ void TChannelAnalysis::fftStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
   analyseSpectrum(in, spanned);
   // The engine hands its spectrum over and writes the next one into the
   // memory of the one shown before, once the plot no longer draws that.
+  const std::optional<kr::NumberRange> levels = fft_->DisplaySpectrumRange();
   out = kr::RealBuffer(fft_->TakeDisplaySpectrum(results_.PlotData.Y.Release()));
+  if (levels && !levels->anyNaN && out.Size() > 0) {
+    spectrumRange_ = *levels;
+    spectrumValues_ = out.Data();
+  }
 }
 
 // The engine's failures are logged; those of the analysis itself are shown

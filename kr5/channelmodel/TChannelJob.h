@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // One analysis a channel asks for, with everything it reads taken when it is
@@ -34,10 +35,18 @@ struct TChannelJob {
   // 0 leaves the engine's average count as it is (not a hardware capture
   // with averaging on).
   int AverageCount = 0;
-  // One byte per bin 0 … N/2−1 (see TFFT::Calculate); AnyBin false when no
-  // bin is left to analyse, and the spectrum is then not analysed.
-  std::vector<std::uint8_t> Exclusion;
-  std::vector<std::uint8_t> Inclusion;
+  // The channel's averaging switch, and how many times it was set: the
+  // engine takes a setting it has not taken yet (switching on again restarts
+  // the average) before it analyses the job, and never from the
+  // user-interface thread while it may be analysing another.
+  bool Averaging = false;
+  unsigned AveragingSwitches = 0;
+  // One byte per bin 0 … N/2−1 (see TBinMasks), shared with the jobs asked
+  // before and after while the areas stay; none analyses every bin. AnyBin
+  // false when no bin is left to analyse, and the spectrum is then not
+  // analysed.
+  std::shared_ptr<const std::vector<std::uint8_t>> Exclusion;
+  std::shared_ptr<const std::vector<std::uint8_t>> Inclusion;
   bool AnyBin = true;
   // Whether the stages dump their blocks as numbers, and into which folder.
   bool Dump = false;

@@ -1,6 +1,8 @@
 #include "kr5/channelmodel/TChannelModel.h"
 
+#include "kr5/analysis/FFTWindows.h"
 #include "kr5/analysis/TFFT.h"
+#include "kr5/analysis/TWindowedDFTResults.h"
 #include "kr5/channelmodel/PlotDataContext.h"
 #include "kr5/channelmodel/PlotTypeTable.h"
 #include "kr5/channelmodel/SpectrumAxes.h"
@@ -43,6 +45,11 @@ const char kAllBinsExcludedText[] = "FFT statistics cannot be calculated because
                                     "with one or more exclusion\nareas.";
 
 QString channelText(const char* format, int channel) { return QString::asprintf(format, channel); }
+
+// The job analyses a spectrum: it reads the FFT settings and the areas.
+bool spectrumJob(const TChannelJob& job) {
+  return job.What == TChannelJob::Statistics || PlotTypeOf(job.PlotType).Spectrum();
+}
 
 } // namespace
 
@@ -146,29 +153,53 @@ TChannelJob TChannelModel::makeJob(bool statistics, kr::RealBuffer samples) {
     job.Controls = *context_.FFTControls;
   // The count the FFT controls show, like every other setting of the job.
   job.HarmonicCount = context_.FFTControls ? context_.FFTControls->HarmonicCountIndex + 1 : FFTStatistics.HarmonicCount;
+  job.Averaging = FFTAveraging;
+  job.AveragingSwitches = averagingSwitches_;
   if (FFTAveraging && link && link->DataSource() == TChannelDataLink::dsHardware) {
     int wanted = 2;
     emit session_.fftAverageCountRequested(&wanted);
     job.AverageCount = std::max(2, wanted);
   }
-  if (!statistics && !PlotTypeOf(job.PlotType).Spectrum())
+  if (!spectrumJob(job))
     return job;
   const int bins = static_cast<int>(job.Samples.Size() / 2);
   if (masks_) {
-    masks_->UpdateExclusionMask(bins, BinWidth, job.Exclusion);
-    masks_->UpdateInclusionMask(bins, BinWidth, job.Inclusion);
-    job.AnyBin = false;
-    for (int i = 0; i < bins && !job.AnyBin; ++i)
-      job.AnyBin = job.Exclusion[i] == 0 && job.Inclusion[i] != 0;
+    TBinMasks masks = masks_->Masks(bins, BinWidth);
+    job.Exclusion = std::move(masks.Exclusion);
+    job.Inclusion = std::move(masks.Inclusion);
+    job.AnyBin = masks.AnyBin;
   } else {
     job.AnyBin = bins > 0;
   }
+  takeSettings(job);
   if (!job.AnyBin)
     UiServices::Current().MessageBox(QString::fromUtf8(kAllBinsExcludedText),
                                      QString::fromUtf8(kAllBinsExcludedCaption), UiServices::mkWarning,
                                      UiServices::mbOK);
   return job;
 }
+
+TChannelModel::TAnalysisSettings TChannelModel::settingsOf(const TChannelJob& job) {
+  const TFFTControlSettings& controls = job.Controls;
+  return {controls.WindowIndex, controls.DCBins, controls.FundamentalBins, controls.HarmonicBins, job.HarmonicCount,
+          job.Exclusion,        job.Inclusion};
+}
+
+// The settings the controls show now, with the areas of the last spectrum
+// asked for (the areas change only by asking for one).
+TChannelModel::TAnalysisSettings TChannelModel::shownSettings() const {
+  TAnalysisSettings shown = settings_;
+  if (const TFFTControlSettings* controls = context_.FFTControls) {
+    shown.Window = controls->WindowIndex;
+    shown.DCBins = controls->DCBins;
+    shown.FundamentalBins = controls->FundamentalBins;
+    shown.HarmonicBins = controls->HarmonicBins;
+    shown.HarmonicCount = controls->HarmonicCountIndex + 1;
+  }
+  return shown;
+}
+
+void TChannelModel::takeSettings(const TChannelJob& job) { settings_ = settingsOf(job); }
 
 void TChannelModel::analyse(TChannelJob job) {
   if (job.Samples.Size() <= kInPlaceSamples) {
@@ -182,6 +213,8 @@ void TChannelModel::analyse(TChannelJob job) {
     worker_ = std::make_unique<TChannelAnalysisWorker>(*analysis_,
                                                        [this](TChannelResults results) { adopt(std::move(results)); });
   setBusy(true);
+  if (spectrumJob(job))
+    asked_.emplace_back(job.Serial, settingsOf(job));
   worker_->Submit(std::move(job), takeSpare());
 }
 
@@ -190,14 +223,50 @@ TChannelResults TChannelModel::takeSpare() {
   return std::move(*spare_);
 }
 
-// The arrays the results replace are kept as the spare of the next job.
+// The settings the worker's job of serial was asked with, once: the jobs
+// before it either brought their results already or were replaced. None for
+// a job that analyses no spectrum.
+std::optional<TChannelModel::TAnalysisSettings> TChannelModel::askedWith(unsigned serial) {
+  while (!asked_.empty() && asked_.front().first < serial)
+    asked_.pop_front();
+  if (asked_.empty() || asked_.front().first != serial)
+    return std::nullopt;
+  TAnalysisSettings settings = std::move(asked_.front().second);
+  asked_.pop_front();
+  return settings;
+}
+
+// The arrays the results replace are kept as the spare of the next job. For
+// a long block the channel reports itself idle only once they are in and
+// shown: the capture's next block is analysed in the arrays just replaced,
+// which the plot no longer draws, rather than beside them in arrays of its
+// own.
 void TChannelModel::adopt(TChannelResults r) {
-  setBusy(worker_ && worker_->Busy());
+  // A short block's arrays are small, and its next block need not wait for
+  // these results to be shown.
+  if (r.RawData.Y.size() < static_cast<std::size_t>(TFFT::TWindowedDFTResults::kInPlaceFrom))
+    setBusy(worker_ && worker_->Busy());
   spareRelease_->start();
   // Results of data forgotten since, or for a plot type left meanwhile (the
   // block is being analysed again for the new one), are not shown.
   if (r.Serial < firstWanted_ || r.PlotType != context_.PlotType) {
     *spare_ = std::move(r);
+    setBusy(worker_ && worker_->Busy());
+    return;
+  }
+  // A spectrum analysed with settings other than those shown now (the
+  // window changed while it was analysed) would show figures that the
+  // settings shown do not give. A job asked since brings the figures;
+  // without one the block goes through again with the settings shown.
+  if (const std::optional<TAnalysisSettings> asked = askedWith(r.Serial); asked && *asked != shownSettings()) {
+    const bool newerAsked = r.Serial != serial_;
+    kr::RealBuffer block = r.HasRaw ? kr::RealBuffer(r.RawData.Y) : kr::RealBuffer(RawData.Y);
+    const bool statistics = r.Statistics;
+    r.RawData = TXYData();
+    *spare_ = std::move(r);
+    if (!newerAsked && block.Size() > 0)
+      analyse(makeJob(statistics, std::move(block)));
+    setBusy(worker_ && worker_->Busy());
     return;
   }
   // A spectrum analysed without figures (the analysis failed, or every bin
@@ -265,6 +334,7 @@ void TChannelModel::adopt(TChannelResults r) {
     emit statisticsChanged();
   else if (plotData)
     emit changed();
+  setBusy(worker_ && worker_->Busy());
 }
 
 // The channel's own entry in the record stays: the DC level of the trace.
@@ -319,8 +389,13 @@ TFFT& TChannelModel::Engine() {
 std::optional<kr::TraceRange> TChannelModel::TakePlotRange() { return std::exchange(plotRange_, std::nullopt); }
 
 void TChannelModel::WaitForResults() {
-  if (worker_)
+  // Results taken in may ask for their block again (settings changed while
+  // it was analysed).
+  while (worker_) {
     worker_->WaitIdle();
+    if (!worker_->Busy())
+      return;
+  }
 }
 
 void TChannelModel::ReconfigureFFTWindowType() {
@@ -330,11 +405,12 @@ void TChannelModel::ReconfigureFFTWindowType() {
   TFFTControlSettings* controls = context_.FFTControls;
   if (controls && controls->AutoOmittedBins) {
     const int window = controls->WindowIndex;
-    const auto clamp = [](int n) { return std::clamp(n, 0, TFFTControlSettings::kMaxBins); };
-    TFFT& engine = Engine();
-    controls->FundamentalBins = clamp(engine.GetSuggestedFundExclBinCount(window));
-    controls->HarmonicBins = clamp(engine.GetSuggestedHarmExclBinCount(window));
-    controls->DCBins = clamp(engine.GetSuggestedDCExclBinCount(window));
+    // The window's own width in bins: taken from its description, not from
+    // the engine, which may be analysing a block on the worker.
+    const int bins = std::clamp(kr_window_bin_count(window), 0, TFFTControlSettings::kMaxBins);
+    controls->FundamentalBins = bins;
+    controls->HarmonicBins = bins;
+    controls->DCBins = bins;
   }
   ProcessData();
 }
@@ -343,7 +419,9 @@ void TChannelModel::SetFFTAveraging(bool on) {
   const TMethodLog log(logger_, "SetFFTAveraging",
                        QString::asprintf("SetFFTAveraging, State: %s", on ? "true" : "false"));
   FFTAveraging = on;
-  Engine().SetAveraging(on);
+  // The engine takes it with the next job, after the block it may be
+  // analysing now.
+  ++averagingSwitches_;
 }
 
 bool TChannelModel::SetdBUnits(int units) {

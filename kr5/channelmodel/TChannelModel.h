@@ -14,8 +14,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct ChannelFileContent;
@@ -85,7 +88,8 @@ public:
   std::vector<double> SpectrumOf(const std::vector<double>& samples);
   // The FFT engine, once no analysis runs on the worker.
   TFFT& Engine();
-  // Waits for the analyses asked so far and takes their results in.
+  // Waits for the analyses asked so far, and those their results ask for,
+  // and takes their results in.
   void WaitForResults();
   // Lets the analysis running finish, drops those waiting and their
   // results, and reports the channel no longer busy: for the channel's
@@ -175,7 +179,24 @@ signals:
   void sampleWidthChanged();
 
 private:
+  // What a spectrum's figures are analysed with, of a job's settings.
+  struct TAnalysisSettings {
+    int Window = -1;
+    int DCBins = 0;
+    int FundamentalBins = 0;
+    int HarmonicBins = 0;
+    int HarmonicCount = 0;
+    std::shared_ptr<const std::vector<std::uint8_t>> Exclusion;
+    std::shared_ptr<const std::vector<std::uint8_t>> Inclusion;
+    bool operator==(const TAnalysisSettings&) const = default;
+  };
+
+  static TAnalysisSettings settingsOf(const TChannelJob& job);
+  TAnalysisSettings shownSettings() const;
+  std::optional<TAnalysisSettings> askedWith(unsigned serial);
+
   TChannelJob makeJob(bool statistics, kr::RealBuffer samples);
+  void takeSettings(const TChannelJob& job);
   TChannelResults takeSpare();
   void analyse(TChannelJob job);
   void adopt(TChannelResults results);
@@ -202,6 +223,12 @@ private:
   // firstWanted_ one (asked before a reset) are dropped.
   unsigned serial_ = 0;
   unsigned firstWanted_ = 0;
+  // How many times the averaging was switched, on or off.
+  unsigned averagingSwitches_ = 0;
+  // The settings of the last spectrum asked for, and of each spectrum on the
+  // worker by serial, oldest first.
+  TAnalysisSettings settings_;
+  std::deque<std::pair<unsigned, TAnalysisSettings>> asked_;
   bool busy_ = false;
   std::unique_ptr<TChannelAnalysis> analysis_;
   // The arrays of the results taken in last, for the next job to reuse;

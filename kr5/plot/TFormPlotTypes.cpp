@@ -178,5 +178,9 @@ void TFormPlot::SetFFTAveraging(bool on) {
   if (ActiveChannel == nullptr)
     return;
   ActiveChannel->SetFFTAveraging(on);
-  ActiveChannel->RecalcAndRedisplayPlot();
+  // The block shown goes through again with the switch; its results come in
+  // as a block's do. Waiting here for them held the window for the block
+  // being analysed and this one, as a window change that turns the
+  // averaging off does during a capture.
+  ActiveChannel->Model.ProcessData();
 }

@@ -73,7 +73,7 @@ void TFFTReadoutsForm::UpdateDisplay(const FFTStatsSnapshot& snapshot) {
   const bool integrated = forms_.FFTControls && forms_.FFTControls->Settings.Integrated;
   showFigures(snapshot.Statistics, integrated, snapshot.dBUnits == 1);
   if (forms_.ACPRReadouts)
-    forms_.ACPRReadouts->UpdateDisplay();
+    forms_.ACPRReadouts->ShowValues();
 }
 
 void TFFTReadoutsForm::ResetDisplay() {

@@ -162,9 +162,14 @@ TFormACPRReadouts::SetupField TFormACPRReadouts::spacing() const {
 
 void TFormACPRReadouts::UpdateDisplay() {
   const TMethodLog log(Logger, "UpdateDisplay");
-  if (Constructed) {
+  if (Constructed)
     for (TFormPlotChannel* channel : forms_.PlotChannels())
       channel->UpdateFFTReadouts(false, true);
+  ShowValues();
+}
+
+void TFormACPRReadouts::ShowValues() {
+  if (Constructed) {
     LabelMeasurementSetupLabel->setText(RangeError ? QStringLiteral("Channel setting out of range") : setupCaption_);
     QPalette palette = LabelMeasurementSetupLabel->palette();
     palette.setColor(QPalette::WindowText, RangeError ? QColor(Qt::red) : setupColor_);

@@ -31,7 +31,12 @@ public:
   TFormACPRReadouts(const TFormACPRReadouts&) = delete;
   TFormACPRReadouts& operator=(const TFormACPRReadouts&) = delete;
 
+  // Measures every channel again, then shows the figures: after a change of
+  // the set-up.
   void UpdateDisplay();
+  // Shows the figures the last measurement left: a channel that has just
+  // measured its block needs no second measurement.
+  void ShowValues();
   void ResetDisplay();
   void SetRangeError(bool error);
 

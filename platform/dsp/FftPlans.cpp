@@ -59,17 +59,11 @@ State& state() {
 
 bool isAligned(const void* p) { return fftw_alignment_of(static_cast<double*>(const_cast<void*>(p))) == 0; }
 
-int threadsFor(int n) {
-  if (n < FftPlans::kThreadedFrom)
-    return 1;
-  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-}
-
 // Called with the planner lock held.
 fftw_plan makePlan(const PlanKey& key, unsigned rigour) {
   static const bool threads = fftw_init_threads() != 0;
   if (threads)
-    fftw_plan_with_nthreads(threadsFor(key.n));
+    fftw_plan_with_nthreads(FftPlans::threadsFor(key.n));
   // The planner plans on its own arrays (a measuring planner overwrites
   // them); the transforms run later on the caller's arrays.
   const unsigned flags = rigour | (key.aligned ? 0u : FFTW_UNALIGNED);
@@ -221,6 +215,12 @@ void askToMeasure(State& s, const PlanKey& key) {
 }
 
 } // namespace
+
+int FftPlans::threadsFor(int n) {
+  if (n < kThreadedFrom)
+    return 1;
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
 
 FftPlans::Plan FftPlans::get(Kind kind, int n, const void* in, const void* out) {
   if (n < 1)

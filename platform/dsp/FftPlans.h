@@ -33,6 +33,8 @@ public:
   using Log = std::function<void(const std::string&)>;
 
   static constexpr int kThreadedFrom = 1 << 18;
+  // The threads a transform of n points runs on.
+  static int threadsFor(int n);
 
   // The plan for arrays with the alignment of in and out (the same array for
   // an in-place kind), or nullptr when FFTW cannot make one. Hold it while

@@ -1,10 +1,13 @@
 #include "platform/dsp/VectorOps.h"
 
+#include "platform/dsp/BlockParts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -163,53 +166,123 @@ __attribute__((target("avx2,fma"))) __m256d lnScaled4(__m256d x, __m256d offset,
   return _mm256_blendv_pd(_mm256_set1_pd(kNaN), _mm256_mul_pd(ln, factor), valid);
 }
 
-// vecSpectrumLevels for the bins k, k+1, … in blocks of four up to bin
-// last; returns the first bin left.
+// The running range of a vector loop, lane by lane: a NaN element is passed
+// over (min and max return their second operand when either is NaN) and
+// noted.
+struct RangeLanes4 {
+  __m256d low, high, nan;
+};
+
+__attribute__((target("avx2,fma"))) RangeLanes4 noRange4() {
+  return {_mm256_set1_pd(std::numeric_limits<double>::infinity()),
+          _mm256_set1_pd(-std::numeric_limits<double>::infinity()), _mm256_setzero_pd()};
+}
+
+__attribute__((target("avx2,fma"))) inline void takeInRange4(__m256d v, RangeLanes4& lanes) {
+  lanes.low = _mm256_min_pd(v, lanes.low);
+  lanes.high = _mm256_max_pd(v, lanes.high);
+  lanes.nan = _mm256_or_pd(lanes.nan, _mm256_cmp_pd(v, v, _CMP_UNORD_Q));
+}
+
+__attribute__((target("avx2,fma"))) void joinRange4(const RangeLanes4& lanes, NumberRange& range) {
+  double low[4], high[4];
+  _mm256_storeu_pd(low, lanes.low);
+  _mm256_storeu_pd(high, lanes.high);
+  for (int lane = 0; lane < 4; ++lane) {
+    range.smallest = low[lane] < range.smallest ? low[lane] : range.smallest;
+    range.largest = high[lane] > range.largest ? high[lane] : range.largest;
+  }
+  range.anyNaN = range.anyNaN || _mm256_movemask_pd(lanes.nan) != 0;
+}
+
+// vecSpectrumLevels for the bins k, k+1, … in blocks of four before bin
+// end, their levels' range going to range; returns the first bin left. The
+// magnitudes of a run of bins are taken first, then their levels: the
+// square roots, which wait for the divider, and the logarithms, which do
+// not, then keep out of each other's way (measured a fifth faster than
+// taking both bin by bin).
 __attribute__((target("avx2,fma"))) int spectrumLevels4(const Complex* X, double scale, double offset, double factor,
-                                                        double* M, double* D, int k, int last) {
+                                                        double* M, double* D, int k, int end, NumberRange& range) {
+  constexpr int kRunBins = 256;
   const __m256d f = _mm256_set1_pd(factor);
   const __m256d add = _mm256_set1_pd(offset);
   const __m256d s = _mm256_set1_pd(scale);
-  for (; k + 3 <= last; k += 4) {
-    const __m256d a = _mm256_loadu_pd(reinterpret_cast<const double*>(X + k));     // bins k, k+1
-    const __m256d b = _mm256_loadu_pd(reinterpret_cast<const double*>(X + k + 2)); // bins k+2, k+3
-    // hadd gives the powers in the order k, k+2, k+1, k+3.
-    const __m256d power = _mm256_permute4x64_pd(_mm256_hadd_pd(_mm256_mul_pd(a, a), _mm256_mul_pd(b, b)), 0xD8);
-    const __m256d m = _mm256_mul_pd(_mm256_sqrt_pd(power), s);
-    _mm256_storeu_pd(M + k, m);
-    _mm256_storeu_pd(D + k, lnScaled4(m, add, f));
+  RangeLanes4 lanes = noRange4();
+  while (k + 3 < end) {
+    const int first = k;
+    const int stop = std::min(end, k + kRunBins);
+    for (; k + 3 < stop; k += 4) {
+      const __m256d a = _mm256_loadu_pd(reinterpret_cast<const double*>(X + k));     // bins k, k+1
+      const __m256d b = _mm256_loadu_pd(reinterpret_cast<const double*>(X + k + 2)); // bins k+2, k+3
+      // hadd gives the powers in the order k, k+2, k+1, k+3.
+      const __m256d power = _mm256_permute4x64_pd(_mm256_hadd_pd(_mm256_mul_pd(a, a), _mm256_mul_pd(b, b)), 0xD8);
+      _mm256_storeu_pd(M + k, _mm256_mul_pd(_mm256_sqrt_pd(power), s));
+    }
+    for (int j = first; j < k; j += 4) {
+      const __m256d d = lnScaled4(_mm256_loadu_pd(M + j), add, f);
+      _mm256_storeu_pd(D + j, d);
+      takeInRange4(d, lanes);
+    }
   }
+  joinRange4(lanes, range);
   return k;
 }
 
-// vecOffsetWindow for the elements 0 … n−1 in blocks of four; the partial
-// sums and extremes of each lane go to sums, smallest and largest. Returns
+// vecOffsetCapped for the elements i, i+1, … in blocks of four before end;
+// returns the first element left.
+__attribute__((target("avx2,fma"))) int offsetCapped4(const double* src, double offset, double ceiling, double* dst,
+                                                      int i, int end, NumberRange& range) {
+  const __m256d add = _mm256_set1_pd(offset);
+  const __m256d cap = _mm256_set1_pd(ceiling);
+  RangeLanes4 lanes = noRange4();
+  for (; i + 3 < end; i += 4) {
+    const __m256d v = _mm256_loadu_pd(src + i);
+    const __m256d moved = _mm256_add_pd(v, add);
+    _mm256_storeu_pd(dst + i, _mm256_blendv_pd(cap, moved, _mm256_cmp_pd(moved, cap, _CMP_LT_OQ)));
+    takeInRange4(v, lanes);
+  }
+  joinRange4(lanes, range);
+  return i;
+}
+
+// vecRange for the elements i, i+1, … in blocks of four before end; returns
 // the first element left.
+__attribute__((target("avx2,fma"))) int range4(const double* src, int i, int end, NumberRange& range) {
+  RangeLanes4 lanes = noRange4();
+  for (; i + 3 < end; i += 4)
+    takeInRange4(_mm256_loadu_pd(src + i), lanes);
+  joinRange4(lanes, range);
+  return i;
+}
+
+// vecOffsetWindow for the elements i, i+1, … in blocks of four before end;
+// the partial sums and extremes of each lane go to sums, smallest and
+// largest. Returns the first element left.
 __attribute__((target("avx2,fma"))) int offsetWindow4(const double* src, double offset, const double* w, double* dst,
-                                                      int n, double* sums, double* smallest, double* largest) {
+                                                      int n, int i, int end, double* sums, double* smallest,
+                                                      double* largest) {
   const __m256d add = _mm256_set1_pd(offset);
   __m256d sum = _mm256_setzero_pd();
-  __m256d low = _mm256_set1_pd(src[0]);
-  __m256d high = low;
-  const auto step = [&](int i, __m256d window) __attribute__((target("avx2,fma"))) {
-    const __m256d v = _mm256_loadu_pd(src + i);
-    _mm256_storeu_pd(dst + i, _mm256_mul_pd(_mm256_add_pd(v, add), window));
+  __m256d low = _mm256_loadu_pd(smallest);
+  __m256d high = _mm256_loadu_pd(largest);
+  const auto step = [&](int at, __m256d window) __attribute__((target("avx2,fma"))) {
+    const __m256d v = _mm256_loadu_pd(src + at);
+    _mm256_storeu_pd(dst + at, _mm256_mul_pd(_mm256_add_pd(v, add), window));
     sum = _mm256_add_pd(sum, v);
     low = _mm256_min_pd(v, low);
     high = _mm256_max_pd(v, high);
   };
   const int half = n / 2;
-  int i = 0;
-  for (; i + 3 <= half; i += 4)
+  for (; i + 3 <= half && i + 3 < end; i += 4)
     step(i, _mm256_loadu_pd(w + i));
   // The block across the middle takes its window values one by one; past it
   // the window is read backwards.
-  if (i + 3 < n) {
+  if (i + 3 < end && i <= half) {
     step(i, _mm256_set_pd(evenWindowAt(w, i + 3, n), evenWindowAt(w, i + 2, n), evenWindowAt(w, i + 1, n),
                           evenWindowAt(w, i, n)));
     i += 4;
   }
-  for (; i + 3 < n; i += 4)
+  for (; i + 3 < end; i += 4)
     step(i, _mm256_permute4x64_pd(_mm256_loadu_pd(w + (n - i - 3)), 0x1B));
   _mm256_storeu_pd(sums, sum);
   _mm256_storeu_pd(smallest, low);
@@ -287,29 +360,117 @@ void vecLnScaled(const double* src, double offset, double factor, double* dst, i
     dst[i] = lnScaled(src[i], offset, factor);
 }
 
-void vecSpectrumLevels(const Complex* X, double scale, double offset, double factor, double* M, double* D, int n) {
-  if (n <= 0)
-    return;
-  const int last = n / 2;
-  int k = 0;
+namespace {
+
+void takeInRange(double v, NumberRange& range) {
+  range.smallest = v < range.smallest ? v : range.smallest;
+  range.largest = v > range.largest ? v : range.largest;
+  range.anyNaN = range.anyNaN || std::isnan(v);
+}
+
+// The ranges of the parts of a pass, in one.
+NumberRange joined(const std::vector<NumberRange>& ranges) {
+  NumberRange all;
+  for (const NumberRange& r : ranges) {
+    all.smallest = r.smallest < all.smallest ? r.smallest : all.smallest;
+    all.largest = r.largest > all.largest ? r.largest : all.largest;
+    all.anyNaN = all.anyNaN || r.anyNaN;
+  }
+  return all;
+}
+
+// The bins k … end−1 of vecSpectrumLevels.
+void spectrumLevelsOf(const Complex* X, double scale, double offset, double factor, double* M, double* D, int k,
+                      int end, NumberRange& range) {
 #if defined(KR_HAVE_AVX2_PATH)
   if (hasAvx2())
-    k = spectrumLevels4(X, scale, offset, factor, M, D, k, last);
+    k = spectrumLevels4(X, scale, offset, factor, M, D, k, end, range);
 #endif
 #if defined(__SSE2__)
   const __m128d f = _mm_set1_pd(factor);
   const __m128d add = _mm_set1_pd(offset);
   const __m128d s = _mm_set1_pd(scale);
-  for (; k + 1 <= last; k += 2) {
+  for (; k + 1 < end; k += 2) {
     const __m128d m = _mm_mul_pd(magnitude2(X + k), s);
     _mm_storeu_pd(M + k, m);
     _mm_storeu_pd(D + k, lnScaled2(m, add, f));
+    takeInRange(D[k], range);
+    takeInRange(D[k + 1], range);
   }
 #endif
-  for (; k <= last; ++k) {
+  for (; k < end; ++k) {
     M[k] = magnitude(X[k]) * scale;
     D[k] = lnScaled(M[k], offset, factor);
+    takeInRange(D[k], range);
   }
+}
+
+// The elements i … end−1 of vecOffsetCapped.
+void offsetCappedOf(const double* src, double offset, double ceiling, double* dst, int i, int end, NumberRange& range) {
+#if defined(KR_HAVE_AVX2_PATH)
+  if (hasAvx2())
+    i = offsetCapped4(src, offset, ceiling, dst, i, end, range);
+#endif
+  for (; i < end; ++i) {
+    const double v = src[i];
+    const double moved = v + offset;
+    dst[i] = moved < ceiling ? moved : ceiling;
+    range.smallest = v < range.smallest ? v : range.smallest;
+    range.largest = v > range.largest ? v : range.largest;
+    range.anyNaN = range.anyNaN || std::isnan(v);
+  }
+}
+
+void rangeOf(const double* src, int i, int end, NumberRange& range) {
+#if defined(KR_HAVE_AVX2_PATH)
+  if (hasAvx2())
+    i = range4(src, i, end, range);
+#endif
+  for (; i < end; ++i) {
+    const double v = src[i];
+    range.smallest = v < range.smallest ? v : range.smallest;
+    range.largest = v > range.largest ? v : range.largest;
+    range.anyNaN = range.anyNaN || std::isnan(v);
+  }
+}
+
+} // namespace
+
+NumberRange vecSpectrumLevels(const Complex* X, double scale, double offset, double factor, double* M, double* D, int n,
+                              int parts) {
+  if (n <= 0)
+    return {};
+  const int bins = n / 2 + 1;
+  parts = std::max(parts, 1);
+  std::vector<NumberRange> ranges(static_cast<std::size_t>(parts));
+  runInParts(parts, [&](int p) {
+    spectrumLevelsOf(X, scale, offset, factor, M, D, partBegin(bins, parts, p), partBegin(bins, parts, p + 1),
+                     ranges[static_cast<std::size_t>(p)]);
+  });
+  return joined(ranges);
+}
+
+NumberRange vecOffsetCapped(const double* src, double offset, double ceiling, double* dst, int n, int parts) {
+  if (n <= 0)
+    return {};
+  parts = std::max(parts, 1);
+  std::vector<NumberRange> ranges(static_cast<std::size_t>(parts));
+  runInParts(parts, [&](int p) {
+    offsetCappedOf(src, offset, ceiling, dst, partBegin(n, parts, p), partBegin(n, parts, p + 1),
+                   ranges[static_cast<std::size_t>(p)]);
+  });
+  return joined(ranges);
+}
+
+NumberRange vecRange(const double* src, int n, int parts) {
+  if (n <= 0)
+    return {};
+  parts = std::max(parts, 1);
+  std::vector<NumberRange> ranges(static_cast<std::size_t>(parts));
+  runInParts(parts, [&](int p) {
+    rangeOf(src, partBegin(n, parts, p), partBegin(n, parts, p + 1), ranges[static_cast<std::size_t>(p)]);
+  });
+  return joined(ranges);
 }
 
 void vecReal(const Complex* src, double* dst, int n) {
@@ -317,20 +478,29 @@ void vecReal(const Complex* src, double* dst, int n) {
     dst[i] = src[i].real();
 }
 
-SumAndExtremes vecOffsetWindow(const double* src, double offset, const double* w, double* dst, int n) {
-  SumAndExtremes r;
-  if (n <= 0)
-    return r;
+namespace {
+
+// One part's four partial sums and lane extremes of vecOffsetWindow.
+struct WindowLanes {
   double sums[4] = {0.0, 0.0, 0.0, 0.0};
-  double smallest[4] = {src[0], src[0], src[0], src[0]};
-  double largest[4] = {src[0], src[0], src[0], src[0]};
-  int i = 0;
+  double smallest[4];
+  double largest[4];
+};
+
+// The elements i … end−1 of vecOffsetWindow.
+void offsetWindowOf(const double* src, double offset, const double* w, double* dst, int n, int i, int end,
+                    WindowLanes& lanes) {
+  for (int lane = 0; lane < 4; ++lane)
+    lanes.smallest[lane] = lanes.largest[lane] = src[i];
+  double* sums = lanes.sums;
+  double* smallest = lanes.smallest;
+  double* largest = lanes.largest;
 #if defined(KR_HAVE_AVX2_PATH)
   if (hasAvx2())
-    i = offsetWindow4(src, offset, w, dst, n, sums, smallest, largest);
+    i = offsetWindow4(src, offset, w, dst, n, i, end, sums, smallest, largest);
 #endif
   // Each lane keeps its own extremes, so no compare waits on the one before.
-  for (; i + 3 < n; i += 4) {
+  for (; i + 3 < end; i += 4) {
     for (int lane = 0; lane < 4; ++lane) {
       const double v = src[i + lane];
       dst[i + lane] = (v + offset) * evenWindowAt(w, i + lane, n);
@@ -339,16 +509,38 @@ SumAndExtremes vecOffsetWindow(const double* src, double offset, const double* w
       largest[lane] = v > largest[lane] ? v : largest[lane];
     }
   }
-  for (; i < n; ++i) {
+  for (; i < end; ++i) {
     const double v = src[i];
     dst[i] = (v + offset) * evenWindowAt(w, i, n);
     sums[0] += v;
     smallest[0] = v < smallest[0] ? v : smallest[0];
     largest[0] = v > largest[0] ? v : largest[0];
   }
-  r.sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
-  r.smallest = std::min({smallest[0], smallest[1], smallest[2], smallest[3]});
-  r.largest = std::max({largest[0], largest[1], largest[2], largest[3]});
+}
+
+} // namespace
+
+SumAndExtremes vecOffsetWindow(const double* src, double offset, const double* w, double* dst, int n, int parts) {
+  SumAndExtremes r;
+  if (n <= 0)
+    return r;
+  parts = std::clamp(parts, 1, std::max(n / 8, 1));
+  std::vector<WindowLanes> lanes(static_cast<std::size_t>(parts));
+  runInParts(parts, [&](int p) {
+    offsetWindowOf(src, offset, w, dst, n, partBegin(n, parts, p), partBegin(n, parts, p + 1),
+                   lanes[static_cast<std::size_t>(p)]);
+  });
+  WindowLanes all = lanes[0];
+  for (std::size_t p = 1; p < lanes.size(); ++p) {
+    for (int lane = 0; lane < 4; ++lane) {
+      all.sums[lane] += lanes[p].sums[lane];
+      all.smallest[lane] = std::min(all.smallest[lane], lanes[p].smallest[lane]);
+      all.largest[lane] = std::max(all.largest[lane], lanes[p].largest[lane]);
+    }
+  }
+  r.sum = (all.sums[0] + all.sums[1]) + (all.sums[2] + all.sums[3]);
+  r.smallest = std::min({all.smallest[0], all.smallest[1], all.smallest[2], all.smallest[3]});
+  r.largest = std::max({all.largest[0], all.largest[1], all.largest[2], all.largest[3]});
   return r;
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/dsp/Complex.h"
 
+#include <limits>
+
 namespace kr {
 
 // Element-wise arithmetic on whole arrays of n elements. A destination may be
@@ -23,25 +25,46 @@ void vecReal(const Complex* src, double* dst, int n);
 // std::log per element.
 void vecLnScaled(const double* src, double offset, double factor, double* dst, int n);
 
+// The smallest and the largest of the elements that are numbers (infinity
+// and −infinity when none is), and whether any element is NaN.
+struct NumberRange {
+  double smallest = std::numeric_limits<double>::infinity();
+  double largest = -std::numeric_limits<double>::infinity();
+  bool anyNaN = false;
+};
+
 // The levels of a real block's spectrum from its one-sided bins X[0 … n/2]
 // (X, M and D hold n/2 + 1 elements): M[k] = |X[k]|·scale and
-// D[k] = ln(M[k] + offset)·factor, as vecLnScaled, in one pass. The upper
-// half of a real block's spectrum mirrors the lower one, so it is never
-// stored: whoever reads past n/2 folds the bin.
-void vecSpectrumLevels(const Complex* X, double scale, double offset, double factor, double* M, double* D, int n);
+// D[k] = ln(M[k] + offset)·factor, as vecLnScaled, in one pass, which also
+// gives the range of D. The upper half of a real block's spectrum mirrors the
+// lower one, so it is never stored: whoever reads past n/2 folds the bin.
+// parts: the pieces run side by side (BlockParts); each level is the same
+// however many there are.
+NumberRange vecSpectrumLevels(const Complex* X, double scale, double offset, double factor, double* M, double* D, int n,
+                              int parts = 1);
+
+// dst[i] = src[i] + offset where that is below ceiling, else ceiling (NaN
+// gives ceiling), with the range of src in the same pass; in parts as
+// above.
+NumberRange vecOffsetCapped(const double* src, double offset, double ceiling, double* dst, int n, int parts = 1);
+// The range of src alone, as vecOffsetCapped measures it.
+NumberRange vecRange(const double* src, int n, int parts = 1);
 
 // dst[i] = (src[i] + offset)·w[i], with the sum and the extremes of src in
 // the same pass. The window is even (w[i] = w[n−i]) and w holds its elements
-// 0 … n/2 only: a long block's window then takes half the memory. The sum runs in four partial sums, element i going to sum
-// i mod 4 (the last n mod 4 elements to sum 0), added as (s0 + s1) + (s2 + s3):
-// the same value whichever vector width the processor allows. An empty array
-// gives zeros.
+// 0 … n/2 only: a long block's window then takes half the memory. The sum
+// runs in four partial sums, element i going to sum i mod 4 (the last
+// n mod 4 elements to sum 0), added as (s0 + s1) + (s2 + s3): the same value
+// whichever vector width the processor allows. In parts (BlockParts), each
+// part keeps four such sums of its own (its last elements going to its sum 0)
+// and part p's are added to those before it in part order: the same value
+// however many threads ran them. An empty array gives zeros.
 struct SumAndExtremes {
   double sum = 0.0;
   double smallest = 0.0;
   double largest = 0.0;
 };
-SumAndExtremes vecOffsetWindow(const double* src, double offset, const double* w, double* dst, int n);
+SumAndExtremes vecOffsetWindow(const double* src, double offset, const double* w, double* dst, int n, int parts = 1);
 
 // The largest (smallest) element and its index; among equal extremes the
 // lowest index wins. An empty array gives index -1 and value 0.0.

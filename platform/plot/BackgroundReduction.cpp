@@ -129,6 +129,12 @@ void BackgroundReduction::takeArrived() {
   ready_.swap(shared_->arrived->second);
   haveReady_ = true;
   shared_->arrived.reset();
+  pending_ = false;
+}
+
+bool BackgroundReduction::Awaits(const ReductionView& view) {
+  takeArrived();
+  return pending_ && pendingView_ == view;
 }
 
 const QVector<QCPGraphData>* BackgroundReduction::Ready(const ReductionView& view) {
@@ -163,7 +169,10 @@ void BackgroundReduction::Request(const ReductionView& view, ReductionInput inpu
   if (!posted) {
     const std::lock_guard lock(shared_->mutex);
     shared_->busy = false;
+    return;
   }
+  pendingView_ = view;
+  pending_ = true;
 }
 
 } // namespace kr

@@ -58,6 +58,8 @@ public:
   const QVector<QCPGraphData>& Latest();
   // Asks for the reduction of view unless one is under way.
   void Request(const ReductionView& view, ReductionInput input);
+  // Whether the reduction of view is under way: asked for and not arrived.
+  bool Awaits(const ReductionView& view);
 
 private:
   struct Shared;
@@ -69,6 +71,9 @@ private:
   // thread; going before the owner's own objects, it takes unread news along.
   std::unique_ptr<QObject> post_;
   ReductionView readyView_;
+  // The view of the request under way, if any.
+  ReductionView pendingView_;
+  bool pending_ = false;
   QVector<QCPGraphData> ready_;
   bool haveReady_ = false;
 };

@@ -12,10 +12,17 @@ namespace kr {
 ColumnReducedGraph::ColumnReducedGraph(QCPAxis* keyAxis, QCPAxis* valueAxis)
     : QCPGraph(keyAxis, valueAxis), reduction_(this, [this] {
         // A draw that already found it needs no second one.
-        if (drewStale_ && mParentPlot != nullptr)
+        if ((drewStale_ || heldDraw_) && mParentPlot != nullptr)
           mParentPlot->replot(QCustomPlot::rpQueuedReplot);
-        drewStale_ = false;
+        drewStale_ = heldDraw_ = false;
       }) {}
+
+bool ColumnReducedGraph::HoldsDraw() {
+  if (!Sharing() || mKeyAxis.isNull() || !realVisibility() || !reduced() || !reduction_.Awaits(currentView()))
+    return false;
+  heldDraw_ = true;
+  return true;
+}
 
 void ColumnReducedGraph::Share(std::shared_ptr<const std::vector<double>> x,
                                std::shared_ptr<const std::vector<double>> y) {

@@ -43,6 +43,10 @@ public:
   // The shared points, of equal length; none when not sharing.
   std::span<const double> SharedX() const;
   std::span<const double> SharedY() const;
+  // Whether the reduction of the view shown is under way, so that a draw
+  // now would show an older one; the graph then asks for the plot's draw
+  // itself when it arrives.
+  bool HoldsDraw();
 
 protected:
   void draw(QCPPainter* painter) override;
@@ -75,6 +79,8 @@ private:
   // The last draw showed a reduction made for another view: the one asked
   // for is drawn when it arrives.
   bool drewStale_ = false;
+  // A draw was held back for the reduction under way.
+  bool heldDraw_ = false;
   BackgroundReduction reduction_;
 };
 

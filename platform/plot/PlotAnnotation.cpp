@@ -76,6 +76,8 @@ PlotAnnotation::PlotAnnotation(PlotSurface& surface, PlotHandle handle)
 PlotAnnotation::~PlotAnnotation() { surface_.Plot().removeItem(item_); }
 
 void PlotAnnotation::SetText(const QString& text) {
+  if (text == text_)
+    return;
   text_ = text;
   item_->setText(displayText(text));
   applyLook();
@@ -95,13 +97,19 @@ void PlotAnnotation::SetX(double x) { SetPosition(x, y_); }
 
 void PlotAnnotation::SetY(double y) { SetPosition(x_, y); }
 
+// Marks are set again on every block, mostly to what they show already:
+// an unchanged value leaves the item alone.
 void PlotAnnotation::SetPosition(double x, double y) {
+  if (x == x_ && y == y_)
+    return;
   x_ = x;
   y_ = y;
   place();
 }
 
 void PlotAnnotation::SetPenColor(const QColor& color) {
+  if (color == penColor_)
+    return;
   penColor_ = color;
   applyLook();
 }
@@ -132,6 +140,8 @@ void PlotAnnotation::SetFont(const QFont& font) {
 }
 
 void PlotAnnotation::SetFontColor(const QColor& color) {
+  if (color == fontColor_)
+    return;
   fontColor_ = color;
   applyLook();
 }
@@ -156,6 +166,8 @@ void PlotAnnotation::SetTextLineAlignment(PlotHorizontalAlignment alignment) {
 }
 
 void PlotAnnotation::SetVisible(bool visible) {
+  if (visible == visible_)
+    return;
   visible_ = visible;
   item_->setVisible(visible);
   surface_.Changed();

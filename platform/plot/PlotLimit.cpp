@@ -56,78 +56,115 @@ void PlotLimit::rebuild() {
     plot.removeItem(band_);
     band_ = nullptr;
   }
-  QPen pen(color_, lineWidth_ <= 1 ? 0 : lineWidth_, ToPenStyle(lineStyle_));
-  if (band) {
-    if (!band_) {
-      band_ = new QCPItemRect(&plot);
-      band_->topLeft->setTypeX(QCPItemPosition::ptPlotCoords);
-      band_->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
-      band_->bottomRight->setTypeX(QCPItemPosition::ptPlotCoords);
-      band_->bottomRight->setTypeY(QCPItemPosition::ptAxisRectRatio);
-      band_->setSelectable(false);
-    }
-    band_->topLeft->setCoords(line1_, -BandOverhang);
-    band_->bottomRight->setCoords(line2_, 1.0 + BandOverhang);
-    band_->setPen(pen);
-    band_->setBrush(QBrush(color_, fillStyle_));
-    band_->setVisible(visible_);
-    surface_.PlaceOnLayer(band_, layer_);
-  } else {
-    if (!line_) {
-      line_ = new QCPItemStraightLine(&plot);
-      line_->setSelectable(false);
-    }
-    setLinePoints(line_, style_ == PlotLimitStyle::LineX, line1_);
-    line_->setPen(pen);
-    line_->setVisible(visible_);
-    surface_.PlaceOnLayer(line_, layer_);
+  if (band && !band_) {
+    band_ = new QCPItemRect(&plot);
+    band_->topLeft->setTypeX(QCPItemPosition::ptPlotCoords);
+    band_->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    band_->bottomRight->setTypeX(QCPItemPosition::ptPlotCoords);
+    band_->bottomRight->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    band_->setSelectable(false);
   }
+  if (!band && !line_) {
+    line_ = new QCPItemStraightLine(&plot);
+    line_->setSelectable(false);
+  }
+  applyPosition();
+  applyLook();
+  item()->setVisible(visible_);
+  surface_.PlaceOnLayer(item(), layer_);
   surface_.Changed();
 }
 
+// Marks are set on every block, mostly to what they already show: only a
+// property that changes touches the drawn item, and only that property.
+void PlotLimit::applyPosition() {
+  if (band_) {
+    band_->topLeft->setCoords(line1_, -BandOverhang);
+    band_->bottomRight->setCoords(line2_, 1.0 + BandOverhang);
+  } else {
+    setLinePoints(line_, style_ == PlotLimitStyle::LineX, line1_);
+  }
+}
+
+void PlotLimit::applyLook() {
+  const QPen pen(color_, lineWidth_ <= 1 ? 0 : lineWidth_, ToPenStyle(lineStyle_));
+  if (band_) {
+    band_->setPen(pen);
+    band_->setBrush(QBrush(color_, fillStyle_));
+  } else {
+    line_->setPen(pen);
+  }
+}
+
 void PlotLimit::SetStyle(PlotLimitStyle style) {
+  if (style == style_)
+    return;
   style_ = style;
   rebuild();
 }
 
 void PlotLimit::SetLine1Position(double position) {
+  if (position == line1_)
+    return;
   line1_ = position;
-  rebuild();
+  applyPosition();
+  surface_.Changed();
 }
 
 void PlotLimit::SetLine2Position(double position) {
+  if (position == line2_)
+    return;
   line2_ = position;
-  rebuild();
+  applyPosition();
+  surface_.Changed();
 }
 
 void PlotLimit::SetColor(const QColor& color) {
+  if (color == color_)
+    return;
   color_ = color;
-  rebuild();
+  applyLook();
+  surface_.Changed();
 }
 
 void PlotLimit::SetLineWidth(int width) {
+  if (width == lineWidth_)
+    return;
   lineWidth_ = width;
-  rebuild();
+  applyLook();
+  surface_.Changed();
 }
 
 void PlotLimit::SetLineStyle(PlotLineStyle style) {
+  if (style == lineStyle_)
+    return;
   lineStyle_ = style;
-  rebuild();
+  applyLook();
+  surface_.Changed();
 }
 
 void PlotLimit::SetFillStyle(Qt::BrushStyle style) {
+  if (style == fillStyle_)
+    return;
   fillStyle_ = style;
-  rebuild();
+  applyLook();
+  surface_.Changed();
 }
 
 void PlotLimit::SetVisible(bool visible) {
+  if (visible == visible_)
+    return;
   visible_ = visible;
-  rebuild();
+  item()->setVisible(visible);
+  surface_.Changed();
 }
 
 void PlotLimit::SetLayer(int layer) {
+  if (layer == layer_)
+    return;
   layer_ = layer;
-  rebuild();
+  surface_.PlaceOnLayer(item(), layer);
+  surface_.Changed();
 }
 
 QCPLayerable* PlotLimit::item() const {

@@ -66,6 +66,8 @@ public:
 private:
   friend class PlotSurface;
   void rebuild();
+  void applyPosition();
+  void applyLook();
   // The plot component object that draws the limit.
   QCPLayerable* item() const;
 

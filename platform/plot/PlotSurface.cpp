@@ -694,8 +694,20 @@ void PlotSurface::EndUpdate() {
 }
 
 void PlotSurface::Changed() {
-  if (updateDepth_ == 0)
+  if (updateDepth_ == 0 && !drawHeldForReduction())
     canvas_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+// A new long trace is reduced on the worker while the user-interface thread
+// goes on: drawn now, the plot would show the old reduction and draw again
+// when the new one arrives. It draws once instead, when the graph that holds
+// the draw has its reduction; that graph asks for the draw then.
+bool PlotSurface::drawHeldForReduction() {
+  bool held = false;
+  for (int i = 0; i < canvas_->graphCount(); ++i)
+    if (auto* graph = dynamic_cast<ColumnReducedGraph*>(canvas_->graph(i)))
+      held = graph->HoldsDraw() || held;
+  return held;
 }
 
 void PlotSurface::Replot() {

@@ -195,6 +195,8 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
+  // Whether a graph holds the draw back until its reduction arrives.
+  bool drawHeldForReduction();
   friend class PlotCanvas;
   PlotHandle nextHandle() { return ++lastHandle_; }
   void applyBackground();

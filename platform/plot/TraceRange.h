@@ -17,6 +17,18 @@ struct TraceRange {
   }
   // The same, handing each point to visit(index, x, y) on the way.
   template <typename Visit> static TraceRange Of(std::span<const double> x, std::span<const double> y, Visit&& visit);
+  // What Of finds for a trace of at least one point whose X values ascend
+  // (or stay) from firstX to lastX and whose Y values lie in
+  // lowestY … highestY, none of either null: found without reading the
+  // arrays, when the pass that made them kept their range.
+  static TraceRange OfAscending(double firstX, double lastX, double lowestY, double highestY) {
+    TraceRange range;
+    range.MinX = firstX;
+    range.MaxX = lastX;
+    range.MinY = lowestY;
+    range.MaxY = highestY;
+    return range;
+  }
 
   // X ascending.
   bool Sorted = true;

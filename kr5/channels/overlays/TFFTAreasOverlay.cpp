@@ -6,6 +6,9 @@
 #include "platform/plot/PlotSurface.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -56,6 +59,41 @@ void TFFTAreasOverlay::Remove() {
 
 bool TFFTAreasOverlay::frequencyUnits() const {
   return context_.FFTControls == nullptr || context_.FFTControls->XAxisFrequency;
+}
+
+std::vector<double> TFFTAreasOverlay::maskInputs(int bins, double binWidth) const {
+  const TFFTControlSettings* controls = context_.FFTControls;
+  const bool frequency = frequencyUnits();
+  std::vector<double> inputs{static_cast<double>(bins), frequency ? binWidth : 0.0, frequency ? 1.0 : 0.0,
+                             controls && controls->IgnoreExclusionMasks ? 1.0 : 0.0};
+  for (const std::vector<TFFTArea*>* areas : {&ExclusionAreas, &InclusionAreas}) {
+    inputs.push_back(static_cast<double>(areas->size()));
+    for (const TFFTArea* area : *areas) {
+      const bool placed = area && area->Limit;
+      inputs.push_back(placed ? 1.0 : 0.0);
+      inputs.push_back(placed ? area->Limit->Line1Position() : 0.0);
+      inputs.push_back(placed ? area->Limit->Line2Position() : 0.0);
+    }
+  }
+  return inputs;
+}
+
+TBinMasks TFFTAreasOverlay::Masks(int bins, double binWidth) const {
+  std::vector<double> inputs = maskInputs(bins, binWidth);
+  // Compared as bits: a NaN position is the same input as itself.
+  if (made_.Exclusion && inputs.size() == madeFrom_.size() &&
+      std::memcmp(inputs.data(), madeFrom_.data(), inputs.size() * sizeof(double)) == 0)
+    return made_;
+  auto exclusion = std::make_shared<std::vector<std::uint8_t>>();
+  auto inclusion = std::make_shared<std::vector<std::uint8_t>>();
+  UpdateExclusionMask(bins, binWidth, *exclusion);
+  UpdateInclusionMask(bins, binWidth, *inclusion);
+  bool anyBin = false;
+  for (std::size_t i = 0; i < exclusion->size() && !anyBin; ++i)
+    anyBin = (*exclusion)[i] == 0 && (*inclusion)[i] != 0;
+  made_ = {std::move(exclusion), std::move(inclusion), anyBin};
+  madeFrom_ = std::move(inputs);
+  return made_;
 }
 
 void TFFTAreasOverlay::UpdateExclusionMask(int bins, double binWidth, std::vector<std::uint8_t>& mask) const {

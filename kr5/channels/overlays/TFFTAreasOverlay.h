@@ -27,18 +27,31 @@ public:
   // Deletes every area and its limit.
   void Remove();
 
+  // The masks of the areas as they are now; the last ones again while
+  // nothing they are made from has changed.
+  TBinMasks Masks(int bins, double binWidth) const override;
+  // Fills mask with bins entries, 1 for each bin an exclusion area covers.
   // Exclusion areas are ignored when the FFT settings say so; positions are
   // bins, or Hz when the X axis shows frequency.
-  void UpdateExclusionMask(int bins, double binWidth, std::vector<std::uint8_t>& mask) const override;
-  void UpdateInclusionMask(int bins, double binWidth, std::vector<std::uint8_t>& mask) const override;
+  void UpdateExclusionMask(int bins, double binWidth, std::vector<std::uint8_t>& mask) const;
+  // Fills mask with bins entries, 1 for each bin to analyse: every bin when
+  // there is no inclusion area, else those the areas cover.
+  void UpdateInclusionMask(int bins, double binWidth, std::vector<std::uint8_t>& mask) const;
 
   std::vector<TFFTArea*> ExclusionAreas;
   std::vector<TFFTArea*> InclusionAreas;
 
 private:
   bool frequencyUnits() const;
+  // Everything the masks are made from: the spectrum, the settings and each
+  // area's lines.
+  std::vector<double> maskInputs(int bins, double binWidth) const;
 
   const TPlotContext& context_;
   TMyCodeSiteObject* logger_;
   kr::PlotSurface* plot_ = nullptr;
+  // The masks made last and what they were made from: at a million samples
+  // a mask is half a megabyte, which each block would otherwise fill again.
+  mutable std::vector<double> madeFrom_;
+  mutable TBinMasks made_;
 };

@@ -56,9 +56,14 @@ void THarmonicMarksOverlay::Update(const TChannelModel& model) {
     return;
   const ChannelMarkView view = MarkViewOf(channel_);
   plot_->BeginUpdate();
-  // Everything hides first, so that no mark of another method, tone or
-  // harmonic count stays behind.
-  hideAll();
+  // The marks shown are collected and every other one hides at the end, so
+  // that no mark of another method, tone or harmonic count stays behind and
+  // a mark shown again is not hidden and shown on every block.
+  std::vector<const THarmonicMarker*> shown;
+  const auto show = [&](THarmonicMarker& mark, double position, double row, const QColor& color) {
+    ShowMark(*mark.Limit, *mark.Annotation, position, row, color);
+    shown.push_back(&mark);
+  };
   if (view.Spectrum() && view.Settings.DisplayHarmonicLabels && view.Shown && view.HasPoints) {
     const TFFTStatistics& s = model.FFTStatistics;
     const bool integrated = view.Settings.Integrated;
@@ -85,7 +90,7 @@ void THarmonicMarksOverlay::Update(const TChannelModel& model) {
       } else if (k > 0) {
         mark1.Annotation->SetText(twoTone ? QStringLiteral(" H1-%1 ").arg(k + 1) : QStringLiteral(" H%1 ").arg(k + 1));
       }
-      ShowMark(*mark1.Limit, *mark1.Annotation, position1, row, view.MarkColor);
+      show(mark1, position1, row, view.MarkColor);
       if (!twoTone)
         continue;
       const double position2 = k == 0 ? MarkPosition(s.Tone2Bin, view.BinWidth, frequency)
@@ -95,7 +100,7 @@ void THarmonicMarksOverlay::Update(const TChannelModel& model) {
         mark2.Annotation->SetText(QStringLiteral(" H2-%1/SFDR ").arg(k + 1));
       else if (k > 0)
         mark2.Annotation->SetText(QStringLiteral(" H2-%1 ").arg(k + 1));
-      ShowMark(*mark2.Limit, *mark2.Annotation, position2, row, view.MarkColor);
+      show(mark2, position2, row, view.MarkColor);
     }
     std::vector<kr::PlotAnnotation*> labels;
     for (int k = 0; k <= count; ++k)
@@ -104,24 +109,26 @@ void THarmonicMarksOverlay::Update(const TChannelModel& model) {
     if (!sfdrTaken) {
       THarmonicMarker& mark = marks1[spur];
       mark.Annotation->SetText(QStringLiteral(" SFDR "));
-      ShowMark(*mark.Limit, *mark.Annotation, MarkPosition(values1[spur].Bin, view.BinWidth, frequency), row,
-               view.MarkColor);
+      show(mark, MarkPosition(values1[spur].Bin, view.BinWidth, frequency), row, view.MarkColor);
       // The spur's label gives way to the fundamental's, then the harmonics'.
       labels.insert(labels.begin() + 1, mark.Annotation);
     }
     StaggerMarkLabels(*plot_, labels);
   }
+  hideAllBut(shown);
   plot_->EndUpdate();
 }
 
 void THarmonicMarksOverlay::SetShown(bool shown) {
   if (!shown)
-    hideAll();
+    hideAllBut({});
 }
 
-void THarmonicMarksOverlay::hideAll() {
+void THarmonicMarksOverlay::hideAllBut(const std::vector<const THarmonicMarker*>& shown) {
   for (auto& table : Marks)
     for (THarmonicMarker& mark : table) {
+      if (std::ranges::find(shown, &mark) != shown.end())
+        continue;
       if (mark.Limit)
         mark.Limit->SetVisible(false);
       if (mark.Annotation)

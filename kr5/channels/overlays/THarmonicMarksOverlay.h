@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 class TFormPlotChannel;
 
@@ -37,7 +38,7 @@ public:
   std::array<std::array<THarmonicMarker, TFFTStatistics::kHarmonicEntries>, kTables> Marks{};
 
 private:
-  void hideAll();
+  void hideAllBut(const std::vector<const THarmonicMarker*>& shown);
 
   const TFormPlotChannel& channel_;
   kr::PlotSurface* plot_ = nullptr;

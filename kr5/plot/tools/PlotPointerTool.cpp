@@ -132,17 +132,23 @@ void PlotPointerTool::KeyDown(int& key, Qt::KeyboardModifiers shift) {
 
 void PlotPointerTool::DataChanged(bool hasPoints) {
   window_.Action("ActionCursorReadout")->setEnabled(hasPoints);
+  meanFound_ = false;
+}
+
+// A channel without points leaves the mean found before.
+double PlotPointerTool::activeChannelMeanY() {
   const TFormPlotChannel* active = window_.ActiveChannel;
-  if (active == nullptr || active->PlotChannel->Count() == 0)
-    return;
+  if (meanFound_ || active == nullptr)
+    return meanY_;
   // The trace holds the channel's plot data: summed from the model's own
-  // array, not point by point through the plot's container, which took
-  // about 11 ms a block at a million points.
+  // array, not point by point through the plot's container.
   const std::vector<double>& y = active->Model.PlotData.Y;
   const std::size_t count = std::min(active->PlotChannel->Count(), y.size());
-  if (count > 0)
-    ActiveChannelMeanY =
-        std::accumulate(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(count), 0.0) / static_cast<double>(count);
+  if (count == 0)
+    return meanY_;
+  meanY_ = std::accumulate(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(count), 0.0) / static_cast<double>(count);
+  meanFound_ = true;
+  return meanY_;
 }
 
 void PlotPointerTool::PlotMouseMoveDataView(Qt::KeyboardModifiers, int x, int y) {
@@ -160,7 +166,7 @@ void PlotPointerTool::PlotMouseMoveDataView(Qt::KeyboardModifiers, int x, int y)
   const kr::PlotAxis& yAxis = surface_.YAxis();
   const double at = xAxis.PixelsToPosition(x);
   CursorPick pick;
-  const bool aboveMean = y < yAxis.PositionToPixels(ActiveChannelMeanY);
+  const bool aboveMean = y < yAxis.PositionToPixels(activeChannelMeanY());
   if (!PickCursorPoint(points, at, xAxis.PixelsToPosition(x - 1), xAxis.PixelsToPosition(x + 1), aboveMean, pick))
     return hide();
   const double rate =

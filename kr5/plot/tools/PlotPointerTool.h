@@ -50,11 +50,13 @@ public:
   // The box that follows the pointer (made by the window with its other
   // readout boxes).
   AnnotationInfo* CursorReadoutAnnotation = nullptr;
-  // The mean of the active channel's points: the cursor readout picks the
-  // point above or below it.
-  double ActiveChannelMeanY = 0.0;
 
 private:
+  // The mean of the active channel's points: the cursor readout picks the
+  // point above or below it. Found when the readout first asks after new
+  // data, not with each block: a million-point trace takes a millisecond.
+  double activeChannelMeanY();
+
   void bindPointer();
   void limitLineMoved(kr::PlotHandle handle, int line, double position, bool shift);
 
@@ -64,4 +66,7 @@ private:
   // The lines of the limit being dragged where its last event left them.
   kr::PlotHandle draggedLimit_ = kr::NoPlotHandle;
   std::array<double, 2> draggedLines_{};
+  // The mean found last, kept while the data stays; none once new data came.
+  double meanY_ = 0.0;
+  bool meanFound_ = false;
 };

@@ -1,18 +1,18 @@
 #include "krdll/boards/capture/Capture_Pipeline.h"
 
-#include "krdll/description/capture/Capture_Configuration.h"
-#include "krdll/description/capture/Capture_Configurations.h"
-#include "krdll/description/tree/Root.h"
+#include "krdll/api/cmd_def.h"
+#include "krdll/api/interface_id_def.h"
+#include "krdll/api/rsp_def.h"
 #include "krdll/boards/Board.h"
 #include "krdll/boards/Board_Log.h"
 #include "krdll/boards/capture/Capture_Script_Host.h"
 #include "krdll/boards/capture/Capture_Services.h"
 #include "krdll/boards/capture/Clock_Measurement.h"
-#include "krdll/boards/context/Dll_Command.h"
 #include "krdll/boards/capture/Sample_Unpacker.h"
-#include "krdll/api/cmd_def.h"
-#include "krdll/api/interface_id_def.h"
-#include "krdll/api/rsp_def.h"
+#include "krdll/boards/context/Dll_Command.h"
+#include "krdll/description/capture/Capture_Configuration.h"
+#include "krdll/description/capture/Capture_Configurations.h"
+#include "krdll/description/tree/Root.h"
 #include "krdll/log/Debug_Log_Dumps.h"
 #include "krdll/log/Debug_Log_Names.h"
 #include "platform/sys/Clock.h"
@@ -239,7 +239,7 @@ int Capture_Pipeline::send_start() {
   return fail("Capture start command returned with error");
 }
 
-bool Capture_Pipeline::read_sets(std::vector<std::int32_t>& sample_buffer) {
+bool Capture_Pipeline::read_sets(std::int32_t* samples) {
   const Kr_Priv_Cap_Config& g = *state_.priv_request.priv_ptr;
   const KrWord nacq = state_.priv_request.num_acqs_per_set;
   const KrWord nbuf = state_.priv_request.num_bufs_per_set;
@@ -259,7 +259,7 @@ bool Capture_Pipeline::read_sets(std::vector<std::int32_t>& sample_buffer) {
       const std::size_t length = static_cast<std::size_t>(count) * g.num_bytes_per_acq;
       if (board_.bulk_read(endpoint, static_cast<int>(length), bytes.data()) != static_cast<int>(length))
         return board_.set_error("Could not read back all the data");
-      unpacker.unpack(bytes.data(), count, sample_buffer.data(), base, done);
+      unpacker.unpack(bytes.data(), count, samples, base, done);
       done += count;
     }
   }
@@ -324,21 +324,37 @@ int Capture_Pipeline::run_pass(KrWord result_size, std::int32_t* samples, std::s
   }
 
   const std::size_t block = static_cast<std::size_t>(g.num_samples_per_channel_per_acq) * nacq;
+  const std::size_t unpacked_size = block * g.num_sets * g.num_channels_per_acq;
+  const KrWord size = state_.request.TransferSize;
+  // A pass of one channel block that is all the host takes, and that no
+  // script reads unpacked, is unpacked straight into the host's buffer: a
+  // capture of a million samples then holds no second copy of 4 MB.
+  if (xml && unpacked_size == size && g.tot_num_channels == 1 && g.channel_input_selection[0] != 0xFFFF &&
+      position + size <= result_size) {
+    std::vector<std::int32_t>().swap(state_.unpacked);
+    std::int32_t* const target = samples + position;
+    std::fill(target, target + size, 0);
+    capture_log() << "Number of samples unpacked into the host's buffer:" << size << '\n';
+    if (!read_sets(target))
+      return DLL_COMMAND_RET_ERROR;
+    if (handshake && read_status() != RSP_UPLOAD_DONE)
+      return fail("Board did not send response after capture");
+    position += size;
+    return stage("post_data", "Post-data initialization actions failed.") ? DLL_COMMAND_RET_OK : DLL_COMMAND_RET_ERROR;
+  }
   // A pass of another size takes a buffer of just its size, not the larger
   // one of an earlier capture.
   std::vector<std::int32_t>& sample_buffer = state_.unpacked;
-  const std::size_t unpacked_size = block * g.num_sets * g.num_channels_per_acq;
   if (sample_buffer.size() == unpacked_size)
     std::fill(sample_buffer.begin(), sample_buffer.end(), 0);
   else
     sample_buffer = std::vector<std::int32_t>(unpacked_size);
   capture_log() << "Number of samples contained in temporary sample buffer:" << sample_buffer.size() << '\n';
-  if (!read_sets(sample_buffer))
+  if (!read_sets(sample_buffer.data()))
     return DLL_COMMAND_RET_ERROR;
   if (handshake && read_status() != RSP_UPLOAD_DONE)
     return fail("Board did not send response after capture");
 
-  const KrWord size = state_.request.TransferSize;
   for (KrWord c = 0; c < g.tot_num_channels; ++c) {
     if (g.channel_input_selection[c] == 0xFFFF) {
       capture_log() << "Filtered channel index:" << c << '\n';

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "krdll/boards/capture/Dut_Capture_State.h"
 #include "krdll/api/krdll_defs.h"
 #include "krdll/api/script_def.h"
+#include "krdll/boards/capture/Dut_Capture_State.h"
 
 #include <cstdint>
 #include <vector>
@@ -49,7 +49,9 @@ private:
   int fail(const char* text);
   int run_pass(KrWord result_size, std::int32_t* samples, std::size_t& position, bool& handshake);
   int send_start();
-  bool read_sets(std::vector<std::int32_t>& sample_buffer);
+  // Unpacks every set of the pass into samples, which holds the pass's
+  // channel blocks and is zero where no sample is unpacked.
+  bool read_sets(std::int32_t* samples);
 
   Board& board_;
   Capture_Services& services_;

@@ -25,7 +25,8 @@ struct Dut_Capture_State {
   // The selected configuration of the description; null for a script.
   Capture_Configuration* config = nullptr;
   KrDouble sampling_frequency = 0;
-  // The samples of a pass as unpacked, before they go to the host's buffer.
+  // The samples of a pass as unpacked, before they go to the host's buffer
+  // (a pass of one channel block, unpacked straight into it, needs none).
   // Kept between passes: a continuous capture reads block after block of the
   // same size, and fresh memory for each costs more than the unpacking. The
   // library frees it once it has been idle a while.

@@ -41,10 +41,10 @@ TEST_F(AcquisitionStop, StoppingAtAnyMomentEndsTheRunCleanly) {
     hw->StopAcquisition();
     ASSERT_TRUE(runUntil([this] { return ended == 1; })) << "the run did not end";
     // The read thread is not held by the user-interface thread: between the
-    // count and the stop it may finish the pass under way, leave its block
-    // waiting and begin one more, which then waits to hand over. Nothing
-    // beyond that pass.
-    EXPECT_LE(starts - startsAtStop, 2);
+    // count and the stop it may finish the pass under way, or begin one more
+    // when no block waits. That pass's block then waits, and no pass begins
+    // behind it.
+    EXPECT_LE(starts - startsAtStop, 1);
     EXPECT_EQ(starts, ends);
     const int delivered = recorder.blockCount;
     EXPECT_EQ(blocksAtEnd, delivered);

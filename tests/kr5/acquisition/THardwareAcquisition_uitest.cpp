@@ -86,18 +86,20 @@ TEST_F(Acquisition, ContinuousBlocksArriveInOrderWithAtMostOneWaiting) {
 }
 
 // The read thread does not wait for the user-interface thread to process a
-// block: while that thread is busy elsewhere, the next block is read, and it
-// waits, the one after that only once it was taken.
-TEST_F(Acquisition, TheNextBlockIsReadWhileTheUserInterfaceIsBusyWithOneWaitingAtMost) {
+// block: while that thread is busy elsewhere, the first block is read and
+// waits; the next pass begins only once it was taken, so no block is read
+// behind the one waiting.
+TEST_F(Acquisition, OneBlockIsReadWhileTheUserInterfaceIsBusyAndNoneBehindIt) {
   scan();
   hw->StartAcquisition(false, &entry, &request);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (reads.load() < 2 && std::chrono::steady_clock::now() < deadline)
+  while (reads.load() < 1 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_EQ(reads.load(), 2) << "the second capture waited for the user-interface thread";
+  ASSERT_EQ(reads.load(), 1) << "the first capture waited for the user-interface thread";
   // Long enough for several passes of 1 ms pauses, had the thread gone on.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(reads.load(), 2) << "more than one block was left waiting";
+  EXPECT_EQ(reads.load(), 1) << "a block was read behind the one waiting";
+  EXPECT_EQ(library.CallsOf("KrBoardWriteCaptureStart").size(), 1u) << "a pass began behind the block waiting";
   EXPECT_EQ(recorder.blockCount, 0);
 
   ASSERT_TRUE(runUntil([this] { return recorder.blockCount >= 6; }));
@@ -118,11 +120,12 @@ TEST_F(Acquisition, ABlockWaitsUntilNoChannelIsStillAnalysing) {
   emit session.analysisBusyChanged(true);
   emit session.analysisBusyChanged(true);
   hw->StartAcquisition(false, &entry, &request);
-  ASSERT_TRUE(runUntil([this] { return reads.load() == 2; }));
+  ASSERT_TRUE(runUntil([this] { return reads.load() == 1; }));
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
   while (std::chrono::steady_clock::now() < until)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   EXPECT_EQ(recorder.blockCount, 0);
+  EXPECT_EQ(reads.load(), 1) << "a block was read behind the one waiting";
   emit session.analysisBusyChanged(false);
   QCoreApplication::processEvents();
   EXPECT_EQ(recorder.blockCount, 0) << "one channel is still analysing";
@@ -304,8 +307,8 @@ TEST_F(Acquisition, ANewTransferSizeReachesTheNextPassWithoutTheUserInterfaceWai
 
   ASSERT_TRUE(runUntil([this] { return recorder.blockCount >= 2; }));
   // Changed again while the second block is being handed over. The read
-  // thread may have read a pass or two ahead at the size before; a later pass
-  // takes the new one.
+  // thread may have read a pass ahead at the size before; a later pass takes
+  // the new one.
   Kr_Capture_Request smaller = request;
   smaller.TransferSize = 1024;
   hw->CaptureParametersChanged(&smaller);

@@ -135,6 +135,35 @@ TEST(EngineHandOver, TheSpectrumShownIsHandedOutAndTheNextWrittenIntoTheSpare) {
   }
 }
 
+TEST(EngineHandOver, AnEngineThatHandedItsArraysOutAnalysesTheNextBlockInLentOnes) {
+  // Handed out with an empty spare, the levels leave the engine holding no
+  // array of its own; lent arrays then take the next block's levels and ACPR
+  // magnitudes, which read as in an engine nobody lent to. Levels still
+  // shown from the engine's own array are not written over by a loan.
+  Engine e, untouched;
+  analyse(e.fft, firstBlock(), Settings{});
+  analyse(untouched.fft, firstBlock(), Settings{});
+  std::vector<double> stillShown(kN / 2 + 1, -1.0);
+  std::vector<double> noMagnitudes;
+  e.fft.LendLevelArrays(stillShown, noMagnitudes);
+  EXPECT_EQ(stillShown.size(), static_cast<std::size_t>(kN / 2 + 1));
+
+  e.fft.TakeDisplaySpectrum({});
+  EXPECT_TRUE(e.fft.GetWindowedResults().MagnitudedB.empty());
+  std::vector<double> levels(kN / 2 + 1, -1.0);
+  std::vector<double> magnitudes(kN / 2 + 1, -1.0);
+  const double* levelsData = levels.data();
+  e.fft.LendLevelArrays(levels, magnitudes);
+  EXPECT_TRUE(levels.empty());
+
+  analyse(e.fft, secondBlock(), Settings{});
+  analyse(untouched.fft, secondBlock(), Settings{});
+  EXPECT_EQ(e.fft.DisplaySpectrum, levelsData);
+  EXPECT_EQ(shown(e.fft), shown(untouched.fft));
+  EXPECT_EQ(e.acpr.Magnitude, untouched.acpr.Magnitude);
+  EXPECT_EQ(differingFigure(untouched.stats, e.stats), "");
+}
+
 TEST(EngineHandOver, ASpectrumTakenStaysTakenUntilTheNextAnalysis) {
   // Switching averaging in a bracket must not point the display at the
   // spare's stale values.

@@ -112,6 +112,12 @@ TEST(ToneBinScans, RunsOfUnmarkedBinsGiveTheBinByBinFigures) {
       EXPECT_EQ(largest.Index, 13);
       EXPECT_EQ(largest.Index, want.Index);
       EXPECT_EQ(largest.Value, want.Value);
+      // Searched in parts side by side, the first largest bin still wins.
+      for (const int parts : {2, 3, 4, 40}) {
+        const TExtremum inParts = largestUnmarked(f.magnitude, in, f.marks, parts);
+        EXPECT_EQ(inParts.Index, want.Index) << parts << " parts";
+        EXPECT_EQ(inParts.Value, want.Value) << parts << " parts";
+      }
       expectSums(sumBins(f.magnitude, f.n, f.marks, ex, in), sumsByBin(f.magnitude, f.n, f.marks, ex, in));
       expectSums(sumBins(f.magnitude, f.n, f.marks, ex, nullptr), sumsByBin(f.magnitude, f.n, f.marks, ex, nullptr));
       expectSums(sumBins(f.magnitude, f.n, f.marks, nullptr, in), sumsByBin(f.magnitude, f.n, f.marks, nullptr, in));

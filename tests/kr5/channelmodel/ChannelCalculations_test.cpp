@@ -61,6 +61,25 @@ TEST(RawBlockConversion, ReusesItsOwnTargetAndNeverWritesASharedOne) {
   EXPECT_EQ(reader.Values()[0], 0.0);
 }
 
+// An unsigned block is handed on as it came, not as a copy; a block whose
+// first negative code comes late is still converted whole.
+TEST(RawBlockConversion, OnlyABlockWithANegativeCodeIsCopied) {
+  std::vector<double> codes(1000, 5.0);
+  const kr::RealBuffer unsignedBlock(codes);
+  kr::RealBuffer out;
+  ConvertRawBlock(unsignedBlock, out, 12);
+  EXPECT_EQ(out.Data(), unsignedBlock.Data());
+
+  codes[900] = -3.0;
+  const kr::RealBuffer lateNegative(codes);
+  const TRawBlockSummary summary = ConvertRawBlock(lateNegative, out, 12);
+  ASSERT_NE(out.Data(), lateNegative.Data());
+  EXPECT_EQ(out.Values()[0], 2053.0);
+  EXPECT_EQ(out.Values()[900], 2045.0);
+  EXPECT_EQ(summary.Converted.LowestCode, 2045.0);
+  EXPECT_EQ(summary.Converted.HighestCode, 2053.0);
+}
+
 TEST(GeneralStats, LowestHighestAndMidpoint) {
   const TGeneralStats ramp = GeneralStatsOf(std::vector<double>{3.0, 9.0, -1.0, 4.0});
   EXPECT_EQ(ramp.LowestCode, -1.0);

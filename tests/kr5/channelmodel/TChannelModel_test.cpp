@@ -1,3 +1,4 @@
+#include "kr5/analysis/FFTWindows.h"
 #include "kr5/analysis/TFFT.h"
 #include "kr5/analysis/TWindowedDFTResults.h"
 #include "kr5/channelmodel/PlotDataContext.h"
@@ -192,6 +193,13 @@ TEST(ChannelModelWorker, ALongBlocksResultsArriveLaterAndWhole) {
   ASSERT_TRUE(range.has_value());
   EXPECT_TRUE(range->Sorted);
   EXPECT_DOUBLE_EQ(range->MaxX, f.model.PlotData.X.back());
+  // Taken from the levels' own pass, it is the range a pass over the trace
+  // finds.
+  const kr::TraceRange read = kr::TraceRange::Of(f.model.PlotData.X, f.model.PlotData.Y);
+  EXPECT_EQ(range->MinX, read.MinX);
+  EXPECT_EQ(range->MaxX, read.MaxX);
+  EXPECT_EQ(range->MinY, read.MinY);
+  EXPECT_EQ(range->MaxY, read.MaxY);
   EXPECT_FALSE(f.model.TakePlotRange()) << "the range is taken once";
 }
 
@@ -400,6 +408,94 @@ TEST(ChannelModelWorker, AnImportedBlockIsAnalysedAtTheWidthItSpans) {
       EXPECT_EQ(f.model.FFTStatistics.SNR, analysed.SNR);
     }
   }
+}
+
+// Settings changed while a long block is analysed: the figures the block got
+// with the settings before are never shown beside the new ones. A block shown
+// before is analysed again and brings the figures; with none shown, the block
+// in flight goes through again with the settings shown.
+TEST(ChannelModelWorker, FiguresShownAreThoseOfTheSettingsShown) {
+  struct Case {
+    const char* name;
+    bool blockShownBefore;
+    bool windowChanged; // else the harmonic count
+    int fundamental;    // of the block whose figures are shown last
+  };
+  const Case cases[] = {{"window, no block before", false, true, 1031},
+                        {"window, a block before", true, true, 1021},
+                        {"harmonic count, no block before", false, false, 1031},
+                        {"harmonic count, a block before", true, false, 1021}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelFixture f(2);
+    f.link.SourceOutput().Link(f.model.Raw.Input());
+    if (c.blockShownBefore) {
+      f.link.Send(SineCodes(kLong, 1021, 1000.0, 2048.0));
+      f.model.WaitForResults();
+    }
+    // The window's width in bins and the harmonic count of each set of
+    // figures shown from here on.
+    std::vector<std::pair<int, int>> shown;
+    const auto record = [&] {
+      shown.emplace_back(f.model.FFTStatistics.SuggestedDCExclBinCount, f.model.FFTStatistics.HarmonicCount);
+    };
+    QObject::connect(&f.model, &TChannelModel::changed, record);
+    QObject::connect(&f.model, &TChannelModel::statisticsChanged, record);
+    f.link.Send(SineCodes(kLong, 1031, 1000.0, 2048.0));
+    // The block's results are in no sooner than the message loop, or a wait,
+    // takes them: the change comes while they are on their way.
+    if (c.windowChanged) {
+      f.controls.WindowIndex = 2;
+      f.model.ReconfigureFFTWindowType();
+    } else {
+      f.controls.HarmonicCountIndex = 2;
+      f.model.RecalculateFFT();
+    }
+    f.model.WaitForResults();
+    const int window = kr_window_bin_count(f.controls.WindowIndex);
+    if (c.windowChanged) {
+      EXPECT_EQ(f.controls.DCBins, window) << "the bins to omit follow the window";
+      EXPECT_EQ(f.controls.HarmonicBins, window);
+    }
+    ASSERT_FALSE(shown.empty());
+    for (const auto& [bins, harmonics] : shown) {
+      EXPECT_EQ(bins, window);
+      EXPECT_EQ(harmonics, f.controls.HarmonicCountIndex + 1);
+    }
+    EXPECT_EQ(f.fundamentals.back(), c.fundamental);
+    EXPECT_FALSE(f.busyReports.back());
+  }
+}
+
+// The averaging switch, set while a long block is being analysed, waits for
+// nothing: the engine takes it with the next block, which is averaged with
+// the blocks after it once on, and shown alone once off.
+TEST(ChannelModelWorker, TheAveragingSwitchGoesWithTheNextBlock) {
+  ModelFixture f(2);
+  QObject::connect(&f.session, &Session::fftAverageCountRequested, [](int* count) { *count = 2; });
+  f.link.SourceOutput().Link(f.model.Raw.Input());
+  const auto levelAt = [&f](int bin) { return f.model.PlotData.Y[static_cast<std::size_t>(bin)]; };
+  f.link.Send(SineCodes(kLong, 1021, 1000.0, 2048.0));
+  f.model.SetFFTAveraging(true);
+  EXPECT_TRUE(f.model.FFTAveraging);
+  f.model.WaitForResults();
+  const double alone = levelAt(1021);
+  f.link.Send(SineCodes(kLong, 1031, 1000.0, 2048.0));
+  f.model.WaitForResults();
+  f.link.Send(SineCodes(kLong, 1041, 1000.0, 2048.0));
+  f.model.WaitForResults();
+  EXPECT_LT(levelAt(1041), alone - 3.0) << "averaged with the block before";
+  EXPECT_LT(levelAt(1031), alone - 3.0);
+  EXPECT_GT(levelAt(1031), alone - 20.0);
+
+  f.link.Send(SineCodes(kLong, 1051, 1000.0, 2048.0));
+  f.model.SetFFTAveraging(false);
+  f.model.WaitForResults();
+  f.link.Send(SineCodes(kLong, 1061, 1000.0, 2048.0));
+  f.model.WaitForResults();
+  EXPECT_EQ(f.fundamentals.back(), 1061);
+  EXPECT_NEAR(levelAt(1061), alone, 0.01) << "shown alone";
+  EXPECT_LT(levelAt(1051), alone - 60.0);
 }
 
 // An analysis that fails outside the engine (here a histogram of codes too

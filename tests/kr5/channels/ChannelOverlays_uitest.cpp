@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -305,6 +307,61 @@ TEST(ChannelOverlays, FFTAreasGiveTheMasksShowAndGoWithTheirLimits) {
   areas.Remove();
   EXPECT_TRUE(areas.ExclusionAreas.empty());
   EXPECT_EQ(plot.LimitCount(), 0);
+}
+
+// The masks a job takes are made again when anything they come from changes,
+// and shared, not made again, while nothing does.
+TEST(ChannelOverlays, FFTAreaMasksAreMadeAgainOnlyWhenTheirAreasOrSettingsChange) {
+  kr::PlotSurface plot;
+  TFFTControlSettings controls;
+  TPlotContext context;
+  context.FFTControls = &controls;
+  TFFTAreasOverlay areas(context, nullptr);
+  areas.Attach(plot, 0);
+  auto* area = new TFFTArea;
+  area->Limit = plot.Limit(plot.AddLimit());
+  area->Limit->SetStyle(kr::PlotLimitStyle::BandX);
+  area->Limit->SetLine1Position(2.0);
+  area->Limit->SetLine2Position(4.0);
+  areas.ExclusionAreas.push_back(area);
+  int bins = 8;
+  double binWidth = 1.0;
+  TBinMasks last = areas.Masks(bins, binWidth);
+  EXPECT_EQ(*last.Exclusion, (std::vector<std::uint8_t>{0, 0, 1, 1, 1, 0, 0, 0}));
+  EXPECT_EQ(*last.Inclusion, std::vector<std::uint8_t>(8, 1));
+  EXPECT_TRUE(last.AnyBin);
+  EXPECT_EQ(areas.Masks(bins, binWidth).Exclusion, last.Exclusion) << "nothing changed";
+
+  struct Change {
+    const char* name;
+    std::function<void()> make;
+    std::vector<std::uint8_t> exclusion;
+  };
+  const Change changes[] = {
+      {"a line moved", [&] { area->Limit->SetLine2Position(5.0); }, {0, 0, 1, 1, 1, 1, 0, 0}},
+      {"the bin width", [&] { binWidth = 2.0; }, {0, 1, 1, 0, 0, 0, 0, 0}},
+      {"the X axis in bins", [&] { controls.XAxisFrequency = false; }, {0, 0, 1, 1, 1, 1, 0, 0}},
+      {"a longer spectrum", [&] { bins = 10; }, {0, 0, 1, 1, 1, 1, 0, 0, 0, 0}},
+      {"the areas ignored", [&] { controls.IgnoreExclusionMasks = true; }, std::vector<std::uint8_t>(10, 0)},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    change.make();
+    const TBinMasks made = areas.Masks(bins, binWidth);
+    EXPECT_NE(made.Exclusion, last.Exclusion);
+    EXPECT_EQ(*made.Exclusion, change.exclusion);
+    EXPECT_EQ(made.Inclusion->size(), change.exclusion.size());
+    EXPECT_EQ(areas.Masks(bins, binWidth).Exclusion, made.Exclusion);
+    last = made;
+  }
+  // Every bin left out by an inclusion area that covers none.
+  auto* outside = new TFFTArea;
+  outside->Limit = plot.Limit(plot.AddLimit());
+  outside->Limit->SetStyle(kr::PlotLimitStyle::BandX);
+  outside->Limit->SetLine1Position(-5.0);
+  outside->Limit->SetLine2Position(-3.0);
+  areas.InclusionAreas.push_back(outside);
+  EXPECT_FALSE(areas.Masks(bins, binWidth).AnyBin);
 }
 
 } // namespace

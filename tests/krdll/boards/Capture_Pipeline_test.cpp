@@ -1,8 +1,8 @@
 #include "Capture_Test_Support.h"
 
-#include "krdll/description/capture/Capture_Configurations.h"
-#include "krdll/boards/context/Dll_Command.h"
 #include "krdll/api/rsp_def.h"
+#include "krdll/boards/context/Dll_Command.h"
+#include "krdll/description/capture/Capture_Configurations.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +118,63 @@ TEST_F(Capture_Pipeline_Test, TwosComplementInvertsTheSignBitOfTheWholeBuffer) {
   std::uint32_t done = 0;
   ASSERT_EQ(b.capture_read(0, 4, samples.data(), &done), DLL_COMMAND_RET_OK) << b.last_error();
   EXPECT_EQ(samples, (std::vector<std::int32_t>{0x900, 0x901, 0x800, 0x800})) << "12-bit samples";
+}
+
+// One 12-bit channel in the low bits of a 32-bit word per acquisition: a
+// pass of it is unpacked straight into the caller's buffer, which must come
+// out as it does through the library's own buffer: masked, in place after
+// the passes before, sign-converted as asked, and nothing past the passes
+// unpacked.
+const char* const one_channel = R"(<kr5 version="1.0.0.0">
+  <capture_configurations bit_width="12" num_bytes_per_acq="4" acq_num_channels="1"
+      max_acqs_per_buffer="4" max_bufs_per_set="4" num_sets="1" num_selectable_channels="1">
+    <lsb_pos><number>0</number></lsb_pos>
+    <capture_configuration id="one" name="One" min="2" acq_num_samples_per_channel="1">
+      <channel_selection><number>0</number></channel_selection>
+    </capture_configuration>
+  </capture_configurations>
+</kr5>)";
+
+TEST_F(Capture_Pipeline_Test, AOneChannelPassIsUnpackedIntoTheCallersBufferAsThroughItsOwn) {
+  constexpr std::int32_t kSigned = -1 ^ 0x800;
+  struct Case {
+    const char* name;
+    KrWord size;
+    KrWord repetitions;
+    KrDataFormat format;
+    std::vector<std::int32_t> expected; // the caller's 10 samples, -1 before
+  };
+  const Case cases[] = {
+      {"one pass", 6, 0, KrBinaryFormat, {0x7F0, 0x7F1, 0x7F2, 0x7F3, 0x7F4, 0x7F5, -1, -1, -1, -1}},
+      {"passes in a row", 3, 2, KrBinaryFormat, {0x7F0, 0x7F1, 0x7F2, 0x7F3, 0x7F4, 0x7F5, 0x7F0, 0x7F1, 0x7F2, -1}},
+      // The sign goes over the whole buffer, as it does through the library's own.
+      {"two's complement",
+       4,
+       0,
+       KrTwosComplementFormat,
+       {0xFF0, 0xFF1, 0xFF2, 0xFF3, kSigned, kSigned, kSigned, kSigned, kSigned, kSigned}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    script = {};
+    images.write("scripts/sim_simfpga_simulated.cap.xml", std::string(one_channel));
+    Board& b = loaded_board();
+    KrDUTInfo info{};
+    KrVersionNumber revision{};
+    ASSERT_EQ(b.read_dut_info(0, &info, &revision), DLL_COMMAND_RET_OK) << b.last_error();
+    // Acquisition k holds 0x7F0 + k under bits the 12-bit mask drops.
+    for (std::uint32_t k = 0; k < 6; ++k)
+      for (const std::uint32_t byte : {0xF0u + k, 0x57u, 0xCDu, 0xABu})
+        script.data.push_back(static_cast<std::uint8_t>(byte));
+    auto r = request(0, c.size, c.repetitions, c.format);
+    ASSERT_TRUE(b.capture_start(0, &r)) << b.last_error();
+    std::vector<std::int32_t> samples(10, -1);
+    std::uint32_t done = 0;
+    ASSERT_EQ(b.capture_read(0, 10, samples.data(), &done), DLL_COMMAND_RET_OK) << b.last_error();
+    EXPECT_EQ(done, 1u);
+    EXPECT_EQ(samples, c.expected);
+    ASSERT_TRUE(b.capture_end(0));
+  }
 }
 
 TEST_F(Capture_Pipeline_Test, RequestsTheBufferOrGeometryCannotServeAreRefusedBeforeAnyTransfer) {

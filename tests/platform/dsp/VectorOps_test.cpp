@@ -1,9 +1,12 @@
 #include "platform/dsp/VectorOps.h"
 
+#include "platform/dsp/BlockParts.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -147,6 +150,120 @@ TEST(VectorOps, SpectrumLevelsTakeTheLogarithmOverTheWholeRange) {
   kr::vecSpectrumLevels(Y.data(), 1.0, 0.0, 1.0, m.data(), d.data(), 16);
   for (int k : {1, 2, 3, 5, 6, 7})
     EXPECT_TRUE(std::isnan(d[k])) << k;
+}
+
+// The conversion of a block: moved by the offset and capped, NaN giving the
+// cap; the range is that of the source, NaN passed over but noted, and the
+// range alone is the same. In parts or whole, every element comes out the
+// same.
+TEST(VectorOps, OffsetCappedWithTheRangeOfTheSource) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  for (int n : {1, 3, 4, 5, 8, 9, 17, 33, 100}) {
+    for (int parts : {1, 2, 3}) {
+      for (int at = 0; at < n; at += 3) {
+        std::vector<double> src(n), dst(n + 1, -7.0);
+        for (int i = 0; i < n; ++i)
+          src[i] = -40.0 + 11.0 * (i % 9);
+        src[at] = at % 2 ? -kInf : 500.0;
+        src[n - 1 - at] = kNaN;
+        const kr::NumberRange r = kr::vecOffsetCapped(src.data(), 32.0, 60.0, dst.data(), n, parts);
+        double smallest = kInf, largest = -kInf;
+        for (int i = 0; i < n; ++i) {
+          const double moved = src[i] + 32.0;
+          EXPECT_EQ(dst[i], moved < 60.0 ? moved : 60.0) << n << " element " << i;
+          if (!std::isnan(src[i])) {
+            smallest = std::min(smallest, src[i]);
+            largest = std::max(largest, src[i]);
+          }
+        }
+        EXPECT_EQ(dst[n], -7.0) << n;
+        EXPECT_EQ(r.smallest, smallest) << n << " at " << at;
+        EXPECT_EQ(r.largest, largest) << n << " at " << at;
+        EXPECT_TRUE(r.anyNaN) << n;
+        const kr::NumberRange measured = kr::vecRange(src.data(), n, parts);
+        EXPECT_EQ(measured.smallest, smallest) << n << " at " << at;
+        EXPECT_EQ(measured.largest, largest) << n << " at " << at;
+        EXPECT_TRUE(measured.anyNaN) << n;
+      }
+    }
+  }
+  const std::vector<double> none{kNaN, kNaN};
+  std::vector<double> out(2);
+  const kr::NumberRange empty = kr::vecOffsetCapped(none.data(), 1.0, 2.0, out.data(), 2);
+  EXPECT_EQ(empty.smallest, kInf);
+  EXPECT_EQ(empty.largest, -kInf);
+  EXPECT_EQ(out, (std::vector<double>{2.0, 2.0}));
+}
+
+// A long spectrum's levels are taken on several threads: every level is the
+// one a single pass takes, bit for bit, and the range found on the way is
+// that of the levels, a NaN level passed over and noted.
+TEST(VectorOps, SpectrumLevelsInPartsAreThoseOfOnePassWithTheirRange) {
+  for (int n : {16, 40, 1001, 4096}) {
+    const int bins = n / 2 + 1;
+    std::vector<kr::Complex> X(bins);
+    for (int k = 0; k < bins; ++k)
+      X[k] = kr::Complex(std::sin(0.37 * k) * (k % 7 + 1), std::cos(1.3 * k) * 1e-3 * k);
+    X[bins / 2] = kr::Complex(std::numeric_limits<double>::quiet_NaN(), 0.0);
+    std::vector<double> M(bins), D(bins);
+    const kr::NumberRange whole = kr::vecSpectrumLevels(X.data(), 0.5, 1e-9, 8.7, M.data(), D.data(), n);
+    double smallest = std::numeric_limits<double>::infinity();
+    double largest = -smallest;
+    for (double d : D) {
+      if (!std::isnan(d)) {
+        smallest = std::min(smallest, d);
+        largest = std::max(largest, d);
+      }
+    }
+    EXPECT_EQ(whole.smallest, smallest) << n;
+    EXPECT_EQ(whole.largest, largest) << n;
+    EXPECT_TRUE(whole.anyNaN) << n;
+    for (int parts : {2, 3, 4}) {
+      std::vector<double> m(bins), d(bins);
+      const kr::NumberRange r = kr::vecSpectrumLevels(X.data(), 0.5, 1e-9, 8.7, m.data(), d.data(), n, parts);
+      for (int k = 0; k < bins; ++k) {
+        ASSERT_EQ(std::memcmp(&m[k], &M[k], sizeof(double)), 0) << n << " parts " << parts << " bin " << k;
+        ASSERT_EQ(std::memcmp(&d[k], &D[k], sizeof(double)), 0) << n << " parts " << parts << " bin " << k;
+      }
+      EXPECT_EQ(r.smallest, whole.smallest) << n << " parts " << parts;
+      EXPECT_EQ(r.largest, whole.largest) << n << " parts " << parts;
+      EXPECT_TRUE(r.anyNaN) << n << " parts " << parts;
+    }
+  }
+}
+
+// A long block is windowed on several threads: the windowed values and the
+// extremes are those of one pass; each part sums into four sums of its own,
+// added part after part, so the sum is the same from run to run.
+TEST(VectorOps, OffsetWindowInPartsSumsPartAfterPart) {
+  for (int n : {64, 101, 1000, 4099}) {
+    std::vector<double> src(n), half(n / 2 + 1);
+    for (int i = 0; i < n; ++i)
+      src[i] = 2048.0 + 1000.0 * std::sin(0.01 * i * i) + 0.001 * i;
+    for (std::size_t i = 0; i < half.size(); ++i)
+      half[i] = 0.5 - 0.5 * std::cos(0.1 * static_cast<double>(i));
+    std::vector<double> whole(n);
+    const kr::SumAndExtremes one = kr::vecOffsetWindow(src.data(), -2048.0, half.data(), whole.data(), n);
+    for (int parts : {2, 3, 4}) {
+      std::vector<double> dst(n);
+      const kr::SumAndExtremes r = kr::vecOffsetWindow(src.data(), -2048.0, half.data(), dst.data(), n, parts);
+      EXPECT_EQ(dst, whole) << n << " parts " << parts;
+      EXPECT_EQ(r.smallest, one.smallest) << n;
+      EXPECT_EQ(r.largest, one.largest) << n;
+      double sums[4] = {0.0, 0.0, 0.0, 0.0};
+      for (int p = 0; p < parts; ++p) {
+        const int begin = kr::partBegin(n, parts, p);
+        const int end = kr::partBegin(n, parts, p + 1);
+        double own[4] = {0.0, 0.0, 0.0, 0.0};
+        for (int i = begin; i < end; ++i)
+          own[i < end - (end - begin) % 4 ? (i - begin) % 4 : 0] += src[i];
+        for (int lane = 0; lane < 4; ++lane)
+          sums[lane] += own[lane];
+      }
+      EXPECT_EQ(r.sum, (sums[0] + sums[1]) + (sums[2] + sums[3])) << n << " parts " << parts;
+    }
+  }
 }
 
 } // namespace

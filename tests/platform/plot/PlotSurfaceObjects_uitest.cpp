@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -290,6 +291,63 @@ TEST_F(PlotSurfaceObjects, LayersDrawInNumericOrder) {
   const QPointF onLine1(surface.XAxis().PositionToPixels(400.0), centre.y());
   EXPECT_EQ(surface.LimitAt(onLine1, &line), surface.Limit(low)->Handle());
   EXPECT_EQ(line, 1);
+}
+
+// A limit set property by property, and set again to what it already shows,
+// draws exactly what its properties say: a change of one keeps the others,
+// also across a change of style and while it is hidden.
+TEST_F(PlotSurfaceObjects, LimitDrawsWhatItsPropertiesSay) {
+  const QImage empty = surface.RenderImage();
+  PlotLimit& limit = *surface.Limit(surface.AddLimit());
+  const int y = surface.DataViewRect().center().y();
+  const auto at = [&](double x) { return QPoint(static_cast<int>(surface.XAxis().PositionToPixels(x)), y); };
+  const auto background = [&](double x) { return QColor(empty.pixel(at(x))); };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    double x;
+    bool drawn;
+  };
+  const Step steps[] = {
+      {"a solid band",
+       [&] {
+         limit.SetStyle(PlotLimitStyle::BandX);
+         limit.SetLine1Position(400.0);
+         limit.SetLine2Position(600.0);
+         limit.SetColor(Qt::red);
+         limit.SetFillStyle(Qt::SolidPattern);
+       },
+       500.0, true},
+      {"hidden", [&] { limit.SetVisible(false); }, 500.0, false},
+      {"moved while hidden", [&] { limit.SetLine2Position(800.0); }, 700.0, false},
+      {"shown again where it was moved", [&] { limit.SetVisible(true); }, 700.0, true},
+      {"set to the same values",
+       [&] {
+         limit.SetVisible(true);
+         limit.SetLine2Position(800.0);
+         limit.SetColor(Qt::red);
+       },
+       700.0, true},
+      {"hidden, then made a line",
+       [&] {
+         limit.SetVisible(false);
+         limit.SetStyle(PlotLimitStyle::LineX);
+       },
+       400.0, false},
+      {"the line shown at line 1", [&] { limit.SetVisible(true); }, 400.0, true},
+      {"the line moved", [&] { limit.SetLine1Position(300.0); }, 400.0, false},
+  };
+  // A line between pixel centres is drawn smoothed: red over the background.
+  const auto reddish = [](const QColor& c) { return c.red() > 50 && c.green() == 0 && c.blue() == 0; };
+  for (const Step& step : steps) {
+    step.change();
+    const QColor seen(surface.RenderImage().pixel(at(step.x)));
+    if (step.drawn)
+      EXPECT_TRUE(reddish(seen)) << step.what << ": " << seen.name().toStdString();
+    else
+      EXPECT_EQ(seen, background(step.x)) << step.what;
+  }
+  EXPECT_TRUE(reddish(QColor(surface.RenderImage().pixel(at(300.0)))));
 }
 
 } // namespace

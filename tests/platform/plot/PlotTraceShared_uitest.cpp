@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -161,6 +164,55 @@ TEST_F(SharedTraceDrawing, DrawsThePixelsOfTheSamePointsCopied) {
       const QImage expected = copied.RenderImage();
       EXPECT_TRUE(shared.RenderImage() == expected);
       EXPECT_EQ(bluePixels(expected) > 0, z.lower < static_cast<double>(c.points));
+    }
+  }
+}
+
+// A new block of a long trace draws once, when its reduction has arrived,
+// instead of first with the reduction of the block before; a short trace,
+// which needs none, draws at once.
+TEST(SharedTraceDraws, ANewBlockDrawsOnceAndNeverLeftUndrawn) {
+  struct Case {
+    const char* what;
+    std::size_t points;
+    bool reduced;
+  };
+  const Case cases[] = {{"a million points", 1'048'576, true}, {"a short trace", 1'000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlotSurface surface;
+    surface.resize(640, 480);
+    surface.show();
+    PlotTrace& trace = *surface.Trace(surface.AddTrace());
+    std::vector<double> x(c.points), y(c.points);
+    for (std::size_t i = 0; i < c.points; ++i)
+      x[i] = static_cast<double>(i);
+    surface.XAxis().SetMinSpan(0.0, static_cast<double>(c.points - 1));
+    surface.Replot();
+    const auto settle = [] {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+      while (std::chrono::steady_clock::now() < until)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    settle();
+    int replots = 0;
+    QObject::connect(&surface.Plot(), &QCustomPlot::afterReplot, [&] { ++replots; });
+    for (int block = 1; block <= 3; ++block) {
+      for (std::size_t i = 0; i < c.points; ++i)
+        y[i] = std::sin(static_cast<double>(i) * 0.001 * block);
+      replots = 0;
+      surface.BeginUpdate();
+      setShared(trace, share(x), share(y));
+      surface.EndUpdate();
+      QCoreApplication::processEvents();
+      if (!c.reduced) {
+        EXPECT_EQ(replots, 1) << "block " << block << " waits for nothing";
+      }
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (replots == 0 && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      settle();
+      EXPECT_EQ(replots, 1) << "block " << block;
     }
   }
 }
