@@ -244,7 +244,9 @@ std::optional<TChannelModel::TAnalysisSettings> TChannelModel::askedWith(unsigne
 void TChannelModel::adopt(TChannelResults r) {
   // A short block's arrays are small, and its next block need not wait for
   // these results to be shown.
-  if (r.RawData.Y.size() < static_cast<std::size_t>(TFFT::TWindowedDFTResults::kInPlaceFrom))
+  // A statistics job brings no block, only the count it analysed.
+  const std::size_t samples = std::max(r.RawData.Y.size(), static_cast<std::size_t>(std::max(r.SamplesAnalysed, 0)));
+  if (samples < static_cast<std::size_t>(TFFT::TWindowedDFTResults::kInPlaceFrom))
     setBusy(worker_ && worker_->Busy());
   spareRelease_->start();
   // Results of data forgotten since, or for a plot type left meanwhile (the
