@@ -15,11 +15,12 @@
 //                  average, and replot_cpu_max_ms the most one took
 //   peak_rss_mb    the process's largest resident memory, sampled every 50 ms
 //                  on a thread of its own from the capture's start to 2 s
-//                  after Stop
+//                  after Stop and the learning of its plans
 //   peak_over_idle_mb  the same, above the idle figure
 //   change_peak_over_idle_mb  the largest over the 5 s from the window
 //                  change, above the idle figure
-//   rss_mb         the process's resident memory 2 s after Stop
+//   rss_mb         the process's resident memory 2 s after Stop, once the
+//                  capture's plans are learned
 //   idle_rss_mb    the process's resident memory before the first capture
 //   bad_blocks     blocks that did not arrive whole
 //   board_cpu_ms   the CPU time a block took on the board library's worker
@@ -44,6 +45,7 @@
 #include "kr5/shell/forms/TFormMain.h"
 #include "platform/dataflow/RealBuffer.h"
 #include "platform/dataflow/SampleInput.h"
+#include "platform/dsp/FftPlans.h"
 #include "tests/support/QuietSettings.h"
 
 #include <QAction>
@@ -311,6 +313,10 @@ void BM_ContinuousFFT(benchmark::State& state) {
     const double readMs = threadsCpuMs("ReadThread") - readStart;
     window.Commands().action("ContinuousAcquisition")->trigger(); // unchecks it: Stop
     runEventLoop(std::chrono::seconds(2));
+    // A long length's plan is measured once its capture stopped: its
+    // scratch counts in the peak, and what stays after Stop is what the
+    // program holds once that is done.
+    kr::FftPlans::waitUntilLearned();
     steadyPeak = std::max(steadyPeak, peak.stopped());
     const double peakMegabytes = std::max(steadyPeak, changePeak);
     if (counter.blocks == 0) {

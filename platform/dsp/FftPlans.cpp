@@ -30,7 +30,11 @@ struct PlanKey {
 // the planner that long at most.
 constexpr double kMeasureSeconds = 2.0;
 // Measuring starts only once no new plan was asked for this long, so the
-// plans a first block needs one after another are never held up by it.
+// plans a first block needs one after another are never held up by it. A
+// long length also waits until no long transform ran for this long: its
+// measure takes tens of megabytes of scratch (about 20 MB for a million
+// points), which would come on top of a running capture's own blocks, and
+// an estimated plan of a long length runs about as fast as a measured one.
 constexpr std::chrono::milliseconds kQuiet{1000};
 
 struct State {
@@ -43,6 +47,7 @@ struct State {
   std::deque<PlanKey> queue;
   std::vector<fftw_plan> retired; // replaced plans no transform holds any more
   std::chrono::steady_clock::time_point lastMiss;
+  std::chrono::steady_clock::time_point lastLongUse; // of a length from kThreadedFrom up
   bool learning = false;
   bool busy = false;
   bool threadStarted = false;
@@ -150,6 +155,23 @@ void saveWisdom(State& s) {
     log("FFT plans not saved to " + path + ": " + written.reason);
 }
 
+// The first length in the queue that may be measured soonest, and from when.
+// Called with the state lock held, the queue not empty.
+struct NextMeasure {
+  std::deque<PlanKey>::iterator key;
+  std::chrono::steady_clock::time_point from;
+};
+NextMeasure nextToMeasure(State& s) {
+  NextMeasure next{s.queue.end(), std::chrono::steady_clock::time_point::max()};
+  for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
+    const bool isLong = it->n >= FftPlans::kThreadedFrom;
+    const auto from = std::max(s.lastMiss, isLong ? s.lastLongUse : s.lastMiss) + kQuiet;
+    if (from < next.from)
+      next = {it, from};
+  }
+  return next;
+}
+
 void measureInBackground() {
   State& s = state();
   std::unique_lock lock(s.mutex);
@@ -164,13 +186,13 @@ void measureInBackground() {
       lock.lock();
       continue;
     }
-    const auto quietFrom = s.lastMiss + kQuiet;
-    if (std::chrono::steady_clock::now() < quietFrom) {
-      s.changed.wait_until(lock, quietFrom);
+    const auto next = nextToMeasure(s);
+    if (std::chrono::steady_clock::now() < next.from) {
+      s.changed.wait_until(lock, next.from);
       continue;
     }
-    const PlanKey key = s.queue.front();
-    s.queue.pop_front();
+    const PlanKey key = *next.key;
+    s.queue.erase(next.key);
     s.busy = true;
     lock.unlock();
     FftPlans::Plan plan;
@@ -229,6 +251,8 @@ FftPlans::Plan FftPlans::get(Kind kind, int n, const void* in, const void* out) 
   State& s = state();
   {
     std::lock_guard lock(s.mutex);
+    if (n >= kThreadedFrom)
+      s.lastLongUse = std::chrono::steady_clock::now();
     const auto it = s.plans.find(key);
     if (it != s.plans.end())
       return it->second;

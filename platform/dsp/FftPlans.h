@@ -17,7 +17,10 @@ namespace kr {
 // A plan starts as an estimated one (FFTW_ESTIMATE), ready at once. Once the
 // program has asked to learn (learnInto), each new length is also measured
 // (FFTW_MEASURE) on a background thread once no new plan was asked for a
-// second, which takes seconds for long blocks;
+// second, which takes seconds for long blocks; a length from kThreadedFrom
+// up only once no transform of such a length ran for a second either, so
+// not while a capture of long blocks runs, whose memory its scratch would
+// add to;
 // the measured plan then replaces the estimated one, and what FFTW learned is
 // kept in the user's wisdom file, so a later run starts with measured plans.
 // Lengths from kThreadedFrom up run on several threads: below it the threads'

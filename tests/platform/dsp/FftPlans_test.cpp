@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <numeric>
@@ -83,6 +84,31 @@ TEST(FftPlans, AFileThatIsNotPlansOfThisFftwIsIgnoredWithALogLine) {
   EXPECT_EQ(learning.lines[0], "FFT plans in " + path + " ignored: not FFT plans of this program's FFTW");
   const std::vector<double> x = randomBlock(64);
   EXPECT_NEAR(halfSpectrum(x)[0].real(), std::accumulate(x.begin(), x.end(), 0.0), 1e-12);
+}
+
+// A long length is measured only once its transforms stopped (a capture
+// of long blocks ended), not while they run; a short length meanwhile is.
+TEST(FftPlans, ALongLengthIsMeasuredOnlyOnceItsTransformsStop) {
+  kr::test::TempFolder folder;
+  const std::string path = folder.path() + "/wisdom";
+  const int n = kr::FftPlans::kThreadedFrom;
+  std::vector<kr::Complex> block(static_cast<std::size_t>(n / 2 + 1));
+  Learning learning(path);
+  const auto runFor = [&](std::chrono::milliseconds span) {
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end)
+      ASSERT_TRUE(kr::realForwardHalfInPlace(block.data(), n));
+  };
+  runFor(std::chrono::milliseconds(200));
+  const std::vector<double> shortBlock = randomBlock(3000);
+  halfSpectrum(shortBlock);
+  runFor(std::chrono::milliseconds(5000));
+  std::string text, reason;
+  ASSERT_TRUE(kr::readWisdomFile(path, text, reason)) << "the short length was not measured meanwhile: " << reason;
+  const std::string whileRunning = text;
+  kr::FftPlans::waitUntilLearned();
+  ASSERT_TRUE(kr::readWisdomFile(path, text, reason)) << reason;
+  EXPECT_GT(text.size(), whileRunning.size()) << "the long length was measured while its transforms ran";
 }
 
 TEST(FftWisdomFile, OnlyAFileOfThisUserThatNobodyElseMayWriteIsRead) {
