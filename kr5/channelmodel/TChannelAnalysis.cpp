@@ -130,6 +130,8 @@ void TChannelAnalysis::calculateFFT(const kr::RealBuffer& samples, std::optional
     }
     if (job.AverageCount > 0)
       fft.SetAverageCount(job.AverageCount);
+    if (fft.GetdBUnits() != job.DBUnits)
+      fft.SetdBUnits(job.DBUnits);
     fft.SetAverageType(atTrueAverage);
     fft.TwoTone = PlotTypeOf(job.PlotType).TwoTone ? 1 : 0;
     statistics_.HarmonicCount = job.HarmonicCount;

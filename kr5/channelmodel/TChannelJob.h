@@ -41,6 +41,10 @@ struct TChannelJob {
   // user-interface thread while it may be analysing another.
   bool Averaging = false;
   unsigned AveragingSwitches = 0;
+  // The units of the figures (0 dBc, 1 dBFS): the engine moves to them
+  // before it analyses the job, so a switch made while it analyses another
+  // waits for nothing.
+  int DBUnits = 1;
   // One byte per bin 0 … N/2−1 (see TBinMasks), shared with the jobs asked
   // before and after while the areas stay; none analyses every bin. AnyBin
   // false when no bin is left to analyse, and the spectrum is then not

@@ -1,6 +1,7 @@
 #include "kr5/channelmodel/TChannelModel.h"
 
 #include "kr5/analysis/FFTWindows.h"
+#include "kr5/analysis/StatisticsUnits.h"
 #include "kr5/analysis/TFFT.h"
 #include "kr5/analysis/TWindowedDFTResults.h"
 #include "kr5/channelmodel/PlotDataContext.h"
@@ -61,6 +62,7 @@ TChannelModel::TChannelModel(Session& session, int channelIndex, const PlotDataC
   ChannelName = QStringLiteral("Channel %1").arg(ChannelIndex);
   SetDataProcessingFilter();
   dBUnits = context_.dBUnits;
+  analysisUnits_ = dBUnits;
   analysis_ = std::make_unique<TChannelAnalysis>(ChannelIndex, dBUnits, logger_);
   spare_ = std::make_unique<TChannelResults>();
   spareRelease_ = new QTimer(this);
@@ -155,6 +157,7 @@ TChannelJob TChannelModel::makeJob(bool statistics, kr::RealBuffer samples) {
   job.HarmonicCount = context_.FFTControls ? context_.FFTControls->HarmonicCountIndex + 1 : FFTStatistics.HarmonicCount;
   job.Averaging = FFTAveraging;
   job.AveragingSwitches = averagingSwitches_;
+  job.DBUnits = analysisUnits_;
   if (FFTAveraging && link && link->DataSource() == TChannelDataLink::dsHardware) {
     int wanted = 2;
     emit session_.fftAverageCountRequested(&wanted);
@@ -181,14 +184,16 @@ TChannelJob TChannelModel::makeJob(bool statistics, kr::RealBuffer samples) {
 
 TChannelModel::TAnalysisSettings TChannelModel::settingsOf(const TChannelJob& job) {
   const TFFTControlSettings& controls = job.Controls;
-  return {controls.WindowIndex, controls.DCBins, controls.FundamentalBins, controls.HarmonicBins, job.HarmonicCount,
-          job.Exclusion,        job.Inclusion};
+  return {controls.WindowIndex,  controls.DCBins,   controls.FundamentalBins,
+          controls.HarmonicBins, job.HarmonicCount, job.DBUnits,
+          job.Exclusion,         job.Inclusion};
 }
 
 // The settings the controls show now, with the areas of the last spectrum
 // asked for (the areas change only by asking for one).
 TChannelModel::TAnalysisSettings TChannelModel::shownSettings() const {
   TAnalysisSettings shown = settings_;
+  shown.DBUnits = analysisUnits_;
   if (const TFFTControlSettings* controls = context_.FFTControls) {
     shown.Window = controls->WindowIndex;
     shown.DCBins = controls->DCBins;
@@ -430,7 +435,17 @@ bool TChannelModel::SetdBUnits(int units) {
   const TMethodLog log(logger_, "SetdBUnits", channelText("SetdBUnits (Ch %d)", ChannelIndex));
   if (RawData.Y.empty())
     return false;
+  // While a long block's spectrum is on its way the figures shown move at
+  // once and the engine takes the units with the next job; the block's own
+  // figures, analysed in the units before, are then not shown (see adopt).
+  if (!asked_.empty()) {
+    if (units != analysisUnits_)
+      MoveStatisticsToUnits(FFTStatistics, units);
+    analysisUnits_ = units;
+    return true;
+  }
   Engine().SetdBUnits(units);
+  analysisUnits_ = units;
   takeStatistics(analysis_->Statistics());
   return true;
 }

@@ -186,6 +186,7 @@ private:
     int FundamentalBins = 0;
     int HarmonicBins = 0;
     int HarmonicCount = 0;
+    int DBUnits = 1;
     std::shared_ptr<const std::vector<std::uint8_t>> Exclusion;
     std::shared_ptr<const std::vector<std::uint8_t>> Inclusion;
     bool operator==(const TAnalysisSettings&) const = default;
@@ -225,6 +226,9 @@ private:
   unsigned firstWanted_ = 0;
   // How many times the averaging was switched, on or off.
   unsigned averagingSwitches_ = 0;
+  // The units of the figures the engine was last asked for, which those
+  // shown are in.
+  int analysisUnits_ = 1;
   // The settings of the last spectrum asked for, and of each spectrum on the
   // worker by serial, oldest first.
   TAnalysisSettings settings_;

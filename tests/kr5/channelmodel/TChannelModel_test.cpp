@@ -498,6 +498,39 @@ TEST(ChannelModelWorker, TheAveragingSwitchGoesWithTheNextBlock) {
   EXPECT_LT(levelAt(1051), alone - 60.0);
 }
 
+// The dB units, switched while a long block is being analysed, wait for
+// nothing: the figures shown move at once, and those of the block on its way
+// are shown in the units switched to, as a switch once it is in gives them.
+TEST(ChannelModelWorker, TheUnitsSwitchWaitsForNoBlock) {
+  const auto figures = [](const TFFTStatistics& s) {
+    return std::vector<double>{s.SNR, s.THD, s.SINAD, s.PeakSFDR, s.ENOB, s.PeakHarmonics[2].Amplitude};
+  };
+  ModelFixture reference(2);
+  reference.link.SourceOutput().Link(reference.model.Raw.Input());
+  reference.link.Send(SineCodes(kLong, 1021, 1000.0, 2048.0));
+  reference.model.WaitForResults();
+  const std::vector<double> dBFS = figures(reference.model.FFTStatistics);
+  reference.link.Send(SineCodes(kLong, 1031, 1000.0, 2048.0));
+  reference.model.WaitForResults();
+  ASSERT_TRUE(reference.model.SetdBUnits(0));
+  const std::vector<double> dBc = figures(reference.model.FFTStatistics);
+  ASSERT_NE(dBc, figures(TFFTStatistics{}));
+
+  ModelFixture f(2);
+  f.link.SourceOutput().Link(f.model.Raw.Input());
+  f.link.Send(SineCodes(kLong, 1021, 1000.0, 2048.0));
+  f.model.WaitForResults();
+  ASSERT_EQ(figures(f.model.FFTStatistics), dBFS);
+  f.link.Send(SineCodes(kLong, 1031, 1000.0, 2048.0));
+  ASSERT_TRUE(f.model.SetdBUnits(0));
+  EXPECT_EQ(f.fundamentals.back(), 1021) << "the switch waited for the block on its way";
+  EXPECT_EQ(f.model.FFTStatistics.SNR, dBFS[0] + f.model.FFTStatistics.FundamentalAmplitude);
+  f.model.WaitForResults();
+  EXPECT_EQ(f.fundamentals.back(), 1031);
+  EXPECT_EQ(figures(f.model.FFTStatistics), dBc);
+  EXPECT_FALSE(f.busyReports.back());
+}
+
 // An analysis that fails outside the engine (here a histogram of codes too
 // wide to count) is shown, not taken for results of another plot type.
 TEST(ChannelModelWorker, AFailedAnalysisIsShown) {
