@@ -79,9 +79,6 @@ QAccessibleInterface* checkButtonFactory(const QString& className, QObject* obje
 } // namespace
 
 void InstallCheckButtonAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(checkButtonFactory);
-    return true;
-  }();
-  (void)installed;
+  // Qt installs a factory once however often it is asked to.
+  QAccessible::installFactory(checkButtonFactory);
 }

@@ -24,9 +24,6 @@ QAccessibleInterface* windowFactory(const QString& className, QObject* object) {
 } // namespace
 
 void InstallWindowAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(windowFactory);
-    return true;
-  }();
-  (void)installed;
+  // Qt installs a factory once however often it is asked to.
+  QAccessible::installFactory(windowFactory);
 }
