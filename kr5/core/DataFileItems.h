@@ -27,7 +27,7 @@ bool GetDataItem(const QString& fileName, const QString& label, QStringList& tar
 // One value a line, formatted "% 20.12f" with '.' as decimal separator and
 // ended by CR LF; appended to the file or replacing it.
 void DumpRealArray(const double* values, int count, const QString& fileName, bool append);
-// The Y values of the record.
+// The Y values of the record as they are shown (a spectrum's levels).
 void DumpRealVector(const TXYData& data, const QString& fileName, bool append);
 // The values of a sample block, formatted in memory and written at once: it
 // runs for every block while the switch is on. Logs what it dumps.
