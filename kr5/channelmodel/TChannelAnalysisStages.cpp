@@ -231,7 +231,7 @@ void TChannelAnalysis::cookedStage(const kr::RealBuffer& in) {
     DumpChannelData(in,
                     MakeTimeStampedFileName(job.DumpFolder + QString::asprintf("Channel_%d_Cooked_Data.txt", channel_),
                                             QStringLiteral("_"), true, true),
-                    false);
+                    false, spectrumLevels_);
   if (job.DataType == 1) {
     results_.HasInsufficientCodes = true;
     results_.InsufficientCodes = HasInsufficientCodes(values);

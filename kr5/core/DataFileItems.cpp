@@ -136,7 +136,8 @@ void DumpRealVector(const TXYData& data, const QString& fileName, bool append) {
        fileName, append);
 }
 
-void DumpChannelData(const kr::RealBuffer& buffer, const QString& fileName, bool append) {
+void DumpChannelData(const kr::RealBuffer& buffer, const QString& fileName, bool append,
+                     const std::optional<kr::LevelScale>& levels) {
   if (!DumpNumericData)
     return;
   const std::span<const double> values = buffer.Values();
@@ -151,7 +152,7 @@ void DumpChannelData(const kr::RealBuffer& buffer, const QString& fileName, bool
   QByteArray block;
   block.reserve(static_cast<qsizetype>(values.size()) * 24);
   for (const double v : values)
-    appendDumpLine(block, v);
+    appendDumpLine(block, levels ? kr::spectrumLevel(v, *levels) : v);
   file.write(block);
 }
 

@@ -141,8 +141,8 @@ __attribute__((target("avx2,fma"))) void joinRange4(const RangeLanes4& lanes, Nu
 
 // vecSpectrumMagnitudes for the bins k, k+1, … in blocks of four before
 // bin end, their range going to range; returns the first bin left.
-__attribute__((target("avx2,fma"))) int spectrumMagnitudes4(const Complex* X, double scale, double* M, int k, int end,
-                                                            NumberRange& range) {
+__attribute__((target("avx2,fma"))) int spectrumMagnitudes4(const Complex* X, double scale, double* M, double* copy,
+                                                            int k, int end, NumberRange& range) {
   const __m256d s = _mm256_set1_pd(scale);
   RangeLanes4 lanes = noRange4();
   for (; k + 3 < end; k += 4) {
@@ -152,6 +152,8 @@ __attribute__((target("avx2,fma"))) int spectrumMagnitudes4(const Complex* X, do
     const __m256d power = _mm256_permute4x64_pd(_mm256_hadd_pd(_mm256_mul_pd(a, a), _mm256_mul_pd(b, b)), 0xD8);
     const __m256d m = _mm256_mul_pd(_mm256_sqrt_pd(power), s);
     _mm256_storeu_pd(M + k, m);
+    if (copy != nullptr)
+      _mm256_storeu_pd(copy + k, m);
     takeInRange4(m, lanes);
   }
   joinRange4(lanes, range);
@@ -306,11 +308,12 @@ NumberRange joined(const std::vector<NumberRange>& ranges) {
 }
 
 // The bins k … end−1 of vecSpectrumMagnitudes.
-void spectrumMagnitudesOf(const Complex* X, double scale, double* M, int k, int end, NumberRange& range) {
+void spectrumMagnitudesOf(const Complex* X, double scale, double* M, double* copy, int k, int end, NumberRange& range) {
 #if defined(KR_HAVE_AVX2_PATH)
   if (hasAvx2())
-    k = spectrumMagnitudes4(X, scale, M, k, end, range);
+    k = spectrumMagnitudes4(X, scale, M, copy, k, end, range);
 #endif
+  const int rest = k;
 #if defined(__SSE2__)
   const __m128d s = _mm_set1_pd(scale);
   for (; k + 1 < end; k += 2) {
@@ -323,6 +326,9 @@ void spectrumMagnitudesOf(const Complex* X, double scale, double* M, int k, int 
     M[k] = magnitude(X[k]) * scale;
     takeInRange(M[k], range);
   }
+  // The vector loop copied its own bins; the few left are copied here.
+  if (copy != nullptr)
+    std::copy(M + rest, M + end, copy + rest);
 }
 
 // The elements i … end−1 of vecOffsetCapped.
@@ -356,14 +362,14 @@ void rangeOf(const double* src, int i, int end, NumberRange& range) {
 
 } // namespace
 
-NumberRange vecSpectrumMagnitudes(const Complex* X, double scale, double* M, int n, int parts) {
+NumberRange vecSpectrumMagnitudes(const Complex* X, double scale, double* M, int n, int parts, double* copy) {
   if (n <= 0)
     return {};
   const int bins = n / 2 + 1;
   parts = std::max(parts, 1);
   std::vector<NumberRange> ranges(static_cast<std::size_t>(parts));
   runInParts(parts, [&](int p) {
-    spectrumMagnitudesOf(X, scale, M, partBegin(bins, parts, p), partBegin(bins, parts, p + 1),
+    spectrumMagnitudesOf(X, scale, M, copy, partBegin(bins, parts, p), partBegin(bins, parts, p + 1),
                          ranges[static_cast<std::size_t>(p)]);
   });
   return joined(ranges);

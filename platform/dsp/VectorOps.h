@@ -46,11 +46,13 @@ struct NumberRange {
 
 // The magnitudes of a real block's spectrum from its one-sided bins
 // X[0 … n/2] (X and M hold n/2 + 1 elements): M[k] = |X[k]|·scale, with
-// their range in the same pass. The upper half of a real block's spectrum
+// their range in the same pass, which also writes them to copy unless it is
+// null. The upper half of a real block's spectrum
 // mirrors the lower one, so it is never stored: whoever reads past n/2 folds
 // the bin. parts: the pieces run side by side (BlockParts); each magnitude is
 // the same however many there are.
-NumberRange vecSpectrumMagnitudes(const Complex* X, double scale, double* M, int n, int parts = 1);
+NumberRange vecSpectrumMagnitudes(const Complex* X, double scale, double* M, int n, int parts = 1,
+                                  double* copy = nullptr);
 
 // dst[i] = src[i] + offset where that is below ceiling, else ceiling (NaN
 // gives ceiling), with the range of src in the same pass; in parts as

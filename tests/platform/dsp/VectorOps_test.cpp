@@ -142,17 +142,19 @@ TEST(VectorOps, OffsetWindowWithTheSumAndExtremesOfTheSource) {
 TEST(VectorOps, SpectrumMagnitudesOfTheOneSidedBins) {
   // Lengths that leave no, one and several blocks for the vector loops, and
   // both a Nyquist bin (even n) and none (odd n). The arrays hold the
-  // one-sided bins only, and nothing past them is written.
+  // one-sided bins only, and nothing past them is written; the copy asked
+  // for is written with them.
   for (int n : {1, 2, 3, 4, 5, 8, 9, 11, 13, 14, 16, 17}) {
     const int bins = n / 2 + 1;
     std::vector<kr::Complex> X(bins);
     for (int k = 0; k < bins; ++k)
       X[k] = kr::Complex(0.5 * k - 1.0, k % 3 == 0 ? 0.0 : 0.25 * k);
-    std::vector<double> M(bins + 1, -1.0);
-    const kr::NumberRange r = kr::vecSpectrumMagnitudes(X.data(), 3.0, M.data(), n);
+    std::vector<double> M(bins + 1, -1.0), copy(bins + 1, -1.0);
+    const kr::NumberRange r = kr::vecSpectrumMagnitudes(X.data(), 3.0, M.data(), n, 1, copy.data());
     for (int k = 0; k < bins; ++k)
       EXPECT_DOUBLE_EQ(M[k], std::abs(X[k]) * 3.0) << n << " bin " << k;
     EXPECT_EQ(M[bins], -1.0) << n;
+    EXPECT_EQ(copy, M) << n;
     EXPECT_EQ(r.smallest, *std::min_element(M.begin(), M.end() - 1)) << n;
     EXPECT_EQ(r.largest, *std::max_element(M.begin(), M.end() - 1)) << n;
   }
@@ -242,10 +244,12 @@ TEST(VectorOps, SpectrumMagnitudesInPartsAreThoseOfOnePassWithTheirRange) {
     EXPECT_EQ(whole.largest, largest) << n;
     EXPECT_TRUE(whole.anyNaN) << n;
     for (int parts : {2, 3, 4}) {
-      std::vector<double> m(bins);
-      const kr::NumberRange r = kr::vecSpectrumMagnitudes(X.data(), 0.5, m.data(), n, parts);
-      for (int k = 0; k < bins; ++k)
+      std::vector<double> m(bins), copy(bins);
+      const kr::NumberRange r = kr::vecSpectrumMagnitudes(X.data(), 0.5, m.data(), n, parts, copy.data());
+      for (int k = 0; k < bins; ++k) {
         ASSERT_EQ(std::memcmp(&m[k], &M[k], sizeof(double)), 0) << n << " parts " << parts << " bin " << k;
+        ASSERT_EQ(std::memcmp(&copy[k], &M[k], sizeof(double)), 0) << n << " parts " << parts << " bin " << k;
+      }
       EXPECT_EQ(r.smallest, whole.smallest) << n << " parts " << parts;
       EXPECT_EQ(r.largest, whole.largest) << n << " parts " << parts;
       EXPECT_TRUE(r.anyNaN) << n << " parts " << parts;
