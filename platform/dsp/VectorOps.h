@@ -28,7 +28,6 @@ struct LevelScale {
   double offset = 0.0;
   double factor = 1.0;
   bool fused = false;
-  bool operator==(const LevelScale&) const = default;
 };
 
 // The level of one bin of magnitude m: the one source of every level the
