@@ -18,14 +18,25 @@ namespace {
 
 constexpr int kChannels = 5;
 
-// The displayed spectrum's largest value; a value counts only when strictly
-// larger, so the first of equal maxima wins.
-double peakOf(const std::vector<double>& spectrum) {
-  double peak = -1e8;
-  for (const double v : spectrum)
-    if (v > peak)
-      peak = v;
-  return peak;
+// The displayed spectrum's largest value as shown. A spectrum of
+// magnitudes shows the level of its largest magnitude, since a level never
+// falls as its magnitude rises; an infinite magnitude, which has no level,
+// counts for none.
+double peakOf(const TXYData& spectrum) {
+  constexpr double kNone = -1e8;
+  if (!spectrum.YLevels) {
+    double peak = kNone;
+    for (const double v : spectrum.Y)
+      if (v > peak)
+        peak = v;
+    return peak;
+  }
+  double largest = -1.0;
+  for (const double m : spectrum.Y)
+    if (m > largest && std::isfinite(m))
+      largest = m;
+  const double level = largest >= 0.0 ? kr::spectrumLevel(largest, *spectrum.YLevels) : kNone;
+  return level > kNone ? level : kNone;
 }
 
 // The magnitudes of all n bins, the upper half mirrored from the one-sided
@@ -51,7 +62,7 @@ int calculate(TACPRData& data) {
   if (!(data.NoiseBandwidthRoot > 0.0) || !std::isfinite(data.NoiseBandwidthRoot))
     throw FFTException("CalculateACPR: the window's noise bandwidth is not a positive number");
 
-  const std::vector<double>& spectrum = data.SpectrumData->Y;
+  const kr::SharedValues& spectrum = data.SpectrumData->Y;
   const std::vector<double>& samples = data.SampleData->Y;
   // The powers come from the transform of N points in Magnitude: a band may
   // reach up to bin N/2 of it and of the displayed spectrum.
@@ -86,7 +97,7 @@ int calculate(TACPRData& data) {
     *powers[c] = ACPRBandPower(data.Magnitude, static_cast<int>(bins[2 * c]), static_cast<int>(bins[2 * c + 1]),
                                data.NoiseBandwidthRoot);
   }
-  data.PeakBin = peakOf(spectrum);
+  data.PeakBin = peakOf(*data.SpectrumData);
   return acprOK;
 }
 

@@ -91,11 +91,6 @@ double kr_db10(double x) { return 10.0 * std::log10(x + kDbFloor); }
 
 double kr_db20(double x) { return 20.0 * std::log10(x + kDbFloor); }
 
-void kr_db20_vector(const double* src, double* dst, int n) {
-  // 20·log10(x) = ln(x)·20/ln 10, the whole array at once.
-  kr::vecLnScaled(src, kDbFloor, 20.0 / std::log(10.0), dst, n);
-}
-
 TExtremum kr_max_index(const double* x, int n) {
   const kr::Extremum e = kr::vecMax(x, n);
   return {e.index, e.value};

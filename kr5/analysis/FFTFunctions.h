@@ -36,7 +36,6 @@ double kr_norm(const double* x, int n);
 double kr_norm_range(const double* x, int first, int last);
 double kr_db10(double x);
 double kr_db20(double x);
-void kr_db20_vector(const double* src, double* dst, int n);
 // Among equal extremes the lowest index wins.
 TExtremum kr_max_index(const double* x, int n);
 TExtremum kr_min_index(const double* x, int n);

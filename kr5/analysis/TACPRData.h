@@ -9,7 +9,7 @@ struct TXYData;
 // here, the channel points it at its traces, and the ACPR calculation fills
 // in the channel edges and powers.
 struct TACPRData {
-  const TXYData* SpectrumData = nullptr; // displayed trace: Y = spectrum in dB from DC upwards
+  const TXYData* SpectrumData = nullptr; // displayed trace: the spectrum from DC upwards, shown in dB
   const TXYData* SampleData = nullptr;   // time-domain trace: Y = the block's sample codes
   // Linear magnitude of the one-sided bins 0 … N/2 of the last analysed block
   // of N samples (1.0 = full-scale sine): N/2 + 1 values.

@@ -6,15 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-constexpr double kEmptyLevel = -200.0; // dB shown for every bin until a spectrum arrives
-
-} // namespace
-
 TFFT::TAveragedDFTResults::TAveragedDFTResults(int type, int count, int n)
-    : DataPoints(n), AverageCount(count), AverageType(type), AverageMagnitude(n > 0 ? n / 2 + 1 : 0),
-      AverageMagnitudedB(AverageMagnitude.size()) {
+    : DataPoints(n), AverageCount(count), AverageType(type), AverageMagnitude(n > 0 ? n / 2 + 1 : 0) {
   Log.Enter("TAveragedDFTResults constructor");
   if (AverageType == atTrueAverage)
     History.assign(std::max(AverageCount, 0), std::vector<double>(AverageMagnitude.size()));
@@ -31,7 +24,6 @@ void TFFT::TAveragedDFTResults::clearAverage() {
   Log.Enter("clearAverage");
   AveragesTaken = 0;
   std::fill(AverageMagnitude.begin(), AverageMagnitude.end(), 0.0);
-  std::fill(AverageMagnitudedB.begin(), AverageMagnitudedB.end(), kEmptyLevel);
   if (AverageType == atTrueAverage) {
     for (auto& slot : History)
       std::fill(slot.begin(), slot.end(), 0.0);
@@ -70,6 +62,5 @@ void TFFT::TAveragedDFTResults::addToAverage(const double* magnitude) {
   } else {
     throw FFTException("addToBuffer: Invalid Averaging Type");
   }
-  kr_db20_vector(AverageMagnitude.data(), AverageMagnitudedB.data(), n);
   Log.Exit("addToAverage");
 }

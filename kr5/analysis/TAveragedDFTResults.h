@@ -2,7 +2,9 @@
 
 #include "kr5/analysis/AnalysisLogger.h"
 #include "kr5/analysis/TFFT.h"
+#include "platform/dsp/VectorOps.h"
 
+#include <cmath>
 #include <vector>
 
 // The RMS average of the magnitude spectra of several blocks: the true
@@ -27,7 +29,10 @@ public:
   int AverageType;
   std::vector<std::vector<double>> History; // true average only
   std::vector<double> AverageMagnitude;     // bins 0 … n/2
-  std::vector<double> AverageMagnitudedB;   // bins 0 … n/2
+  // How an average magnitude becomes the level shown,
+  // 20·log10(AverageMagnitude + 2.2204e-16), rounded as the average's levels
+  // have always been.
+  const kr::LevelScale Levels{2.2204e-16, 20.0 / std::log(10.0), false};
 
 private:
   AnalysisLogger Log{"TAveragedDFTResults", "Averaged DFT Results Module", 0xF1D1E9};

@@ -42,15 +42,15 @@ void TFFT::Calculate(const double* data, int n, const std::uint8_t* exclusionMas
 
 kr::RealBuffer TFFT::ReleaseBlock() { return std::exchange(TimeData, kr::RealBuffer()); }
 
-void TFFT::LendLevelArrays(std::vector<double>& levels, std::vector<double>& magnitudes) {
+void TFFT::LendSpectrumArrays(std::vector<double>& shown, std::vector<double>& magnitudes) {
   if (!WindowedResults)
     return;
   TWindowedDFTResults& r = *WindowedResults;
   if (r.Magnitude.empty())
     r.Magnitude.swap(magnitudes);
-  // Levels still shown from the engine's own array stay where they are.
-  if (r.MagnitudedB.empty() && DisplaySpectrum == nullptr)
-    r.MagnitudedB.swap(levels);
+  // Magnitudes still shown from the engine's own array stay where they are.
+  if (r.ShownMagnitude.empty() && DisplaySpectrum == nullptr)
+    r.ShownMagnitude.swap(shown);
 }
 
 std::vector<double> TFFT::TakeDisplaySpectrum(std::vector<double> spare) {
@@ -58,22 +58,28 @@ std::vector<double> TFFT::TakeDisplaySpectrum(std::vector<double> spare) {
     spare.clear();
     return spare;
   }
-  // The block's own levels change hands, and the next are written into the
-  // spare; the average's stay, for the next block to add to.
-  if (DisplaySpectrum == WindowedResults->MagnitudedB.data())
-    spare.swap(WindowedResults->MagnitudedB);
+  // The block's own magnitudes change hands, and the next are written into
+  // the spare; the average's stay, for the next block to add to.
+  if (DisplaySpectrum == WindowedResults->ShownMagnitude.data())
+    spare.swap(WindowedResults->ShownMagnitude);
   else
     spare.assign(DisplaySpectrum, DisplaySpectrum + SpectrumBins);
   SpectrumBins = 0;
   DisplaySpectrum = nullptr;
-  DisplayLevelsMeasured = false;
+  DisplayMagnitudesMeasured = false;
   return spare;
 }
 
+kr::LevelScale TFFT::DisplayLevels() const {
+  return DisplaySpectrum == AveragedResults->AverageMagnitude.data() && DisplaySpectrum != nullptr
+             ? AveragedResults->Levels
+             : WindowedResults->Levels;
+}
+
 std::optional<kr::NumberRange> TFFT::DisplaySpectrumRange() const {
-  if (!DisplayLevelsMeasured || DisplaySpectrum != WindowedResults->MagnitudedB.data())
+  if (!DisplayMagnitudesMeasured || DisplaySpectrum != WindowedResults->ShownMagnitude.data())
     return std::nullopt;
-  return WindowedResults->LevelRange;
+  return WindowedResults->MagnitudeRange;
 }
 
 void TFFT::ReleaseWorkArrays() {
@@ -83,7 +89,7 @@ void TFFT::ReleaseWorkArrays() {
   WindowedType = -1;
   SpectrumBins = 0;
   DisplaySpectrum = nullptr;
-  DisplayLevelsMeasured = false;
+  DisplayMagnitudesMeasured = false;
   Log.Exit("ReleaseWorkArrays");
 }
 
@@ -181,8 +187,8 @@ void TFFT::DoFFTCalcs() {
   BinWidth = SamplingRate / n;
   FillStatistics();
   SpectrumBins = n / 2 + 1;
-  DisplaySpectrum = averaging ? AveragedResults->AverageMagnitudedB.data() : WindowedResults->MagnitudedB.data();
-  DisplayLevelsMeasured = !averaging;
+  DisplaySpectrum = averaging ? AveragedResults->AverageMagnitude.data() : WindowedResults->ShownMagnitude.data();
+  DisplayMagnitudesMeasured = !averaging;
   if (dBUnits == dbuDBc) {
     dBUnits = dbuDBFS;
     SetdBUnits(dbuDBc);
@@ -222,7 +228,7 @@ void TFFT::FillStatistics() {
     FillTwoToneStatistics();
   s.FundamentalFrequency = s.FundamentalBin * BinWidth;
   s.Tone2Frequency = s.Tone2Bin * BinWidth;
-  s.DCLevel = WindowedResults->MagnitudedB[0];
+  s.DCLevel = kr::spectrumLevel(WindowedResults->ShownMagnitude[0], WindowedResults->Levels);
   s.SuggestedDCExclBinCount = s.SuggestedFundExclBinCount = s.SuggestedHarmExclBinCount =
       WindowedResults->WindowBinCount;
   auto fill = [this](TFFTHarmonic& entry, double level, double bin, int wholeBin, bool measurable = true) {
@@ -411,8 +417,8 @@ std::unique_ptr<TFFT::TAveragedDFTResults> TFFT::MakeAverage() const {
 }
 
 void TFFT::ResetDisplaySpectrum() {
-  DisplaySpectrum = WindowedResults->MagnitudedB.data();
-  DisplayLevelsMeasured = false;
+  DisplaySpectrum = WindowedResults->ShownMagnitude.data();
+  DisplayMagnitudesMeasured = false;
 }
 
 void TFFT::SetAverageCount(int count) {

@@ -52,25 +52,28 @@ public:
   // transformed where it was windowed), unless the block was windowed in an
   // update bracket still open.
   kr::RealBuffer ReleaseBlock();
-  // Where the engine holds no array for the next block's levels or
-  // magnitudes (it handed them out with the last block), it takes the
+  // Where the engine holds no array for the next block's magnitudes or
+  // their copy shown (it handed them out with the last block), it takes the
   // caller's, which are left empty: the arrays of results no longer shown,
   // so that a long block is not analysed in a third set beside those shown
   // and those kept. Arrays it does not need stay with the caller.
-  void LendLevelArrays(std::vector<double>& levels, std::vector<double>& magnitudes);
+  void LendSpectrumArrays(std::vector<double>& shown, std::vector<double>& magnitudes);
   // Hands out the spectrum to show of the last analysis, the SpectrumBins
-  // values DisplaySpectrum points at (none if it points nowhere). The
-  // block's own levels are handed over and the next are written into spare
-  // (made of the right length first); the average's are copied into spare.
+  // magnitudes DisplaySpectrum points at (none if it points nowhere). The
+  // block's own are handed over and the next are written into spare (made
+  // of the right length first); the average's are copied into spare.
   // DisplaySpectrum then points nowhere, and SpectrumBins is 0, until the
   // next analysis.
   std::vector<double> TakeDisplaySpectrum(std::vector<double> spare);
-  // The range of the spectrum to show, when it is the block's own levels,
-  // which were measured as they were taken; else none. Asked before
-  // TakeDisplaySpectrum.
+  // How the magnitudes of the spectrum to show become its levels: the
+  // block's and the average's differ. Asked before TakeDisplaySpectrum.
+  kr::LevelScale DisplayLevels() const;
+  // The range of the spectrum's magnitudes to show, when they are the
+  // block's own, which were measured as they were taken; else none. Asked
+  // before TakeDisplaySpectrum.
   std::optional<kr::NumberRange> DisplaySpectrumRange() const;
   // Lets go of the arrays a block is analysed in (windowed block and its
-  // transform, magnitudes, levels) while none comes; the next Calculate
+  // transform, magnitudes and their copy shown) while none comes; the next Calculate
   // makes them again. Until then there is no spectrum to show (SpectrumBins
   // 0) and a changed setting is analysed only if the block is still kept.
   // The statistics record keeps its figures.
@@ -103,9 +106,9 @@ public:
   // Written by the channel before Calculate.
   double SamplingRate = 1e9;
   int TwoTone = 0;
-  // Read by the channel to plot the spectrum: SpectrumBins values in dB from
-  // DC upwards (none for an empty block). Always refers to at least
-  // SpectrumBins valid values.
+  // Read by the channel to plot the spectrum: SpectrumBins magnitudes from
+  // DC upwards (none for an empty block), whose levels are DisplayLevels()
+  // of them. Always refers to at least SpectrumBins valid values.
   int SpectrumBins = 0;
   const double* DisplaySpectrum = nullptr;
 
@@ -168,9 +171,9 @@ private:
   bool DataValid = false;
   bool UpdateMode = false;
   bool Averaging = false;
-  // DisplaySpectrum points at levels whose range the pass that took them
-  // kept (WindowedResults' LevelRange), unchanged since.
-  bool DisplayLevelsMeasured = false;
+  // DisplaySpectrum points at magnitudes whose range the pass that took them
+  // kept (WindowedResults' MagnitudeRange), unchanged since.
+  bool DisplayMagnitudesMeasured = false;
   int dBUnits = dbuDBFS;
   AnalysisLogger Log{"TFFT", "FFT Module", 0xFDBFF8};
   // Made in this order; the destructor ends them in its own.

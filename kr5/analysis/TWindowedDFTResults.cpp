@@ -1,7 +1,10 @@
 #include "kr5/analysis/TWindowedDFTResults.h"
 
+#include <cmath>
+
 TFFT::TWindowedDFTResults::TWindowedDFTResults(int n)
-    : DataPoints(n), TimeWindow(n > 0 ? static_cast<std::size_t>(n / 2 + 1) : 0) {
+    : DataPoints(n), Levels{n > 0 ? 1e-6 / n + 2.2204e-16 : 2.2204e-16, 20.0 / std::log(10.0), true},
+      TimeWindow(n > 0 ? static_cast<std::size_t>(n / 2 + 1) : 0) {
   Log.Enter("TWindowedDFTResults constructor");
   MakeWork();
   Log.Exit("TWindowedDFTResults constructor");
@@ -12,7 +15,7 @@ void TFFT::TWindowedDFTResults::ReleaseWork() {
   kr::AlignedVector<double>().swap(Windowed);
   kr::AlignedVector<kr::Complex>().swap(Spectrum);
   std::vector<double>().swap(Magnitude);
-  std::vector<double>().swap(MagnitudedB);
+  std::vector<double>().swap(ShownMagnitude);
 }
 
 void TFFT::TWindowedDFTResults::MakeWork() {
@@ -20,7 +23,7 @@ void TFFT::TWindowedDFTResults::MakeWork() {
   Windowed.resize(DataPoints > 0 && DataPoints < kInPlaceFrom ? static_cast<std::size_t>(DataPoints) : 0);
   Spectrum.resize(bins);
   Magnitude.resize(bins);
-  MagnitudedB.resize(bins);
+  ShownMagnitude.resize(bins);
 }
 
 TFFT::TWindowedDFTResults::~TWindowedDFTResults() {

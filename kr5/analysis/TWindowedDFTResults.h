@@ -22,7 +22,7 @@ public:
   TWindowedDFTResults& operator=(const TWindowedDFTResults&) = delete;
 
   // The arrays an analysis works in (the windowed block and its transform,
-  // the magnitudes and levels) are let go while no block comes, and made
+  // the magnitudes and the copy shown) are let go while no block comes, and made
   // again, of DataPoints' length, before the next one is windowed or
   // transformed. Made again too when an array of another length was swapped
   // in for one handed out.
@@ -46,10 +46,15 @@ public:
   // The windowed block's transform (from kInPlaceFrom up, the windowed
   // block first, then its transform in its stead), not scaled, bins 0 … n/2.
   kr::AlignedVector<kr::Complex> Spectrum;
-  std::vector<double> Magnitude;   // |Spectrum|·2 / 2^(bits−1), bins 0 … n/2
-  std::vector<double> MagnitudedB; // 20·log10(Magnitude + 1e-6/n + 2.2204e-16), bins 0 … n/2
-  // The range of MagnitudedB, found as the levels were taken.
-  kr::NumberRange LevelRange;
+  std::vector<double> Magnitude; // |Spectrum|·2 / 2^(bits−1), bins 0 … n/2
+  // Magnitude as the plot shows it: Magnitude itself goes to ACPR.
+  std::vector<double> ShownMagnitude;
+  // The range of Magnitude, found as the magnitudes were taken.
+  kr::NumberRange MagnitudeRange;
+  // How a magnitude becomes the level shown, 20·log10(Magnitude + 1e-6/n +
+  // 2.2204e-16), with the rounding the block's levels have always had where
+  // the processor fuses multiply-adds (now the same on every processor).
+  kr::LevelScale Levels;
   // The window's frequency-domain kernel, bins 0 … K of its reach; it is
   // even, so bin n−k holds bin k's value.
   std::vector<kr::Complex> WindowKernel;

@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr double kDbFloor = 2.2204e-16;
-const double kDb20PerNeper = 20.0 / std::log(10.0);
-
 // The lower half of the time-domain window (the upper half mirrors it): the
 // inverse transform of a kernel that is real, even and nonzero only at bins
 // -reach … reach, which is a sum of reach cosines. Summed directly, with
@@ -93,11 +90,11 @@ void kr_windowBlock(const double* samples, TFFT::TWindowedDFTResults* results, i
 void kr_transformWindowed(TFFT::TWindowedDFTResults* results, int bits, int n) {
   TFFT::TWindowedDFTResults& r = *results;
   // The spectrum of a real block is conjugate-symmetric: transform the lower
-  // half only, then take magnitudes and decibels (20·log10(x) = ln(x)·20/ln 10)
-  // in one pass.
+  // half only, then take the magnitudes. Their levels are taken only for the
+  // bins drawn or read.
   kr_dft_half(r.Windowed.empty() ? nullptr : r.Windowed.data(), r.Spectrum.data(), n);
-  r.LevelRange = kr::vecSpectrumLevels(r.Spectrum.data(), 2.0 / std::ldexp(1.0, bits - 1), 1e-6 / n + kDbFloor,
-                                       kDb20PerNeper, r.Magnitude.data(), r.MagnitudedB.data(), n, kr::blockParts(n));
+  r.MagnitudeRange = kr::vecSpectrumMagnitudes(r.Spectrum.data(), 2.0 / std::ldexp(1.0, bits - 1), r.Magnitude.data(),
+                                               n, kr::blockParts(n), r.ShownMagnitude.data());
 }
 
 void kr_checkTimeData(const BlockCodeSummary& codes, int bits) {

@@ -13,7 +13,8 @@ int kr_windowedDft(const double* samples, TFFT::TWindowedDFTResults* results, in
 // arrives and transforms it later. kr_windowBlock fills the windowed block
 // and the codes' summary (building the window first when its type changed,
 // which may raise as above); kr_transformWindowed transforms the windowed
-// block in place, which it no longer holds afterwards, and fills the levels.
+// block in place, which it no longer holds afterwards, and fills the
+// magnitudes and their copy shown.
 void kr_windowBlock(const double* samples, TFFT::TWindowedDFTResults* results, int bits, int windowType, int n);
 void kr_transformWindowed(TFFT::TWindowedDFTResults* results, int bits, int n);
 

@@ -71,6 +71,7 @@ TChannelResults TChannelAnalysis::Run(const TChannelJob& job, TChannelResults sp
   results_.XAxisFrequency = job.Controls.XAxisFrequency;
   width_ = job.SampleWidth;
   spectrumValues_ = nullptr;
+  spectrumLevels_.reset();
   if (job.What == TChannelJob::Statistics) {
     results_.Statistics = true;
     // The codes the block's own analysis took: two's-complement samples are
@@ -95,16 +96,29 @@ TChannelResults TChannelAnalysis::Run(const TChannelJob& job, TChannelResults sp
   return std::move(results_);
 }
 
-// The range of the trace to show. A spectrum shown as the FFT stage handed it
-// on, over X values that ascend from their first one, has its range from the
-// ends of X and the range its levels were taken with.
+// The range of the trace to show, over the values shown. A spectrum shown as
+// the FFT stage handed it on, over X values that ascend from their first
+// one, has its range from the ends of X and the levels of the extreme
+// magnitudes measured as they were taken: a level never falls as its
+// magnitude rises.
 kr::TraceRange TChannelAnalysis::plotRange() const {
   const TXYData& plot = results_.PlotData;
   const bool ascending = plot.X.SharesWith(xAxis_) && xStep_ >= 0.0 && !plot.X.empty() && !std::isnan(plot.X.front()) &&
                          !std::isnan(plot.X.back());
-  if (spectrumValues_ != nullptr && plot.Y.data() == spectrumValues_ && plot.Y.size() == plot.X.size() && ascending)
-    return kr::TraceRange::OfAscending(plot.X.front(), plot.X.back(), spectrumRange_.smallest, spectrumRange_.largest);
-  return kr::TraceRange::Of(plot.X, plot.Y);
+  if (spectrumValues_ != nullptr && plot.Y.data() == spectrumValues_ && plot.Y.size() == plot.X.size() && ascending &&
+      plot.YLevels) {
+    const double lowest = kr::spectrumLevel(spectrumRange_.smallest, *plot.YLevels);
+    const double highest = kr::spectrumLevel(spectrumRange_.largest, *plot.YLevels);
+    // An infinite magnitude has no level: the range is then measured.
+    if (!std::isnan(lowest) && !std::isnan(highest))
+      return kr::TraceRange::OfAscending(plot.X.front(), plot.X.back(), lowest, highest);
+  }
+  if (!plot.YLevels)
+    return kr::TraceRange::Of(plot.X, plot.Y);
+  std::vector<double> shown(plot.Y.size());
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    shown[i] = plot.ShownY(i);
+  return kr::TraceRange::Of(plot.X, shown);
 }
 
 void TChannelAnalysis::ReleaseWorkArrays() {
@@ -153,11 +167,11 @@ void TChannelAnalysis::calculateFFT(const kr::RealBuffer& samples, std::optional
   }
   const std::size_t bins = static_cast<std::size_t>(std::max(count / 2, 0));
   const bool masked = job.Exclusion && job.Inclusion && job.Exclusion->size() >= bins && job.Inclusion->size() >= bins;
-  // The engine writes the levels and the ACPR input into the results'
-  // arrays (the spare's, reused) and keeps none between blocks.
-  std::vector<double> levels = results_.PlotData.Y.Release();
-  fft.LendLevelArrays(levels, results_.ACPRMagnitude);
-  results_.PlotData.Y = kr::SharedValues(std::move(levels));
+  // The engine writes the magnitudes shown and the ACPR input into the
+  // results' arrays (the spare's, reused) and keeps none between blocks.
+  std::vector<double> shown = results_.PlotData.Y.Release();
+  fft.LendSpectrumArrays(shown, results_.ACPRMagnitude);
+  results_.PlotData.Y = kr::SharedValues(std::move(shown));
   acpr_.Magnitude.swap(results_.ACPRMagnitude);
   try {
     fft.Calculate(samples, masked ? job.Exclusion->data() : nullptr, masked ? job.Inclusion->data() : nullptr);

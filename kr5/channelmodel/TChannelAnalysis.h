@@ -84,11 +84,14 @@ private:
   kr::SharedValues xAxis_;
   double xFirst_ = 0.0;
   double xStep_ = 0.0;
-  // The range of the spectrum the FFT stage handed on last (at
-  // spectrumValues_), taken as its levels were: the plot's range need not
-  // read it again.
+  // The range of the spectrum's magnitudes the FFT stage handed on last (at
+  // spectrumValues_), taken as they were: the plot's range need not read
+  // them again.
   kr::NumberRange spectrumRange_;
   const double* spectrumValues_ = nullptr;
+  // How the magnitudes the FFT stage handed on in this job become levels;
+  // none when it handed none on.
+  std::optional<kr::LevelScale> spectrumLevels_;
   // The job being run, its results, and the sample width as it stands
   // meanwhile.
   const TChannelJob* job_ = nullptr;

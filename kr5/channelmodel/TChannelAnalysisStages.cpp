@@ -81,12 +81,15 @@ void TChannelAnalysis::fftStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
   if (in.Data() == convertedCodes_)
     spanned = SampleWidthOfRange(convertedStats_.LowestCode, convertedStats_.HighestCode);
   analyseSpectrum(in, spanned);
-  // The engine hands its spectrum over and writes the next one into the
-  // memory of the one shown before, once the plot no longer draws that.
-  const std::optional<kr::NumberRange> levels = fft_->DisplaySpectrumRange();
+  // The engine hands its spectrum's magnitudes over and writes the next
+  // ones into the memory of those shown before, once the plot no longer
+  // draws them; the trace takes their levels only where it draws or reads.
+  const std::optional<kr::NumberRange> magnitudes = fft_->DisplaySpectrumRange();
+  const kr::LevelScale levels = fft_->DisplayLevels();
   out = kr::RealBuffer(fft_->TakeDisplaySpectrum(results_.PlotData.Y.Release()));
-  if (levels && !levels->anyNaN && out.Size() > 0) {
-    spectrumRange_ = *levels;
+  spectrumLevels_ = levels;
+  if (magnitudes && !magnitudes->anyNaN && out.Size() > 0) {
+    spectrumRange_ = *magnitudes;
     spectrumValues_ = out.Data();
   }
 }
@@ -220,13 +223,15 @@ void TChannelAnalysis::cookedStage(const kr::RealBuffer& in) {
   const std::span<const double> values = in.Values();
   TXYData& plot = results_.PlotData;
   results_.HasPlotData = true;
-  // The curve is the block the stage before made, shared, not copied.
+  // The curve is the block the stage before made, shared, not copied: a
+  // spectrum's magnitudes, shown as their levels.
   plot.Y = kr::SharedValues(in);
+  plot.YLevels = spectrumLevels_;
   if (job.Dump)
     DumpChannelData(in,
                     MakeTimeStampedFileName(job.DumpFolder + QString::asprintf("Channel_%d_Cooked_Data.txt", channel_),
                                             QStringLiteral("_"), true, true),
-                    false);
+                    false, spectrumLevels_);
   if (job.DataType == 1) {
     results_.HasInsufficientCodes = true;
     results_.InsufficientCodes = HasInsufficientCodes(values);
@@ -270,7 +275,7 @@ void TChannelAnalysis::placeX(double first, double step) {
 void TChannelAnalysis::placeSpectrum(int points) {
   TXYData& plot = results_.PlotData;
   results_.HasSpectrumAxes = true;
-  results_.DCLevel = points > 0 ? plot.Y[0] : 0.0;
+  results_.DCLevel = points > 0 ? plot.ShownY(0) : 0.0;
   // The samples behind the spectrum: the block analysed, or for a spectrum
   // that came another way the N its N/2 + 1 points stand for.
   const int samples = samplesAnalysed_ > 0 && samplesAnalysed_ / 2 + 1 == points ? samplesAnalysed_ : 2 * (points - 1);

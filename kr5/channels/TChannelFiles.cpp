@@ -423,9 +423,10 @@ void TChannelFiles::ActionExportDataExecute() {
   }
   QByteArray text;
   const TXYData& points = channel_.Model.PlotData;
-  for (std::size_t i = 0; i < points.X.size() && i < points.Y.size(); ++i)
-    text += exportNumber(points.X[i]) + '\t' +
-            (std::isnan(points.Y[i]) ? QByteArray("Null") : exportNumber(points.Y[i])) + "\r\n";
+  for (std::size_t i = 0; i < points.X.size() && i < points.Y.size(); ++i) {
+    const double y = points.ShownY(i);
+    text += exportNumber(points.X[i]) + '\t' + (std::isnan(y) ? QByteArray("Null") : exportNumber(y)) + "\r\n";
+  }
   QSaveFile file(target.absoluteFilePath());
   if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
     UiServices::Current().MessageBox(QStringLiteral("Can't write %1").arg(target.absoluteFilePath()), QString(),

@@ -13,6 +13,19 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
+
+namespace {
+
+// The values the trace shows: a spectrum's levels, or Y as it is.
+std::vector<double> shownValues(const TXYData& data, std::size_t n) {
+  std::vector<double> shown(n);
+  for (std::size_t i = 0; i < n; ++i)
+    shown[i] = data.ShownY(i);
+  return shown;
+}
+
+} // namespace
 
 // The model has put a block through the chain: the readouts of the plot type
 // and the trace show its results, and the FFT areas show in an FFT plot.
@@ -141,10 +154,18 @@ void TFormPlotChannel::LoadDataIntoPlot(const TXYData& data, std::optional<kr::T
   try {
     // The trace draws the arrays themselves; whoever writes them later
     // writes a copy of their own.
-    if (data.X.size() == data.Y.size())
+    // A spectrum's magnitudes are drawn through their levels, taken for the
+    // points drawn only.
+    kr::TraceValueMap levels;
+    if (data.YLevels)
+      levels = [scale = *data.YLevels](double m) { return kr::spectrumLevel(m, scale); };
+    if (data.X.size() == data.Y.size() && !levels)
       PlotChannel->SetShared(data.X.Share(), data.Y.Share(), range ? *range : kr::TraceRange::Of(data.X, data.Y));
+    else if (data.X.size() == data.Y.size())
+      PlotChannel->SetShared(data.X.Share(), data.Y.Share(),
+                             range ? *range : kr::TraceRange::Of(data.X, shownValues(data, n)), std::move(levels));
     else
-      PlotChannel->SetData(std::span<const double>(data.X.data(), n), std::span<const double>(data.Y.data(), n));
+      PlotChannel->SetData(std::span<const double>(data.X.data(), n), shownValues(data, n));
   } catch (const std::exception& error) {
     if (Logger)
       Logger->ErrorFmt("Plot error: %s", error.what());

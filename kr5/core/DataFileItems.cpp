@@ -2,8 +2,8 @@
 
 #include "kr5/core/CommonUtility.h"
 #include "kr5/core/TMyCodeSiteObject.h"
-#include "kr5/core/Utility.h"
 #include "kr5/core/TXYData.h"
+#include "kr5/core/Utility.h"
 #include "platform/dataflow/RealBuffer.h"
 #include "platform/sys/RegularFile.h"
 
@@ -95,7 +95,8 @@ void appendDumpLine(QByteArray& block, double value) {
   block.append("\r\n", 2);
 }
 
-void dump(const double* values, qsizetype count, const QString& fileName, bool append) {
+// valueAt(i): the i-th of count values.
+template <typename ValueAt> void dump(ValueAt&& valueAt, qsizetype count, const QString& fileName, bool append) {
   if (!DumpNumericData)
     return;
   QFile file(fileName);
@@ -108,7 +109,7 @@ void dump(const double* values, qsizetype count, const QString& fileName, bool a
   QByteArray block;
   block.reserve(count * 24);
   for (qsizetype i = 0; i < count; ++i)
-    appendDumpLine(block, values[i]);
+    appendDumpLine(block, valueAt(i));
   file.write(block);
 }
 
@@ -127,14 +128,16 @@ bool GetDataItem(const QString& fileName, const QString& label, QStringList& tar
 }
 
 void DumpRealArray(const double* values, int count, const QString& fileName, bool append) {
-  dump(values, count, fileName, append);
+  dump([values](qsizetype i) { return values[i]; }, count, fileName, append);
 }
 
 void DumpRealVector(const TXYData& data, const QString& fileName, bool append) {
-  dump(data.Y.data(), static_cast<qsizetype>(data.Y.size()), fileName, append);
+  dump([&data](qsizetype i) { return data.ShownY(static_cast<std::size_t>(i)); }, static_cast<qsizetype>(data.Y.size()),
+       fileName, append);
 }
 
-void DumpChannelData(const kr::RealBuffer& buffer, const QString& fileName, bool append) {
+void DumpChannelData(const kr::RealBuffer& buffer, const QString& fileName, bool append,
+                     const std::optional<kr::LevelScale>& levels) {
   if (!DumpNumericData)
     return;
   const std::span<const double> values = buffer.Values();
@@ -149,7 +152,7 @@ void DumpChannelData(const kr::RealBuffer& buffer, const QString& fileName, bool
   QByteArray block;
   block.reserve(static_cast<qsizetype>(values.size()) * 24);
   for (const double v : values)
-    appendDumpLine(block, v);
+    appendDumpLine(block, levels ? kr::spectrumLevel(v, *levels) : v);
   file.write(block);
 }
 

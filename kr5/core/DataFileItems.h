@@ -1,10 +1,13 @@
 #pragma once
 
 #include "kr5/core/DumpNumericData.h"
+#include "platform/dsp/VectorOps.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 struct TXYData;
 namespace kr {
@@ -27,10 +30,12 @@ bool GetDataItem(const QString& fileName, const QString& label, QStringList& tar
 // One value a line, formatted "% 20.12f" with '.' as decimal separator and
 // ended by CR LF; appended to the file or replacing it.
 void DumpRealArray(const double* values, int count, const QString& fileName, bool append);
-// The Y values of the record.
+// The Y values of the record as they are shown (a spectrum's levels).
 void DumpRealVector(const TXYData& data, const QString& fileName, bool append);
 // The values of a sample block, formatted in memory and written at once: it
-// runs for every block while the switch is on. Logs what it dumps.
-void DumpChannelData(const kr::RealBuffer& buffer, const QString& fileName, bool append);
+// runs for every block while the switch is on. Logs what it dumps. A block of
+// a spectrum's magnitudes is dumped as the levels shown of them.
+void DumpChannelData(const kr::RealBuffer& buffer, const QString& fileName, bool append,
+                     const std::optional<kr::LevelScale>& levels = std::nullopt);
 // Writes the bytes as the whole file, whatever the switch says.
 void DumpBinaryData(const QString& fileName, const unsigned char* bytes, int length);

@@ -39,7 +39,7 @@ bool PickCursorPoint(const CursorPoints& points, double x, double left, double r
     return false;
   const bool spectrum = points.Spectrum;
   auto frequencyOf = [&](int j) { return spectrum ? j * points.BinWidth : 0.0; };
-  pick.Value = ys[static_cast<std::size_t>(i)];
+  pick.Value = points.ShownY(static_cast<std::size_t>(i));
   if (spectrum) {
     pick.Bin = i;
     pick.Frequency = frequencyOf(i);
@@ -54,17 +54,24 @@ bool PickCursorPoint(const CursorPoints& points, double x, double left, double r
   // values of any size are found.
   const int first = std::max(i - half, 0);
   const int last = std::min(i + half, count - 1);
+  // Compared as shown: values apart may share a level.
   int largest = first;
   int smallest = first;
+  double largestValue = points.ShownY(static_cast<std::size_t>(first));
+  double smallestValue = largestValue;
   for (int j = first + 1; j <= last; ++j) {
-    const double y = ys[static_cast<std::size_t>(j)];
-    if (y >= ys[static_cast<std::size_t>(largest)])
+    const double y = points.ShownY(static_cast<std::size_t>(j));
+    if (y >= largestValue) {
       largest = j;
-    if (y <= ys[static_cast<std::size_t>(smallest)])
+      largestValue = y;
+    }
+    if (y <= smallestValue) {
       smallest = j;
+      smallestValue = y;
+    }
   }
   const int chosen = aboveMean ? largest : smallest;
-  pick.Value = ys[static_cast<std::size_t>(chosen)];
+  pick.Value = aboveMean ? largestValue : smallestValue;
   pick.Bin = chosen;
   pick.Frequency = spectrum ? frequencyOf(chosen) : -1.0;
   return true;

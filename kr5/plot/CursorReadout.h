@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/dsp/VectorOps.h"
+
 #include <QPointF>
 #include <QString>
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 // The cursor readout's calculation, apart from the window: which plotted
@@ -17,6 +21,11 @@ struct CursorPoints {
   const std::vector<double>& Y;
   bool Spectrum = false;
   double BinWidth = 0.0; // Hz
+  // How a spectrum's Y (its magnitudes) become the levels shown; none: Y is
+  // shown as it is.
+  std::optional<kr::LevelScale> YLevels = std::nullopt;
+
+  double ShownY(std::size_t i) const { return YLevels ? kr::spectrumLevel(Y[i], *YLevels) : Y[i]; }
 };
 
 // What the readout shows: the value, and on a spectrum its bin and

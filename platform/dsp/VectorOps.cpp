@@ -71,33 +71,6 @@ double lnPositiveNormal(double x) {
   return exponent * kLn2 + kLnTable.slice[slice].lnCentre + (low + high);
 }
 
-#if defined(__SSE2__)
-// lnPositiveNormal for two elements at once; the exponent becomes a double
-// through the 2^52 bias trick, since SSE2 has no 64-bit integer conversion.
-__m128d lnPositiveNormal2(__m128d x) {
-  const __m128i bits = _mm_castpd_si128(x);
-  const __m128i biased = _mm_or_si128(_mm_srli_epi64(bits, 52), _mm_set1_epi64x(0x4330000000000000LL));
-  const __m128d exponent = _mm_sub_pd(_mm_castsi128_pd(biased), _mm_set1_pd(4503599627370496.0 + 1023.0));
-  const __m128i slices = _mm_and_si128(_mm_srli_epi64(bits, 45), _mm_set1_epi64x(127));
-  const int s0 = _mm_cvtsi128_si32(slices);
-  const int s1 = _mm_cvtsi128_si32(_mm_unpackhi_epi64(slices, slices));
-  const __m128d slice0 = _mm_load_pd(&kLnTable.slice[s0].inverseCentre);
-  const __m128d slice1 = _mm_load_pd(&kLnTable.slice[s1].inverseCentre);
-  const __m128d inverseCentre = _mm_unpacklo_pd(slice0, slice1);
-  const __m128d lnCentre = _mm_unpackhi_pd(slice0, slice1);
-  const __m128i mantissa = _mm_and_si128(bits, _mm_set1_epi64x(static_cast<long long>(kMantissaBits)));
-  const __m128d m = _mm_castsi128_pd(_mm_or_si128(mantissa, _mm_set1_epi64x(static_cast<long long>(kOneBits))));
-  const __m128d r = _mm_sub_pd(_mm_mul_pd(m, inverseCentre), _mm_set1_pd(1.0));
-  const __m128d r2 = _mm_mul_pd(r, r);
-  const __m128d low =
-      _mm_add_pd(r, _mm_mul_pd(r2, _mm_add_pd(_mm_set1_pd(-0.5), _mm_mul_pd(r, _mm_set1_pd(1.0 / 3.0)))));
-  const __m128d highPoly = _mm_add_pd(_mm_add_pd(_mm_set1_pd(-0.25), _mm_mul_pd(r, _mm_set1_pd(0.2))),
-                                      _mm_mul_pd(r2, _mm_set1_pd(-1.0 / 6.0)));
-  const __m128d high = _mm_mul_pd(_mm_mul_pd(r2, r2), highPoly);
-  return _mm_add_pd(_mm_add_pd(_mm_mul_pd(exponent, _mm_set1_pd(kLn2)), lnCentre), _mm_add_pd(low, high));
-}
-#endif
-
 constexpr double kSmallestNormal = std::numeric_limits<double>::min();
 constexpr double kLargest = std::numeric_limits<double>::max();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -109,17 +82,22 @@ double lnScaled(double x, double offset, double factor) {
   return (y >= kSmallestNormal && y <= kLargest) ? r : kNaN;
 }
 
+// lnPositiveNormal with each multiply-add rounded once.
+double lnPositiveNormalFused(double x) {
+  const std::uint64_t bits = doubleToBits(x);
+  const double exponent = static_cast<double>(static_cast<int>(bits >> 52) - 1023);
+  const int slice = static_cast<int>((bits >> 45) & 127);
+  const double m = bitsToDouble((bits & kMantissaBits) | kOneBits);
+  const double r = std::fma(m, kLnTable.slice[slice].inverseCentre, -1.0);
+  const double r2 = r * r;
+  const double low = std::fma(r2, std::fma(r, 1.0 / 3.0, -0.5), r);
+  const double high = r2 * r2 * std::fma(r2, -1.0 / 6.0, std::fma(r, 0.2, -0.25));
+  return std::fma(exponent, kLn2, kLnTable.slice[slice].lnCentre) + (low + high);
+}
+
 double magnitude(const Complex& c) { return std::sqrt(c.real() * c.real() + c.imag() * c.imag()); }
 
 #if defined(__SSE2__)
-__m128d lnScaled2(__m128d x, __m128d offset, __m128d factor) {
-  const __m128d y = _mm_add_pd(x, offset);
-  const __m128d r = _mm_mul_pd(lnPositiveNormal2(y), factor);
-  const __m128d valid =
-      _mm_and_pd(_mm_cmpge_pd(y, _mm_set1_pd(kSmallestNormal)), _mm_cmple_pd(y, _mm_set1_pd(kLargest)));
-  return _mm_or_pd(_mm_and_pd(valid, r), _mm_andnot_pd(valid, _mm_set1_pd(kNaN)));
-}
-
 // |src[0]| and |src[1]|: square roots of two magnitudes per instruction (the
 // scalar library call keeps errno semantics and cannot be run two at a time).
 __m128d magnitude2(const Complex* src) {
@@ -132,40 +110,6 @@ __m128d magnitude2(const Complex* src) {
 #endif
 
 #if defined(KR_HAVE_AVX2_PATH)
-// Four bins at a time where the processor has AVX2 and FMA (chosen when the
-// program runs; the build targets plain x86-64). Same method as
-// lnPositiveNormal; FMA changes the last bit at most.
-__attribute__((target("avx2,fma"))) __m256d lnScaled4(__m256d x, __m256d offset, __m256d factor) {
-  const __m256d y = _mm256_add_pd(x, offset);
-  const __m256i bits = _mm256_castpd_si256(y);
-  const __m256i biased = _mm256_or_si256(_mm256_srli_epi64(bits, 52), _mm256_set1_epi64x(0x4330000000000000LL));
-  const __m256d exponent = _mm256_sub_pd(_mm256_castsi256_pd(biased), _mm256_set1_pd(4503599627370496.0 + 1023.0));
-  const __m256i slices = _mm256_and_si256(_mm256_srli_epi64(bits, 45), _mm256_set1_epi64x(127));
-  // Four loads of a slice's pair beat two gathers.
-  const __m128i low2 = _mm256_castsi256_si128(slices);
-  const __m128i high2 = _mm256_extracti128_si256(slices, 1);
-  const LnTable::Slice* t = kLnTable.slice;
-  const __m256d even = _mm256_set_m128d(_mm_load_pd(&t[_mm_cvtsi128_si64(high2)].inverseCentre),
-                                        _mm_load_pd(&t[_mm_cvtsi128_si64(low2)].inverseCentre));
-  const __m256d odd = _mm256_set_m128d(_mm_load_pd(&t[_mm_extract_epi64(high2, 1)].inverseCentre),
-                                       _mm_load_pd(&t[_mm_extract_epi64(low2, 1)].inverseCentre));
-  const __m256d inverseCentre = _mm256_unpacklo_pd(even, odd);
-  const __m256d lnCentre = _mm256_unpackhi_pd(even, odd);
-  const __m256i mantissa = _mm256_and_si256(bits, _mm256_set1_epi64x(static_cast<long long>(kMantissaBits)));
-  const __m256d m =
-      _mm256_castsi256_pd(_mm256_or_si256(mantissa, _mm256_set1_epi64x(static_cast<long long>(kOneBits))));
-  const __m256d r = _mm256_fmsub_pd(m, inverseCentre, _mm256_set1_pd(1.0));
-  const __m256d r2 = _mm256_mul_pd(r, r);
-  const __m256d low = _mm256_fmadd_pd(r2, _mm256_fmadd_pd(r, _mm256_set1_pd(1.0 / 3.0), _mm256_set1_pd(-0.5)), r);
-  const __m256d highPoly =
-      _mm256_fmadd_pd(r2, _mm256_set1_pd(-1.0 / 6.0), _mm256_fmadd_pd(r, _mm256_set1_pd(0.2), _mm256_set1_pd(-0.25)));
-  const __m256d high = _mm256_mul_pd(_mm256_mul_pd(r2, r2), highPoly);
-  const __m256d ln = _mm256_add_pd(_mm256_fmadd_pd(exponent, _mm256_set1_pd(kLn2), lnCentre), _mm256_add_pd(low, high));
-  const __m256d valid = _mm256_and_pd(_mm256_cmp_pd(y, _mm256_set1_pd(kSmallestNormal), _CMP_GE_OQ),
-                                      _mm256_cmp_pd(y, _mm256_set1_pd(kLargest), _CMP_LE_OQ));
-  return _mm256_blendv_pd(_mm256_set1_pd(kNaN), _mm256_mul_pd(ln, factor), valid);
-}
-
 // The running range of a vector loop, lane by lane: a NaN element is passed
 // over (min and max return their second operand when either is NaN) and
 // noted.
@@ -195,34 +139,22 @@ __attribute__((target("avx2,fma"))) void joinRange4(const RangeLanes4& lanes, Nu
   range.anyNaN = range.anyNaN || _mm256_movemask_pd(lanes.nan) != 0;
 }
 
-// vecSpectrumLevels for the bins k, k+1, … in blocks of four before bin
-// end, their levels' range going to range; returns the first bin left. The
-// magnitudes of a run of bins are taken first, then their levels: the
-// square roots, which wait for the divider, and the logarithms, which do
-// not, then keep out of each other's way (measured a fifth faster than
-// taking both bin by bin).
-__attribute__((target("avx2,fma"))) int spectrumLevels4(const Complex* X, double scale, double offset, double factor,
-                                                        double* M, double* D, int k, int end, NumberRange& range) {
-  constexpr int kRunBins = 256;
-  const __m256d f = _mm256_set1_pd(factor);
-  const __m256d add = _mm256_set1_pd(offset);
+// vecSpectrumMagnitudes for the bins k, k+1, … in blocks of four before
+// bin end, their range going to range; returns the first bin left.
+__attribute__((target("avx2,fma"))) int spectrumMagnitudes4(const Complex* X, double scale, double* M, double* copy,
+                                                            int k, int end, NumberRange& range) {
   const __m256d s = _mm256_set1_pd(scale);
   RangeLanes4 lanes = noRange4();
-  while (k + 3 < end) {
-    const int first = k;
-    const int stop = std::min(end, k + kRunBins);
-    for (; k + 3 < stop; k += 4) {
-      const __m256d a = _mm256_loadu_pd(reinterpret_cast<const double*>(X + k));     // bins k, k+1
-      const __m256d b = _mm256_loadu_pd(reinterpret_cast<const double*>(X + k + 2)); // bins k+2, k+3
-      // hadd gives the powers in the order k, k+2, k+1, k+3.
-      const __m256d power = _mm256_permute4x64_pd(_mm256_hadd_pd(_mm256_mul_pd(a, a), _mm256_mul_pd(b, b)), 0xD8);
-      _mm256_storeu_pd(M + k, _mm256_mul_pd(_mm256_sqrt_pd(power), s));
-    }
-    for (int j = first; j < k; j += 4) {
-      const __m256d d = lnScaled4(_mm256_loadu_pd(M + j), add, f);
-      _mm256_storeu_pd(D + j, d);
-      takeInRange4(d, lanes);
-    }
+  for (; k + 3 < end; k += 4) {
+    const __m256d a = _mm256_loadu_pd(reinterpret_cast<const double*>(X + k));     // bins k, k+1
+    const __m256d b = _mm256_loadu_pd(reinterpret_cast<const double*>(X + k + 2)); // bins k+2, k+3
+    // hadd gives the powers in the order k, k+2, k+1, k+3.
+    const __m256d power = _mm256_permute4x64_pd(_mm256_hadd_pd(_mm256_mul_pd(a, a), _mm256_mul_pd(b, b)), 0xD8);
+    const __m256d m = _mm256_mul_pd(_mm256_sqrt_pd(power), s);
+    _mm256_storeu_pd(M + k, m);
+    if (copy != nullptr)
+      _mm256_storeu_pd(copy + k, m);
+    takeInRange4(m, lanes);
   }
   joinRange4(lanes, range);
   return k;
@@ -301,6 +233,14 @@ bool hasAvx2() {
 
 } // namespace
 
+double spectrumLevel(double m, const LevelScale& scale) {
+  if (!scale.fused)
+    return lnScaled(m, scale.offset, scale.factor);
+  const double y = m + scale.offset;
+  const double r = lnPositiveNormalFused(y) * scale.factor;
+  return (y >= kSmallestNormal && y <= kLargest) ? r : kNaN;
+}
+
 void vecAdd(const double* a, const double* b, double* dst, int n) {
   for (int i = 0; i < n; ++i)
     dst[i] = a[i] + b[i];
@@ -348,18 +288,6 @@ void vecMagnitudeScaled(const Complex* src, double scale, double* dst, int n) {
     dst[i] = magnitude(src[i]) * scale;
 }
 
-void vecLnScaled(const double* src, double offset, double factor, double* dst, int n) {
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128d f = _mm_set1_pd(factor);
-  const __m128d add = _mm_set1_pd(offset);
-  for (; i + 1 < n; i += 2)
-    _mm_storeu_pd(dst + i, lnScaled2(_mm_loadu_pd(src + i), add, f));
-#endif
-  for (; i < n; ++i)
-    dst[i] = lnScaled(src[i], offset, factor);
-}
-
 namespace {
 
 void takeInRange(double v, NumberRange& range) {
@@ -379,30 +307,28 @@ NumberRange joined(const std::vector<NumberRange>& ranges) {
   return all;
 }
 
-// The bins k … end−1 of vecSpectrumLevels.
-void spectrumLevelsOf(const Complex* X, double scale, double offset, double factor, double* M, double* D, int k,
-                      int end, NumberRange& range) {
+// The bins k … end−1 of vecSpectrumMagnitudes.
+void spectrumMagnitudesOf(const Complex* X, double scale, double* M, double* copy, int k, int end, NumberRange& range) {
 #if defined(KR_HAVE_AVX2_PATH)
   if (hasAvx2())
-    k = spectrumLevels4(X, scale, offset, factor, M, D, k, end, range);
+    k = spectrumMagnitudes4(X, scale, M, copy, k, end, range);
 #endif
+  const int rest = k;
 #if defined(__SSE2__)
-  const __m128d f = _mm_set1_pd(factor);
-  const __m128d add = _mm_set1_pd(offset);
   const __m128d s = _mm_set1_pd(scale);
   for (; k + 1 < end; k += 2) {
-    const __m128d m = _mm_mul_pd(magnitude2(X + k), s);
-    _mm_storeu_pd(M + k, m);
-    _mm_storeu_pd(D + k, lnScaled2(m, add, f));
-    takeInRange(D[k], range);
-    takeInRange(D[k + 1], range);
+    _mm_storeu_pd(M + k, _mm_mul_pd(magnitude2(X + k), s));
+    takeInRange(M[k], range);
+    takeInRange(M[k + 1], range);
   }
 #endif
   for (; k < end; ++k) {
     M[k] = magnitude(X[k]) * scale;
-    D[k] = lnScaled(M[k], offset, factor);
-    takeInRange(D[k], range);
+    takeInRange(M[k], range);
   }
+  // The vector loop copied its own bins; the few left are copied here.
+  if (copy != nullptr)
+    std::copy(M + rest, M + end, copy + rest);
 }
 
 // The elements i … end−1 of vecOffsetCapped.
@@ -436,16 +362,15 @@ void rangeOf(const double* src, int i, int end, NumberRange& range) {
 
 } // namespace
 
-NumberRange vecSpectrumLevels(const Complex* X, double scale, double offset, double factor, double* M, double* D, int n,
-                              int parts) {
+NumberRange vecSpectrumMagnitudes(const Complex* X, double scale, double* M, int n, int parts, double* copy) {
   if (n <= 0)
     return {};
   const int bins = n / 2 + 1;
   parts = std::max(parts, 1);
   std::vector<NumberRange> ranges(static_cast<std::size_t>(parts));
   runInParts(parts, [&](int p) {
-    spectrumLevelsOf(X, scale, offset, factor, M, D, partBegin(bins, parts, p), partBegin(bins, parts, p + 1),
-                     ranges[static_cast<std::size_t>(p)]);
+    spectrumMagnitudesOf(X, scale, M, copy, partBegin(bins, parts, p), partBegin(bins, parts, p + 1),
+                         ranges[static_cast<std::size_t>(p)]);
   });
   return joined(ranges);
 }

@@ -19,11 +19,21 @@ void vecMagnitude(const Complex* src, double* dst, int n);
 void vecMagnitudeScaled(const Complex* src, double scale, double* dst, int n);
 void vecReal(const Complex* src, double* dst, int n);
 
-// dst[i] = ln(src[i] + offset) · factor, within a few units in the last
-// place, where src[i] + offset is positive and normal (>= 2.2250738585072014e-308
-// and finite); anything else gives NaN. Several times faster than calling
-// std::log per element.
-void vecLnScaled(const double* src, double offset, double factor, double* dst, int n);
+// How a spectrum's magnitudes become its levels: ln(m + offset)·factor,
+// within a few units in the last place, from a table of 128 slices of the
+// mantissa and a short series, several times faster than std::log; its
+// products and sums either rounded one by one or fused (each multiply-add
+// rounded once), the two roundings the program's spectra have always had.
+struct LevelScale {
+  double offset = 0.0;
+  double factor = 1.0;
+  bool fused = false;
+};
+
+// The level of one bin of magnitude m: the one source of every level the
+// program shows, saves or reads, the same on every processor. NaN where
+// m + offset is not positive, normal and finite, and for NaN.
+double spectrumLevel(double m, const LevelScale& scale);
 
 // The smallest and the largest of the elements that are numbers (infinity
 // and −infinity when none is), and whether any element is NaN.
@@ -33,15 +43,15 @@ struct NumberRange {
   bool anyNaN = false;
 };
 
-// The levels of a real block's spectrum from its one-sided bins X[0 … n/2]
-// (X, M and D hold n/2 + 1 elements): M[k] = |X[k]|·scale and
-// D[k] = ln(M[k] + offset)·factor, as vecLnScaled, in one pass, which also
-// gives the range of D. The upper half of a real block's spectrum mirrors the
-// lower one, so it is never stored: whoever reads past n/2 folds the bin.
-// parts: the pieces run side by side (BlockParts); each level is the same
-// however many there are.
-NumberRange vecSpectrumLevels(const Complex* X, double scale, double offset, double factor, double* M, double* D, int n,
-                              int parts = 1);
+// The magnitudes of a real block's spectrum from its one-sided bins
+// X[0 … n/2] (X and M hold n/2 + 1 elements): M[k] = |X[k]|·scale, with
+// their range in the same pass, which also writes them to copy unless it is
+// null. The upper half of a real block's spectrum
+// mirrors the lower one, so it is never stored: whoever reads past n/2 folds
+// the bin. parts: the pieces run side by side (BlockParts); each magnitude is
+// the same however many there are.
+NumberRange vecSpectrumMagnitudes(const Complex* X, double scale, double* M, int n, int parts = 1,
+                                  double* copy = nullptr);
 
 // dst[i] = src[i] + offset where that is below ceiling, else ceiling (NaN
 // gives ceiling), with the range of src in the same pass; in parts as

@@ -159,7 +159,7 @@ void BackgroundReduction::Request(const ReductionView& view, ReductionInput inpu
     const std::span<const double> x = std::span<const double>(*input.x).subspan(input.from, input.count);
     const std::span<const double> y = std::span<const double>(*input.y).subspan(input.from, input.count);
     ReduceToColumns(
-        x, y, [&edges = input.edges](double key) { return edges.End(key); }, lines);
+        x, y, [&edges = input.edges](double key) { return edges.End(key); }, lines, input.map);
     const std::lock_guard lock(shared->mutex);
     shared->arrived.emplace(view, std::move(lines));
     shared->busy = false;

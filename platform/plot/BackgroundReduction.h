@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/plot/ColumnEdges.h"
+#include "platform/plot/TraceValueMap.h"
 
 #include <qcustomplot.h>
 
@@ -26,11 +27,12 @@ struct ReductionView {
 };
 
 // The points of a shared trace that a draw joins, to be reduced to pixel
-// columns: the arrays, held while the reduction reads them, and the part of
-// them the view shows.
+// columns: the arrays, held while the reduction reads them, the map of their
+// Y values and the part of them the view shows.
 struct ReductionInput {
   std::shared_ptr<const std::vector<double>> x;
   std::shared_ptr<const std::vector<double>> y;
+  TraceValueMap map;
   std::size_t from = 0;
   std::size_t count = 0;
   ColumnEdges edges;

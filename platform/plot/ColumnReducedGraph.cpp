@@ -25,10 +25,11 @@ bool ColumnReducedGraph::HoldsDraw() {
 }
 
 void ColumnReducedGraph::Share(std::shared_ptr<const std::vector<double>> x,
-                               std::shared_ptr<const std::vector<double>> y) {
+                               std::shared_ptr<const std::vector<double>> y, TraceValueMap map) {
   mDataContainer->clear();
   x_ = std::move(x);
   y_ = std::move(y);
+  map_ = std::move(map);
   ++shares_;
   // Reduced from now on, so that the draw the new points bring finds their
   // reduction ready more often than not.
@@ -38,6 +39,7 @@ void ColumnReducedGraph::Share(std::shared_ptr<const std::vector<double>> x,
 void ColumnReducedGraph::Unshare() {
   x_.reset();
   y_.reset();
+  map_ = nullptr;
   ++shares_;
 }
 
@@ -101,12 +103,12 @@ void ColumnReducedGraph::getSharedLineData(QVector<QCPGraphData>* lineData) cons
   if (drawnAsTheyAre(count, x.front(), x.back())) {
     lineData->resize(static_cast<qsizetype>(count));
     for (std::size_t i = 0; i < count; ++i)
-      (*lineData)[static_cast<qsizetype>(i)] = {x[i], y[i]};
+      (*lineData)[static_cast<qsizetype>(i)] = {x[i], MappedValue(map_, y[i])};
     return;
   }
   const ColumnEdges edges = ColumnEdges::Of(*mKeyAxis, x.front(), x.back());
   ReduceToColumns(
-      x, y, [&edges](double key) { return edges.End(key); }, *lineData);
+      x, y, [&edges](double key) { return edges.End(key); }, *lineData, map_);
 }
 
 ReductionView ColumnReducedGraph::currentView() const {
@@ -129,8 +131,8 @@ void ColumnReducedGraph::requestReduction() {
   if (mKeyAxis.isNull() || !reduced())
     return;
   const auto [from, count] = joinedShared();
-  reduction_.Request(currentView(),
-                     {x_, y_, from, count, ColumnEdges::Of(*mKeyAxis, SharedX()[from], SharedX()[from + count - 1])});
+  reduction_.Request(currentView(), {x_, y_, map_, from, count,
+                                     ColumnEdges::Of(*mKeyAxis, SharedX()[from], SharedX()[from + count - 1])});
 }
 
 void ColumnReducedGraph::getScreenLineData(QVector<QCPGraphData>* lineData) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/plot/BackgroundReduction.h"
+#include "platform/plot/TraceValueMap.h"
 
 #include <qcustomplot.h>
 
@@ -34,15 +35,18 @@ public:
   ColumnReducedGraph(QCPAxis* keyAxis, QCPAxis* valueAxis);
 
   // Draws x and y from now on (equal length, X ascending; the shorter one
-  // counts otherwise) instead of the graph's own data, which is left empty.
-  // Null arrays hold no points.
-  void Share(std::shared_ptr<const std::vector<double>> x, std::shared_ptr<const std::vector<double>> y);
+  // counts otherwise) instead of the graph's own data, which is left empty,
+  // each Y through map. Null arrays hold no points.
+  void Share(std::shared_ptr<const std::vector<double>> x, std::shared_ptr<const std::vector<double>> y,
+             TraceValueMap map = {});
   // Lets go of shared arrays: the graph draws its own data again.
   void Unshare();
   bool Sharing() const { return x_ != nullptr || y_ != nullptr; }
-  // The shared points, of equal length; none when not sharing.
+  // The shared points, of equal length; none when not sharing. SharedY
+  // holds the values before the map.
   std::span<const double> SharedX() const;
   std::span<const double> SharedY() const;
+  const TraceValueMap& SharedMap() const { return map_; }
   // Whether the reduction of the view shown is under way, so that a draw
   // now would show an older one; the graph then asks for the plot's draw
   // itself when it arrives.
@@ -73,6 +77,7 @@ private:
 
   std::shared_ptr<const std::vector<double>> x_;
   std::shared_ptr<const std::vector<double>> y_;
+  TraceValueMap map_;
   // Counts the changes of the shared arrays, so a reduction made for arrays
   // gone never passes for one of those that came after them.
   std::uint64_t shares_ = 0;

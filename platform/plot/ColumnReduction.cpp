@@ -87,8 +87,14 @@ void ReduceToColumns(std::span<const QCPGraphData> points, const std::function<d
 }
 
 void ReduceToColumns(std::span<const double> x, std::span<const double> y,
-                     const std::function<double(double)>& columnEnd, QVector<QCPGraphData>& out) {
+                     const std::function<double(double)>& columnEnd, QVector<QCPGraphData>& out,
+                     const TraceValueMap& map) {
   reduce(Separate{x, y}, columnEnd, out);
+  // The map never decreases, so it picks the same points: it is taken for
+  // those alone.
+  if (map)
+    for (QCPGraphData& point : out)
+      point.value = map(point.value);
 }
 
 } // namespace kr

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/plot/TraceValueMap.h"
+
 #include <qcustomplot.h>
 
 #include <functional>
@@ -19,8 +21,11 @@ namespace kr {
 void ReduceToColumns(std::span<const QCPGraphData> points, const std::function<double(double)>& columnEnd,
                      QVector<QCPGraphData>& out);
 // The same for points held as separate X and Y arrays of equal length (the
-// shorter one counts otherwise).
+// shorter one counts otherwise), the Y of each point kept going through map:
+// the points picked are those of the mapped values, and only they are
+// mapped.
 void ReduceToColumns(std::span<const double> x, std::span<const double> y,
-                     const std::function<double(double)>& columnEnd, QVector<QCPGraphData>& out);
+                     const std::function<double(double)>& columnEnd, QVector<QCPGraphData>& out,
+                     const TraceValueMap& map = {});
 
 } // namespace kr

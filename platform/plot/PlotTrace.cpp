@@ -28,6 +28,16 @@ TraceRange fill(std::span<const double> x, std::span<const double> y, QCPGraphDa
   });
 }
 
+// The points of x and y, each Y through map, as the plot component holds
+// them.
+QVector<QCPGraphData> mappedPoints(std::span<const double> x, std::span<const double> y, const TraceValueMap& map) {
+  const std::size_t n = std::min(x.size(), y.size());
+  QVector<QCPGraphData> points(static_cast<qsizetype>(n));
+  for (std::size_t i = 0; i < n; ++i)
+    points[static_cast<qsizetype>(i)] = {x[i], MappedValue(map, y[i])};
+  return points;
+}
+
 } // namespace
 
 PlotTrace::PlotTrace(PlotSurface& surface, ColumnReducedGraph* graph, PlotHandle handle)
@@ -102,13 +112,20 @@ void PlotTrace::SetData(std::span<const double> x, std::span<const double> y) {
 }
 
 void PlotTrace::SetShared(std::shared_ptr<const std::vector<double>> x, std::shared_ptr<const std::vector<double>> y,
-                          const TraceRange& range) {
+                          const TraceRange& range, TraceValueMap map) {
   // The graph finds the visible points by their X.
   if (!range.Sorted && x && y) {
-    SetData(*x, *y);
+    if (!map) {
+      SetData(*x, *y);
+      return;
+    }
+    graph_->Unshare();
+    graph_->data()->set(mappedPoints(*x, *y, map), false);
+    takeRange(range);
+    surface_.Changed();
     return;
   }
-  graph_->Share(std::move(x), std::move(y));
+  graph_->Share(std::move(x), std::move(y), std::move(map));
   takeRange(range);
   surface_.Changed();
 }
@@ -133,9 +150,7 @@ void PlotTrace::extend(const TraceRange& added) {
 void PlotTrace::copyShared() {
   if (!graph_->Sharing())
     return;
-  const std::span<const double> x = graph_->SharedX();
-  QVector<QCPGraphData> points(static_cast<qsizetype>(x.size()));
-  fill(x, graph_->SharedY(), points.data());
+  QVector<QCPGraphData> points = mappedPoints(graph_->SharedX(), graph_->SharedY(), graph_->SharedMap());
   graph_->Unshare();
   graph_->data()->set(points, true);
 }
@@ -168,7 +183,8 @@ double PlotTrace::X(std::size_t index) const {
 }
 
 double PlotTrace::Y(std::size_t index) const {
-  return graph_->Sharing() ? graph_->SharedY()[index] : graph_->data()->at(static_cast<int>(index))->value;
+  return graph_->Sharing() ? MappedValue(graph_->SharedMap(), graph_->SharedY()[index])
+                           : graph_->data()->at(static_cast<int>(index))->value;
 }
 
 std::size_t PlotTrace::LowerBound(double x) const {
@@ -197,8 +213,9 @@ bool PlotTrace::SaveDataToFile(const QString& fileName) const {
   if (graph_->Sharing()) {
     const std::span<const double> x = graph_->SharedX();
     const std::span<const double> y = graph_->SharedY();
+    const TraceValueMap& map = graph_->SharedMap();
     for (std::size_t i = 0; i < x.size(); ++i)
-      line(x[i], y[i]);
+      line(x[i], MappedValue(map, y[i]));
   } else {
     const auto& data = *graph_->data();
     for (auto it = data.constBegin(); it != data.constEnd(); ++it)

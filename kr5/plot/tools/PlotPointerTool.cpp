@@ -142,11 +142,14 @@ double PlotPointerTool::activeChannelMeanY() {
     return meanY_;
   // The trace holds the channel's plot data: summed from the model's own
   // array, not point by point through the plot's container.
-  const std::vector<double>& y = active->Model.PlotData.Y;
-  const std::size_t count = std::min(active->PlotChannel->Count(), y.size());
+  const TXYData& data = active->Model.PlotData;
+  const std::size_t count = std::min(active->PlotChannel->Count(), data.Y.size());
   if (count == 0)
     return meanY_;
-  meanY_ = std::accumulate(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(count), 0.0) / static_cast<double>(count);
+  double sum = 0.0;
+  for (std::size_t i = 0; i < count; ++i)
+    sum += data.ShownY(i);
+  meanY_ = sum / static_cast<double>(count);
   meanFound_ = true;
   return meanY_;
 }
@@ -161,7 +164,7 @@ void PlotPointerTool::PlotMouseMoveDataView(Qt::KeyboardModifiers, int x, int y)
     return hide();
   const TChannelModel& model = window_.ActiveChannel->Model;
   const bool spectrum = PlotTypeOf(window_.PlotType).Spectrum();
-  const CursorPoints points{model.PlotData.X, model.PlotData.Y, spectrum, model.BinWidth};
+  const CursorPoints points{model.PlotData.X, model.PlotData.Y, spectrum, model.BinWidth, model.PlotData.YLevels};
   const kr::PlotAxis& xAxis = surface_.XAxis();
   const kr::PlotAxis& yAxis = surface_.YAxis();
   const double at = xAxis.PixelsToPosition(x);

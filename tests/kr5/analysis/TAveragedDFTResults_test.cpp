@@ -29,9 +29,11 @@ TEST(TrueAverage, RmsOfTheSpectraSoFarThenOfTheLastCount) {
     avg.addToAverage(spectrum(level).data());
   EXPECT_EQ(avg.AveragesTaken, 4);
   EXPECT_DOUBLE_EQ(avg.AverageMagnitude[0], rms({3.0, 4.0, 5.0, 6.0}));
-  EXPECT_DOUBLE_EQ(avg.AverageMagnitudedB[0], 20.0 * std::log10(rms({3.0, 4.0, 5.0, 6.0}) + 2.2204e-16));
-  ASSERT_EQ(avg.AverageMagnitudedB.size(), 2u); // the one-sided bins of 3
-  EXPECT_DOUBLE_EQ(avg.AverageMagnitudedB[1], 20.0 * std::log10(rms({6.0, 8.0, 10.0, 12.0}) + 2.2204e-16));
+  ASSERT_EQ(avg.AverageMagnitude.size(), 2u); // the one-sided bins of 3
+  EXPECT_DOUBLE_EQ(kr::spectrumLevel(avg.AverageMagnitude[0], avg.Levels),
+                   20.0 * std::log10(rms({3.0, 4.0, 5.0, 6.0}) + 2.2204e-16));
+  EXPECT_DOUBLE_EQ(kr::spectrumLevel(avg.AverageMagnitude[1], avg.Levels),
+                   20.0 * std::log10(rms({6.0, 8.0, 10.0, 12.0}) + 2.2204e-16));
 }
 
 TEST(FastAverage, FirstSpectrumUnchangedFifthFollowsTheRunningRms) {
@@ -47,16 +49,15 @@ TEST(FastAverage, FirstSpectrumUnchangedFifthFollowsTheRunningRms) {
   EXPECT_EQ(avg.AveragesTaken, 4);
 }
 
-TEST(Averaging, ClearRestartsAtMinus200dB) {
+TEST(Averaging, ClearRestartsFromNothing) {
   for (int type : {atTrueAverage, atFastAverage}) {
     TFFT::TAveragedDFTResults avg(type, 3, 3);
-    EXPECT_EQ(avg.AverageMagnitudedB, (std::vector<double>(2, -200.0)));
+    EXPECT_EQ(avg.AverageMagnitude, (std::vector<double>(2, 0.0)));
     avg.addToAverage(spectrum(1.0).data());
     avg.addToAverage(spectrum(1.0).data());
     avg.clearAverage();
     EXPECT_EQ(avg.AveragesTaken, 0);
     EXPECT_EQ(avg.AverageMagnitude, (std::vector<double>(2, 0.0)));
-    EXPECT_EQ(avg.AverageMagnitudedB, (std::vector<double>(2, -200.0)));
     avg.addToAverage(spectrum(2.0).data());
     EXPECT_DOUBLE_EQ(avg.AverageMagnitude[1], 4.0) << type;
   }
@@ -70,7 +71,7 @@ TEST(Averaging, UnknownTypeIsRefusedWithoutChangingTheAverage) {
   } catch (const FFTException& e) {
     EXPECT_STREQ(e.what(), "addToBuffer: Invalid Averaging Type");
   }
-  EXPECT_EQ(avg.AverageMagnitudedB, (std::vector<double>(2, -200.0)));
+  EXPECT_EQ(avg.AverageMagnitude, (std::vector<double>(2, 0.0)));
 }
 
 } // namespace

@@ -95,8 +95,8 @@ TEST(EngineHandOver, AcprGetsTheLastBlocksOwnMagnitudesAndTheAnalysisTheAverage)
 }
 
 TEST(EngineHandOver, TheSpectrumShownIsHandedOutAndTheNextWrittenIntoTheSpare) {
-  // Without averaging the engine's own levels change hands and the next
-  // block's go into the spare; with averaging the average's are copied into
+  // Without averaging the engine's own magnitudes shown change hands and the
+  // next block's go into the spare; with averaging the average's are copied into
   // the spare. Either way the next block reads as in an engine nobody took
   // from, and the spectrum is gone from the engine until then.
   const struct {
@@ -128,7 +128,7 @@ TEST(EngineHandOver, TheSpectrumShownIsHandedOutAndTheNextWrittenIntoTheSpare) {
     EXPECT_EQ(differingFigure(untouched.stats, e.stats), "");
     EXPECT_EQ(shown(e.fft), shown(untouched.fft));
     if (c.averaging) {
-      EXPECT_EQ(e.fft.DisplaySpectrum, e.fft.GetAveragedResults().AverageMagnitudedB.data());
+      EXPECT_EQ(e.fft.DisplaySpectrum, e.fft.GetAveragedResults().AverageMagnitude.data());
     } else if (c.spareLength > 0) {
       EXPECT_EQ(e.fft.DisplaySpectrum, spareData);
     }
@@ -136,24 +136,25 @@ TEST(EngineHandOver, TheSpectrumShownIsHandedOutAndTheNextWrittenIntoTheSpare) {
 }
 
 TEST(EngineHandOver, AnEngineThatHandedItsArraysOutAnalysesTheNextBlockInLentOnes) {
-  // Handed out with an empty spare, the levels leave the engine holding no
-  // array of its own; lent arrays then take the next block's levels and ACPR
-  // magnitudes, which read as in an engine nobody lent to. Levels still
-  // shown from the engine's own array are not written over by a loan.
+  // Handed out with an empty spare, the magnitudes shown leave the engine
+  // holding no array of its own; lent arrays then take the next block's
+  // magnitudes shown and ACPR's, which read as in an engine nobody lent to.
+  // Magnitudes still shown from the engine's own array are not written over
+  // by a loan.
   Engine e, untouched;
   analyse(e.fft, firstBlock(), Settings{});
   analyse(untouched.fft, firstBlock(), Settings{});
   std::vector<double> stillShown(kN / 2 + 1, -1.0);
   std::vector<double> noMagnitudes;
-  e.fft.LendLevelArrays(stillShown, noMagnitudes);
+  e.fft.LendSpectrumArrays(stillShown, noMagnitudes);
   EXPECT_EQ(stillShown.size(), static_cast<std::size_t>(kN / 2 + 1));
 
   e.fft.TakeDisplaySpectrum({});
-  EXPECT_TRUE(e.fft.GetWindowedResults().MagnitudedB.empty());
+  EXPECT_TRUE(e.fft.GetWindowedResults().ShownMagnitude.empty());
   std::vector<double> levels(kN / 2 + 1, -1.0);
   std::vector<double> magnitudes(kN / 2 + 1, -1.0);
   const double* levelsData = levels.data();
-  e.fft.LendLevelArrays(levels, magnitudes);
+  e.fft.LendSpectrumArrays(levels, magnitudes);
   EXPECT_TRUE(levels.empty());
 
   analyse(e.fft, secondBlock(), Settings{});
@@ -176,7 +177,7 @@ TEST(EngineHandOver, ASpectrumTakenStaysTakenUntilTheNextAnalysis) {
   EXPECT_EQ(e.fft.DisplaySpectrum, nullptr);
   e.fft.EndUpdate(); // the block is still kept: analysed again
   ASSERT_EQ(e.fft.SpectrumBins, kN / 2 + 1);
-  EXPECT_EQ(e.fft.DisplaySpectrum, e.fft.GetWindowedResults().MagnitudedB.data());
+  EXPECT_EQ(e.fft.DisplaySpectrum, e.fft.GetWindowedResults().ShownMagnitude.data());
   EXPECT_EQ(shown(e.fft), before);
 }
 

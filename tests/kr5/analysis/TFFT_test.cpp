@@ -278,7 +278,7 @@ TEST(Engine, WorkArraysLetGoAreMadeAgainForTheNextBlock) {
   EXPECT_EQ(e.fft.DisplaySpectrum, nullptr);
   EXPECT_EQ(e.fft.GetWindowedResults().Windowed.capacity(), 0u);
   EXPECT_EQ(e.fft.GetWindowedResults().Spectrum.capacity(), 0u);
-  EXPECT_EQ(e.fft.GetWindowedResults().MagnitudedB.capacity(), 0u);
+  EXPECT_EQ(e.fft.GetWindowedResults().ShownMagnitude.capacity(), 0u);
   e.fft.SetDCExclusionBinCount(40); // nothing left to analyse again
   EXPECT_EQ(std::memcmp(&before, &e.stats, sizeof before), 0);
   EXPECT_EQ(e.fft.DisplaySpectrum, nullptr);
@@ -292,7 +292,7 @@ TEST(Engine, WorkArraysLetGoAreMadeAgainForTheNextBlock) {
   e.fft.ReleaseWorkArrays();
   EXPECT_THROW(analyse(e.fft, std::vector<double>(2048, 0.0), s), FFTException);
   ASSERT_NE(e.fft.DisplaySpectrum, nullptr);
-  EXPECT_EQ(e.fft.GetWindowedResults().MagnitudedB.size(), static_cast<std::size_t>(e.fft.SpectrumBins));
+  EXPECT_EQ(e.fft.GetWindowedResults().ShownMagnitude.size(), static_cast<std::size_t>(e.fft.SpectrumBins));
 }
 
 TEST(Engine, HarmonicCountAboveFifteenIsRefused) {
@@ -391,16 +391,16 @@ TEST(Engine, AveragingPlotsTheAverageOnlyWithMoreThanOneSpectrum) {
   s.averageCount = 1;
   e.fft.SetAveraging(true);
   analyse(e.fft, codes(1024, 12, {{51, 0.8}}, true), s);
-  EXPECT_EQ(e.fft.DisplaySpectrum, e.fft.GetWindowedResults().MagnitudedB.data());
+  EXPECT_EQ(e.fft.DisplaySpectrum, e.fft.GetWindowedResults().ShownMagnitude.data());
   EXPECT_EQ(e.fft.GetAveragedResults().AveragesTaken, 0);
   s.averageCount = 3;
   analyse(e.fft, codes(1024, 12, {{51, 0.8}}, true), s);
-  EXPECT_EQ(e.fft.DisplaySpectrum, e.fft.GetAveragedResults().AverageMagnitudedB.data());
+  EXPECT_EQ(e.fft.DisplaySpectrum, e.fft.GetAveragedResults().AverageMagnitude.data());
   // Switching on again restarts the average and never leaves the display
   // pointing at the average it freed.
   e.fft.BeginUpdate();
   e.fft.SetAveraging(true);
-  EXPECT_EQ(e.fft.DisplaySpectrum, e.fft.GetWindowedResults().MagnitudedB.data());
+  EXPECT_EQ(e.fft.DisplaySpectrum, e.fft.GetWindowedResults().ShownMagnitude.data());
   e.fft.EndUpdate();
   EXPECT_EQ(e.fft.GetAveragedResults().AveragesTaken, 1);
 }
@@ -414,11 +414,11 @@ TEST(Engine, SwitchingAveragingOffMovesTheDisplayOffTheAverage) {
   e.fft.SetAveraging(true);
   const auto block = codes(1024, 12, {{51, 0.8}}, true);
   analyse(e.fft, block, s);
-  ASSERT_EQ(e.fft.DisplaySpectrum, e.fft.GetAveragedResults().AverageMagnitudedB.data());
-  const std::vector<double> single = e.fft.GetWindowedResults().MagnitudedB;
+  ASSERT_EQ(e.fft.DisplaySpectrum, e.fft.GetAveragedResults().AverageMagnitude.data());
+  const std::vector<double> single = e.fft.GetWindowedResults().ShownMagnitude;
   e.fft.BeginUpdate();
   e.fft.SetAveraging(false);
-  EXPECT_EQ(e.fft.DisplaySpectrum, e.fft.GetWindowedResults().MagnitudedB.data());
+  EXPECT_EQ(e.fft.DisplaySpectrum, e.fft.GetWindowedResults().ShownMagnitude.data());
   e.fft.EndUpdate();
   EXPECT_EQ(std::vector<double>(e.fft.DisplaySpectrum, e.fft.DisplaySpectrum + e.fft.SpectrumBins), single);
 }
@@ -480,7 +480,7 @@ TEST(Engine, EmptyBlockAfterABlockLeavesNothingToPlot) {
   ASSERT_EQ(e.fft.SpectrumBins, 513);
   e.fft.Calculate(nullptr, 0, nullptr, nullptr);
   EXPECT_EQ(e.fft.SpectrumBins, 0);
-  EXPECT_EQ(e.fft.GetWindowedResults().MagnitudedB.size(), 0u);
+  EXPECT_EQ(e.fft.GetWindowedResults().ShownMagnitude.size(), 0u);
 }
 
 TEST(Engine, SuggestedExclusionCounts) {

@@ -33,7 +33,7 @@ TEST(WindowedSpectrum, FullScaleOnBinSineReadsOneForEveryWindow) {
     TFFT::TWindowedDFTResults r(n);
     ASSERT_EQ(kr_windowedDft(s.data(), &r, bits, type, n), 0);
     EXPECT_NEAR(r.Magnitude[100], 1.0, 1e-9) << kr_window_caption(type);
-    EXPECT_NEAR(r.MagnitudedB[100], 0.0, 1e-7) << kr_window_caption(type);
+    EXPECT_NEAR(kr::spectrumLevel(r.Magnitude[100], r.Levels), 0.0, 1e-7) << kr_window_caption(type);
     EXPECT_EQ(r.WindowBinCount, kr_window_bin_count(type));
     EXPECT_EQ(r.WindowType, type);
   }
@@ -62,6 +62,7 @@ TEST(WindowedSpectrum, EveryBinFollowsTheWindowTransformAndScaling) {
       kr_windowedDft(s.data(), &r, bits, type, n);
       ASSERT_EQ(r.Spectrum.size(), static_cast<std::size_t>(n / 2 + 1));
       ASSERT_EQ(r.Magnitude.size(), r.Spectrum.size());
+      EXPECT_EQ(r.ShownMagnitude, r.Magnitude);
       for (int k = 0; k <= n / 2; ++k) {
         SCOPED_TRACE(std::to_string(n) + " " + kr_window_caption(type) + " bin " + std::to_string(k));
         EXPECT_NEAR(std::abs(r.Spectrum[k] - X[k]), 0.0, 1e-9);
@@ -73,7 +74,8 @@ TEST(WindowedSpectrum, EveryBinFollowsTheWindowTransformAndScaling) {
         // Far below full scale the last bits of the window set the level's
         // precision: the analysis mirrors the window's lower half exactly,
         // where this inverse transform's upper half differs by rounding.
-        EXPECT_NEAR(r.MagnitudedB[k], kr_db20(magnitude + 1e-6 / n), 1e-9 + 1e-14 / magnitude);
+        EXPECT_NEAR(kr::spectrumLevel(r.Magnitude[k], r.Levels), kr_db20(magnitude + 1e-6 / n),
+                    1e-9 + 1e-14 / magnitude);
       }
     }
   }
@@ -95,8 +97,8 @@ TEST(WindowedSpectrum, EmptyBinsStayFiniteAndMidScaleIsRemoved) {
   const std::vector<double> s(n, 2048.0);
   TFFT::TWindowedDFTResults r(n);
   kr_windowedDft(s.data(), &r, 12, fftwtBlackmanHarris, n);
-  EXPECT_NEAR(r.MagnitudedB[0], -216.33, 0.01);
-  EXPECT_NEAR(r.MagnitudedB[n / 2], -216.33, 0.01);
+  EXPECT_NEAR(kr::spectrumLevel(r.Magnitude[0], r.Levels), -216.33, 0.01);
+  EXPECT_NEAR(kr::spectrumLevel(r.Magnitude[n / 2], r.Levels), -216.33, 0.01);
 }
 
 TEST(WindowedSpectrum, UnknownWindowGivesTheFloorEverywhere) {
@@ -105,7 +107,7 @@ TEST(WindowedSpectrum, UnknownWindowGivesTheFloorEverywhere) {
   TFFT::TWindowedDFTResults r(n);
   kr_windowedDft(s.data(), &r, 12, 12, n);
   EXPECT_EQ(r.Magnitude[3], 0.0);
-  EXPECT_NEAR(r.MagnitudedB[3], 20.0 * std::log10(1e-6 / n + 2.2204e-16), 1e-9);
+  EXPECT_NEAR(kr::spectrumLevel(r.Magnitude[3], r.Levels), 20.0 * std::log10(1e-6 / n + 2.2204e-16), 1e-9);
   EXPECT_EQ(r.WindowBinCount, 10);
 }
 

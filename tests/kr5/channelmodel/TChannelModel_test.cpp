@@ -193,9 +193,13 @@ TEST(ChannelModelWorker, ALongBlocksResultsArriveLaterAndWhole) {
   ASSERT_TRUE(range.has_value());
   EXPECT_TRUE(range->Sorted);
   EXPECT_DOUBLE_EQ(range->MaxX, f.model.PlotData.X.back());
-  // Taken from the levels' own pass, it is the range a pass over the trace
-  // finds.
-  const kr::TraceRange read = kr::TraceRange::Of(f.model.PlotData.X, f.model.PlotData.Y);
+  // Taken from the levels of the extreme magnitudes of their own pass, it is
+  // the range a pass over the levels shown finds.
+  ASSERT_TRUE(f.model.PlotData.YLevels.has_value());
+  std::vector<double> levels(f.model.PlotData.Y.size());
+  for (std::size_t i = 0; i < levels.size(); ++i)
+    levels[i] = f.model.PlotData.ShownY(i);
+  const kr::TraceRange read = kr::TraceRange::Of(f.model.PlotData.X, levels);
   EXPECT_EQ(range->MinX, read.MinX);
   EXPECT_EQ(range->MaxX, read.MaxX);
   EXPECT_EQ(range->MinY, read.MinY);
@@ -474,7 +478,7 @@ TEST(ChannelModelWorker, TheAveragingSwitchGoesWithTheNextBlock) {
   ModelFixture f(2);
   QObject::connect(&f.session, &Session::fftAverageCountRequested, [](int* count) { *count = 2; });
   f.link.SourceOutput().Link(f.model.Raw.Input());
-  const auto levelAt = [&f](int bin) { return f.model.PlotData.Y[static_cast<std::size_t>(bin)]; };
+  const auto levelAt = [&f](int bin) { return f.model.PlotData.ShownY(static_cast<std::size_t>(bin)); };
   f.link.Send(SineCodes(kLong, 1021, 1000.0, 2048.0));
   f.model.SetFFTAveraging(true);
   EXPECT_TRUE(f.model.FFTAveraging);

@@ -46,7 +46,7 @@ TEST(ChannelDisplayStage, SpectrumOf1024SamplesAt1MHz) {
   EXPECT_DOUBLE_EQ(channel.Model.BinWidth, 976.5625);
   EXPECT_EQ(channel.Model.PlotData.X.front(), 0.0);
   EXPECT_DOUBLE_EQ(channel.Model.PlotData.X.back(), 500000.0);
-  EXPECT_EQ(channel.FFTStatistics.DCLevel, channel.Model.PlotData.Y[0]);
+  EXPECT_EQ(channel.FFTStatistics.DCLevel, channel.Model.PlotData.ShownY(0));
   // The tone sits where the X axis says: bin 101, 101 bin widths.
   const auto peak = std::max_element(channel.Model.PlotData.Y.begin() + 1, channel.Model.PlotData.Y.end());
   EXPECT_DOUBLE_EQ(channel.Model.PlotData.X[peak - channel.Model.PlotData.Y.begin()], 101 * 976.5625);
@@ -76,10 +76,12 @@ TEST(ChannelDisplayStage, TheTraceSharesTheModelsArrays) {
       for (int i = 0; i < canvas.graphCount(); ++i)
         EXPECT_TRUE(canvas.graph(i)->data()->isEmpty()) << i;
       const double* shown = data.Y.data();
-      const double first = data.Y[0];
-      data.Y.Writable()[0] = first + 1.0;
+      const double first = data.ShownY(0);
+      data.Y.Writable()[0] += 1.0;
       EXPECT_NE(data.Y.data(), shown);
       EXPECT_EQ(trace.Y(0), first);
+      // A spectrum's trace gives the levels of the magnitudes it shares.
+      EXPECT_EQ(data.YLevels.has_value(), plotType == 2);
     }
   }
 }

@@ -1,15 +1,20 @@
 #include "kr5/core/DataFileItems.h"
 
 #include "kr5/core/TDataFileKeys.h"
-#include "kr5/core/Utility.h"
 #include "kr5/core/TXYData.h"
+#include "kr5/core/Utility.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
+
+#include "platform/dataflow/RealBuffer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -125,6 +130,23 @@ TEST_F(DataFileItemsTest, DumpsOnlyWhileTheSwitchIsOn) {
   DumpNumericData = false;
   DumpRealVector(data, file, false);
   EXPECT_EQ(kr::test::readFile(file), "      0.000000000000\r\n      2.000000000000\r\n");
+}
+
+// A spectrum's magnitudes are dumped as the levels shown of them, by the
+// trace's dump and by the block's.
+TEST_F(DataFileItemsTest, ASpectrumIsDumpedAsItsLevels) {
+  DumpNumericData = true;
+  const kr::LevelScale levels{0.0, 20.0 / std::log(10.0), false};
+  const QByteArray expected = "     20.000000000000\r\n    -20.000000000000\r\n";
+  const QString file = folder.filePath("spectrum.txt");
+  TXYData data;
+  data.X = {0, 1};
+  data.Y = {10.0, 0.1};
+  data.YLevels = levels;
+  DumpRealVector(data, file, false);
+  EXPECT_EQ(kr::test::readFile(file), expected);
+  DumpChannelData(kr::RealBuffer(std::vector<double>{10.0, 0.1}), file, false, levels);
+  EXPECT_EQ(kr::test::readFile(file), expected);
 }
 
 TEST_F(DataFileItemsTest, BinaryDumpIgnoresTheSwitch) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -51,6 +52,34 @@ TEST(CursorReadout, SeveralPointsInAPixelShowTheLargestAboveTheMeanAndTheSmalles
     EXPECT_EQ(pick.Value, c.value);
     EXPECT_EQ(pick.Bin, c.bin);
   }
+}
+
+// A spectrum's magnitudes read as their levels: the point picked and its
+// value are those of the levels themselves, zoomed in and out, above and
+// below the mean, also where neighbouring magnitudes share a level.
+TEST(CursorReadout, ASpectrumsMagnitudesReadAsTheLevelsOfTheirBins) {
+  const kr::LevelScale levels{1e-12, 20.0 / std::log(10.0), true};
+  const std::vector<double> x = Steps(200);
+  std::vector<double> magnitudes(x.size()), shown(x.size());
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    magnitudes[i] = std::abs(std::sin(0.7 * static_cast<double>(i))) * 1e-3;
+    // A next magnitude a unit in the last place up shares the level.
+    if (i % 10 == 5)
+      magnitudes[i] = std::nextafter(magnitudes[i - 1], 1.0);
+    shown[i] = kr::spectrumLevel(magnitudes[i], levels);
+  }
+  const struct {
+    double at, left, right;
+  } views[] = {{50.0, 42.0, 58.0}, {55.0, 54.0, 56.0}, {3.1, 2.9, 3.3}, {120.0, 100.0, 140.0}};
+  for (const auto& v : views)
+    for (const bool above : {false, true}) {
+      CursorPick fromMagnitudes, fromLevels;
+      ASSERT_TRUE(PickCursorPoint({x, magnitudes, true, 10.0, levels}, v.at, v.left, v.right, above, fromMagnitudes));
+      ASSERT_TRUE(PickCursorPoint({x, shown, true, 10.0}, v.at, v.left, v.right, above, fromLevels));
+      EXPECT_EQ(fromMagnitudes.Value, fromLevels.Value) << v.at << " " << above;
+      EXPECT_EQ(fromMagnitudes.Bin, fromLevels.Bin) << v.at << " " << above;
+      EXPECT_EQ(fromMagnitudes.Frequency, fromLevels.Frequency) << v.at << " " << above;
+    }
 }
 
 TEST(CursorReadout, ZoomedInShowsThePointItselfAndOffThePointsNothing) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -48,28 +49,61 @@ TEST(VectorOps, ArithmeticWorksInPlace) {
 
 namespace {
 
-TEST(VectorOps, FastLogarithmMatchesTheLibrary) {
+// Both roundings of a level stay within a few units in the last place of
+// the library's logarithm over the whole range of normal numbers.
+TEST(VectorOps, LevelsMatchTheLibrarysLogarithm) {
   std::vector<double> x;
   for (double v = 1e-300; v < 1e300; v *= 1.7)
     x.push_back(v);
   for (double v : {1.0, 0.999999, 1.000001, 2.0, 0.5, 1.4142135623730951, 3.0})
     x.push_back(v);
-  std::vector<double> y(x.size());
-  kr::vecLnScaled(x.data(), 0.0, 2.0, y.data(), static_cast<int>(x.size()));
-  for (size_t i = 0; i < x.size(); ++i)
-    ASSERT_NEAR(y[i], 2.0 * std::log(x[i]), 4e-15 * std::max(1.0, std::abs(std::log(x[i])))) << x[i];
+  for (const bool fused : {false, true})
+    for (const double v : x)
+      ASSERT_NEAR(kr::spectrumLevel(v, {0.0, 2.0, fused}), 2.0 * std::log(v),
+                  4e-15 * std::max(1.0, std::abs(std::log(v))))
+          << v << (fused ? " fused" : "");
 }
 
-TEST(VectorOps, FastLogarithmGivesNaNOutsideItsDomain) {
-  const std::vector<double> x{0.0, -1.0, std::numeric_limits<double>::infinity(), 1e-310, 1.0};
-  std::vector<double> y(x.size());
-  kr::vecLnScaled(x.data(), 0.0, 1.0, y.data(), 5);
-  for (int i = 0; i < 4; ++i)
-    EXPECT_TRUE(std::isnan(y[i])) << x[i];
-  EXPECT_NEAR(y[4], 0.0, 1e-16);
-  // The offset is added before the logarithm: ln(0 + e) = 1.
-  kr::vecLnScaled(x.data(), std::exp(1.0), 1.0, y.data(), 1);
-  EXPECT_NEAR(y[0], 1.0, 1e-15);
+TEST(VectorOps, LevelsAreNaNOutsideTheirDomain) {
+  for (const bool fused : {false, true}) {
+    for (const double v :
+         {0.0, -1.0, std::numeric_limits<double>::infinity(), 1e-310, std::numeric_limits<double>::quiet_NaN()})
+      EXPECT_TRUE(std::isnan(kr::spectrumLevel(v, {0.0, 1.0, fused}))) << v;
+    EXPECT_NEAR(kr::spectrumLevel(1.0, {0.0, 1.0, fused}), 0.0, 1e-16);
+    // The offset is added before the logarithm: ln(0 + e) = 1.
+    EXPECT_NEAR(kr::spectrumLevel(0.0, {std::exp(1.0), 1.0, fused}), 1.0, 1e-15);
+  }
+}
+
+// The levels of the program's two spectra, bit for bit, the same on every
+// processor: a block's of 65,536 points, rounded fused, and an average's,
+// rounded one by one, as they have always been shown.
+TEST(VectorOps, LevelsAreThoseTheProgramHasAlwaysShown) {
+  const kr::LevelScale block{1e-6 / 65536 + 2.2204e-16, 20.0 / std::log(10.0), true};
+  const kr::LevelScale average{2.2204e-16, 20.0 / std::log(10.0), false};
+  const struct {
+    double magnitude;
+    std::uint64_t blockLevel, averageLevel;
+  } cases[] = {
+      {0.0, 0xc06b0a8b09530f9fULL, 0xc07391245ac4eda4ULL},
+      {1e-12, 0xc06af8e6568fc208ULL, 0xc06dfff033d9ad01ULL},
+      {3.0517578125e-05, 0xc05693c690439e4dULL, 0xc05693c6a27ad196ULL},
+      {0.0123456789, 0xc04315b8be84955dULL, 0xc04315b8be9ba33aULL},
+      {0.5, 0xc018151824c2caacULL, 0xc018151824c75879ULL},
+      {0.70710678118654757, 0xc008151824c0e7c4ULL, 0xc008151824c75873ULL},
+      {1.0, 0x3de2373ded5f7aa5ULL, 0x3ce2b1ecd94a1930ULL},
+      {1.9999999999999998, 0x4018151824c87bf1ULL, 0x4018151824c7587dULL},
+      {123.456, 0x4044ea456fbbc3c1ULL, 0x4044ea456fbbc32aULL},
+  };
+  const auto bits = [](double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(bits(kr::spectrumLevel(c.magnitude, block)), c.blockLevel) << c.magnitude;
+    EXPECT_EQ(bits(kr::spectrumLevel(c.magnitude, average)), c.averageLevel) << c.magnitude;
+  }
 }
 
 TEST(VectorOps, OffsetWindowWithTheSumAndExtremesOfTheSource) {
@@ -105,30 +139,30 @@ TEST(VectorOps, OffsetWindowWithTheSumAndExtremesOfTheSource) {
   EXPECT_EQ(none.largest, 0.0);
 }
 
-TEST(VectorOps, SpectrumLevelsOfTheOneSidedBins) {
+TEST(VectorOps, SpectrumMagnitudesOfTheOneSidedBins) {
   // Lengths that leave no, one and several blocks for the vector loops, and
   // both a Nyquist bin (even n) and none (odd n). The arrays hold the
-  // one-sided bins only, and nothing past them is written.
+  // one-sided bins only, and nothing past them is written; the copy asked
+  // for is written with them.
   for (int n : {1, 2, 3, 4, 5, 8, 9, 11, 13, 14, 16, 17}) {
     const int bins = n / 2 + 1;
     std::vector<kr::Complex> X(bins);
     for (int k = 0; k < bins; ++k)
       X[k] = kr::Complex(0.5 * k - 1.0, k % 3 == 0 ? 0.0 : 0.25 * k);
-    std::vector<double> M(bins + 1, -1.0), D(bins + 1, -1.0);
-    kr::vecSpectrumLevels(X.data(), 3.0, 0.125, 2.0, M.data(), D.data(), n);
-    for (int k = 0; k < bins; ++k) {
+    std::vector<double> M(bins + 1, -1.0), copy(bins + 1, -1.0);
+    const kr::NumberRange r = kr::vecSpectrumMagnitudes(X.data(), 3.0, M.data(), n, 1, copy.data());
+    for (int k = 0; k < bins; ++k)
       EXPECT_DOUBLE_EQ(M[k], std::abs(X[k]) * 3.0) << n << " bin " << k;
-      EXPECT_NEAR(D[k], 2.0 * std::log(M[k] + 0.125), 1e-14) << n << " bin " << k;
-    }
     EXPECT_EQ(M[bins], -1.0) << n;
-    EXPECT_EQ(D[bins], -1.0) << n;
+    EXPECT_EQ(copy, M) << n;
+    EXPECT_EQ(r.smallest, *std::min_element(M.begin(), M.end() - 1)) << n;
+    EXPECT_EQ(r.largest, *std::max_element(M.begin(), M.end() - 1)) << n;
   }
 }
 
-TEST(VectorOps, SpectrumLevelsTakeTheLogarithmOverTheWholeRange) {
-  // Whichever vector width the processor allows, the decibels stay within a
-  // few units in the last place of the library's logarithm, for every
-  // magnitude whose square is a normal number.
+TEST(VectorOps, SpectrumMagnitudesOverTheWholeRange) {
+  // Whichever vector width the processor allows, every magnitude whose
+  // square is a normal number is exact.
   std::vector<double> values;
   for (double v = 1e-150; v < 1e150; v *= 1.3)
     values.push_back(v);
@@ -136,20 +170,10 @@ TEST(VectorOps, SpectrumLevelsTakeTheLogarithmOverTheWholeRange) {
   std::vector<kr::Complex> X(n);
   for (size_t k = 0; k < values.size(); ++k)
     X[k] = kr::Complex(0.0, -values[k]);
-  std::vector<double> M(n), D(n);
-  kr::vecSpectrumLevels(X.data(), 1.0, 0.0, 2.0, M.data(), D.data(), n);
-  for (size_t k = 0; k < values.size(); ++k) {
+  std::vector<double> M(n);
+  kr::vecSpectrumMagnitudes(X.data(), 1.0, M.data(), n);
+  for (size_t k = 0; k < values.size(); ++k)
     ASSERT_EQ(M[k], values[k]);
-    ASSERT_NEAR(D[k], 2.0 * std::log(values[k]), 4e-15 * std::abs(std::log(values[k]))) << values[k];
-  }
-  const double outside[] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 0.0};
-  std::vector<kr::Complex> Y(16);
-  for (int k = 0; k < 3; ++k)
-    Y[1 + k] = Y[5 + k] = kr::Complex(outside[k], 0.0);
-  std::vector<double> m(16), d(16);
-  kr::vecSpectrumLevels(Y.data(), 1.0, 0.0, 1.0, m.data(), d.data(), 16);
-  for (int k : {1, 2, 3, 5, 6, 7})
-    EXPECT_TRUE(std::isnan(d[k])) << k;
 }
 
 // The conversion of a block: moved by the offset and capped, NaN giving the
@@ -196,35 +220,35 @@ TEST(VectorOps, OffsetCappedWithTheRangeOfTheSource) {
   EXPECT_EQ(out, (std::vector<double>{2.0, 2.0}));
 }
 
-// A long spectrum's levels are taken on several threads: every level is the
-// one a single pass takes, bit for bit, and the range found on the way is
-// that of the levels, a NaN level passed over and noted.
-TEST(VectorOps, SpectrumLevelsInPartsAreThoseOfOnePassWithTheirRange) {
+// A long spectrum's magnitudes are taken on several threads: every
+// magnitude is the one a single pass takes, bit for bit, and the range found
+// on the way is that of the magnitudes, a NaN passed over and noted.
+TEST(VectorOps, SpectrumMagnitudesInPartsAreThoseOfOnePassWithTheirRange) {
   for (int n : {16, 40, 1001, 4096}) {
     const int bins = n / 2 + 1;
     std::vector<kr::Complex> X(bins);
     for (int k = 0; k < bins; ++k)
       X[k] = kr::Complex(std::sin(0.37 * k) * (k % 7 + 1), std::cos(1.3 * k) * 1e-3 * k);
     X[bins / 2] = kr::Complex(std::numeric_limits<double>::quiet_NaN(), 0.0);
-    std::vector<double> M(bins), D(bins);
-    const kr::NumberRange whole = kr::vecSpectrumLevels(X.data(), 0.5, 1e-9, 8.7, M.data(), D.data(), n);
+    std::vector<double> M(bins);
+    const kr::NumberRange whole = kr::vecSpectrumMagnitudes(X.data(), 0.5, M.data(), n);
     double smallest = std::numeric_limits<double>::infinity();
     double largest = -smallest;
-    for (double d : D) {
-      if (!std::isnan(d)) {
-        smallest = std::min(smallest, d);
-        largest = std::max(largest, d);
+    for (double m : M) {
+      if (!std::isnan(m)) {
+        smallest = std::min(smallest, m);
+        largest = std::max(largest, m);
       }
     }
     EXPECT_EQ(whole.smallest, smallest) << n;
     EXPECT_EQ(whole.largest, largest) << n;
     EXPECT_TRUE(whole.anyNaN) << n;
     for (int parts : {2, 3, 4}) {
-      std::vector<double> m(bins), d(bins);
-      const kr::NumberRange r = kr::vecSpectrumLevels(X.data(), 0.5, 1e-9, 8.7, m.data(), d.data(), n, parts);
+      std::vector<double> m(bins), copy(bins);
+      const kr::NumberRange r = kr::vecSpectrumMagnitudes(X.data(), 0.5, m.data(), n, parts, copy.data());
       for (int k = 0; k < bins; ++k) {
         ASSERT_EQ(std::memcmp(&m[k], &M[k], sizeof(double)), 0) << n << " parts " << parts << " bin " << k;
-        ASSERT_EQ(std::memcmp(&d[k], &D[k], sizeof(double)), 0) << n << " parts " << parts << " bin " << k;
+        ASSERT_EQ(std::memcmp(&copy[k], &M[k], sizeof(double)), 0) << n << " parts " << parts << " bin " << k;
       }
       EXPECT_EQ(r.smallest, whole.smallest) << n << " parts " << parts;
       EXPECT_EQ(r.largest, whole.largest) << n << " parts " << parts;

@@ -47,4 +47,31 @@ TEST(ColumnReduction, AColumnKeepsEdgesExtremesAndOneNullPerGap) {
   }
 }
 
+// Values reduced through a map that never decreases keep the very points,
+// and give the very values, of the mapped values reduced: over columns of
+// several widths, with nulls, and a map steep enough to tell a wrong pick.
+TEST(ColumnReduction, ValuesThroughAMapKeepThePointsOfTheMappedValues) {
+  const TraceValueMap map = [](double v) { return 20.0 * std::log10(v + 1e-9); };
+  std::vector<double> x, values, mapped;
+  for (int i = 0; i < 5'000; ++i) {
+    x.push_back(i);
+    const double v = i % 997 == 0 ? Null : std::abs(std::sin(i * 0.37)) * (1 + i % 13);
+    values.push_back(v);
+    mapped.push_back(map(v));
+  }
+  for (const double width : {1.0, 3.0, 40.0, 1'000.0}) {
+    SCOPED_TRACE(width);
+    const auto columnEnd = [width](double key) { return (std::floor(key / width) + 1) * width; };
+    QVector<QCPGraphData> throughMap, ofMapped;
+    ReduceToColumns(x, values, columnEnd, throughMap, map);
+    ReduceToColumns(x, mapped, columnEnd, ofMapped);
+    ASSERT_EQ(throughMap.size(), ofMapped.size());
+    for (qsizetype i = 0; i < ofMapped.size(); ++i) {
+      EXPECT_EQ(throughMap[i].key, ofMapped[i].key) << i;
+      const double a = throughMap[i].value, b = ofMapped[i].value;
+      EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << i;
+    }
+  }
+}
+
 } // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 
 #include <chrono>
 #include <cmath>
@@ -71,6 +73,75 @@ TEST(SharedTrace, AnswersAsATraceOfCopiedPoints) {
     shared.Clear();
     EXPECT_EQ(shared.Count(), 0u);
     EXPECT_TRUE(std::isnan(shared.DataMaxY()));
+  }
+}
+
+// A trace that shares values to be drawn through a map answers, saves and
+// draws as one given a copy of the mapped values: a short trace and a
+// million points with a null gap, zoomed out and in; unsorted X is copied
+// through the map.
+TEST(SharedTrace, ValuesThroughAMapAnswerSaveAndDrawAsTheMappedValues) {
+  const TraceValueMap map = [](double v) { return 8.0 * std::log(v + 1e-12); };
+  struct Case {
+    const char* what;
+    std::vector<double> x;
+    std::vector<double> values;
+  };
+  std::vector<double> longX(1'048'576), longValues(longX.size());
+  for (std::size_t i = 0; i < longX.size(); ++i) {
+    longX[i] = static_cast<double>(i);
+    longValues[i] = i >= 524'287 && i <= 524'289 ? Null : std::abs(std::sin(static_cast<double>(i) * 0.05));
+  }
+  const Case cases[] = {
+      {"short, with a null", {0, 1, 2, 3, 4}, {0.5, Null, 1e-3, 2.0, 0.0}},
+      {"unsorted", {3, 1, 2, 0}, {0.25, 4.0, Null, 1.0}},
+      {"a million points", longX, longValues},
+  };
+  const QString folder = QDir::tempPath();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<double> mapped;
+    for (const double v : c.values)
+      mapped.push_back(map(v));
+    PlotSurface copiedSurface, sharedSurface;
+    for (PlotSurface* surface : {&copiedSurface, &sharedSurface}) {
+      surface->resize(640, 400);
+      surface->show();
+      surface->AddTrace();
+      surface->Trace(0)->SetColor(Qt::blue);
+    }
+    PlotTrace& copied = *copiedSurface.Trace(0);
+    PlotTrace& shared = *sharedSurface.Trace(0);
+    copied.SetData(c.x, mapped);
+    shared.SetShared(share(c.x), share(c.values), TraceRange::Of(c.x, mapped), map);
+    ASSERT_EQ(shared.Count(), copied.Count());
+    if (c.x.size() < 100)
+      for (std::size_t i = 0; i < copied.Count(); ++i) {
+        EXPECT_EQ(shared.X(i), copied.X(i)) << i;
+        EXPECT_TRUE(same(shared.Y(i), copied.Y(i))) << i;
+      }
+    EXPECT_TRUE(same(shared.DataMinY(), copied.DataMinY()));
+    EXPECT_TRUE(same(shared.DataMaxY(), copied.DataMaxY()));
+    const QString copiedFile = folder + "/kr-mapped-copied.txt", sharedFile = folder + "/kr-mapped-shared.txt";
+    ASSERT_TRUE(copied.SaveDataToFile(copiedFile));
+    ASSERT_TRUE(shared.SaveDataToFile(sharedFile));
+    QFile a(copiedFile), b(sharedFile);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(a.readAll() == b.readAll());
+    const double last = c.x.size() > 100 ? static_cast<double>(c.x.size() - 1) : 4.0;
+    for (const double upper : {last, last / 16.0}) {
+      for (PlotSurface* surface : {&copiedSurface, &sharedSurface}) {
+        surface->XAxis().SetMinSpan(0.0, upper);
+        surface->YAxis().SetMinSpan(-40.0, 50.0);
+      }
+      EXPECT_TRUE(sharedSurface.RenderImage() == copiedSurface.RenderImage()) << upper;
+    }
+    // Appending takes the mapped values into the trace's own points.
+    shared.AddXY(last + 1, -3.0);
+    copied.AddXY(last + 1, -3.0);
+    EXPECT_TRUE(same(shared.Y(shared.Count() - 2), copied.Y(copied.Count() - 2)));
+    QFile::remove(copiedFile);
+    QFile::remove(sharedFile);
   }
 }
 
