@@ -109,6 +109,11 @@ PlotSurface::PlotSurface(QWidget* parent) : QWidget(parent), canvas_(new PlotCan
   setFocusProxy(canvas_);
   canvas_->setNoAntialiasingOnDrag(true);
   canvas_->setPlottingHint(QCP::phCacheLabels, true);
+  // The overlay holds only the zoom box, drawn while it is dragged. A buffer
+  // of its own would be cleared and blended over the whole plot on every
+  // draw, empty as it nearly always is; in the plot's one buffer, a moving
+  // box draws the plot again instead.
+  canvas_->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
   canvas_->legend->setVisible(false);
   // The wheel zooms about the pointer in every pointer mode.
   canvas_->setInteractions(QCP::iRangeZoom);
