@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,21 @@ public:
   PlotCanvas(PlotSurface& surface) : QCustomPlot(&surface), surface_(surface) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    drawSoon_.setSingleShot(true);
+    drawSoon_.setInterval(0);
+    QObject::connect(&drawSoon_, &QTimer::timeout, this, [this] { replot(); });
+    // A draw made before the timer's draws what it was asked for.
+    QObject::connect(this, &QCustomPlot::beforeReplot, &drawSoon_, &QTimer::stop);
+  }
+
+  // Draws on a timer, not as a queued replot: a queued replot runs in one
+  // pass of the event loop with the events that came in after it was asked
+  // for (a block's statistics arriving after its reduction), one long
+  // stretch in which the window answers nothing. The timers that came due
+  // meanwhile run before it.
+  void DrawSoon() {
+    if (!drawSoon_.isActive())
+      drawSoon_.start();
   }
 
   void FitViewport() {
@@ -103,6 +119,7 @@ protected:
 
 private:
   PlotSurface& surface_;
+  QTimer drawSoon_;
 };
 
 PlotSurface::PlotSurface(QWidget* parent) : QWidget(parent), canvas_(new PlotCanvas(*this)) {
@@ -233,6 +250,7 @@ int PlotSurface::AddTrace() {
   const int index = TraceCount();
   // The graph registers itself with the canvas, as addGraph's would.
   auto* graph = new ColumnReducedGraph(canvas_->xAxis, canvas_->yAxis);
+  graph->SetDrawRequest([canvas = canvas_] { canvas->DrawSoon(); });
   graph->setName(QStringLiteral("Graph %1").arg(canvas_->graphCount()));
   traces_.push_back(std::make_unique<PlotTrace>(*this, graph, nextHandle()));
   traces_.back()->SetXAxisName(xAxis_->Name());
@@ -700,7 +718,7 @@ void PlotSurface::EndUpdate() {
 
 void PlotSurface::Changed() {
   if (updateDepth_ == 0 && !drawHeldForReduction())
-    canvas_->replot(QCustomPlot::rpQueuedReplot);
+    canvas_->DrawSoon();
 }
 
 // A new long trace is reduced on the worker while the user-interface thread
