@@ -9,6 +9,11 @@
 //                  thread over the whole run, from the capture's start: how
 //                  long the window failed to answer
 //   steady_late_ms the same, leaving out the 5 s from the window change
+//   steady_late_cpu_ms  the user-interface thread's own CPU time in that
+//                  worst stretch, and steady_late_wait_ms the time in it the
+//                  thread was ready to run but waited for a processor (the
+//                  machine's other load), as the scheduler counts them (read
+//                  at every tick, a few microseconds of the thread's time)
 //   change_late_ms the same, over the 5 s from the window change only
 //   replots        the plot window's replots over the run
 //   replot_cpu_ms  the user-interface thread's CPU time a replot takes, on
@@ -139,6 +144,23 @@ double threadsCpuMs(const std::string& name) {
   return total;
 }
 
+// The CPU time, in ms, the calling thread has taken so far.
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+// The time, in ms, the calling thread has waited for a processor while ready
+// to run, as the scheduler counts it.
+double threadWaitMs() {
+  std::ifstream schedstat("/proc/thread-self/schedstat");
+  double running = 0.0;
+  double waiting = 0.0;
+  schedstat >> running >> waiting;
+  return waiting * 1e-6;
+}
+
 // Selects the first hardware entry and size offering `samples`.
 bool selectSize(TFormADCPanel& panel, long samples) {
   QComboBox& hardware = *panel.AdvOfficeComboBoxHardwareSelect;
@@ -195,9 +217,9 @@ class ReplotCost {
 public:
   explicit ReplotCost(QWidget& window) {
     for (QCustomPlot* plot : window.findChildren<QCustomPlot*>()) {
-      connections_.push_back(QObject::connect(plot, &QCustomPlot::beforeReplot, [this] { start_ = threadMs(); }));
+      connections_.push_back(QObject::connect(plot, &QCustomPlot::beforeReplot, [this] { start_ = threadCpuMs(); }));
       connections_.push_back(QObject::connect(plot, &QCustomPlot::afterReplot, [this] {
-        const double spent = threadMs() - start_;
+        const double spent = threadCpuMs() - start_;
         ++count_;
         total_ += spent;
         most_ = std::max(most_, spent);
@@ -216,17 +238,59 @@ public:
   double mostMs() const { return most_; }
 
 private:
-  static double threadMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
-  }
-
   std::vector<QMetaObject::Connection> connections_;
   double start_ = 0.0;
   double total_ = 0.0;
   double most_ = 0.0;
   long count_ = 0;
+};
+
+// A 1 ms timer on the otherwise idle user-interface thread: each late tick
+// is a stretch the window did not answer. Of the worst stretch it keeps the
+// thread's own CPU time in it and the time the thread waited for a processor.
+class LateTicks {
+public:
+  struct Stretch {
+    double late = 0.0;
+    double cpu = 0.0;
+    double wait = 0.0;
+  };
+
+  LateTicks() {
+    tick_.setTimerType(Qt::PreciseTimer);
+    tick_.setInterval(1);
+    QObject::connect(&tick_, &QTimer::timeout, [this] { ticked(); });
+  }
+  void Start() {
+    mark(Clock::now(), threadCpuMs(), threadWaitMs());
+    worst_ = {};
+    tick_.start();
+  }
+  void Stop() { tick_.stop(); }
+  // The worst stretch so far, starting again from nothing.
+  Stretch Take() { return std::exchange(worst_, {}); }
+
+private:
+  void mark(Clock::time_point at, double cpu, double wait) {
+    last_ = at;
+    lastCpu_ = cpu;
+    lastWait_ = wait;
+  }
+  void ticked() {
+    const auto now = Clock::now();
+    const double cpu = threadCpuMs();
+    const double wait = threadWaitMs();
+    const double late = std::chrono::duration<double, std::milli>(now - last_).count() - 1.0;
+    if (late > worst_.late)
+      worst_ = {late, cpu - lastCpu_, wait - lastWait_};
+    mark(now, cpu, wait);
+  }
+
+  QTimer tick_;
+  Clock::time_point last_;
+  double lastCpu_ = 0.0;
+  double lastWait_ = 0.0;
+  Stretch worst_;
 };
 
 // Runs the user-interface thread's own message loop for a while.
@@ -259,18 +323,7 @@ void BM_ContinuousFFT(benchmark::State& state) {
   counter.expected = samples;
   Data->DataLink->SLGenericReal.Output().Link(counter);
 
-  // A 1 ms timer on the otherwise idle user-interface thread: each late tick
-  // is a stretch the window did not answer.
-  QTimer tick;
-  tick.setTimerType(Qt::PreciseTimer);
-  tick.setInterval(1);
-  auto lastTick = Clock::now();
-  double late = 0.0;
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    const auto now = Clock::now();
-    late = std::max(late, std::chrono::duration<double, std::milli>(now - lastTick).count() - 1.0);
-    lastTick = now;
-  });
+  LateTicks ticks;
 
   const auto* forms = dynamic_cast<const TPlotReadoutForms*>(plot.Readouts.get());
   if (forms == nullptr || forms->FFTControls == nullptr) {
@@ -278,15 +331,11 @@ void BM_ContinuousFFT(benchmark::State& state) {
     return;
   }
   TFormFFTControls& controls = *forms->FFTControls;
-  // Takes the worst lateness so far and starts again from nothing.
-  const auto takeLate = [&] { return std::exchange(late, 0.0); };
 
   for (auto _ : state) {
     // Memory and lateness from the capture's start, before its first block.
     PeakMemory peak;
-    lastTick = Clock::now();
-    late = 0.0;
-    tick.start();
+    ticks.Start();
     window.Commands().action("ContinuousAcquisition")->trigger(); // checks it: Continuous on
     const auto deadline = Clock::now() + std::chrono::seconds(30);
     while (counter.blocks == 0 && Clock::now() < deadline)
@@ -297,16 +346,18 @@ void BM_ContinuousFFT(benchmark::State& state) {
     const double readStart = threadsCpuMs("ReadThread");
     ReplotCost replots(plot);
     runEventLoop(std::chrono::seconds(30));
-    double steadyLate = takeLate();
+    LateTicks::Stretch steadyLate = ticks.Take();
     double steadyPeak = peak.restarted();
     const int windows = controls.View->AdvOfficeComboBoxFFTWindow->count();
     controls.SelectWindow((controls.View->AdvOfficeComboBoxFFTWindow->currentIndex() + 1) % windows);
     runEventLoop(std::chrono::seconds(5));
-    const double changeLate = takeLate();
+    const double changeLate = ticks.Take().late;
     const double changePeak = peak.restarted();
     runEventLoop(std::chrono::seconds(25));
-    tick.stop();
-    steadyLate = std::max(steadyLate, takeLate());
+    ticks.Stop();
+    const LateTicks::Stretch laterLate = ticks.Take();
+    if (laterLate.late > steadyLate.late)
+      steadyLate = laterLate;
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const long blocks = counter.blocks - firstBlocks;
     const double boardMs = threadsCpuMs("WorkerQueue") - boardStart;
@@ -324,10 +375,12 @@ void BM_ContinuousFFT(benchmark::State& state) {
       break;
     }
     state.counters["blocks_per_s"] = static_cast<double>(blocks) / seconds;
-    state.counters["ui_late_ms"] = std::max(steadyLate, changeLate);
+    state.counters["ui_late_ms"] = std::max(steadyLate.late, changeLate);
     state.counters["board_cpu_ms"] = blocks > 0 ? boardMs / static_cast<double>(blocks) : 0.0;
     state.counters["read_cpu_ms"] = blocks > 0 ? readMs / static_cast<double>(blocks) : 0.0;
-    state.counters["steady_late_ms"] = steadyLate;
+    state.counters["steady_late_ms"] = steadyLate.late;
+    state.counters["steady_late_cpu_ms"] = steadyLate.cpu;
+    state.counters["steady_late_wait_ms"] = steadyLate.wait;
     state.counters["change_late_ms"] = changeLate;
     state.counters["change_peak_over_idle_mb"] = changePeak - idleMegabytes;
     state.counters["replots"] = static_cast<double>(replots.count());

@@ -12,8 +12,12 @@ namespace kr {
 ColumnReducedGraph::ColumnReducedGraph(QCPAxis* keyAxis, QCPAxis* valueAxis)
     : QCPGraph(keyAxis, valueAxis), reduction_(this, [this] {
         // A draw that already found it needs no second one.
-        if ((drewStale_ || heldDraw_) && mParentPlot != nullptr)
-          mParentPlot->replot(QCustomPlot::rpQueuedReplot);
+        if ((drewStale_ || heldDraw_) && mParentPlot != nullptr) {
+          if (drawRequest_)
+            drawRequest_();
+          else
+            mParentPlot->replot(QCustomPlot::rpQueuedReplot);
+        }
         drewStale_ = heldDraw_ = false;
       }) {}
 

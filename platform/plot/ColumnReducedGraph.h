@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <utility>
@@ -51,6 +52,9 @@ public:
   // now would show an older one; the graph then asks for the plot's draw
   // itself when it arrives.
   bool HoldsDraw();
+  // How the graph asks for the plot's draw when a reduction arrives; the
+  // plot's queued replot unless set.
+  void SetDrawRequest(std::function<void()> request) { drawRequest_ = std::move(request); }
 
 protected:
   void draw(QCPPainter* painter) override;
@@ -86,6 +90,7 @@ private:
   bool drewStale_ = false;
   // A draw was held back for the reduction under way.
   bool heldDraw_ = false;
+  std::function<void()> drawRequest_;
   BackgroundReduction reduction_;
 };
 

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,21 @@ public:
   PlotCanvas(PlotSurface& surface) : QCustomPlot(&surface), surface_(surface) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    drawSoon_.setSingleShot(true);
+    drawSoon_.setInterval(0);
+    QObject::connect(&drawSoon_, &QTimer::timeout, this, [this] { replot(); });
+    // A draw made before the timer's draws what it was asked for.
+    QObject::connect(this, &QCustomPlot::beforeReplot, &drawSoon_, &QTimer::stop);
+  }
+
+  // Draws on a timer, not as a queued replot: a queued replot runs in one
+  // pass of the event loop with the events that came in after it was asked
+  // for (a block's statistics arriving after its reduction), one long
+  // stretch in which the window answers nothing. The timers that came due
+  // meanwhile run before it.
+  void DrawSoon() {
+    if (!drawSoon_.isActive())
+      drawSoon_.start();
   }
 
   void FitViewport() {
@@ -103,12 +119,18 @@ protected:
 
 private:
   PlotSurface& surface_;
+  QTimer drawSoon_;
 };
 
 PlotSurface::PlotSurface(QWidget* parent) : QWidget(parent), canvas_(new PlotCanvas(*this)) {
   setFocusProxy(canvas_);
   canvas_->setNoAntialiasingOnDrag(true);
   canvas_->setPlottingHint(QCP::phCacheLabels, true);
+  // The overlay holds only the zoom box, drawn while it is dragged. A buffer
+  // of its own would be cleared and blended over the whole plot on every
+  // draw, empty as it nearly always is; in the plot's one buffer, a moving
+  // box draws the plot again instead.
+  canvas_->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
   canvas_->legend->setVisible(false);
   // The wheel zooms about the pointer in every pointer mode.
   canvas_->setInteractions(QCP::iRangeZoom);
@@ -228,6 +250,7 @@ int PlotSurface::AddTrace() {
   const int index = TraceCount();
   // The graph registers itself with the canvas, as addGraph's would.
   auto* graph = new ColumnReducedGraph(canvas_->xAxis, canvas_->yAxis);
+  graph->SetDrawRequest([canvas = canvas_] { canvas->DrawSoon(); });
   graph->setName(QStringLiteral("Graph %1").arg(canvas_->graphCount()));
   traces_.push_back(std::make_unique<PlotTrace>(*this, graph, nextHandle()));
   traces_.back()->SetXAxisName(xAxis_->Name());
@@ -695,7 +718,7 @@ void PlotSurface::EndUpdate() {
 
 void PlotSurface::Changed() {
   if (updateDepth_ == 0 && !drawHeldForReduction())
-    canvas_->replot(QCustomPlot::rpQueuedReplot);
+    canvas_->DrawSoon();
 }
 
 // A new long trace is reduced on the worker while the user-interface thread

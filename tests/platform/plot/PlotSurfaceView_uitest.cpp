@@ -8,9 +8,12 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+#include <qcustomplot.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -290,6 +293,33 @@ TEST_F(PlotSurfaceView, NothingIsRedrawnBetweenBeginAndEndUpdate) {
   EXPECT_EQ(shown(), QColor(Qt::red));
   surface.EndUpdate();
   EXPECT_EQ(shown(), QColor(Qt::green));
+}
+
+// A change made while an event is handled (a block's reduction arriving)
+// is drawn after the timers that came due meanwhile, not together with the
+// events that came in after it (the block's statistics): the window answers
+// between the two instead of after one long stretch.
+TEST_F(PlotSurfaceView, AChangeIsDrawnAfterTheTimersThatCameDueMeanwhile) {
+  QApplication::processEvents();
+  std::vector<std::string> order;
+  QObject context;
+  QObject::connect(&surface.Plot(), &QCustomPlot::afterReplot, &context, [&] { order.push_back("draw"); });
+  QTimer due;
+  due.setSingleShot(true);
+  QObject::connect(&due, &QTimer::timeout, [&] { order.push_back("timer"); });
+  QMetaObject::invokeMethod(
+      &context,
+      [&] {
+        due.start(0);
+        surface.YAxis().SetMinSpan(10.0, 80.0);
+        QMetaObject::invokeMethod(
+            &context, [&] { order.push_back("next event"); }, Qt::QueuedConnection);
+      },
+      Qt::QueuedConnection);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (order.size() < 3 && std::chrono::steady_clock::now() < deadline)
+    QApplication::processEvents();
+  EXPECT_EQ(order, (std::vector<std::string>{"next event", "timer", "draw"}));
 }
 
 TEST_F(PlotSurfaceView, TextExtentGrowsWithCarriageReturnLines) {
