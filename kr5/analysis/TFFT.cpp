@@ -86,11 +86,21 @@ void TFFT::ReleaseWorkArrays() {
   Log.Exit("ReleaseWorkArrays");
 }
 
-void TFFT::Calculate(const kr::RealBuffer& block, const std::uint8_t* exclusionMask,
-                     const std::uint8_t* inclusionMask) {
+std::optional<kr::WindowTarget> TFFT::ArrivalWindow(int n, int windowType, int bits) {
+  if (n <= 0 || n != DataPoints || WindowedResults->TimeWindowType != windowType)
+    return std::nullopt;
+  WindowedResults->MakeWindowArrays();
+  return kr_windowTarget(WindowedResults.get(), bits);
+}
+
+void TFFT::Calculate(const kr::RealBuffer& block, const std::uint8_t* exclusionMask, const std::uint8_t* inclusionMask,
+                     const ArrivedWindowed* arrived) {
   Log.Enter("Calculate (Ch. %d, UpdateMode = %s)", Channel, LogFlag(UpdateMode));
   const int n = static_cast<int>(block.Size());
   const double* data = block.Data();
+  // A block windowed as it arrived was windowed into the arrays of this length.
+  if (n != DataPoints)
+    arrived = nullptr;
   // An empty block has no spectrum: n/2 + 1 would send the channel reading one
   // value from an empty array.
   SpectrumBins = n > 0 ? n / 2 + 1 : 0;
@@ -108,13 +118,18 @@ void TFFT::Calculate(const kr::RealBuffer& block, const std::uint8_t* exclusionM
     ResetDisplaySpectrum();
   TimeData = block;
   // With the window of this length and type at hand, the block is windowed as
-  // it arrives, while its values are at hand.
-  if (n > 0 && WindowedResults->TimeWindowType == WindowType) {
+  // it arrives, while its values are at hand, unless it was as it was read.
+  WindowedType = -1;
+  if (arrived && n > 0) {
+    WindowedType = arrived->WindowType;
+    WindowedBits = arrived->Bits;
+    WindowedResults->Codes = {arrived->Codes.sum, arrived->Codes.smallest, arrived->Codes.largest};
+  }
+  const bool windowed = WindowedType == WindowType && WindowedBits == BitsPerSample;
+  if (!windowed && n > 0 && WindowedResults->TimeWindowType == WindowType) {
     kr_windowBlock(data, WindowedResults.get(), BitsPerSample, WindowType, n);
     WindowedType = WindowType;
     WindowedBits = BitsPerSample;
-  } else {
-    WindowedType = -1;
   }
   ExclusionWeights.update(exclusionMask, n);
   InclusionWeights.update(inclusionMask, n);

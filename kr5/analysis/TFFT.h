@@ -43,9 +43,28 @@ public:
   // setting changes. Each mask holds one byte per bin 0 … n/2−1; byte 1
   // marks the bin (excluded, respectively included); a null mask marks
   // nothing excluded and everything included.
-  void Calculate(const kr::RealBuffer& block, const std::uint8_t* exclusionMask, const std::uint8_t* inclusionMask);
+  //
+  // arrived: the block was windowed into ArrivalWindow's target as it was
+  // read, since the engine last windowed or transformed, at the window type
+  // and width it names, with the codes' sum and extremes it found. The
+  // engine takes that windowed block rather than read the block again, if
+  // it analyses at that type and width; else it windows the block as
+  // without.
+  struct ArrivedWindowed {
+    int WindowType = -1;
+    int Bits = 0;
+    kr::SumAndExtremes Codes;
+  };
+  void Calculate(const kr::RealBuffer& block, const std::uint8_t* exclusionMask, const std::uint8_t* inclusionMask,
+                 const ArrivedWindowed* arrived = nullptr);
   // The same for n samples at data, which are copied.
   void Calculate(const double* data, int n, const std::uint8_t* exclusionMask, const std::uint8_t* inclusionMask);
+  // Where a block of n samples is windowed as it arrives for the window type
+  // at bits, so that Calculate need not read it again: the engine's window
+  // and windowed block, once it has built that window for blocks of n (none
+  // before the first such block is analysed, nor after a change of length or
+  // type).
+  std::optional<kr::WindowTarget> ArrivalWindow(int n, int windowType, int bits);
   // Gives up the kept block when a new one is on its way, so that the two
   // are not held at once (the caller may write the new one into it). Until
   // the next Calculate a changed setting is not analysed (a block is

@@ -16,6 +16,10 @@ int kr_windowedDft(const double* samples, TFFT::TWindowedDFTResults* results, in
 // block in place, which it no longer holds afterwards, and fills the levels.
 void kr_windowBlock(const double* samples, TFFT::TWindowedDFTResults* results, int bits, int windowType, int n);
 void kr_transformWindowed(TFFT::TWindowedDFTResults* results, int bits, int n);
+// Where kr_windowBlock writes a block windowed at bits with the window built
+// last: the window, the windowed block and the offset that removes
+// mid-scale.
+kr::WindowTarget kr_windowTarget(TFFT::TWindowedDFTResults* results, int bits);
 
 // Checks, on the sum and extremes kr_windowedDft found, that the block holds
 // plausible codes of the sample width; raises FFTException otherwise.

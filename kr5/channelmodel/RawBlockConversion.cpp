@@ -16,7 +16,8 @@ constexpr std::size_t kSignedProbe = 64;
 
 } // namespace
 
-TRawBlockSummary ConvertRawBlock(const kr::RealBuffer& in, kr::RealBuffer& out, int sourceWidth) {
+TRawBlockSummary ConvertRawBlock(const kr::RealBuffer& in, kr::RealBuffer& out, int sourceWidth,
+                                 const kr::WindowTarget* window) {
   TRawBlockSummary summary;
   summary.Width = std::max(sourceWidth, 8);
   const kr::RealBuffer from = in; // in may be out: its values stay alive while read
@@ -34,10 +35,11 @@ TRawBlockSummary ConvertRawBlock(const kr::RealBuffer& in, kr::RealBuffer& out, 
   const auto convert = [half, full](double v) { return v + half < full ? v + half : full; };
 
   // The usual two's-complement capture shows a negative code among its first
-  // few and is converted as it is measured, in one read. Any other block is
-  // measured first and copied only when a negative code turns up: an
-  // unsigned block is read once and never copied. A long block is measured
-  // and converted on the threads its transform takes.
+  // few and is converted as it is measured (and windowed), in one read. Any
+  // other block is measured (and windowed) first and copied only when a
+  // negative code turns up, windowed then by the spectrum: an unsigned block
+  // is read once and never copied. A long block is measured and converted on
+  // the threads its transform takes.
   const int n = static_cast<int>(values.size());
   const int parts = kr::blockParts(n);
   const bool convertible = summary.Width <= 62;
@@ -45,13 +47,31 @@ TRawBlockSummary ConvertRawBlock(const kr::RealBuffer& in, kr::RealBuffer& out, 
   const bool signedStart = std::any_of(firstCodes.begin(), firstCodes.end(), [](double v) { return v < 0.0; });
   kr::NumberRange range;
   kr::RealBuffer target;
-  if (!signedStart || !convertible)
-    range = kr::vecRange(values.data(), n, parts);
-  if (convertible && (signedStart || range.smallest < 0.0)) {
+  const auto makeTarget = [&] {
     target = &out == &in ? kr::RealBuffer() : std::move(out);
     if (target.Shared() || target.Size() != values.size())
       target = kr::RealBuffer(values.size());
-    range = kr::vecOffsetCapped(values.data(), half, full, target.Writable().data(), n, parts);
+    return kr::CappedOffset{half, full, target.Writable().data()};
+  };
+  const auto measure = [&](const kr::CappedOffset* lift) {
+    if (window) {
+      const kr::WindowedCodes read = kr::vecWindowCodes(values.data(), lift, *window, n, parts);
+      summary.Windowed = read.codes;
+      return read.range;
+    }
+    return lift ? kr::vecOffsetCapped(values.data(), lift->offset, lift->ceiling, lift->dst, n, parts)
+                : kr::vecRange(values.data(), n, parts);
+  };
+  if (convertible && signedStart) {
+    const kr::CappedOffset lift = makeTarget();
+    range = measure(&lift);
+  } else {
+    range = measure(nullptr);
+    if (convertible && range.smallest < 0.0) {
+      const kr::CappedOffset lift = makeTarget();
+      range = kr::vecOffsetCapped(values.data(), lift.offset, lift.ceiling, lift.dst, n, parts);
+      summary.Windowed.reset();
+    }
   }
   const double lowest = range.smallest;
   const double highest = range.largest;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "kr5/channelmodel/TGeneralStats.h"
+#include "platform/dsp/VectorOps.h"
+
+#include <optional>
 
 namespace kr {
 class RealBuffer;
@@ -14,6 +17,11 @@ struct TRawBlockSummary {
   int SpannedWidth = 0;
   // The lowest and highest code after the conversion, and their midpoint.
   TGeneralStats Converted;
+  // The sum and extremes of the codes handed on, when they were windowed
+  // into the window given as they were read; none when no window was given
+  // or the block was windowed before a late negative code showed that it
+  // had to be converted.
+  std::optional<kr::SumAndExtremes> Windowed;
 };
 
 // The raw stage's conversion of a received block into the codes the later
@@ -24,5 +32,8 @@ struct TRawBlockSummary {
 // scale; an unsigned block passes unchanged. The width is the source's, but
 // never below 8 bits. One pass over the block measures it and converts it:
 // a long block is read once per capture, not once per figure. out's memory
-// is reused when it is its own and of the block's length.
-TRawBlockSummary ConvertRawBlock(const kr::RealBuffer& in, kr::RealBuffer& out, int sourceWidth);
+// is reused when it is its own and of the block's length. Given a window of
+// the block's length, the same pass windows the codes it hands on, so that
+// the spectrum need not read them again.
+TRawBlockSummary ConvertRawBlock(const kr::RealBuffer& in, kr::RealBuffer& out, int sourceWidth,
+                                 const kr::WindowTarget* window = nullptr);

@@ -71,6 +71,7 @@ TChannelResults TChannelAnalysis::Run(const TChannelJob& job, TChannelResults sp
   results_.XAxisFrequency = job.Controls.XAxisFrequency;
   width_ = job.SampleWidth;
   spectrumValues_ = nullptr;
+  arrived_.reset();
   if (job.What == TChannelJob::Statistics) {
     results_.Statistics = true;
     // The codes the block's own analysis took: two's-complement samples are
@@ -158,7 +159,8 @@ void TChannelAnalysis::calculateFFT(const kr::RealBuffer& samples, std::optional
   results_.PlotData.Y = kr::SharedValues(std::move(levels));
   acpr_.Magnitude.swap(results_.ACPRMagnitude);
   try {
-    fft.Calculate(samples, masked ? job.Exclusion->data() : nullptr, masked ? job.Inclusion->data() : nullptr);
+    const TFFT::ArrivedWindowed* arrived = arrived_ && samples.Data() == convertedCodes_ ? &*arrived_ : nullptr;
+    fft.Calculate(samples, masked ? job.Exclusion->data() : nullptr, masked ? job.Inclusion->data() : nullptr, arrived);
     // The analysis runs here, out of the update mode; its exceptions go to
     // the stage that asked.
     fft.EndUpdate();

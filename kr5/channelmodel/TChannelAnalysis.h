@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kr5/analysis/TACPRData.h"
+#include "kr5/analysis/TFFT.h"
 #include "kr5/analysis/TFFTStatistics.h"
 #include "kr5/channelmodel/TChannelJob.h"
 #include "kr5/channelmodel/TChannelProcessingChain.h"
@@ -14,7 +15,6 @@
 #include <memory>
 #include <optional>
 
-class TFFT;
 class TMyCodeSiteObject;
 
 // The analysis of one plot channel without any widget or plot object: the
@@ -62,6 +62,7 @@ private:
   kr::TraceRange plotRange() const;
   void calculateFFT(const kr::RealBuffer& samples, std::optional<int> spanned);
   void setSampleWidth(int bits);
+  int expectedWidth() const;
   void notice(const QString& text);
 
   const int channel_;
@@ -80,6 +81,9 @@ private:
   // general statistics take instead of reading the block again.
   const double* convertedCodes_ = nullptr;
   TGeneralStats convertedStats_;
+  // How the raw stage windowed the codes it handed on in this run, if it
+  // did.
+  std::optional<TFFT::ArrivedWindowed> arrived_;
   // The X values handed out last, with their first value and step.
   kr::SharedValues xAxis_;
   double xFirst_ = 0.0;
