@@ -17,7 +17,7 @@ constexpr std::size_t kSignedProbe = 64;
 } // namespace
 
 TRawBlockSummary ConvertRawBlock(const kr::RealBuffer& in, kr::RealBuffer& out, int sourceWidth,
-                                 const kr::WindowTarget* window) {
+                                 const kr::WindowTarget* window, bool moveAsRead) {
   TRawBlockSummary summary;
   summary.Width = std::max(sourceWidth, 8);
   const kr::RealBuffer from = in; // in may be out: its values stay alive while read
@@ -47,7 +47,12 @@ TRawBlockSummary ConvertRawBlock(const kr::RealBuffer& in, kr::RealBuffer& out, 
   const bool signedStart = std::any_of(firstCodes.begin(), firstCodes.end(), [](double v) { return v < 0.0; });
   kr::NumberRange range;
   kr::RealBuffer target;
-  const auto makeTarget = [&] {
+  // The move into codes, written to a copy unless the reader moves them.
+  const auto move = [&] {
+    if (moveAsRead) {
+      summary.Lift = kr::CappedOffset{half, full, nullptr};
+      return *summary.Lift;
+    }
     target = &out == &in ? kr::RealBuffer() : std::move(out);
     if (target.Shared() || target.Size() != values.size())
       target = kr::RealBuffer(values.size());
@@ -59,17 +64,18 @@ TRawBlockSummary ConvertRawBlock(const kr::RealBuffer& in, kr::RealBuffer& out, 
       summary.Windowed = read.codes;
       return read.range;
     }
-    return lift ? kr::vecOffsetCapped(values.data(), lift->offset, lift->ceiling, lift->dst, n, parts)
-                : kr::vecRange(values.data(), n, parts);
+    return lift && lift->dst ? kr::vecOffsetCapped(values.data(), lift->offset, lift->ceiling, lift->dst, n, parts)
+                             : kr::vecRange(values.data(), n, parts);
   };
   if (convertible && signedStart) {
-    const kr::CappedOffset lift = makeTarget();
+    const kr::CappedOffset lift = move();
     range = measure(&lift);
   } else {
     range = measure(nullptr);
     if (convertible && range.smallest < 0.0) {
-      const kr::CappedOffset lift = makeTarget();
-      range = kr::vecOffsetCapped(values.data(), lift.offset, lift.ceiling, lift.dst, n, parts);
+      const kr::CappedOffset lift = move();
+      if (lift.dst)
+        range = kr::vecOffsetCapped(values.data(), lift.offset, lift.ceiling, lift.dst, n, parts);
       summary.Windowed.reset();
     }
   }
@@ -77,7 +83,7 @@ TRawBlockSummary ConvertRawBlock(const kr::RealBuffer& in, kr::RealBuffer& out, 
   const double highest = range.largest;
   summary.SpannedWidth = SampleWidthOfRange(lowest, highest);
   const bool moved = lowest < 0.0 && convertible;
-  out = moved ? std::move(target) : from;
+  out = moved && !moveAsRead ? std::move(target) : from;
   summary.Converted.LowestCode = moved ? convert(lowest) : lowest;
   summary.Converted.HighestCode = moved ? convert(highest) : highest;
   summary.Converted.MeanCode = (summary.Converted.LowestCode + summary.Converted.HighestCode) * 0.5;

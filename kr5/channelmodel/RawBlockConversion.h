@@ -22,6 +22,10 @@ struct TRawBlockSummary {
   // or the block was windowed before a late negative code showed that it
   // had to be converted.
   std::optional<kr::SumAndExtremes> Windowed;
+  // Where the block was handed on as it came though its codes are its
+  // values moved (for a reader that moves them as it reads them): the move,
+  // with no dst.
+  std::optional<kr::CappedOffset> Lift;
 };
 
 // The raw stage's conversion of a received block into the codes the later
@@ -34,6 +38,7 @@ struct TRawBlockSummary {
 // a long block is read once per capture, not once per figure. out's memory
 // is reused when it is its own and of the block's length. Given a window of
 // the block's length, the same pass windows the codes it hands on, so that
-// the spectrum need not read them again.
+// the spectrum need not read them again. With moveAsRead, a block to convert
+// is not copied: it is handed on as it came, with the move in the summary.
 TRawBlockSummary ConvertRawBlock(const kr::RealBuffer& in, kr::RealBuffer& out, int sourceWidth,
-                                 const kr::WindowTarget* window = nullptr);
+                                 const kr::WindowTarget* window = nullptr, bool moveAsRead = false);

@@ -77,13 +77,15 @@ private:
   unsigned averagingSwitches_ = 0;
   // The last block the raw stage converted, for the next one's values.
   kr::RealBuffer converted_;
-  // The codes the raw stage handed on last and their range, which the
-  // general statistics take instead of reading the block again.
+  // The codes the raw stage handed on in this run (for the spectrum, maybe
+  // the block as it came, whose codes its values moved by codes_.Lift are)
+  // and their range, which the general statistics take instead of reading
+  // the block again.
   const double* convertedCodes_ = nullptr;
   TGeneralStats convertedStats_;
-  // How the raw stage windowed the codes it handed on in this run, if it
-  // did.
-  std::optional<TFFT::ArrivedWindowed> arrived_;
+  // What the engine is told of the codes at convertedCodes_ in this run:
+  // the move they still need, and how they were windowed as they were read.
+  TFFT::BlockCodes codes_;
   // The X values handed out last, with their first value and step.
   kr::SharedValues xAxis_;
   double xFirst_ = 0.0;

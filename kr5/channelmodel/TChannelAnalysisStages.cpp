@@ -56,24 +56,30 @@ void TChannelAnalysis::rawStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
   raw.Y = kr::SharedValues(in);
   raw.X.clear();
   results_.HasRaw = true;
-  // A block to convert goes into the memory of the last one converted. A
-  // block the spectrum analyses is windowed in the same pass, at the width
-  // it most likely is analysed at; the engine windows it again where the
-  // width comes out otherwise.
+  // A block to convert goes into the memory of the last one converted;
+  // one the spectrum analyses is not copied, as the engine moves its codes
+  // as it reads them, and is windowed in the same pass, at the width it most
+  // likely is analysed at; the engine windows it again where the width comes
+  // out otherwise.
   out = std::exchange(converted_, kr::RealBuffer());
+  const auto& stages = PlotTypeOf(job.PlotType).Stages;
+  const bool spectrum = std::ranges::find(stages, ChainStage::FFT) != stages.end();
   const int bits = expectedWidth();
   std::optional<kr::WindowTarget> window;
-  const auto& stages = PlotTypeOf(job.PlotType).Stages;
-  if (job.AnyBin && std::ranges::find(stages, ChainStage::FFT) != stages.end())
+  if (spectrum && job.AnyBin)
     window = fft_->ArrivalWindow(n, job.Controls.WindowIndex, bits);
-  const TRawBlockSummary summary = ConvertRawBlock(in, out, job.LinkSampleWidth, window ? &*window : nullptr);
+  const TRawBlockSummary summary = ConvertRawBlock(in, out, job.LinkSampleWidth, window ? &*window : nullptr, spectrum);
   setSampleWidth(summary.Width);
   if (width_ < summary.SpannedWidth)
     setSampleWidth(summary.SpannedWidth);
   convertedStats_ = summary.Converted;
   convertedCodes_ = out.Data();
-  if (summary.Windowed)
-    arrived_ = TFFT::ArrivedWindowed{job.Controls.WindowIndex, bits, *summary.Windowed};
+  codes_.Lift = summary.Lift;
+  if (summary.Windowed) {
+    codes_.WindowedType = job.Controls.WindowIndex;
+    codes_.WindowedBits = bits;
+    codes_.Codes = *summary.Windowed;
+  }
 }
 
 // The width a block is analysed at when it spans no more than the one

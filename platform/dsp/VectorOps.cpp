@@ -105,6 +105,11 @@ struct WindowLanes {
   double largest[4];
 };
 
+// Where a window pass takes its codes from: the source's values, the values
+// moved (CappedOffset), or the values moved and the codes written to the
+// move's dst.
+enum class CodeSource { Values, Moved, MovedAndWritten };
+
 // The code a window pass takes from a source value: the value itself, or the
 // value moved and capped as vecOffsetCapped moves it.
 inline double cappedCode(double v, const CappedOffset& lift) {
@@ -270,30 +275,33 @@ __attribute__((target("avx2,fma"))) int range4(const double* src, int i, int end
 }
 
 // A window pass over the elements i, i+1, … in blocks of four before end
-// (vecOffsetWindow, and vecWindowCodes with Lifted and Measured as it takes
+// (vecOffsetWindow, and vecWindowCodes with Source and Measured as it takes
 // them): each lane's partial sum and extremes go to lanes, the source's
 // range, taken lane by lane as vecRange takes it, to range. Returns the
 // first element left.
-template <bool Lifted, bool Measured>
+template <CodeSource Source, bool Measured>
 __attribute__((target("avx2,fma"))) int windowCodes4(const double* src, const CappedOffset* lift, double offset,
                                                      const double* w, double* dst, int n, int i, int end,
                                                      WindowLanes& lanes, NumberRange& range) {
   const __m256d add = _mm256_set1_pd(offset);
-  const __m256d up = _mm256_set1_pd(Lifted ? lift->offset : 0.0);
-  const __m256d cap = _mm256_set1_pd(Lifted ? lift->ceiling : 0.0);
+  constexpr bool kMoved = Source != CodeSource::Values;
+  const __m256d up = _mm256_set1_pd(kMoved ? lift->offset : 0.0);
+  const __m256d cap = _mm256_set1_pd(kMoved ? lift->ceiling : 0.0);
   __m256d sum = _mm256_setzero_pd();
   __m256d low = _mm256_loadu_pd(lanes.smallest);
   __m256d high = _mm256_loadu_pd(lanes.largest);
   RangeLanes4 measured = noRange4();
+  double* const liftDst = Source == CodeSource::MovedAndWritten ? lift->dst : nullptr;
   const auto step = [&](int at, __m256d window) __attribute__((target("avx2,fma"))) {
     __m256d v = _mm256_loadu_pd(src + at);
     if constexpr (Measured)
       takeInRange4(v, measured);
-    if constexpr (Lifted) {
+    if constexpr (kMoved) {
       const __m256d moved = _mm256_add_pd(v, up);
       v = _mm256_blendv_pd(cap, moved, _mm256_cmp_pd(moved, cap, _CMP_LT_OQ));
-      _mm256_storeu_pd(lift->dst + at, v);
     }
+    if constexpr (Source == CodeSource::MovedAndWritten)
+      _mm256_storeu_pd(liftDst + at, v);
     _mm256_storeu_pd(dst + at, _mm256_mul_pd(_mm256_add_pd(v, add), window));
     sum = _mm256_add_pd(sum, v);
     low = _mm256_min_pd(v, low);
@@ -512,11 +520,11 @@ namespace {
 // The elements i … end−1 of a window pass (windowCodes4). Each lane keeps its
 // own extremes, so no compare waits on the one before; the source is
 // measured element after element, as vecRange measures it.
-template <bool Lifted, bool Measured>
+template <CodeSource Source, bool Measured>
 void windowCodesOf(const double* src, const CappedOffset* lift, double offset, const double* w, double* dst, int n,
                    int i, int end, WindowLanes& lanes, NumberRange& range) {
   const auto code = [lift](double v) {
-    if constexpr (Lifted)
+    if constexpr (Source != CodeSource::Values)
       return cappedCode(v, *lift);
     else
       return v;
@@ -525,14 +533,14 @@ void windowCodesOf(const double* src, const CappedOffset* lift, double offset, c
     lanes.smallest[lane] = lanes.largest[lane] = code(src[i]);
 #if defined(KR_HAVE_AVX2_PATH)
   if (hasAvx2())
-    i = windowCodes4<Lifted, Measured>(src, lift, offset, w, dst, n, i, end, lanes, range);
+    i = windowCodes4<Source, Measured>(src, lift, offset, w, dst, n, i, end, lanes, range);
 #endif
   const auto take = [&](int at, int lane) {
     const double v = src[at];
     if constexpr (Measured)
       takeInRange(v, range);
     const double c = code(v);
-    if constexpr (Lifted)
+    if constexpr (Source == CodeSource::MovedAndWritten)
       lift->dst[at] = c;
     dst[at] = (c + offset) * evenWindowAt(w, at, n);
     lanes.sums[lane] += c;
@@ -548,12 +556,12 @@ void windowCodesOf(const double* src, const CappedOffset* lift, double offset, c
 
 // A window pass in parts, parts being at most one per eight elements, so
 // that every part holds an element.
-template <bool Lifted, bool Measured>
+template <CodeSource Source, bool Measured>
 WindowedCodes windowPass(const double* src, const CappedOffset* lift, const WindowTarget& target, int n, int parts) {
   std::vector<WindowLanes> lanes(static_cast<std::size_t>(parts));
   std::vector<NumberRange> ranges(static_cast<std::size_t>(parts));
   runInParts(parts, [&](int p) {
-    windowCodesOf<Lifted, Measured>(src, lift, target.offset, target.w, target.dst, n, partBegin(n, parts, p),
+    windowCodesOf<Source, Measured>(src, lift, target.offset, target.w, target.dst, n, partBegin(n, parts, p),
                                     partBegin(n, parts, p + 1), lanes[static_cast<std::size_t>(p)],
                                     ranges[static_cast<std::size_t>(p)]);
   });
@@ -579,7 +587,9 @@ WindowedCodes windowPass(const double* src, const CappedOffset* lift, const Wind
 SumAndExtremes vecOffsetWindow(const double* src, double offset, const double* w, double* dst, int n, int parts) {
   if (n <= 0)
     return {};
-  return windowPass<false, false>(src, nullptr, {offset, w, dst}, n, std::clamp(parts, 1, std::max(n / 8, 1))).codes;
+  return windowPass<CodeSource::Values, false>(src, nullptr, {offset, w, dst}, n,
+                                               std::clamp(parts, 1, std::max(n / 8, 1)))
+      .codes;
 }
 
 WindowedCodes vecWindowCodes(const double* src, const CappedOffset* lift, const WindowTarget& target, int n,
@@ -592,12 +602,17 @@ WindowedCodes vecWindowCodes(const double* src, const CappedOffset* lift, const 
   // parts asked for give.
   if (parts > std::max(n / 8, 1)) {
     WindowedCodes r;
-    r.range = lift ? vecOffsetCapped(src, lift->offset, lift->ceiling, lift->dst, n, parts) : vecRange(src, n, parts);
-    r.codes = vecOffsetWindow(lift ? lift->dst : src, target.offset, target.w, target.dst, n, parts);
+    std::vector<double> moved(lift && !lift->dst ? static_cast<std::size_t>(n) : 0);
+    double* codes = lift ? (lift->dst ? lift->dst : moved.data()) : nullptr;
+    r.range = lift ? vecOffsetCapped(src, lift->offset, lift->ceiling, codes, n, parts) : vecRange(src, n, parts);
+    r.codes = vecOffsetWindow(lift ? codes : src, target.offset, target.w, target.dst, n, parts);
     return r;
   }
-  return lift ? windowPass<true, true>(src, lift, target, n, parts)
-              : windowPass<false, true>(src, nullptr, target, n, parts);
+  if (!lift)
+    return windowPass<CodeSource::Values, true>(src, nullptr, target, n, parts);
+  if (!lift->dst)
+    return windowPass<CodeSource::Moved, true>(src, lift, target, n, parts);
+  return windowPass<CodeSource::MovedAndWritten, true>(src, lift, target, n, parts);
 }
 
 Extremum vecMax(const double* src, int n) {

@@ -74,7 +74,8 @@ struct WindowTarget {
   double* dst = nullptr;
 };
 // The move of a block's values into codes that vecOffsetCapped makes: dst[i]
-// = src[i] + offset below ceiling, else ceiling.
+// = src[i] + offset below ceiling, else ceiling; a pass given no dst moves
+// the values as it reads them and writes no codes.
 struct CappedOffset {
   double offset = 0.0;
   double ceiling = 0.0;
@@ -88,8 +89,8 @@ struct WindowedCodes {
 };
 // Measures src as vecRange does and windows its codes into target as
 // vecOffsetWindow does, in one read of src. The codes are src itself, or,
-// given lift, src moved as vecOffsetCapped moves it, written to lift's dst
-// as well. Every element and figure is the one the separate passes give, in
+// given lift, src moved as vecOffsetCapped moves it (written to lift's dst
+// as well, where it has one). Every element and figure is the one the separate passes give, in
 // as many parts.
 WindowedCodes vecWindowCodes(const double* src, const CappedOffset* lift, const WindowTarget& target, int n,
                              int parts = 1);
