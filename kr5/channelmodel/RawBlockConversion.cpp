@@ -35,11 +35,12 @@ TRawBlockSummary ConvertRawBlock(const kr::RealBuffer& in, kr::RealBuffer& out, 
   const auto convert = [half, full](double v) { return v + half < full ? v + half : full; };
 
   // The usual two's-complement capture shows a negative code among its first
-  // few and is converted as it is measured (and windowed), in one read. Any
-  // other block is measured (and windowed) first and copied only when a
-  // negative code turns up, windowed then by the spectrum: an unsigned block
-  // is read once and never copied. A long block is measured and converted on
-  // the threads its transform takes.
+  // few and is converted as it is measured (and windowed), in one read: into
+  // a copy, or for a reader that moves the codes itself, not at all. Any
+  // other block is measured (and windowed) first and converted only when a
+  // negative code turns up late, its codes then windowed by the spectrum: an
+  // unsigned block is read once and never copied. A long block is measured
+  // and converted on the threads its transform takes.
   const int n = static_cast<int>(values.size());
   const int parts = kr::blockParts(n);
   const bool convertible = summary.Width <= 62;

@@ -88,7 +88,9 @@ TEST(RawBlockConversion, OnlyABlockWithANegativeCodeIsCopied) {
 // block windows the codes it hands on too: the same codes, figures and
 // windowed values as converting and windowing apart, bit for bit. A block
 // whose first negative code comes late was windowed before it was converted
-// and says it was not windowed.
+// and says it was not windowed. For a reader that moves the codes itself,
+// the block is handed on as it came, with the move that gives the codes
+// converting gives.
 TEST(RawBlockConversion, WindowsTheCodesItHandsOnAsItConvertsThem) {
   struct Case {
     const char* name;
@@ -121,24 +123,38 @@ TEST(RawBlockConversion, WindowsTheCodesItHandsOnAsItConvertsThem) {
     std::vector<double> windowedApart(codes.size()), windowed(codes.size());
     const kr::SumAndExtremes codesApart =
         kr::vecOffsetWindow(apart.Data(), -2048.0, half.data(), windowedApart.data(), c.n, kr::blockParts(c.n));
-    kr::RealBuffer out;
-    const kr::WindowTarget window{-2048.0, half.data(), windowed.data()};
-    const TRawBlockSummary got = ConvertRawBlock(in, out, 12, &window);
-    EXPECT_EQ(got.Width, want.Width);
-    EXPECT_EQ(got.SpannedWidth, want.SpannedWidth);
-    EXPECT_EQ(got.Converted.LowestCode, want.Converted.LowestCode);
-    EXPECT_EQ(got.Converted.HighestCode, want.Converted.HighestCode);
-    EXPECT_EQ(got.Converted.MeanCode, want.Converted.MeanCode);
-    ASSERT_EQ(out.Size(), apart.Size());
-    EXPECT_EQ(out.Data() == in.Data(), apart.Data() == in.Data());
-    EXPECT_TRUE(std::equal(out.Values().begin(), out.Values().end(), apart.Values().begin()));
-    ASSERT_EQ(got.Windowed.has_value(), c.windowed);
-    if (!c.windowed)
-      continue;
-    EXPECT_EQ(windowed, windowedApart);
-    EXPECT_EQ(got.Windowed->sum, codesApart.sum);
-    EXPECT_EQ(got.Windowed->smallest, codesApart.smallest);
-    EXPECT_EQ(got.Windowed->largest, codesApart.largest);
+    const bool converted = apart.Data() != in.Data();
+    for (const bool moveAsRead : {false, true}) {
+      SCOPED_TRACE(moveAsRead ? "moved as read" : "copied");
+      kr::RealBuffer out;
+      std::fill(windowed.begin(), windowed.end(), 0.0);
+      const kr::WindowTarget window{-2048.0, half.data(), windowed.data()};
+      const TRawBlockSummary got = ConvertRawBlock(in, out, 12, &window, moveAsRead);
+      EXPECT_EQ(got.Width, want.Width);
+      EXPECT_EQ(got.SpannedWidth, want.SpannedWidth);
+      EXPECT_EQ(got.Converted.LowestCode, want.Converted.LowestCode);
+      EXPECT_EQ(got.Converted.HighestCode, want.Converted.HighestCode);
+      EXPECT_EQ(got.Converted.MeanCode, want.Converted.MeanCode);
+      ASSERT_EQ(out.Size(), apart.Size());
+      std::vector<double> codesHandedOn(out.Values().begin(), out.Values().end());
+      if (moveAsRead) {
+        EXPECT_EQ(out.Data(), in.Data());
+        ASSERT_EQ(got.Lift.has_value(), converted);
+        if (got.Lift)
+          kr::vecOffsetCapped(in.Data(), got.Lift->offset, got.Lift->ceiling, codesHandedOn.data(), c.n);
+      } else {
+        EXPECT_EQ(out.Data() == in.Data(), !converted);
+        EXPECT_FALSE(got.Lift);
+      }
+      EXPECT_TRUE(std::equal(codesHandedOn.begin(), codesHandedOn.end(), apart.Values().begin()));
+      ASSERT_EQ(got.Windowed.has_value(), c.windowed);
+      if (!c.windowed)
+        continue;
+      EXPECT_EQ(windowed, windowedApart);
+      EXPECT_EQ(got.Windowed->sum, codesApart.sum);
+      EXPECT_EQ(got.Windowed->smallest, codesApart.smallest);
+      EXPECT_EQ(got.Windowed->largest, codesApart.largest);
+    }
   }
 }
 
