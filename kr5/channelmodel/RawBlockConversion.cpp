@@ -17,7 +17,7 @@ constexpr std::size_t kSignedProbe = 64;
 } // namespace
 
 TRawBlockSummary ConvertRawBlock(const kr::RealBuffer& in, kr::RealBuffer& out, int sourceWidth,
-                                 const kr::WindowTarget* window, bool moveAsRead) {
+                                 const TRawBlockRead& read) {
   TRawBlockSummary summary;
   summary.Width = std::max(sourceWidth, 8);
   const kr::RealBuffer from = in; // in may be out: its values stay alive while read
@@ -50,7 +50,7 @@ TRawBlockSummary ConvertRawBlock(const kr::RealBuffer& in, kr::RealBuffer& out, 
   kr::RealBuffer target;
   // The move into codes, written to a copy unless the reader moves them.
   const auto move = [&] {
-    if (moveAsRead) {
+    if (read.MoveAsRead) {
       summary.Lift = kr::CappedOffset{half, full, nullptr};
       return *summary.Lift;
     }
@@ -60,17 +60,21 @@ TRawBlockSummary ConvertRawBlock(const kr::RealBuffer& in, kr::RealBuffer& out, 
     return kr::CappedOffset{half, full, target.Writable().data()};
   };
   const auto measure = [&](const kr::CappedOffset* lift) {
-    if (window) {
-      const kr::WindowedCodes read = kr::vecWindowCodes(values.data(), lift, *window, n, parts);
-      summary.Windowed = read.codes;
-      return read.range;
+    if (read.Window) {
+      const kr::WindowedCodes windowed = kr::vecWindowCodes(values.data(), lift, *read.Window, n, parts);
+      summary.Windowed = windowed.codes;
+      return windowed.range;
     }
     return lift && lift->dst ? kr::vecOffsetCapped(values.data(), lift->offset, lift->ceiling, lift->dst, n, parts)
                              : kr::vecRange(values.data(), n, parts);
   };
-  if (convertible && signedStart) {
+  if (convertible && (signedStart || (read.MoveAsRead && read.ExpectMove))) {
     const kr::CappedOffset lift = move();
     range = measure(&lift);
+    if (!(range.smallest < 0.0)) {
+      summary.Lift.reset();
+      summary.Windowed.reset();
+    }
   } else {
     range = measure(nullptr);
     if (convertible && range.smallest < 0.0) {
@@ -84,7 +88,7 @@ TRawBlockSummary ConvertRawBlock(const kr::RealBuffer& in, kr::RealBuffer& out, 
   const double highest = range.largest;
   summary.SpannedWidth = SampleWidthOfRange(lowest, highest);
   const bool moved = lowest < 0.0 && convertible;
-  out = moved && !moveAsRead ? std::move(target) : from;
+  out = moved && !read.MoveAsRead ? std::move(target) : from;
   summary.Converted.LowestCode = moved ? convert(lowest) : lowest;
   summary.Converted.HighestCode = moved ? convert(highest) : highest;
   summary.Converted.MeanCode = (summary.Converted.LowestCode + summary.Converted.HighestCode) * 0.5;

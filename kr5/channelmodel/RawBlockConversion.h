@@ -28,6 +28,21 @@ struct TRawBlockSummary {
   std::optional<kr::CappedOffset> Lift;
 };
 
+// How the raw stage reads a block beyond converting it.
+struct TRawBlockRead {
+  // A window of the block's length: the pass that measures the block windows
+  // the codes it hands on too, so that the spectrum need not read them again.
+  const kr::WindowTarget* Window = nullptr;
+  // The reader moves the codes itself: a block to convert is not copied but
+  // handed on as it came, with the move in the summary.
+  bool MoveAsRead = false;
+  // With MoveAsRead: the block before needed the move, so this one is
+  // measured and windowed as one that does, whatever its first codes show
+  // (a capture of two's-complement codes whose first few are all positive);
+  // one that turns out not to need it is handed on unwindowed.
+  bool ExpectMove = false;
+};
+
 // The raw stage's conversion of a received block into the codes the later
 // stages work on. Codes arrive unsigned (offset binary) or, from some
 // sources, as two's-complement values around zero; the histogram, the
@@ -36,9 +51,6 @@ struct TRawBlockSummary {
 // scale; an unsigned block passes unchanged. The width is the source's, but
 // never below 8 bits. One pass over the block measures it and converts it:
 // a long block is read once per capture, not once per figure. out's memory
-// is reused when it is its own and of the block's length. Given a window of
-// the block's length, the same pass windows the codes it hands on, so that
-// the spectrum need not read them again. With moveAsRead, a block to convert
-// is not copied: it is handed on as it came, with the move in the summary.
+// is reused when it is its own and of the block's length.
 TRawBlockSummary ConvertRawBlock(const kr::RealBuffer& in, kr::RealBuffer& out, int sourceWidth,
-                                 const kr::WindowTarget* window = nullptr, bool moveAsRead = false);
+                                 const TRawBlockRead& read = {});

@@ -78,7 +78,7 @@ TChannelResults TChannelAnalysis::Run(const TChannelJob& job, TChannelResults sp
     // The codes the block's own analysis took: two's-complement samples are
     // moved as the raw stage moves them.
     kr::RealBuffer codes = std::exchange(converted_, kr::RealBuffer());
-    const TRawBlockSummary summary = ConvertRawBlock(job.Samples, codes, job.LinkSampleWidth, nullptr, true);
+    const TRawBlockSummary summary = ConvertRawBlock(job.Samples, codes, job.LinkSampleWidth, {nullptr, true});
     convertedCodes_ = codes.Data();
     codes_.Lift = summary.Lift;
     analyseSpectrum(codes, SampleWidthOfRange(summary.Converted.LowestCode, summary.Converted.HighestCode));

@@ -86,6 +86,9 @@ private:
   // What the engine is told of the codes at convertedCodes_ in this run:
   // the move they still need, and how they were windowed as they were read.
   TFFT::BlockCodes codes_;
+  // Whether the last block the raw stage handed on for the spectrum needed
+  // the move into codes: the next one most likely does too.
+  bool lastMoved_ = false;
   // The X values handed out last, with their first value and step.
   kr::SharedValues xAxis_;
   double xFirst_ = 0.0;

@@ -68,7 +68,12 @@ void TChannelAnalysis::rawStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
   std::optional<kr::WindowTarget> window;
   if (spectrum && job.AnyBin)
     window = fft_->ArrivalWindow(n, job.Controls.WindowIndex, bits);
-  const TRawBlockSummary summary = ConvertRawBlock(in, out, job.LinkSampleWidth, window ? &*window : nullptr, spectrum);
+  TRawBlockRead read;
+  read.Window = window ? &*window : nullptr;
+  read.MoveAsRead = spectrum;
+  read.ExpectMove = lastMoved_;
+  const TRawBlockSummary summary = ConvertRawBlock(in, out, job.LinkSampleWidth, read);
+  lastMoved_ = summary.Lift.has_value();
   setSampleWidth(summary.Width);
   if (width_ < summary.SpannedWidth)
     setSampleWidth(summary.SpannedWidth);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -124,12 +125,12 @@ TEST(RawBlockConversion, WindowsTheCodesItHandsOnAsItConvertsThem) {
     const kr::SumAndExtremes codesApart =
         kr::vecOffsetWindow(apart.Data(), -2048.0, half.data(), windowedApart.data(), c.n, kr::blockParts(c.n));
     const bool converted = apart.Data() != in.Data();
-    for (const bool moveAsRead : {false, true}) {
-      SCOPED_TRACE(moveAsRead ? "moved as read" : "copied");
+    for (const auto& [moveAsRead, expectMove] : {std::pair{false, false}, {true, false}, {true, true}}) {
+      SCOPED_TRACE(moveAsRead ? (expectMove ? "moved as read, as the block before" : "moved as read") : "copied");
       kr::RealBuffer out;
       std::fill(windowed.begin(), windowed.end(), 0.0);
       const kr::WindowTarget window{-2048.0, half.data(), windowed.data()};
-      const TRawBlockSummary got = ConvertRawBlock(in, out, 12, &window, moveAsRead);
+      const TRawBlockSummary got = ConvertRawBlock(in, out, 12, {&window, moveAsRead, expectMove});
       EXPECT_EQ(got.Width, want.Width);
       EXPECT_EQ(got.SpannedWidth, want.SpannedWidth);
       EXPECT_EQ(got.Converted.LowestCode, want.Converted.LowestCode);
@@ -147,8 +148,10 @@ TEST(RawBlockConversion, WindowsTheCodesItHandsOnAsItConvertsThem) {
         EXPECT_FALSE(got.Lift);
       }
       EXPECT_TRUE(std::equal(codesHandedOn.begin(), codesHandedOn.end(), apart.Values().begin()));
-      ASSERT_EQ(got.Windowed.has_value(), c.windowed);
-      if (!c.windowed)
+      // A block read as one to move is windowed as one even when its first
+      // negative code comes late, and not at all when it has none.
+      ASSERT_EQ(got.Windowed.has_value(), expectMove ? converted : c.windowed);
+      if (!got.Windowed)
         continue;
       EXPECT_EQ(windowed, windowedApart);
       EXPECT_EQ(got.Windowed->sum, codesApart.sum);

@@ -105,6 +105,11 @@ const std::vector<Capture>& captures() {
   static const std::vector<Capture> all = {
       {"unsigned", kFFTPlot, 12, false, {{2000, 2048, 0}, {1900, 2048, 0}, {2000, 2048, 0}}},
       {"two's complement", kFFTPlot, 12, false, {{2000, -1, 0}, {1800, -1, 0}, {2000, 0, 0}, {2000, -10, 0}}},
+      {"two's complement and unsigned in turn",
+       kFFTPlot,
+       12,
+       false,
+       {{2000, -1, 0}, {2000, 2048, 0}, {2000, 0, 0}, {2000, 0, 0}, {2000, 2048, 0}}},
       {"two-tone, two's complement", kTwoToneFFTPlot, 12, false, {{2000, -1, 0}, {1900, -1, 0}}},
       {"negative code late in the block", kFFTPlot, 12, false, {{2000, 2048, 0}, {2000, 2048, 0.9}, {2000, 2048, 0}}},
       {"width growing mid-capture",
