@@ -40,7 +40,10 @@ void TFFT::Calculate(const double* data, int n, const std::uint8_t* exclusionMas
   Calculate(kr::RealBuffer(data, static_cast<std::size_t>(std::max(n, 0))), exclusionMask, inclusionMask);
 }
 
-kr::RealBuffer TFFT::ReleaseBlock() { return std::exchange(TimeData, kr::RealBuffer()); }
+kr::RealBuffer TFFT::ReleaseBlock() {
+  TimeLift.reset();
+  return std::exchange(TimeData, kr::RealBuffer());
+}
 
 void TFFT::LendSpectrumArrays(std::vector<double>& shown, std::vector<double>& magnitudes) {
   if (!WindowedResults)
@@ -93,11 +96,20 @@ void TFFT::ReleaseWorkArrays() {
   Log.Exit("ReleaseWorkArrays");
 }
 
-void TFFT::Calculate(const kr::RealBuffer& block, const std::uint8_t* exclusionMask,
-                     const std::uint8_t* inclusionMask) {
+std::optional<kr::WindowTarget> TFFT::ArrivalWindow(int n, int windowType, int bits) {
+  if (n <= 0 || n != DataPoints || WindowedResults->TimeWindowType != windowType)
+    return std::nullopt;
+  WindowedResults->MakeWindowArrays();
+  return kr_windowTarget(WindowedResults.get(), bits);
+}
+
+void TFFT::Calculate(const kr::RealBuffer& block, const std::uint8_t* exclusionMask, const std::uint8_t* inclusionMask,
+                     const BlockCodes* codes) {
   Log.Enter("Calculate (Ch. %d, UpdateMode = %s)", Channel, LogFlag(UpdateMode));
   const int n = static_cast<int>(block.Size());
   const double* data = block.Data();
+  // A block windowed as it arrived was windowed into the arrays of this length.
+  const bool arrived = codes && codes->WindowedType >= 0 && n == DataPoints && n > 0;
   // An empty block has no spectrum: n/2 + 1 would send the channel reading one
   // value from an empty array.
   SpectrumBins = n > 0 ? n / 2 + 1 : 0;
@@ -114,14 +126,20 @@ void TFFT::Calculate(const kr::RealBuffer& block, const std::uint8_t* exclusionM
   if (DisplaySpectrum == nullptr)
     ResetDisplaySpectrum();
   TimeData = block;
+  TimeLift = codes ? codes->Lift : std::nullopt;
   // With the window of this length and type at hand, the block is windowed as
-  // it arrives, while its values are at hand.
-  if (n > 0 && WindowedResults->TimeWindowType == WindowType) {
-    kr_windowBlock(data, WindowedResults.get(), BitsPerSample, WindowType, n);
+  // it arrives, while its values are at hand, unless it was as it was read.
+  WindowedType = -1;
+  if (arrived) {
+    WindowedType = codes->WindowedType;
+    WindowedBits = codes->WindowedBits;
+    WindowedResults->Codes = {codes->Codes.sum, codes->Codes.smallest, codes->Codes.largest};
+  }
+  const bool windowed = WindowedType == WindowType && WindowedBits == BitsPerSample;
+  if (!windowed && n > 0 && WindowedResults->TimeWindowType == WindowType) {
+    kr_windowBlock(data, WindowedResults.get(), BitsPerSample, WindowType, n, TimeLift ? &*TimeLift : nullptr);
     WindowedType = WindowType;
     WindowedBits = BitsPerSample;
-  } else {
-    WindowedType = -1;
   }
   ExclusionWeights.update(exclusionMask, n);
   InclusionWeights.update(inclusionMask, n);
@@ -149,7 +167,8 @@ void TFFT::DoFFTCalcs() {
   // analysis.
   WindowedResults->MakeWork();
   if (!windowed)
-    kr_windowBlock(TimeData.Data(), WindowedResults.get(), BitsPerSample, WindowType, n);
+    kr_windowBlock(TimeData.Data(), WindowedResults.get(), BitsPerSample, WindowType, n,
+                   TimeLift ? &*TimeLift : nullptr);
   // A long block's transform takes the windowed block's place: analysing
   // this block again windows it again (at every length, for one rule).
   WindowedType = -1;

@@ -43,9 +43,32 @@ public:
   // setting changes. Each mask holds one byte per bin 0 … n/2−1; byte 1
   // marks the bin (excluded, respectively included); a null mask marks
   // nothing excluded and everything included.
-  void Calculate(const kr::RealBuffer& block, const std::uint8_t* exclusionMask, const std::uint8_t* inclusionMask);
+  //
+  // codes: what the caller knows of the block's codes. Lift moves the
+  // values into the codes where they are not the codes themselves
+  // (two's-complement samples; its dst unused): the engine moves them as it
+  // reads them, whenever it windows the block. WindowedType and WindowedBits
+  // (−1: none) say that the codes were windowed into ArrivalWindow's target
+  // as the block was read, since the engine last windowed or transformed, at
+  // that window type and width, Codes holding their sum and extremes; the
+  // engine takes that windowed block rather than read the block again if it
+  // analyses at that type and width.
+  struct BlockCodes {
+    std::optional<kr::CappedOffset> Lift;
+    int WindowedType = -1;
+    int WindowedBits = -1;
+    kr::SumAndExtremes Codes;
+  };
+  void Calculate(const kr::RealBuffer& block, const std::uint8_t* exclusionMask, const std::uint8_t* inclusionMask,
+                 const BlockCodes* codes = nullptr);
   // The same for n samples at data, which are copied.
   void Calculate(const double* data, int n, const std::uint8_t* exclusionMask, const std::uint8_t* inclusionMask);
+  // Where a block of n samples is windowed as it arrives for the window type
+  // at bits, so that Calculate need not read it again: the engine's window
+  // and windowed block, once it has built that window for blocks of n (none
+  // before the first such block is analysed, nor after a change of length or
+  // type).
+  std::optional<kr::WindowTarget> ArrivalWindow(int n, int windowType, int bits);
   // Gives up the kept block when a new one is on its way, so that the two
   // are not held at once (the caller may write the new one into it). Until
   // the next Calculate a changed setting is not analysed (a block is
@@ -154,7 +177,9 @@ private:
   int WindowType = 7;
   int DataPoints = 0;
   // The block last analysed, shared with the caller; empty once released.
+  // Its values moved by TimeLift, where it has one, are its codes.
   kr::RealBuffer TimeData;
+  std::optional<kr::CappedOffset> TimeLift;
   // The window type and sample width that WindowedResults' windowed block was
   // made from the last block with; −1 when it holds none of that block's
   // (once transformed it holds the spectrum).

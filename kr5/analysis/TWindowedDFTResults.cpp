@@ -19,11 +19,16 @@ void TFFT::TWindowedDFTResults::ReleaseWork() {
 }
 
 void TFFT::TWindowedDFTResults::MakeWork() {
+  MakeWindowArrays();
+  const std::size_t bins = DataPoints > 0 ? static_cast<std::size_t>(DataPoints / 2 + 1) : 0;
+  Magnitude.resize(bins);
+  ShownMagnitude.resize(bins);
+}
+
+void TFFT::TWindowedDFTResults::MakeWindowArrays() {
   const std::size_t bins = DataPoints > 0 ? static_cast<std::size_t>(DataPoints / 2 + 1) : 0;
   Windowed.resize(DataPoints > 0 && DataPoints < kInPlaceFrom ? static_cast<std::size_t>(DataPoints) : 0);
   Spectrum.resize(bins);
-  Magnitude.resize(bins);
-  ShownMagnitude.resize(bins);
 }
 
 TFFT::TWindowedDFTResults::~TWindowedDFTResults() {

@@ -28,6 +28,9 @@ public:
   // in for one handed out.
   void ReleaseWork();
   void MakeWork();
+  // Makes the windowed block's and the transform's arrays alone: the levels'
+  // may still come lent from the caller.
+  void MakeWindowArrays();
 
   // Blocks shorter than this are windowed into an array of their own and
   // transformed out of place, which FFTW does faster at these lengths; from

@@ -76,15 +76,23 @@ int kr_windowedDft(const double* samples, TFFT::TWindowedDFTResults* results, in
   return 0;
 }
 
-void kr_windowBlock(const double* samples, TFFT::TWindowedDFTResults* results, int bits, int windowType, int n) {
+void kr_windowBlock(const double* samples, TFFT::TWindowedDFTResults* results, int bits, int windowType, int n,
+                    const kr::CappedOffset* lift) {
   TFFT::TWindowedDFTResults& r = *results;
   if (r.TimeWindowType != windowType)
     buildWindow(r, windowType, n);
   // The codes' sum and extremes come with the window; the sum only meets a
   // threshold, never a figure.
-  const kr::SumAndExtremes codes = kr::vecOffsetWindow(samples, -std::ldexp(1.0, bits - 1), r.TimeWindow.data(),
-                                                       r.WindowedBlock(), n, kr::blockParts(n));
+  const kr::WindowTarget target = kr_windowTarget(results, bits);
+  const kr::CappedOffset moved = lift ? kr::CappedOffset{lift->offset, lift->ceiling, nullptr} : kr::CappedOffset{};
+  const kr::SumAndExtremes codes =
+      lift ? kr::vecWindowCodes(samples, &moved, target, n, kr::blockParts(n)).codes
+           : kr::vecOffsetWindow(samples, target.offset, target.w, target.dst, n, kr::blockParts(n));
   r.Codes = {codes.sum, codes.smallest, codes.largest};
+}
+
+kr::WindowTarget kr_windowTarget(TFFT::TWindowedDFTResults* results, int bits) {
+  return {-std::ldexp(1.0, bits - 1), results->TimeWindow.data(), results->WindowedBlock()};
 }
 
 void kr_transformWindowed(TFFT::TWindowedDFTResults* results, int bits, int n) {

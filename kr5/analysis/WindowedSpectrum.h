@@ -12,11 +12,17 @@ int kr_windowedDft(const double* samples, TFFT::TWindowedDFTResults* results, in
 // The two halves of kr_windowedDft, for a caller that windows a block as it
 // arrives and transforms it later. kr_windowBlock fills the windowed block
 // and the codes' summary (building the window first when its type changed,
-// which may raise as above); kr_transformWindowed transforms the windowed
-// block in place, which it no longer holds afterwards, and fills the
-// magnitudes and their copy shown.
-void kr_windowBlock(const double* samples, TFFT::TWindowedDFTResults* results, int bits, int windowType, int n);
+// which may raise as above), the codes being the samples or, given lift, the
+// samples moved as it says (its dst unused); kr_transformWindowed transforms
+// the windowed block in place, which it no longer holds afterwards, and
+// fills the magnitudes and their copy shown.
+void kr_windowBlock(const double* samples, TFFT::TWindowedDFTResults* results, int bits, int windowType, int n,
+                    const kr::CappedOffset* lift = nullptr);
 void kr_transformWindowed(TFFT::TWindowedDFTResults* results, int bits, int n);
+// Where kr_windowBlock writes a block windowed at bits with the window built
+// last: the window, the windowed block and the offset that removes
+// mid-scale.
+kr::WindowTarget kr_windowTarget(TFFT::TWindowedDFTResults* results, int bits);
 
 // Checks, on the sum and extremes kr_windowedDft found, that the block holds
 // plausible codes of the sample width; raises FFTException otherwise.

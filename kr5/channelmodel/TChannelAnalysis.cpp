@@ -72,12 +72,16 @@ TChannelResults TChannelAnalysis::Run(const TChannelJob& job, TChannelResults sp
   width_ = job.SampleWidth;
   spectrumValues_ = nullptr;
   spectrumLevels_.reset();
+  convertedCodes_ = nullptr;
+  codes_ = {};
   if (job.What == TChannelJob::Statistics) {
     results_.Statistics = true;
     // The codes the block's own analysis took: two's-complement samples are
-    // converted as the raw stage converts them.
+    // moved as the raw stage moves them.
     kr::RealBuffer codes = std::exchange(converted_, kr::RealBuffer());
-    const TRawBlockSummary summary = ConvertRawBlock(job.Samples, codes, job.LinkSampleWidth);
+    const TRawBlockSummary summary = ConvertRawBlock(job.Samples, codes, job.LinkSampleWidth, {nullptr, true});
+    convertedCodes_ = codes.Data();
+    codes_.Lift = summary.Lift;
     analyseSpectrum(codes, SampleWidthOfRange(summary.Converted.LowestCode, summary.Converted.HighestCode));
   } else if (chain_.Link(job.PlotType)) {
     chain_.Raw.SendStartCommand(job.SamplingRate);
@@ -174,7 +178,8 @@ void TChannelAnalysis::calculateFFT(const kr::RealBuffer& samples, std::optional
   results_.PlotData.Y = kr::SharedValues(std::move(shown));
   acpr_.Magnitude.swap(results_.ACPRMagnitude);
   try {
-    fft.Calculate(samples, masked ? job.Exclusion->data() : nullptr, masked ? job.Inclusion->data() : nullptr);
+    fft.Calculate(samples, masked ? job.Exclusion->data() : nullptr, masked ? job.Inclusion->data() : nullptr,
+                  samples.Data() == convertedCodes_ ? &codes_ : nullptr);
     // The analysis runs here, out of the update mode; its exceptions go to
     // the stage that asked.
     fft.EndUpdate();

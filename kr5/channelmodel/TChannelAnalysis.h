@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kr5/analysis/TACPRData.h"
+#include "kr5/analysis/TFFT.h"
 #include "kr5/analysis/TFFTStatistics.h"
 #include "kr5/channelmodel/TChannelJob.h"
 #include "kr5/channelmodel/TChannelProcessingChain.h"
@@ -14,7 +15,6 @@
 #include <memory>
 #include <optional>
 
-class TFFT;
 class TMyCodeSiteObject;
 
 // The analysis of one plot channel without any widget or plot object: the
@@ -62,6 +62,7 @@ private:
   kr::TraceRange plotRange() const;
   void calculateFFT(const kr::RealBuffer& samples, std::optional<int> spanned);
   void setSampleWidth(int bits);
+  int expectedWidth() const;
   void notice(const QString& text);
 
   const int channel_;
@@ -76,10 +77,18 @@ private:
   unsigned averagingSwitches_ = 0;
   // The last block the raw stage converted, for the next one's values.
   kr::RealBuffer converted_;
-  // The codes the raw stage handed on last and their range, which the
-  // general statistics take instead of reading the block again.
+  // The codes the raw stage handed on in this run (for the spectrum, maybe
+  // the block as it came, whose codes its values moved by codes_.Lift are)
+  // and their range, which the general statistics take instead of reading
+  // the block again.
   const double* convertedCodes_ = nullptr;
   TGeneralStats convertedStats_;
+  // What the engine is told of the codes at convertedCodes_ in this run:
+  // the move they still need, and how they were windowed as they were read.
+  TFFT::BlockCodes codes_;
+  // Whether the last block the raw stage handed on for the spectrum needed
+  // the move into codes: the next one most likely does too.
+  bool lastMoved_ = false;
   // The X values handed out last, with their first value and step.
   kr::SharedValues xAxis_;
   double xFirst_ = 0.0;

@@ -56,14 +56,45 @@ void TChannelAnalysis::rawStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
   raw.Y = kr::SharedValues(in);
   raw.X.clear();
   results_.HasRaw = true;
-  // A block to convert goes into the memory of the last one converted.
+  // A block to convert goes into the memory of the last one converted;
+  // one the spectrum analyses is not copied, as the engine moves its codes
+  // as it reads them, and is windowed in the same pass, at the width it most
+  // likely is analysed at; the engine windows it again where the width comes
+  // out otherwise.
   out = std::exchange(converted_, kr::RealBuffer());
-  const TRawBlockSummary summary = ConvertRawBlock(in, out, job.LinkSampleWidth);
+  const auto& stages = PlotTypeOf(job.PlotType).Stages;
+  const bool spectrum = std::ranges::find(stages, ChainStage::FFT) != stages.end();
+  const int bits = expectedWidth();
+  std::optional<kr::WindowTarget> window;
+  if (spectrum && job.AnyBin)
+    window = fft_->ArrivalWindow(n, job.Controls.WindowIndex, bits);
+  TRawBlockRead read;
+  read.Window = window ? &*window : nullptr;
+  read.MoveAsRead = spectrum;
+  read.ExpectMove = lastMoved_;
+  const TRawBlockSummary summary = ConvertRawBlock(in, out, job.LinkSampleWidth, read);
+  lastMoved_ = summary.Lift.has_value();
   setSampleWidth(summary.Width);
   if (width_ < summary.SpannedWidth)
     setSampleWidth(summary.SpannedWidth);
   convertedStats_ = summary.Converted;
   convertedCodes_ = out.Data();
+  codes_.Lift = summary.Lift;
+  if (summary.Windowed) {
+    codes_.WindowedType = job.Controls.WindowIndex;
+    codes_.WindowedBits = bits;
+    codes_.Codes = *summary.Windowed;
+  }
+}
+
+// The width a block is analysed at when it spans no more than the one
+// before: the job's own, or where the width follows the data, the source's
+// (at least 8 bits) or the last block's where that spanned more.
+int TChannelAnalysis::expectedWidth() const {
+  const TChannelJob& job = *job_;
+  if (!job.WidthFollowsData)
+    return job.SampleWidth;
+  return std::max({8, job.LinkSampleWidth, fft_->GetBitsPerSample()});
 }
 
 void TChannelAnalysis::generalStatsStage(const kr::RealBuffer& in) {

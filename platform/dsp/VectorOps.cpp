@@ -71,6 +71,25 @@ double lnPositiveNormal(double x) {
   return exponent * kLn2 + kLnTable.slice[slice].lnCentre + (low + high);
 }
 
+// One part's four partial sums and lane extremes of a window pass.
+struct WindowLanes {
+  double sums[4] = {0.0, 0.0, 0.0, 0.0};
+  double smallest[4];
+  double largest[4];
+};
+
+// Where a window pass takes its codes from: the source's values, the values
+// moved (CappedOffset), or the values moved and the codes written to the
+// move's dst.
+enum class CodeSource { Values, Moved, MovedAndWritten };
+
+// The code a window pass takes from a source value: the value itself, or the
+// value moved and capped as vecOffsetCapped moves it.
+inline double cappedCode(double v, const CappedOffset& lift) {
+  const double moved = v + lift.offset;
+  return moved < lift.ceiling ? moved : lift.ceiling;
+}
+
 constexpr double kSmallestNormal = std::numeric_limits<double>::min();
 constexpr double kLargest = std::numeric_limits<double>::max();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -187,18 +206,34 @@ __attribute__((target("avx2,fma"))) int range4(const double* src, int i, int end
   return i;
 }
 
-// vecOffsetWindow for the elements i, i+1, … in blocks of four before end;
-// the partial sums and extremes of each lane go to sums, smallest and
-// largest. Returns the first element left.
-__attribute__((target("avx2,fma"))) int offsetWindow4(const double* src, double offset, const double* w, double* dst,
-                                                      int n, int i, int end, double* sums, double* smallest,
-                                                      double* largest) {
+// A window pass over the elements i, i+1, … in blocks of four before end
+// (vecOffsetWindow, and vecWindowCodes with Source and Measured as it takes
+// them): each lane's partial sum and extremes go to lanes, the source's
+// range, taken lane by lane as vecRange takes it, to range. Returns the
+// first element left.
+template <CodeSource Source, bool Measured>
+__attribute__((target("avx2,fma"))) int windowCodes4(const double* src, const CappedOffset* lift, double offset,
+                                                     const double* w, double* dst, int n, int i, int end,
+                                                     WindowLanes& lanes, NumberRange& range) {
   const __m256d add = _mm256_set1_pd(offset);
+  constexpr bool kMoved = Source != CodeSource::Values;
+  const __m256d up = _mm256_set1_pd(kMoved ? lift->offset : 0.0);
+  const __m256d cap = _mm256_set1_pd(kMoved ? lift->ceiling : 0.0);
   __m256d sum = _mm256_setzero_pd();
-  __m256d low = _mm256_loadu_pd(smallest);
-  __m256d high = _mm256_loadu_pd(largest);
+  __m256d low = _mm256_loadu_pd(lanes.smallest);
+  __m256d high = _mm256_loadu_pd(lanes.largest);
+  RangeLanes4 measured = noRange4();
+  double* const liftDst = Source == CodeSource::MovedAndWritten ? lift->dst : nullptr;
   const auto step = [&](int at, __m256d window) __attribute__((target("avx2,fma"))) {
-    const __m256d v = _mm256_loadu_pd(src + at);
+    __m256d v = _mm256_loadu_pd(src + at);
+    if constexpr (Measured)
+      takeInRange4(v, measured);
+    if constexpr (kMoved) {
+      const __m256d moved = _mm256_add_pd(v, up);
+      v = _mm256_blendv_pd(cap, moved, _mm256_cmp_pd(moved, cap, _CMP_LT_OQ));
+    }
+    if constexpr (Source == CodeSource::MovedAndWritten)
+      _mm256_storeu_pd(liftDst + at, v);
     _mm256_storeu_pd(dst + at, _mm256_mul_pd(_mm256_add_pd(v, add), window));
     sum = _mm256_add_pd(sum, v);
     low = _mm256_min_pd(v, low);
@@ -216,9 +251,11 @@ __attribute__((target("avx2,fma"))) int offsetWindow4(const double* src, double 
   }
   for (; i + 3 < end; i += 4)
     step(i, _mm256_permute4x64_pd(_mm256_loadu_pd(w + (n - i - 3)), 0x1B));
-  _mm256_storeu_pd(sums, sum);
-  _mm256_storeu_pd(smallest, low);
-  _mm256_storeu_pd(largest, high);
+  _mm256_storeu_pd(lanes.sums, sum);
+  _mm256_storeu_pd(lanes.smallest, low);
+  _mm256_storeu_pd(lanes.largest, high);
+  if constexpr (Measured)
+    joinRange4(measured, range);
   return i;
 }
 
@@ -405,55 +442,53 @@ void vecReal(const Complex* src, double* dst, int n) {
 
 namespace {
 
-// One part's four partial sums and lane extremes of vecOffsetWindow.
-struct WindowLanes {
-  double sums[4] = {0.0, 0.0, 0.0, 0.0};
-  double smallest[4];
-  double largest[4];
-};
-
-// The elements i … end−1 of vecOffsetWindow.
-void offsetWindowOf(const double* src, double offset, const double* w, double* dst, int n, int i, int end,
-                    WindowLanes& lanes) {
+// The elements i … end−1 of a window pass (windowCodes4). Each lane keeps its
+// own extremes, so no compare waits on the one before; the source is
+// measured element after element, as vecRange measures it.
+template <CodeSource Source, bool Measured>
+void windowCodesOf(const double* src, const CappedOffset* lift, double offset, const double* w, double* dst, int n,
+                   int i, int end, WindowLanes& lanes, NumberRange& range) {
+  const auto code = [lift](double v) {
+    if constexpr (Source != CodeSource::Values)
+      return cappedCode(v, *lift);
+    else
+      return v;
+  };
   for (int lane = 0; lane < 4; ++lane)
-    lanes.smallest[lane] = lanes.largest[lane] = src[i];
-  double* sums = lanes.sums;
-  double* smallest = lanes.smallest;
-  double* largest = lanes.largest;
+    lanes.smallest[lane] = lanes.largest[lane] = code(src[i]);
 #if defined(KR_HAVE_AVX2_PATH)
   if (hasAvx2())
-    i = offsetWindow4(src, offset, w, dst, n, i, end, sums, smallest, largest);
+    i = windowCodes4<Source, Measured>(src, lift, offset, w, dst, n, i, end, lanes, range);
 #endif
-  // Each lane keeps its own extremes, so no compare waits on the one before.
-  for (; i + 3 < end; i += 4) {
-    for (int lane = 0; lane < 4; ++lane) {
-      const double v = src[i + lane];
-      dst[i + lane] = (v + offset) * evenWindowAt(w, i + lane, n);
-      sums[lane] += v;
-      smallest[lane] = v < smallest[lane] ? v : smallest[lane];
-      largest[lane] = v > largest[lane] ? v : largest[lane];
-    }
-  }
-  for (; i < end; ++i) {
-    const double v = src[i];
-    dst[i] = (v + offset) * evenWindowAt(w, i, n);
-    sums[0] += v;
-    smallest[0] = v < smallest[0] ? v : smallest[0];
-    largest[0] = v > largest[0] ? v : largest[0];
-  }
+  const auto take = [&](int at, int lane) {
+    const double v = src[at];
+    if constexpr (Measured)
+      takeInRange(v, range);
+    const double c = code(v);
+    if constexpr (Source == CodeSource::MovedAndWritten)
+      lift->dst[at] = c;
+    dst[at] = (c + offset) * evenWindowAt(w, at, n);
+    lanes.sums[lane] += c;
+    lanes.smallest[lane] = c < lanes.smallest[lane] ? c : lanes.smallest[lane];
+    lanes.largest[lane] = c > lanes.largest[lane] ? c : lanes.largest[lane];
+  };
+  for (; i + 3 < end; i += 4)
+    for (int lane = 0; lane < 4; ++lane)
+      take(i + lane, lane);
+  for (; i < end; ++i)
+    take(i, 0);
 }
 
-} // namespace
-
-SumAndExtremes vecOffsetWindow(const double* src, double offset, const double* w, double* dst, int n, int parts) {
-  SumAndExtremes r;
-  if (n <= 0)
-    return r;
-  parts = std::clamp(parts, 1, std::max(n / 8, 1));
+// A window pass in parts, parts being at most one per eight elements, so
+// that every part holds an element.
+template <CodeSource Source, bool Measured>
+WindowedCodes windowPass(const double* src, const CappedOffset* lift, const WindowTarget& target, int n, int parts) {
   std::vector<WindowLanes> lanes(static_cast<std::size_t>(parts));
+  std::vector<NumberRange> ranges(static_cast<std::size_t>(parts));
   runInParts(parts, [&](int p) {
-    offsetWindowOf(src, offset, w, dst, n, partBegin(n, parts, p), partBegin(n, parts, p + 1),
-                   lanes[static_cast<std::size_t>(p)]);
+    windowCodesOf<Source, Measured>(src, lift, target.offset, target.w, target.dst, n, partBegin(n, parts, p),
+                                    partBegin(n, parts, p + 1), lanes[static_cast<std::size_t>(p)],
+                                    ranges[static_cast<std::size_t>(p)]);
   });
   WindowLanes all = lanes[0];
   for (std::size_t p = 1; p < lanes.size(); ++p) {
@@ -463,10 +498,46 @@ SumAndExtremes vecOffsetWindow(const double* src, double offset, const double* w
       all.largest[lane] = std::max(all.largest[lane], lanes[p].largest[lane]);
     }
   }
-  r.sum = (all.sums[0] + all.sums[1]) + (all.sums[2] + all.sums[3]);
-  r.smallest = std::min({all.smallest[0], all.smallest[1], all.smallest[2], all.smallest[3]});
-  r.largest = std::max({all.largest[0], all.largest[1], all.largest[2], all.largest[3]});
+  WindowedCodes r;
+  r.codes.sum = (all.sums[0] + all.sums[1]) + (all.sums[2] + all.sums[3]);
+  r.codes.smallest = std::min({all.smallest[0], all.smallest[1], all.smallest[2], all.smallest[3]});
+  r.codes.largest = std::max({all.largest[0], all.largest[1], all.largest[2], all.largest[3]});
+  if constexpr (Measured)
+    r.range = joined(ranges);
   return r;
+}
+
+} // namespace
+
+SumAndExtremes vecOffsetWindow(const double* src, double offset, const double* w, double* dst, int n, int parts) {
+  if (n <= 0)
+    return {};
+  return windowPass<CodeSource::Values, false>(src, nullptr, {offset, w, dst}, n,
+                                               std::clamp(parts, 1, std::max(n / 8, 1)))
+      .codes;
+}
+
+WindowedCodes vecWindowCodes(const double* src, const CappedOffset* lift, const WindowTarget& target, int n,
+                             int parts) {
+  if (n <= 0)
+    return {};
+  parts = std::max(parts, 1);
+  // Parts too short to be the window's are measured in the parts asked for,
+  // then windowed in fewer: a zero's sign in the range stays the one the
+  // parts asked for give.
+  if (parts > std::max(n / 8, 1)) {
+    WindowedCodes r;
+    std::vector<double> moved(lift && !lift->dst ? static_cast<std::size_t>(n) : 0);
+    double* codes = lift ? (lift->dst ? lift->dst : moved.data()) : nullptr;
+    r.range = lift ? vecOffsetCapped(src, lift->offset, lift->ceiling, codes, n, parts) : vecRange(src, n, parts);
+    r.codes = vecOffsetWindow(lift ? codes : src, target.offset, target.w, target.dst, n, parts);
+    return r;
+  }
+  if (!lift)
+    return windowPass<CodeSource::Values, true>(src, nullptr, target, n, parts);
+  if (!lift->dst)
+    return windowPass<CodeSource::Moved, true>(src, lift, target, n, parts);
+  return windowPass<CodeSource::MovedAndWritten, true>(src, lift, target, n, parts);
 }
 
 Extremum vecMax(const double* src, int n) {

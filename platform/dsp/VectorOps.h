@@ -76,6 +76,35 @@ struct SumAndExtremes {
 };
 SumAndExtremes vecOffsetWindow(const double* src, double offset, const double* w, double* dst, int n, int parts = 1);
 
+// Where a window pass writes: dst[i] = (code[i] + offset)·w[i], w holding an
+// even window's elements 0 … n/2, as vecOffsetWindow.
+struct WindowTarget {
+  double offset = 0.0;
+  const double* w = nullptr;
+  double* dst = nullptr;
+};
+// The move of a block's values into codes that vecOffsetCapped makes: dst[i]
+// = src[i] + offset below ceiling, else ceiling; a pass given no dst moves
+// the values as it reads them and writes no codes.
+struct CappedOffset {
+  double offset = 0.0;
+  double ceiling = 0.0;
+  double* dst = nullptr;
+};
+// What one read of a block gives: the range of its values, and the sum and
+// extremes of the codes windowed.
+struct WindowedCodes {
+  NumberRange range;
+  SumAndExtremes codes;
+};
+// Measures src as vecRange does and windows its codes into target as
+// vecOffsetWindow does, in one read of src. The codes are src itself, or,
+// given lift, src moved as vecOffsetCapped moves it (written to lift's dst
+// as well, where it has one). Every element and figure is the one the separate passes give, in
+// as many parts.
+WindowedCodes vecWindowCodes(const double* src, const CappedOffset* lift, const WindowTarget& target, int n,
+                             int parts = 1);
+
 // The largest (smallest) element and its index; among equal extremes the
 // lowest index wins. An empty array gives index -1 and value 0.0.
 struct Extremum {

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,55 @@ TEST(Engine, ASettingChangedAfterTheAnalysisWindowsTheKeptBlockAgain) {
   for (const int n : {2048, TFFT::TWindowedDFTResults::kInPlaceFrom}) {
     SCOPED_TRACE(n);
     checkSettingChangedAfterTheAnalysis(n);
+  }
+}
+
+// Two's-complement samples handed over with the move that makes their codes
+// read, figure for figure and level for level, as their codes converted into
+// a block of their own: as they arrive, windowed by the caller as it read
+// them, and analysed again after a setting change. Samples beyond full scale
+// are capped as the conversion caps them.
+TEST(Engine, SamplesMovedAsTheyAreReadReadAsTheirConvertedCodes) {
+  for (const int n : {2048, TFFT::TWindowedDFTResults::kInPlaceFrom}) {
+    std::vector<double> samples = codes(n, 12, {{101.3, 0.8}, {202.6, 0.003}}, true);
+    for (double& v : samples)
+      v -= 2048.0;
+    samples[7] = 3000.0;
+    const kr::CappedOffset lift{2048.0, 4095.0, nullptr};
+    std::vector<double> converted(samples.size());
+    kr::vecOffsetCapped(samples.data(), lift.offset, lift.ceiling, converted.data(), n);
+    const kr::RealBuffer raw(samples);
+    for (const bool windowedByCaller : {false, true}) {
+      SCOPED_TRACE(testing::Message() << n << (windowedByCaller ? ", windowed as it was read" : ""));
+      const Settings s;
+      Engine want;
+      analyse(want.fft, converted, s);
+      analyse(want.fft, converted, s);
+      Engine e;
+      analyse(e.fft, converted, s);
+      TFFT::BlockCodes blockCodes;
+      blockCodes.Lift = lift;
+      if (windowedByCaller) {
+        const std::optional<kr::WindowTarget> target = e.fft.ArrivalWindow(n, s.window, s.bits);
+        ASSERT_TRUE(target);
+        blockCodes.Codes = kr::vecWindowCodes(samples.data(), &lift, *target, n).codes;
+        blockCodes.WindowedType = s.window;
+        blockCodes.WindowedBits = s.bits;
+      }
+      e.fft.BeginUpdate();
+      e.fft.Calculate(raw, nullptr, nullptr, &blockCodes);
+      e.fft.EndUpdate();
+      const auto expectSame = [&] {
+        EXPECT_EQ(differingFigure(want.stats, e.stats), "");
+        ASSERT_EQ(e.fft.SpectrumBins, want.fft.SpectrumBins);
+        for (int k = 0; k < e.fft.SpectrumBins; ++k)
+          ASSERT_EQ(std::memcmp(&e.fft.DisplaySpectrum[k], &want.fft.DisplaySpectrum[k], sizeof(double)), 0) << k;
+      };
+      expectSame();
+      e.fft.SetWindowType(fftwtBlackmanHarris);
+      want.fft.SetWindowType(fftwtBlackmanHarris);
+      expectSame();
+    }
   }
 }
 

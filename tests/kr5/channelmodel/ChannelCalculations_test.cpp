@@ -4,9 +4,14 @@
 #include "kr5/channelmodel/TChannelProcessingChain.h"
 #include "kr5/channelmodel/TGeneralStats.h"
 #include "platform/dataflow/RealBuffer.h"
+#include "platform/dsp/BlockParts.h"
+#include "platform/dsp/VectorOps.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -78,6 +83,82 @@ TEST(RawBlockConversion, OnlyABlockWithANegativeCodeIsCopied) {
   EXPECT_EQ(out.Values()[900], 2045.0);
   EXPECT_EQ(summary.Converted.LowestCode, 2045.0);
   EXPECT_EQ(summary.Converted.HighestCode, 2053.0);
+}
+
+// Given the window of its length, the pass that converts and measures a
+// block windows the codes it hands on too: the same codes, figures and
+// windowed values as converting and windowing apart, bit for bit. A block
+// whose first negative code comes late was windowed before it was converted
+// and says it was not windowed. For a reader that moves the codes itself,
+// the block is handed on as it came, with the move that gives the codes
+// converting gives.
+TEST(RawBlockConversion, WindowsTheCodesItHandsOnAsItConvertsThem) {
+  struct Case {
+    const char* name;
+    int n;
+    double offset;
+    int lateNegativeAt; // -1: none
+    bool windowed;
+  };
+  const Case cases[] = {
+      {"unsigned", 1000, 2048.0, -1, true},
+      {"two's complement", 1000, -1.0, -1, true},
+      {"negative code late in the block", 1000, 2048.0, 900, false},
+      {"short", 3, -1.0, -1, true},
+      {"long, in parts", 1 << 18, -1.0, -1, true},
+      {"long and unsigned", 1 << 18, 2048.0, -1, true},
+      {"long, negative code late", 1 << 18, 2048.0, (1 << 18) - 5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> codes(static_cast<std::size_t>(c.n)), half(static_cast<std::size_t>(c.n / 2 + 1));
+    for (int i = 0; i < c.n; ++i)
+      codes[i] = std::round(c.offset + 2000.0 * std::sin(0.3 * i));
+    if (c.lateNegativeAt >= 0)
+      codes[static_cast<std::size_t>(c.lateNegativeAt)] = -3.0;
+    for (std::size_t i = 0; i < half.size(); ++i)
+      half[i] = 0.5 - 0.5 * std::cos(0.01 * static_cast<double>(i));
+    const kr::RealBuffer in(codes);
+    kr::RealBuffer apart;
+    const TRawBlockSummary want = ConvertRawBlock(in, apart, 12);
+    std::vector<double> windowedApart(codes.size()), windowed(codes.size());
+    const kr::SumAndExtremes codesApart =
+        kr::vecOffsetWindow(apart.Data(), -2048.0, half.data(), windowedApart.data(), c.n, kr::blockParts(c.n));
+    const bool converted = apart.Data() != in.Data();
+    for (const auto& [moveAsRead, expectMove] : {std::pair{false, false}, {true, false}, {true, true}}) {
+      SCOPED_TRACE(moveAsRead ? (expectMove ? "moved as read, as the block before" : "moved as read") : "copied");
+      kr::RealBuffer out;
+      std::fill(windowed.begin(), windowed.end(), 0.0);
+      const kr::WindowTarget window{-2048.0, half.data(), windowed.data()};
+      const TRawBlockSummary got = ConvertRawBlock(in, out, 12, {&window, moveAsRead, expectMove});
+      EXPECT_EQ(got.Width, want.Width);
+      EXPECT_EQ(got.SpannedWidth, want.SpannedWidth);
+      EXPECT_EQ(got.Converted.LowestCode, want.Converted.LowestCode);
+      EXPECT_EQ(got.Converted.HighestCode, want.Converted.HighestCode);
+      EXPECT_EQ(got.Converted.MeanCode, want.Converted.MeanCode);
+      ASSERT_EQ(out.Size(), apart.Size());
+      std::vector<double> codesHandedOn(out.Values().begin(), out.Values().end());
+      if (moveAsRead) {
+        EXPECT_EQ(out.Data(), in.Data());
+        ASSERT_EQ(got.Lift.has_value(), converted);
+        if (got.Lift)
+          kr::vecOffsetCapped(in.Data(), got.Lift->offset, got.Lift->ceiling, codesHandedOn.data(), c.n);
+      } else {
+        EXPECT_EQ(out.Data() == in.Data(), !converted);
+        EXPECT_FALSE(got.Lift);
+      }
+      EXPECT_TRUE(std::equal(codesHandedOn.begin(), codesHandedOn.end(), apart.Values().begin()));
+      // A block read as one to move is windowed as one even when its first
+      // negative code comes late, and not at all when it has none.
+      ASSERT_EQ(got.Windowed.has_value(), expectMove ? converted : c.windowed);
+      if (!got.Windowed)
+        continue;
+      EXPECT_EQ(windowed, windowedApart);
+      EXPECT_EQ(got.Windowed->sum, codesApart.sum);
+      EXPECT_EQ(got.Windowed->smallest, codesApart.smallest);
+      EXPECT_EQ(got.Windowed->largest, codesApart.largest);
+    }
+  }
 }
 
 TEST(GeneralStats, LowestHighestAndMidpoint) {

@@ -291,3 +291,67 @@ TEST(VectorOps, OffsetWindowInPartsSumsPartAfterPart) {
 }
 
 } // namespace
+
+namespace {
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// One read that measures a block and windows its codes gives, element for
+// element and figure for figure, what measuring, converting and windowing
+// apart give, bit for bit (zeros of either sign, NaN and infinities among
+// the values), however many parts it runs in, short parts included.
+TEST(VectorOps, WindowCodesInOneReadAreThoseOfTheSeparatePasses) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  struct Special {
+    const char* name;
+    std::vector<double> values; // placed at the block's start, middle and end
+  };
+  const Special specials[] = {
+      {"plain codes", {}},
+      {"zeros of both signs", {0.0, -0.0, -0.0, 0.0}},
+      {"NaN and infinities", {kNaN, kInf, -kInf}},
+      {"negative codes", {-2048.0, -1.0}},
+  };
+  for (const Special& special : specials) {
+    for (int n : {1, 3, 8, 9, 31, 64, 101, 1000, 4099}) {
+      std::vector<double> src(static_cast<std::size_t>(n)), half(static_cast<std::size_t>(n / 2 + 1));
+      for (int i = 0; i < n; ++i)
+        src[i] = std::round(2048.0 + 1000.0 * std::sin(0.01 * i * i));
+      for (std::size_t i = 0; i < half.size(); ++i)
+        half[i] = 0.5 - 0.5 * std::cos(0.1 * static_cast<double>(i));
+      for (std::size_t k = 0; k < special.values.size(); ++k)
+        for (int at : {0, n / 2, n - 1})
+          src[static_cast<std::size_t>((at + static_cast<int>(k)) % n)] = special.values[k];
+      for (bool lifted : {false, true}) {
+        for (int parts : {1, 2, 3, 4, 7, 40}) {
+          SCOPED_TRACE(testing::Message()
+                       << special.name << ", " << n << " values, " << parts << " parts" << (lifted ? ", lifted" : ""));
+          std::vector<double> codes(src), windowed(n), converted(n), oneRead(n);
+          const kr::NumberRange range = lifted ? kr::vecOffsetCapped(src.data(), 2048.0, 4095.0, codes.data(), n, parts)
+                                               : kr::vecRange(src.data(), n, parts);
+          const kr::SumAndExtremes apart =
+              kr::vecOffsetWindow(codes.data(), -2048.0, half.data(), windowed.data(), n, parts);
+          const kr::CappedOffset lift{2048.0, 4095.0, converted.data()};
+          const kr::WindowedCodes read = kr::vecWindowCodes(src.data(), lifted ? &lift : nullptr,
+                                                            {-2048.0, half.data(), oneRead.data()}, n, parts);
+          for (int i = 0; i < n; ++i) {
+            ASSERT_TRUE(sameBits(oneRead[i], windowed[i])) << "element " << i;
+            ASSERT_TRUE(!lifted || sameBits(converted[i], codes[i])) << "element " << i;
+          }
+          EXPECT_TRUE(sameBits(read.range.smallest, range.smallest));
+          EXPECT_TRUE(sameBits(read.range.largest, range.largest));
+          EXPECT_EQ(read.range.anyNaN, range.anyNaN);
+          EXPECT_TRUE(sameBits(read.codes.sum, apart.sum));
+          EXPECT_TRUE(sameBits(read.codes.smallest, apart.smallest));
+          EXPECT_TRUE(sameBits(read.codes.largest, apart.largest));
+        }
+      }
+    }
+  }
+  const kr::WindowedCodes none = kr::vecWindowCodes(nullptr, nullptr, {}, 0);
+  EXPECT_EQ(none.range.smallest, kInf);
+  EXPECT_EQ(none.codes.sum, 0.0);
+}
+
+} // namespace
