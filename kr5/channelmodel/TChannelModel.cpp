@@ -81,7 +81,10 @@ TChannelModel::TChannelModel(Session& session, int channelIndex, const PlotDataC
   // analysis's own.
   Raw.OnProcessData = [this](const kr::RealBuffer& in, kr::RealBuffer&, bool& send) {
     send = false;
-    analyse(makeJob(false, in));
+    TChannelJob job = makeJob(false, in);
+    arrivedSerial_ = job.Serial;
+    arrivalOnItsWay_ = true;
+    analyse(std::move(job));
   };
 }
 
@@ -92,6 +95,7 @@ TChannelModel::~TChannelModel() {
 
 void TChannelModel::EndAnalysis() {
   worker_.reset();
+  arrivalOnItsWay_ = false;
   setBusy(false);
 }
 
@@ -113,7 +117,7 @@ void TChannelModel::ProcessData() {
   const TMethodLog log(
       logger_, "ProcessAndPlotData",
       QString::asprintf("ProcessAndPlotData (Ch: %d, %d samples)", ChannelIndex, static_cast<int>(RawData.Y.size())));
-  if (Importing)
+  if (Importing || arrivalOnItsWay_)
     return;
   if (RawData.Y.empty()) {
     emit hasDataChanged(false);
@@ -247,6 +251,8 @@ std::optional<TChannelModel::TAnalysisSettings> TChannelModel::askedWith(unsigne
 // which the plot no longer draws, rather than beside them in arrays of its
 // own.
 void TChannelModel::adopt(TChannelResults r) {
+  if (r.Serial >= arrivedSerial_)
+    arrivalOnItsWay_ = false;
   // A short block's arrays are small, and its next block need not wait for
   // these results to be shown.
   // A statistics job brings no block, only the count it analysed.
@@ -257,7 +263,15 @@ void TChannelModel::adopt(TChannelResults r) {
   // Results of data forgotten since, or for a plot type left meanwhile (the
   // block is being analysed again for the new one), are not shown.
   if (r.Serial < firstWanted_ || r.PlotType != context_.PlotType) {
+    // The block that arrived last is not lost with its results when the
+    // plot changed type meanwhile: it goes through again for the type shown.
+    const bool arrivedLast = r.Serial >= firstWanted_ && r.Serial == arrivedSerial_ && r.HasRaw;
+    TXYData arrived = arrivedLast ? std::exchange(r.RawData, TXYData()) : TXYData();
     *spare_ = std::move(r);
+    if (arrivedLast) {
+      RawData = std::move(arrived);
+      ProcessData();
+    }
     setBusy(worker_ && worker_->Busy());
     return;
   }
@@ -376,6 +390,8 @@ bool TChannelModel::RecalculateFFT() {
   const TMethodLog log(logger_, "RecalculateFFT", channelText("RecalculateFFT (Ch %d)", ChannelIndex));
   if (!FFTResultsPresent || RawData.Y.empty())
     return false;
+  if (arrivalOnItsWay_)
+    return true;
   analyse(makeJob(true, kr::RealBuffer(RawData.Y)));
   return true;
 }
@@ -455,6 +471,7 @@ void TChannelModel::SetBinMasks(const TBinMaskSource* masks) { masks_ = masks; }
 void TChannelModel::Reset() {
   // What is still being analysed belongs to the data forgotten here.
   firstWanted_ = serial_ + 1;
+  arrivalOnItsWay_ = false;
   RawData = {};
   PlotData = {};
   SetdBUnits(1);

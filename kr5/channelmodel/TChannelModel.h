@@ -224,6 +224,12 @@ private:
   // firstWanted_ one (asked before a reset) are dropped.
   unsigned serial_ = 0;
   unsigned firstWanted_ = 0;
+  // The serial of the job of the block that arrived last, and whether its
+  // results are still to come. Meanwhile nothing asks for the block shown
+  // again (a changed setting or plot type): that job would replace the new
+  // block's, which its results then bring for what is shown (see adopt).
+  unsigned arrivedSerial_ = 0;
+  bool arrivalOnItsWay_ = false;
   // How many times the averaging was switched, on or off.
   unsigned averagingSwitches_ = 0;
   // The units of the figures the engine was last asked for, which those

@@ -79,6 +79,9 @@ void TFormMain::QuickCapture(bool newPlot, const QString& keyName) {
   acquisition_->Acquire();
   TFormPlot& plot = *info->Plot;
   showAsFFT(plot);
+  // A long block is analysed on a worker: the files are of its results.
+  for (TFormPlotChannel* channel : plot.Channels)
+    channel->Model.WaitForResults();
   const QString folder = Data->QuickAccessPath;
   Data->MakeQuickAccessFolder();
   TFormPlotChannel& channel = *plot.Channels.front();

@@ -415,20 +415,20 @@ TEST(ChannelModelWorker, AnImportedBlockIsAnalysedAtTheWidthItSpans) {
 }
 
 // Settings changed while a long block is analysed: the figures the block got
-// with the settings before are never shown beside the new ones. A block shown
-// before is analysed again and brings the figures; with none shown, the block
-// in flight goes through again with the settings shown.
+// with the settings before are never shown beside the new ones. The block in
+// flight goes through again with the settings shown and brings the figures,
+// with or without a block shown before: the older block never takes its
+// place.
 TEST(ChannelModelWorker, FiguresShownAreThoseOfTheSettingsShown) {
   struct Case {
     const char* name;
     bool blockShownBefore;
     bool windowChanged; // else the harmonic count
-    int fundamental;    // of the block whose figures are shown last
   };
-  const Case cases[] = {{"window, no block before", false, true, 1031},
-                        {"window, a block before", true, true, 1021},
-                        {"harmonic count, no block before", false, false, 1031},
-                        {"harmonic count, a block before", true, false, 1021}};
+  const Case cases[] = {{"window, no block before", false, true},
+                        {"window, a block before", true, true},
+                        {"harmonic count, no block before", false, false},
+                        {"harmonic count, a block before", true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ModelFixture f(2);
@@ -466,7 +466,7 @@ TEST(ChannelModelWorker, FiguresShownAreThoseOfTheSettingsShown) {
       EXPECT_EQ(bins, window);
       EXPECT_EQ(harmonics, f.controls.HarmonicCountIndex + 1);
     }
-    EXPECT_EQ(f.fundamentals.back(), c.fundamental);
+    EXPECT_EQ(f.fundamentals.back(), 1031) << "the block in flight is shown last";
     EXPECT_FALSE(f.busyReports.back());
   }
 }
@@ -571,6 +571,32 @@ TEST(ChannelModelWorker, ResultsFollowThePlotAsItIsWhenTheyArrive) {
   ASSERT_EQ(bins.model.PlotData.X.size(), static_cast<std::size_t>(kLong / 2 + 1));
   EXPECT_EQ(bins.model.PlotData.X.back(), kLong / 2);
   EXPECT_FALSE(bins.model.TakePlotRange()) << "the range found for Hz is not used";
+}
+
+// A block that arrives while the plot changes type is shown as the type the
+// plot has once its results come, with or without a block shown before: it
+// is neither lost nor left behind the block before it.
+TEST(ChannelModelWorker, ABlockArrivingAsThePlotChangesTypeIsShownAsTheNewType) {
+  for (const bool blockBefore : {false, true}) {
+    SCOPED_TRACE(blockBefore ? "a block shown before" : "no block before");
+    ModelFixture f(2);
+    f.link.SourceOutput().Link(f.model.Raw.Input());
+    if (blockBefore) {
+      f.link.Send(SineCodes(kLong, 1021, 1000.0, 2048.0));
+      f.model.WaitForResults();
+    }
+    const std::vector<double> arrived = SineCodes(kLong, 1031, 1000.0, 2048.0);
+    f.link.Send(arrived);
+    f.context.PlotType = 1;
+    f.model.SetDataProcessingFilter();
+    f.model.ProcessData();
+    f.model.WaitForResults();
+    ASSERT_EQ(f.model.RawData.Y.size(), arrived.size());
+    EXPECT_TRUE(std::equal(arrived.begin(), arrived.end(), f.model.RawData.Y.begin()));
+    EXPECT_EQ(f.model.PlotData.Y.size(), arrived.size()) << "shown as a time-domain trace";
+    EXPECT_EQ(f.model.PlotData.Y[5], arrived[5]);
+    EXPECT_FALSE(f.busyReports.back());
+  }
 }
 
 // A reset forgets the data: what was still being analysed for it does not
