@@ -397,42 +397,37 @@ void rangeOf(const double* src, int i, int end, NumberRange& range) {
   }
 }
 
+// The range of n elements measured in parts (at least one), each part's
+// measure(begin, end, range) taking its elements' range into range.
+template <typename Measure> NumberRange rangeInParts(int n, int parts, Measure measure) {
+  if (n <= 0)
+    return {};
+  parts = std::max(parts, 1);
+  std::vector<NumberRange> ranges(static_cast<std::size_t>(parts));
+  runInParts(parts, [&](int p) {
+    measure(partBegin(n, parts, p), partBegin(n, parts, p + 1), ranges[static_cast<std::size_t>(p)]);
+  });
+  return joined(ranges);
+}
+
 } // namespace
 
 NumberRange vecSpectrumMagnitudes(const Complex* X, double scale, double* M, int n, int parts, double* copy) {
   if (n <= 0)
     return {};
-  const int bins = n / 2 + 1;
-  parts = std::max(parts, 1);
-  std::vector<NumberRange> ranges(static_cast<std::size_t>(parts));
-  runInParts(parts, [&](int p) {
-    spectrumMagnitudesOf(X, scale, M, copy, partBegin(bins, parts, p), partBegin(bins, parts, p + 1),
-                         ranges[static_cast<std::size_t>(p)]);
+  return rangeInParts(n / 2 + 1, parts, [&](int begin, int end, NumberRange& range) {
+    spectrumMagnitudesOf(X, scale, M, copy, begin, end, range);
   });
-  return joined(ranges);
 }
 
 NumberRange vecOffsetCapped(const double* src, double offset, double ceiling, double* dst, int n, int parts) {
-  if (n <= 0)
-    return {};
-  parts = std::max(parts, 1);
-  std::vector<NumberRange> ranges(static_cast<std::size_t>(parts));
-  runInParts(parts, [&](int p) {
-    offsetCappedOf(src, offset, ceiling, dst, partBegin(n, parts, p), partBegin(n, parts, p + 1),
-                   ranges[static_cast<std::size_t>(p)]);
+  return rangeInParts(n, parts, [&](int begin, int end, NumberRange& range) {
+    offsetCappedOf(src, offset, ceiling, dst, begin, end, range);
   });
-  return joined(ranges);
 }
 
 NumberRange vecRange(const double* src, int n, int parts) {
-  if (n <= 0)
-    return {};
-  parts = std::max(parts, 1);
-  std::vector<NumberRange> ranges(static_cast<std::size_t>(parts));
-  runInParts(parts, [&](int p) {
-    rangeOf(src, partBegin(n, parts, p), partBegin(n, parts, p + 1), ranges[static_cast<std::size_t>(p)]);
-  });
-  return joined(ranges);
+  return rangeInParts(n, parts, [&](int begin, int end, NumberRange& range) { rangeOf(src, begin, end, range); });
 }
 
 void vecReal(const Complex* src, double* dst, int n) {
