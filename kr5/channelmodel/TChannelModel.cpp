@@ -96,6 +96,7 @@ TChannelModel::~TChannelModel() {
 void TChannelModel::EndAnalysis() {
   worker_.reset();
   arrivalOnItsWay_ = false;
+  analyseAgain_ = false;
   setBusy(false);
 }
 
@@ -117,8 +118,12 @@ void TChannelModel::ProcessData() {
   const TMethodLog log(
       logger_, "ProcessAndPlotData",
       QString::asprintf("ProcessAndPlotData (Ch: %d, %d samples)", ChannelIndex, static_cast<int>(RawData.Y.size())));
-  if (Importing || arrivalOnItsWay_)
+  if (Importing)
     return;
+  if (arrivalOnItsWay_) {
+    analyseAgain_ = true;
+    return;
+  }
   if (RawData.Y.empty()) {
     emit hasDataChanged(false);
     return;
@@ -245,14 +250,25 @@ std::optional<TChannelModel::TAnalysisSettings> TChannelModel::askedWith(unsigne
   return settings;
 }
 
+// A block shown again while a newer one was on its way (a setting changed)
+// is asked for once that one is in, with what is set then, unless taking it
+// in asked for it already.
+void TChannelModel::adopt(TChannelResults r) {
+  const bool arrivalIn = arrivalOnItsWay_ && r.Serial >= arrivedSerial_;
+  if (arrivalIn)
+    arrivalOnItsWay_ = false;
+  const unsigned asked = serial_;
+  takeIn(std::move(r));
+  if (arrivalIn && std::exchange(analyseAgain_, false) && serial_ == asked)
+    ProcessData();
+}
+
 // The arrays the results replace are kept as the spare of the next job. For
 // a long block the channel reports itself idle only once they are in and
 // shown: the capture's next block is analysed in the arrays just replaced,
 // which the plot no longer draws, rather than beside them in arrays of its
 // own.
-void TChannelModel::adopt(TChannelResults r) {
-  if (r.Serial >= arrivedSerial_)
-    arrivalOnItsWay_ = false;
+void TChannelModel::takeIn(TChannelResults r) {
   // A short block's arrays are small, and its next block need not wait for
   // these results to be shown.
   // A statistics job brings no block, only the count it analysed.
@@ -390,8 +406,10 @@ bool TChannelModel::RecalculateFFT() {
   const TMethodLog log(logger_, "RecalculateFFT", channelText("RecalculateFFT (Ch %d)", ChannelIndex));
   if (!FFTResultsPresent || RawData.Y.empty())
     return false;
-  if (arrivalOnItsWay_)
+  if (arrivalOnItsWay_) {
+    analyseAgain_ = true;
     return true;
+  }
   analyse(makeJob(true, kr::RealBuffer(RawData.Y)));
   return true;
 }
@@ -472,6 +490,7 @@ void TChannelModel::Reset() {
   // What is still being analysed belongs to the data forgotten here.
   firstWanted_ = serial_ + 1;
   arrivalOnItsWay_ = false;
+  analyseAgain_ = false;
   RawData = {};
   PlotData = {};
   SetdBUnits(1);

@@ -201,6 +201,7 @@ private:
   TChannelResults takeSpare();
   void analyse(TChannelJob job);
   void adopt(TChannelResults results);
+  void takeIn(TChannelResults results);
   void takeStatistics(const TFFTStatistics& statistics);
   void showNotices(std::vector<QString> notices);
   void setBusy(bool busy);
@@ -230,6 +231,8 @@ private:
   // block's, which its results then bring for what is shown (see adopt).
   unsigned arrivedSerial_ = 0;
   bool arrivalOnItsWay_ = false;
+  // Something asked for the block shown again meanwhile.
+  bool analyseAgain_ = false;
   // How many times the averaging was switched, on or off.
   unsigned averagingSwitches_ = 0;
   // The units of the figures the engine was last asked for, which those

@@ -599,6 +599,26 @@ TEST(ChannelModelWorker, ABlockArrivingAsThePlotChangesTypeIsShownAsTheNewType) 
   }
 }
 
+// The block shown asked for again while a newer one is on its way (a
+// setting changed, areas drawn) is asked for once that one is in: the newer
+// block goes through with what is set then, as when asked after it came.
+TEST(ChannelModelWorker, AskingAgainWhileABlockIsOnItsWayAnalysesItAgainOnceIn) {
+  for (const bool whileOnItsWay : {false, true}) {
+    SCOPED_TRACE(whileOnItsWay ? "asked while on its way" : "asked once in");
+    ModelFixture f(2);
+    f.link.SourceOutput().Link(f.model.Raw.Input());
+    f.link.Send(SineCodes(kLong, 1021, 1000.0, 2048.0));
+    f.model.WaitForResults();
+    f.link.Send(SineCodes(kLong, 1031, 1000.0, 2048.0));
+    if (!whileOnItsWay)
+      f.model.WaitForResults();
+    f.model.ProcessData();
+    f.model.WaitForResults();
+    EXPECT_EQ(f.fundamentals, (std::vector<int>{1021, 1031, 1031}));
+    EXPECT_FALSE(f.busyReports.back());
+  }
+}
+
 // A reset forgets the data: what was still being analysed for it does not
 // come back.
 TEST(ChannelModelWorker, AResetDropsTheResultsStillOnTheirWay) {
