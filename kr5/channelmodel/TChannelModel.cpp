@@ -276,11 +276,10 @@ void TChannelModel::takeIn(TChannelResults r) {
   if (samples < static_cast<std::size_t>(TFFT::TWindowedDFTResults::kInPlaceFrom))
     setBusy(worker_ && worker_->Busy());
   spareRelease_->start();
-  // Results of data forgotten since, or for a plot type left meanwhile (the
-  // block is being analysed again for the new one), are not shown.
+  // Results of data forgotten since, or for a plot type left meanwhile, are
+  // not shown. The block that arrived last is not lost with them: it goes
+  // through again for the type shown.
   if (r.Serial < firstWanted_ || r.PlotType != context_.PlotType) {
-    // The block that arrived last is not lost with its results when the
-    // plot changed type meanwhile: it goes through again for the type shown.
     const bool arrivedLast = r.Serial >= firstWanted_ && r.Serial == arrivedSerial_ && r.HasRaw;
     TXYData arrived = arrivedLast ? std::exchange(r.RawData, TXYData()) : TXYData();
     *spare_ = std::move(r);
