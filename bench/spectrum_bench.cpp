@@ -23,7 +23,7 @@ void BM_WindowedSpectrum(benchmark::State& state) {
   spectrum_bench::waitForLearnedPlans();
   references.timeAgainst(state, "spectrum", [&] {
     kr_windowedDft(codes.data(), &results, 12, fftwtCos4Term, n);
-    benchmark::DoNotOptimize(results.ShownMagnitude.data());
+    benchmark::DoNotOptimize(results.Magnitude.data());
   });
 }
 

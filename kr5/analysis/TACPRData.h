@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vector>
+#include "platform/dataflow/SharedValues.h"
 
 struct TXYData;
 
@@ -12,8 +12,9 @@ struct TACPRData {
   const TXYData* SpectrumData = nullptr; // displayed trace: the spectrum from DC upwards, shown in dB
   const TXYData* SampleData = nullptr;   // time-domain trace: Y = the block's sample codes
   // Linear magnitude of the one-sided bins 0 … N/2 of the last analysed block
-  // of N samples (1.0 = full-scale sine): N/2 + 1 values.
-  std::vector<double> Magnitude;
+  // of N samples (1.0 = full-scale sine): N/2 + 1 values. Without averaging
+  // they are the very values the spectrum trace shows, shared, not copied.
+  kr::SharedValues Magnitude;
   int DataPoints = 0;
   double SamplingRate = 0.0;
   int BitsPerSample = 0;

@@ -45,32 +45,23 @@ kr::RealBuffer TFFT::ReleaseBlock() {
   return std::exchange(TimeData, kr::RealBuffer());
 }
 
-void TFFT::LendSpectrumArrays(std::vector<double>& shown, std::vector<double>& magnitudes) {
-  if (!WindowedResults)
-    return;
-  TWindowedDFTResults& r = *WindowedResults;
-  if (r.Magnitude.empty())
-    r.Magnitude.swap(magnitudes);
-  // Magnitudes still shown from the engine's own array stay where they are.
-  if (r.ShownMagnitude.empty() && DisplaySpectrum == nullptr)
-    r.ShownMagnitude.swap(shown);
+void TFFT::LendMagnitudes(std::vector<double>& magnitudes) {
+  if (WindowedResults && WindowedResults->Magnitude.empty())
+    WindowedResults->Magnitude.swap(magnitudes);
 }
 
-std::vector<double> TFFT::TakeDisplaySpectrum(std::vector<double> spare) {
-  if (DisplaySpectrum == nullptr) {
-    spare.clear();
-    return spare;
-  }
-  // The block's own magnitudes change hands, and the next are written into
-  // the spare; the average's stay, for the next block to add to.
-  if (DisplaySpectrum == WindowedResults->ShownMagnitude.data())
-    spare.swap(WindowedResults->ShownMagnitude);
-  else
+kr::SharedValues TFFT::TakeDisplaySpectrum(std::vector<double> spare) {
+  kr::SharedValues taken;
+  if (DisplaySpectrum != nullptr && DisplaySpectrum == Shown.data())
+    taken = std::exchange(Shown, kr::SharedValues());
+  else if (DisplaySpectrum != nullptr) {
     spare.assign(DisplaySpectrum, DisplaySpectrum + SpectrumBins);
+    taken = kr::SharedValues(std::move(spare));
+  }
   SpectrumBins = 0;
   DisplaySpectrum = nullptr;
   DisplayMagnitudesMeasured = false;
-  return spare;
+  return taken;
 }
 
 kr::LevelScale TFFT::DisplayLevels() const {
@@ -80,7 +71,7 @@ kr::LevelScale TFFT::DisplayLevels() const {
 }
 
 std::optional<kr::NumberRange> TFFT::DisplaySpectrumRange() const {
-  if (!DisplayMagnitudesMeasured || DisplaySpectrum != WindowedResults->ShownMagnitude.data())
+  if (!DisplayMagnitudesMeasured || DisplaySpectrum == nullptr || DisplaySpectrum != Shown.data())
     return std::nullopt;
   return WindowedResults->MagnitudeRange;
 }
@@ -92,6 +83,7 @@ void TFFT::ReleaseWorkArrays() {
   WindowedType = -1;
   SpectrumBins = 0;
   DisplaySpectrum = nullptr;
+  Shown = kr::SharedValues();
   DisplayMagnitudesMeasured = false;
   Log.Exit("ReleaseWorkArrays");
 }
@@ -206,7 +198,8 @@ void TFFT::DoFFTCalcs() {
   BinWidth = SamplingRate / n;
   FillStatistics();
   SpectrumBins = n / 2 + 1;
-  DisplaySpectrum = averaging ? AveragedResults->AverageMagnitude.data() : WindowedResults->ShownMagnitude.data();
+  Shown = averaging ? kr::SharedValues() : ACPRData->Magnitude;
+  DisplaySpectrum = averaging ? AveragedResults->AverageMagnitude.data() : Shown.data();
   DisplayMagnitudesMeasured = !averaging;
   if (dBUnits == dbuDBc) {
     dBUnits = dbuDBFS;
@@ -215,7 +208,17 @@ void TFFT::DoFFTCalcs() {
   Log.Exit("DoFFTCalcs");
 }
 
-void TFFT::HandOverMagnitudes() { ACPRData->Magnitude.swap(WindowedResults->Magnitude); }
+void TFFT::HandOverMagnitudes() {
+  const bool shown = DisplaySpectrum != nullptr && DisplaySpectrum == WindowedResults->Magnitude.data();
+  std::vector<double> given = ACPRData->Magnitude.Release();
+  ACPRData->Magnitude = kr::SharedValues(std::move(WindowedResults->Magnitude));
+  WindowedResults->Magnitude = std::move(given);
+  // A display of the engine's own array follows the values to ACPR.
+  if (shown) {
+    Shown = ACPRData->Magnitude;
+    DisplaySpectrum = Shown.data();
+  }
+}
 
 void TFFT::AnalyseMagnitudes() {
   if (TwoTone == 0) {
@@ -247,7 +250,7 @@ void TFFT::FillStatistics() {
     FillTwoToneStatistics();
   s.FundamentalFrequency = s.FundamentalBin * BinWidth;
   s.Tone2Frequency = s.Tone2Bin * BinWidth;
-  s.DCLevel = kr::spectrumLevel(WindowedResults->ShownMagnitude[0], WindowedResults->Levels);
+  s.DCLevel = kr::spectrumLevel(ACPRData->Magnitude[0], WindowedResults->Levels);
   s.SuggestedDCExclBinCount = s.SuggestedFundExclBinCount = s.SuggestedHarmExclBinCount =
       WindowedResults->WindowBinCount;
   auto fill = [this](TFFTHarmonic& entry, double level, double bin, int wholeBin, bool measurable = true) {
@@ -425,7 +428,7 @@ void TFFT::RecreateAverage() {
   AveragedResults = MakeAverage();
   // The display must not point at the average freed; one taken or let go
   // stays so until the next analysis.
-  if (DisplaySpectrum != nullptr)
+  if (DisplaySpectrum != nullptr && DisplaySpectrum != Shown.data())
     ResetDisplaySpectrum();
 }
 
@@ -436,7 +439,11 @@ std::unique_ptr<TFFT::TAveragedDFTResults> TFFT::MakeAverage() const {
 }
 
 void TFFT::ResetDisplaySpectrum() {
-  DisplaySpectrum = WindowedResults->ShownMagnitude.data();
+  // The engine's own array, which may have been handed out: it points at
+  // SpectrumBins values whatever the analysis does next.
+  Shown = kr::SharedValues();
+  WindowedResults->Magnitude.resize(DataPoints > 0 ? static_cast<std::size_t>(DataPoints / 2 + 1) : 0);
+  DisplaySpectrum = WindowedResults->Magnitude.data();
   DisplayMagnitudesMeasured = false;
 }
 

@@ -3,6 +3,7 @@
 #include "kr5/analysis/AnalysisLogger.h"
 #include "kr5/analysis/BinWeights.h"
 #include "platform/dataflow/RealBuffer.h"
+#include "platform/dataflow/SharedValues.h"
 #include "platform/dsp/VectorOps.h"
 
 #include <cstdint>
@@ -75,19 +76,18 @@ public:
   // transformed where it was windowed), unless the block was windowed in an
   // update bracket still open.
   kr::RealBuffer ReleaseBlock();
-  // Where the engine holds no array for the next block's magnitudes or
-  // their copy shown (it handed them out with the last block), it takes the
-  // caller's, which are left empty: the arrays of results no longer shown,
-  // so that a long block is not analysed in a third set beside those shown
-  // and those kept. Arrays it does not need stay with the caller.
-  void LendSpectrumArrays(std::vector<double>& shown, std::vector<double>& magnitudes);
+  // Where the engine holds no array for the next block's magnitudes (it
+  // handed them out with the last block), it takes the caller's, which is
+  // left empty: the array of results no longer shown, so that a long block
+  // is not analysed in a third array beside the one shown and the one kept.
+  // An array it does not need stays with the caller.
+  void LendMagnitudes(std::vector<double>& magnitudes);
   // Hands out the spectrum to show of the last analysis, the SpectrumBins
   // magnitudes DisplaySpectrum points at (none if it points nowhere). The
-  // block's own are handed over and the next are written into spare (made
-  // of the right length first); the average's are copied into spare.
-  // DisplaySpectrum then points nowhere, and SpectrumBins is 0, until the
-  // next analysis.
-  std::vector<double> TakeDisplaySpectrum(std::vector<double> spare);
+  // block's own are shared with ACPR, not copied; any others (the average's)
+  // are copied into spare. DisplaySpectrum then points nowhere, and
+  // SpectrumBins is 0, until the next analysis.
+  kr::SharedValues TakeDisplaySpectrum(std::vector<double> spare);
   // How the magnitudes of the spectrum to show become its levels: the
   // block's and the average's differ. Asked before TakeDisplaySpectrum.
   kr::LevelScale DisplayLevels() const;
@@ -95,8 +95,8 @@ public:
   // block's own, which were measured as they were taken; else none. Asked
   // before TakeDisplaySpectrum.
   std::optional<kr::NumberRange> DisplaySpectrumRange() const;
-  // Lets go of the arrays a block is analysed in (windowed block and its
-  // transform, magnitudes and their copy shown) while none comes; the next Calculate
+  // Lets go of the arrays a block is analysed in (windowed block, its
+  // transform and magnitudes) while none comes; the next Calculate
   // makes them again. Until then there is no spectrum to show (SpectrumBins
   // 0) and a changed setting is analysed only if the block is still kept.
   // The statistics record keeps its figures.
@@ -196,6 +196,9 @@ private:
   bool DataValid = false;
   bool UpdateMode = false;
   bool Averaging = false;
+  // The block's own magnitudes, handed to ACPR, while DisplaySpectrum points
+  // at them and they are not taken.
+  kr::SharedValues Shown;
   // DisplaySpectrum points at magnitudes whose range the pass that took them
   // kept (WindowedResults' MagnitudeRange), unchanged since.
   bool DisplayMagnitudesMeasured = false;

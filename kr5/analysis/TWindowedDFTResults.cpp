@@ -15,14 +15,12 @@ void TFFT::TWindowedDFTResults::ReleaseWork() {
   kr::AlignedVector<double>().swap(Windowed);
   kr::AlignedVector<kr::Complex>().swap(Spectrum);
   std::vector<double>().swap(Magnitude);
-  std::vector<double>().swap(ShownMagnitude);
 }
 
 void TFFT::TWindowedDFTResults::MakeWork() {
   MakeWindowArrays();
   const std::size_t bins = DataPoints > 0 ? static_cast<std::size_t>(DataPoints / 2 + 1) : 0;
   Magnitude.resize(bins);
-  ShownMagnitude.resize(bins);
 }
 
 void TFFT::TWindowedDFTResults::MakeWindowArrays() {

@@ -21,15 +21,15 @@ public:
   TWindowedDFTResults(const TWindowedDFTResults&) = delete;
   TWindowedDFTResults& operator=(const TWindowedDFTResults&) = delete;
 
-  // The arrays an analysis works in (the windowed block and its transform,
-  // the magnitudes and the copy shown) are let go while no block comes, and made
+  // The arrays an analysis works in (the windowed block, its transform and
+  // the magnitudes) are let go while no block comes, and made
   // again, of DataPoints' length, before the next one is windowed or
   // transformed. Made again too when an array of another length was swapped
   // in for one handed out.
   void ReleaseWork();
   void MakeWork();
-  // Makes the windowed block's and the transform's arrays alone: the levels'
-  // may still come lent from the caller.
+  // Makes the windowed block's and the transform's arrays alone: the
+  // magnitudes' may still come lent from the caller.
   void MakeWindowArrays();
 
   // Blocks shorter than this are windowed into an array of their own and
@@ -49,9 +49,9 @@ public:
   // The windowed block's transform (from kInPlaceFrom up, the windowed
   // block first, then its transform in its stead), not scaled, bins 0 … n/2.
   kr::AlignedVector<kr::Complex> Spectrum;
-  std::vector<double> Magnitude; // |Spectrum|·2 / 2^(bits−1), bins 0 … n/2
-  // Magnitude as the plot shows it: Magnitude itself goes to ACPR.
-  std::vector<double> ShownMagnitude;
+  // |Spectrum|·2 / 2^(bits−1), bins 0 … n/2; handed over to ACPR (and to
+  // the plot) once analysed.
+  std::vector<double> Magnitude;
   // The range of Magnitude, found as the magnitudes were taken.
   kr::NumberRange MagnitudeRange;
   // How a magnitude becomes the level shown, 20·log10(Magnitude + 1e-6/n +

@@ -102,7 +102,7 @@ void kr_transformWindowed(TFFT::TWindowedDFTResults* results, int bits, int n) {
   // bins drawn or read.
   kr_dft_half(r.Windowed.empty() ? nullptr : r.Windowed.data(), r.Spectrum.data(), n);
   r.MagnitudeRange = kr::vecSpectrumMagnitudes(r.Spectrum.data(), 2.0 / std::ldexp(1.0, bits - 1), r.Magnitude.data(),
-                                               n, kr::blockParts(n), r.ShownMagnitude.data());
+                                               n, kr::blockParts(n));
 }
 
 void kr_checkTimeData(const BlockCodeSummary& codes, int bits) {

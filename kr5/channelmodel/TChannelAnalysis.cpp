@@ -51,13 +51,14 @@ namespace {
 // (Y) and the ACPR magnitudes keep their length: the engine writes them whole
 // and made anew at their length they would be filled with zeros first, for
 // nothing. Neither is read unless the results say it was written. Values
-// still shared with a reader (the plot) are let go, not kept.
+// still shared with a reader (the plot) are let go, not kept; where the two
+// are one array, it is kept once, as Y.
 TChannelResults reusing(TChannelResults spare) {
   TChannelResults fresh;
   fresh.PlotData.X.swap(spare.PlotData.X);
   fresh.PlotData.X.clear();
+  fresh.ACPRMagnitude = kr::SharedValues(spare.ACPRMagnitude.Release());
   fresh.PlotData.Y = kr::SharedValues(spare.PlotData.Y.Release());
-  fresh.ACPRMagnitude.swap(spare.ACPRMagnitude);
   return fresh;
 }
 
@@ -171,11 +172,12 @@ void TChannelAnalysis::calculateFFT(const kr::RealBuffer& samples, std::optional
   }
   const std::size_t bins = static_cast<std::size_t>(std::max(count / 2, 0));
   const bool masked = job.Exclusion && job.Inclusion && job.Exclusion->size() >= bins && job.Inclusion->size() >= bins;
-  // The engine writes the magnitudes shown and the ACPR input into the
-  // results' arrays (the spare's, reused) and keeps none between blocks.
-  std::vector<double> shown = results_.PlotData.Y.Release();
-  fft.LendSpectrumArrays(shown, results_.ACPRMagnitude);
-  results_.PlotData.Y = kr::SharedValues(std::move(shown));
+  // The engine writes the magnitudes into the results' arrays (the spare's,
+  // reused) and keeps none between blocks: they go to ACPR and, without
+  // averaging, are the ones shown.
+  std::vector<double> spare = results_.PlotData.Y.Release();
+  fft.LendMagnitudes(spare);
+  results_.PlotData.Y = kr::SharedValues(std::move(spare));
   acpr_.Magnitude.swap(results_.ACPRMagnitude);
   try {
     fft.Calculate(samples, masked ? job.Exclusion->data() : nullptr, masked ? job.Inclusion->data() : nullptr,

@@ -36,11 +36,11 @@ struct TChannelResults {
   bool HasInsufficientCodes = false;
   bool InsufficientCodes = false;
   // The engine analysed the block: its statistics and the linear magnitudes
-  // the plot's ACPR takes.
+  // the plot's ACPR takes (without averaging, PlotData's Y itself).
   bool HasFFT = false;
   TFFTStatistics FFTStatistics;
   int SamplesAnalysed = 0;
-  std::vector<double> ACPRMagnitude;
+  kr::SharedValues ACPRMagnitude;
   double NoiseBandwidthRoot = 1.0;
   // The spectrum's DC level and bin width, when a spectrum was placed.
   bool HasSpectrumAxes = false;

@@ -53,7 +53,7 @@ TEST(CalculateACPR, BandsCoverTheBinsOfTheirEdgesAtFsOverN) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bin);
     Example e;
-    e.data.Magnitude[static_cast<std::size_t>(c.bin)] = 1.0;
+    e.data.Magnitude.Writable()[static_cast<std::size_t>(c.bin)] = 1.0;
     ASSERT_EQ(CalculateACPR(e.data), acprOK);
     const double powers[] = {e.data.ChannelPower, e.data.LowerPower, e.data.UpperPower, e.data.AltLowerPower,
                              e.data.AltUpperPower};
@@ -166,7 +166,7 @@ TEST(CalculateACPR, BlocksOfAnotherLengthStayInsideTheMagnitudes) {
   Example e;
   e.data.Magnitude.assign(257, 0.0);
   e.data.DataPoints = 512;
-  e.data.Magnitude[120] = 1.0; // 23.4 MHz at fs/512
+  e.data.Magnitude.Writable()[120] = 1.0; // 23.4 MHz at fs/512
   ASSERT_EQ(CalculateACPR(e.data), acprOK);
   EXPECT_NEAR(e.data.ChannelPower, 0.0, 1e-9);
 }

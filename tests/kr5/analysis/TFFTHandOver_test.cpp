@@ -94,11 +94,11 @@ TEST(EngineHandOver, AcprGetsTheLastBlocksOwnMagnitudesAndTheAnalysisTheAverage)
   }
 }
 
-TEST(EngineHandOver, TheSpectrumShownIsHandedOutAndTheNextWrittenIntoTheSpare) {
-  // Without averaging the engine's own magnitudes shown change hands and the
-  // next block's go into the spare; with averaging the average's are copied into
-  // the spare. Either way the next block reads as in an engine nobody took
-  // from, and the spectrum is gone from the engine until then.
+TEST(EngineHandOver, TheSpectrumShownIsHandedOutSharedWithAcprOrCopiedIntoTheSpare) {
+  // Without averaging the block's own magnitudes shown are ACPR's, shared,
+  // not copied, and the spare is not needed; with averaging the average's are
+  // copied into the spare. Either way the next block reads as in an engine
+  // nobody took from, and the spectrum is gone from the engine until then.
   const struct {
     bool averaging;
     std::size_t spareLength;
@@ -112,13 +112,16 @@ TEST(EngineHandOver, TheSpectrumShownIsHandedOutAndTheNextWrittenIntoTheSpare) {
       analyse(engine->fft, firstBlock(), s);
     }
     const std::vector<double> before = shown(e.fft);
-    const double* own = e.fft.DisplaySpectrum;
+    EXPECT_EQ(e.fft.DisplaySpectrum == e.acpr.Magnitude.data(), !c.averaging);
     std::vector<double> spare(c.spareLength, -1.0);
     const double* spareData = spare.data();
 
-    const std::vector<double> taken = e.fft.TakeDisplaySpectrum(std::move(spare));
+    const kr::SharedValues taken = e.fft.TakeDisplaySpectrum(std::move(spare));
     EXPECT_EQ(taken, before);
-    EXPECT_EQ(taken.data() == own, !c.averaging);
+    EXPECT_EQ(taken.SharesWith(e.acpr.Magnitude), !c.averaging);
+    if (c.averaging && c.spareLength > 0) {
+      EXPECT_EQ(taken.data(), spareData);
+    }
     EXPECT_EQ(e.fft.DisplaySpectrum, nullptr);
     EXPECT_EQ(e.fft.SpectrumBins, 0);
     EXPECT_TRUE(e.fft.TakeDisplaySpectrum({1.0, 2.0}).empty()); // nothing left to take
@@ -127,42 +130,41 @@ TEST(EngineHandOver, TheSpectrumShownIsHandedOutAndTheNextWrittenIntoTheSpare) {
     analyse(untouched.fft, secondBlock(), s);
     EXPECT_EQ(differingFigure(untouched.stats, e.stats), "");
     EXPECT_EQ(shown(e.fft), shown(untouched.fft));
-    if (c.averaging) {
-      EXPECT_EQ(e.fft.DisplaySpectrum, e.fft.GetAveragedResults().AverageMagnitude.data());
-    } else if (c.spareLength > 0) {
-      EXPECT_EQ(e.fft.DisplaySpectrum, spareData);
-    }
+    EXPECT_EQ(e.acpr.Magnitude, untouched.acpr.Magnitude);
+    EXPECT_EQ(taken, before); // the values taken stay as they were
+    EXPECT_EQ(e.fft.DisplaySpectrum,
+              c.averaging ? e.fft.GetAveragedResults().AverageMagnitude.data() : e.acpr.Magnitude.data());
   }
 }
 
-TEST(EngineHandOver, AnEngineThatHandedItsArraysOutAnalysesTheNextBlockInLentOnes) {
-  // Handed out with an empty spare, the magnitudes shown leave the engine
-  // holding no array of its own; lent arrays then take the next block's
-  // magnitudes shown and ACPR's, which read as in an engine nobody lent to.
-  // Magnitudes still shown from the engine's own array are not written over
-  // by a loan.
+TEST(EngineHandOver, AnEngineThatHandedItsArraysOutAnalysesTheNextBlockInALentOne) {
+  // The magnitudes shown went to ACPR, which had no array to give back: the
+  // engine holds none of its own, and a lent array takes the next block's
+  // magnitudes, which read as in an engine nobody lent to. Once ACPR gives an
+  // array back, a loan is not taken.
   Engine e, untouched;
   analyse(e.fft, firstBlock(), Settings{});
   analyse(untouched.fft, firstBlock(), Settings{});
-  std::vector<double> stillShown(kN / 2 + 1, -1.0);
-  std::vector<double> noMagnitudes;
-  e.fft.LendSpectrumArrays(stillShown, noMagnitudes);
-  EXPECT_EQ(stillShown.size(), static_cast<std::size_t>(kN / 2 + 1));
-
   e.fft.TakeDisplaySpectrum({});
-  EXPECT_TRUE(e.fft.GetWindowedResults().ShownMagnitude.empty());
-  std::vector<double> levels(kN / 2 + 1, -1.0);
-  std::vector<double> magnitudes(kN / 2 + 1, -1.0);
-  const double* levelsData = levels.data();
-  e.fft.LendSpectrumArrays(levels, magnitudes);
-  EXPECT_TRUE(levels.empty());
+  EXPECT_TRUE(e.fft.GetWindowedResults().Magnitude.empty());
+  std::vector<double> lent(kN / 2 + 1, -1.0);
+  const double* lentData = lent.data();
+  e.fft.LendMagnitudes(lent);
+  EXPECT_TRUE(lent.empty());
 
   analyse(e.fft, secondBlock(), Settings{});
   analyse(untouched.fft, secondBlock(), Settings{});
-  EXPECT_EQ(e.fft.DisplaySpectrum, levelsData);
+  EXPECT_EQ(e.acpr.Magnitude.data(), lentData);
+  EXPECT_EQ(e.fft.DisplaySpectrum, lentData);
   EXPECT_EQ(shown(e.fft), shown(untouched.fft));
   EXPECT_EQ(e.acpr.Magnitude, untouched.acpr.Magnitude);
   EXPECT_EQ(differingFigure(untouched.stats, e.stats), "");
+
+  // The first block's array, no longer shared, came back from ACPR.
+  EXPECT_EQ(e.fft.GetWindowedResults().Magnitude.size(), static_cast<std::size_t>(kN / 2 + 1));
+  std::vector<double> refused(kN / 2 + 1, -1.0);
+  e.fft.LendMagnitudes(refused);
+  EXPECT_EQ(refused.size(), static_cast<std::size_t>(kN / 2 + 1));
 }
 
 TEST(EngineHandOver, ASpectrumTakenStaysTakenUntilTheNextAnalysis) {
@@ -177,7 +179,7 @@ TEST(EngineHandOver, ASpectrumTakenStaysTakenUntilTheNextAnalysis) {
   EXPECT_EQ(e.fft.DisplaySpectrum, nullptr);
   e.fft.EndUpdate(); // the block is still kept: analysed again
   ASSERT_EQ(e.fft.SpectrumBins, kN / 2 + 1);
-  EXPECT_EQ(e.fft.DisplaySpectrum, e.fft.GetWindowedResults().ShownMagnitude.data());
+  EXPECT_EQ(e.fft.DisplaySpectrum, e.acpr.Magnitude.data());
   EXPECT_EQ(shown(e.fft), before);
 }
 

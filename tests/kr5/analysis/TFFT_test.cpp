@@ -328,7 +328,7 @@ TEST(Engine, WorkArraysLetGoAreMadeAgainForTheNextBlock) {
   EXPECT_EQ(e.fft.DisplaySpectrum, nullptr);
   EXPECT_EQ(e.fft.GetWindowedResults().Windowed.capacity(), 0u);
   EXPECT_EQ(e.fft.GetWindowedResults().Spectrum.capacity(), 0u);
-  EXPECT_EQ(e.fft.GetWindowedResults().ShownMagnitude.capacity(), 0u);
+  EXPECT_EQ(e.fft.GetWindowedResults().Magnitude.capacity(), 0u);
   e.fft.SetDCExclusionBinCount(40); // nothing left to analyse again
   EXPECT_EQ(std::memcmp(&before, &e.stats, sizeof before), 0);
   EXPECT_EQ(e.fft.DisplaySpectrum, nullptr);
@@ -342,7 +342,8 @@ TEST(Engine, WorkArraysLetGoAreMadeAgainForTheNextBlock) {
   e.fft.ReleaseWorkArrays();
   EXPECT_THROW(analyse(e.fft, std::vector<double>(2048, 0.0), s), FFTException);
   ASSERT_NE(e.fft.DisplaySpectrum, nullptr);
-  EXPECT_EQ(e.fft.GetWindowedResults().ShownMagnitude.size(), static_cast<std::size_t>(e.fft.SpectrumBins));
+  EXPECT_EQ(e.fft.DisplaySpectrum, e.acpr.Magnitude.data());
+  EXPECT_EQ(e.acpr.Magnitude.size(), static_cast<std::size_t>(e.fft.SpectrumBins));
 }
 
 TEST(Engine, HarmonicCountAboveFifteenIsRefused) {
@@ -441,7 +442,7 @@ TEST(Engine, AveragingPlotsTheAverageOnlyWithMoreThanOneSpectrum) {
   s.averageCount = 1;
   e.fft.SetAveraging(true);
   analyse(e.fft, codes(1024, 12, {{51, 0.8}}, true), s);
-  EXPECT_EQ(e.fft.DisplaySpectrum, e.fft.GetWindowedResults().ShownMagnitude.data());
+  EXPECT_EQ(e.fft.DisplaySpectrum, e.acpr.Magnitude.data());
   EXPECT_EQ(e.fft.GetAveragedResults().AveragesTaken, 0);
   s.averageCount = 3;
   analyse(e.fft, codes(1024, 12, {{51, 0.8}}, true), s);
@@ -450,7 +451,7 @@ TEST(Engine, AveragingPlotsTheAverageOnlyWithMoreThanOneSpectrum) {
   // pointing at the average it freed.
   e.fft.BeginUpdate();
   e.fft.SetAveraging(true);
-  EXPECT_EQ(e.fft.DisplaySpectrum, e.fft.GetWindowedResults().ShownMagnitude.data());
+  EXPECT_EQ(e.fft.DisplaySpectrum, e.fft.GetWindowedResults().Magnitude.data());
   e.fft.EndUpdate();
   EXPECT_EQ(e.fft.GetAveragedResults().AveragesTaken, 1);
 }
@@ -465,10 +466,10 @@ TEST(Engine, SwitchingAveragingOffMovesTheDisplayOffTheAverage) {
   const auto block = codes(1024, 12, {{51, 0.8}}, true);
   analyse(e.fft, block, s);
   ASSERT_EQ(e.fft.DisplaySpectrum, e.fft.GetAveragedResults().AverageMagnitude.data());
-  const std::vector<double> single = e.fft.GetWindowedResults().ShownMagnitude;
+  const std::vector<double> single = e.acpr.Magnitude;
   e.fft.BeginUpdate();
   e.fft.SetAveraging(false);
-  EXPECT_EQ(e.fft.DisplaySpectrum, e.fft.GetWindowedResults().ShownMagnitude.data());
+  EXPECT_EQ(e.fft.DisplaySpectrum, e.fft.GetWindowedResults().Magnitude.data());
   e.fft.EndUpdate();
   EXPECT_EQ(std::vector<double>(e.fft.DisplaySpectrum, e.fft.DisplaySpectrum + e.fft.SpectrumBins), single);
 }
@@ -530,7 +531,7 @@ TEST(Engine, EmptyBlockAfterABlockLeavesNothingToPlot) {
   ASSERT_EQ(e.fft.SpectrumBins, 513);
   e.fft.Calculate(nullptr, 0, nullptr, nullptr);
   EXPECT_EQ(e.fft.SpectrumBins, 0);
-  EXPECT_EQ(e.fft.GetWindowedResults().ShownMagnitude.size(), 0u);
+  EXPECT_EQ(e.fft.GetWindowedResults().Magnitude.size(), 0u);
 }
 
 TEST(Engine, SuggestedExclusionCounts) {

@@ -62,7 +62,6 @@ TEST(WindowedSpectrum, EveryBinFollowsTheWindowTransformAndScaling) {
       kr_windowedDft(s.data(), &r, bits, type, n);
       ASSERT_EQ(r.Spectrum.size(), static_cast<std::size_t>(n / 2 + 1));
       ASSERT_EQ(r.Magnitude.size(), r.Spectrum.size());
-      EXPECT_EQ(r.ShownMagnitude, r.Magnitude);
       for (int k = 0; k <= n / 2; ++k) {
         SCOPED_TRACE(std::to_string(n) + " " + kr_window_caption(type) + " bin " + std::to_string(k));
         EXPECT_NEAR(std::abs(r.Spectrum[k] - X[k]), 0.0, 1e-9);

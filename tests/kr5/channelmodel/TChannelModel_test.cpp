@@ -248,7 +248,8 @@ TEST(ChannelModelWorker, ArraysReusedFromTheBlockBeforeHoldOnlyTheNewBlock) {
 
 // A time trace is the block itself; a spectrum is written into the memory of
 // one shown before, once the channel shows a newer one: the engine's, the
-// one shown and the one let go take turns.
+// one shown and the one let go take turns. The spectrum shown is the very
+// array ACPR measures, not a copy beside it.
 TEST(ChannelModelWorker, TracesShareTheirArraysInsteadOfCopying) {
   ModelFixture time(1);
   time.link.SourceOutput().Link(time.model.Raw.Input());
@@ -262,7 +263,9 @@ TEST(ChannelModelWorker, TracesShareTheirArraysInsteadOfCopying) {
   for (const double cycles : {1021.0, 1031.0, 1041.0, 1051.0, 1061.0, 1071.0}) {
     f.link.Send(SineCodes(kLong, cycles, 1000.0, 2048.0));
     f.model.WaitForResults();
+    EXPECT_TRUE(f.model.PlotData.Y.SharesWith(f.acpr.Magnitude));
     spectra.insert(f.model.PlotData.Y.data());
+    spectra.insert(f.acpr.Magnitude.data());
   }
   EXPECT_EQ(f.fundamentals, (std::vector<int>{1021, 1031, 1041, 1051, 1061, 1071}));
   EXPECT_LE(spectra.size(), 3u);
