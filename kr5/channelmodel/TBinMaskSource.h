@@ -7,8 +7,9 @@
 // The bin masks of one analysis: one byte per bin 0 … N/2−1 (see
 // TFFT::Calculate), 1 where an exclusion area covers the bin, and 1 where the
 // bin is kept by the inclusion areas; AnyBin false when no bin is left to
-// analyse. Shared, never written once made: every job asked while the areas
-// and the spectrum stay as they are reads the same masks, on any thread.
+// analyse. No masks (both null) leave no bin out. Shared, never written once
+// made: every job asked while the areas and the spectrum stay as they are
+// reads the same masks, on any thread.
 struct TBinMasks {
   std::shared_ptr<const std::vector<std::uint8_t>> Exclusion;
   std::shared_ptr<const std::vector<std::uint8_t>> Inclusion;

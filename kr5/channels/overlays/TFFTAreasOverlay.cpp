@@ -81,9 +81,17 @@ std::vector<double> TFFTAreasOverlay::maskInputs(int bins, double binWidth) cons
 TBinMasks TFFTAreasOverlay::Masks(int bins, double binWidth) const {
   std::vector<double> inputs = maskInputs(bins, binWidth);
   // Compared as bits: a NaN position is the same input as itself.
-  if (made_.Exclusion && inputs.size() == madeFrom_.size() &&
+  if (!madeFrom_.empty() && inputs.size() == madeFrom_.size() &&
       std::memcmp(inputs.data(), madeFrom_.data(), inputs.size() * sizeof(double)) == 0)
     return made_;
+  madeFrom_ = std::move(inputs);
+  // Without an area that counts every bin is analysed: no masks, rather than
+  // a byte per bin that says so (half a megabyte each at a million points).
+  const TFFTControlSettings* controls = context_.FFTControls;
+  if ((ExclusionAreas.empty() || (controls && controls->IgnoreExclusionMasks)) && InclusionAreas.empty()) {
+    made_ = {nullptr, nullptr, bins > 0};
+    return made_;
+  }
   auto exclusion = std::make_shared<std::vector<std::uint8_t>>();
   auto inclusion = std::make_shared<std::vector<std::uint8_t>>();
   UpdateExclusionMask(bins, binWidth, *exclusion);
@@ -92,7 +100,6 @@ TBinMasks TFFTAreasOverlay::Masks(int bins, double binWidth) const {
   for (std::size_t i = 0; i < exclusion->size() && !anyBin; ++i)
     anyBin = (*exclusion)[i] == 0 && (*inclusion)[i] != 0;
   made_ = {std::move(exclusion), std::move(inclusion), anyBin};
-  madeFrom_ = std::move(inputs);
   return made_;
 }
 

@@ -318,6 +318,11 @@ TEST(ChannelOverlays, FFTAreaMasksAreMadeAgainOnlyWhenTheirAreasOrSettingsChange
   context.FFTControls = &controls;
   TFFTAreasOverlay areas(context, nullptr);
   areas.Attach(plot, 0);
+  // No area: no masks, every bin analysed; none for an empty spectrum.
+  EXPECT_EQ(areas.Masks(8, 1.0).Exclusion, nullptr);
+  EXPECT_EQ(areas.Masks(8, 1.0).Inclusion, nullptr);
+  EXPECT_TRUE(areas.Masks(8, 1.0).AnyBin);
+  EXPECT_FALSE(areas.Masks(0, 1.0).AnyBin);
   auto* area = new TFFTArea;
   area->Limit = plot.Limit(plot.AddLimit());
   area->Limit->SetStyle(kr::PlotLimitStyle::BandX);
@@ -342,15 +347,23 @@ TEST(ChannelOverlays, FFTAreaMasksAreMadeAgainOnlyWhenTheirAreasOrSettingsChange
       {"the bin width", [&] { binWidth = 2.0; }, {0, 1, 1, 0, 0, 0, 0, 0}},
       {"the X axis in bins", [&] { controls.XAxisFrequency = false; }, {0, 0, 1, 1, 1, 1, 0, 0}},
       {"a longer spectrum", [&] { bins = 10; }, {0, 0, 1, 1, 1, 1, 0, 0, 0, 0}},
-      {"the areas ignored", [&] { controls.IgnoreExclusionMasks = true; }, std::vector<std::uint8_t>(10, 0)},
+      // The only area ignored: no masks, every bin analysed.
+      {"the areas ignored", [&] { controls.IgnoreExclusionMasks = true; }, {}},
+      {"the areas heeded", [&] { controls.IgnoreExclusionMasks = false; }, {0, 0, 1, 1, 1, 1, 0, 0, 0, 0}},
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.name);
     change.make();
     const TBinMasks made = areas.Masks(bins, binWidth);
     EXPECT_NE(made.Exclusion, last.Exclusion);
-    EXPECT_EQ(*made.Exclusion, change.exclusion);
-    EXPECT_EQ(made.Inclusion->size(), change.exclusion.size());
+    EXPECT_TRUE(made.AnyBin);
+    if (change.exclusion.empty()) {
+      EXPECT_EQ(made.Exclusion, nullptr);
+      EXPECT_EQ(made.Inclusion, nullptr);
+    } else {
+      EXPECT_EQ(*made.Exclusion, change.exclusion);
+      EXPECT_EQ(made.Inclusion->size(), change.exclusion.size());
+    }
     EXPECT_EQ(areas.Masks(bins, binWidth).Exclusion, made.Exclusion);
     last = made;
   }
