@@ -54,6 +54,10 @@ public:
   std::vector<double> ShownMagnitude;
   // The range of Magnitude, found as the magnitudes were taken.
   kr::NumberRange MagnitudeRange;
+  // The first largest of Magnitude from bin LargestMagnitude.from on, found
+  // as the magnitudes were taken; from is −1 when none was searched for, or
+  // Magnitude holds other values since.
+  kr::LargestFrom LargestMagnitude{-1, {}};
   // How a magnitude becomes the level shown, 20·log10(Magnitude + 1e-6/n +
   // 2.2204e-16), with the rounding the block's levels have always had where
   // the processor fuses multiply-adds (now the same on every processor).

@@ -16,6 +16,18 @@ void markBand(std::vector<std::uint8_t>& marks, int first, int last, std::uint8_
     marks[k] |= mark;
 }
 
+TExtremum largestAboveDC(const TFFT::TWindowedDFTResults& windowed, const double* inclusion,
+                         const std::vector<std::uint8_t>& marks, int dcLast, int parts) {
+  const kr::LargestFrom& found = windowed.LargestMagnitude;
+  if (inclusion || marks.empty() || found.from != dcLast + 1 || windowed.MagnitudeRange.anyNaN)
+    return largestUnmarked(windowed.Magnitude, inclusion, marks, parts);
+  // The marked bins count as 0, bin 0 first: unless a bin above them is
+  // larger, bin 0 leads.
+  if (found.found.index < 0 || !(found.found.value > 0.0))
+    return {0, 0.0};
+  return {found.found.index, found.found.value};
+}
+
 double oneSidedLevel(double squares, double noiseBandwidthRoot) {
   return kr_db20(std::sqrt(squares) / std::sqrt(2.0) / noiseBandwidthRoot);
 }

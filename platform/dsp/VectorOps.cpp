@@ -116,6 +116,13 @@ double lnPositiveNormalFused(double x) {
 
 double magnitude(const Complex& c) { return std::sqrt(c.real() * c.real() + c.imag() * c.imag()); }
 
+// The first largest of two searches' leaders, the larger or the lower index
+// of two equal ones: the join of lanes and of parts searched side by side.
+void takeLargest(int index, double value, Extremum& largest) {
+  if (index >= 0 && (largest.index < 0 || value > largest.value || (value == largest.value && index < largest.index)))
+    largest = {index, value};
+}
+
 #if defined(__SSE2__)
 // |src[0]| and |src[1]|: square roots of two magnitudes per instruction (the
 // scalar library call keeps errno semantics and cannot be run two at a time).
@@ -159,11 +166,15 @@ __attribute__((target("avx2,fma"))) void joinRange4(const RangeLanes4& lanes, Nu
 }
 
 // vecSpectrumMagnitudes for the bins k, k+1, … in blocks of four before
-// bin end, their range going to range; returns the first bin left.
+// bin end, their range going to range and, with Search, the first largest
+// of each lane to largest; returns the first bin left.
+template <bool Search>
 __attribute__((target("avx2,fma"))) int spectrumMagnitudes4(const Complex* X, double scale, double* M, double* copy,
-                                                            int k, int end, NumberRange& range) {
+                                                            int k, int end, NumberRange& range, Extremum& largest) {
   const __m256d s = _mm256_set1_pd(scale);
   RangeLanes4 lanes = noRange4();
+  __m256d best = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
+  __m256d bestAt = _mm256_set1_pd(-1.0);
   for (; k + 3 < end; k += 4) {
     const __m256d a = _mm256_loadu_pd(reinterpret_cast<const double*>(X + k));     // bins k, k+1
     const __m256d b = _mm256_loadu_pd(reinterpret_cast<const double*>(X + k + 2)); // bins k+2, k+3
@@ -174,8 +185,26 @@ __attribute__((target("avx2,fma"))) int spectrumMagnitudes4(const Complex* X, do
     if (copy != nullptr)
       _mm256_storeu_pd(copy + k, m);
     takeInRange4(m, lanes);
+    if constexpr (Search) {
+      // Each lane keeps the first of its largest bins, its index as a
+      // double; past the first bins a new leader is rare, so the leaders are
+      // only compared with until one is beaten.
+      const __m256d leads = _mm256_cmp_pd(m, best, _CMP_GT_OQ);
+      if (_mm256_movemask_pd(leads) != 0) {
+        const __m256d at = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(k)), _mm256_set_pd(3.0, 2.0, 1.0, 0.0));
+        bestAt = _mm256_blendv_pd(bestAt, at, leads);
+        best = _mm256_blendv_pd(best, m, leads);
+      }
+    }
   }
   joinRange4(lanes, range);
+  if constexpr (Search) {
+    double values[4], indices[4];
+    _mm256_storeu_pd(values, best);
+    _mm256_storeu_pd(indices, bestAt);
+    for (int lane = 0; lane < 4; ++lane)
+      takeLargest(static_cast<int>(indices[lane]), values[lane], largest);
+  }
   return k;
 }
 
@@ -344,11 +373,14 @@ NumberRange joined(const std::vector<NumberRange>& ranges) {
   return all;
 }
 
-// The bins k … end−1 of vecSpectrumMagnitudes.
-void spectrumMagnitudesOf(const Complex* X, double scale, double* M, double* copy, int k, int end, NumberRange& range) {
+// The bins k … end−1 of vecSpectrumMagnitudes; with Search, their first
+// largest joins largest.
+template <bool Search>
+void spectrumMagnitudesOf(const Complex* X, double scale, double* M, double* copy, int k, int end, NumberRange& range,
+                          Extremum& largest) {
 #if defined(KR_HAVE_AVX2_PATH)
   if (hasAvx2())
-    k = spectrumMagnitudes4(X, scale, M, copy, k, end, range);
+    k = spectrumMagnitudes4<Search>(X, scale, M, copy, k, end, range, largest);
 #endif
   const int rest = k;
 #if defined(__SSE2__)
@@ -363,6 +395,9 @@ void spectrumMagnitudesOf(const Complex* X, double scale, double* M, double* cop
     M[k] = magnitude(X[k]) * scale;
     takeInRange(M[k], range);
   }
+  if constexpr (Search)
+    for (int j = rest; j < end; ++j)
+      takeLargest(M[j] > -std::numeric_limits<double>::infinity() ? j : -1, M[j], largest);
   // The vector loop copied its own bins; the few left are copied here.
   if (copy != nullptr)
     std::copy(M + rest, M + end, copy + rest);
@@ -412,12 +447,32 @@ template <typename Measure> NumberRange rangeInParts(int n, int parts, Measure m
 
 } // namespace
 
-NumberRange vecSpectrumMagnitudes(const Complex* X, double scale, double* M, int n, int parts, double* copy) {
+NumberRange vecSpectrumMagnitudes(const Complex* X, double scale, double* M, int n, int parts, double* copy,
+                                  LargestFrom* largest) {
+  // No search is one from past the last bin.
+  LargestFrom none{std::numeric_limits<int>::max(), {}};
+  LargestFrom& search = largest ? *largest : none;
+  search.found = {};
   if (n <= 0)
     return {};
-  return rangeInParts(n / 2 + 1, parts, [&](int begin, int end, NumberRange& range) {
-    spectrumMagnitudesOf(X, scale, M, copy, begin, end, range);
+  // Each part searches its bins from search.from on; the parts' leaders are
+  // joined as the lanes' are.
+  parts = std::max(parts, 1);
+  const int bins = n / 2 + 1;
+  std::vector<NumberRange> ranges(static_cast<std::size_t>(parts));
+  std::vector<Extremum> leaders(static_cast<std::size_t>(parts));
+  runInParts(parts, [&](int p) {
+    const int begin = partBegin(bins, parts, p);
+    const int end = partBegin(bins, parts, p + 1);
+    const int from = std::clamp(search.from, begin, end);
+    NumberRange& range = ranges[static_cast<std::size_t>(p)];
+    Extremum& leader = leaders[static_cast<std::size_t>(p)];
+    spectrumMagnitudesOf<false>(X, scale, M, copy, begin, from, range, leader);
+    spectrumMagnitudesOf<true>(X, scale, M, copy, from, end, range, leader);
   });
+  for (const Extremum& leader : leaders)
+    takeLargest(leader.index, leader.value, search.found);
+  return joined(ranges);
 }
 
 NumberRange vecOffsetCapped(const double* src, double offset, double ceiling, double* dst, int n, int parts) {

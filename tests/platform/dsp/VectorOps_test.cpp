@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -253,6 +254,48 @@ TEST(VectorOps, SpectrumMagnitudesInPartsAreThoseOfOnePassWithTheirRange) {
       EXPECT_EQ(r.smallest, whole.smallest) << n << " parts " << parts;
       EXPECT_EQ(r.largest, whole.largest) << n << " parts " << parts;
       EXPECT_TRUE(r.anyNaN) << n << " parts " << parts;
+    }
+  }
+}
+
+// The first largest magnitude from a bin on, found in the magnitudes' own
+// pass, lane by lane and part by part: the bin a plain search finds, the
+// magnitudes those of the pass without it, for long and odd lengths, parts
+// that end inside a vector, a search that starts inside one, and the largest
+// value repeated (the first one wins) on either side of a part's end.
+TEST(VectorOps, LargestMagnitudeFoundInThePassIsTheFirstLargest) {
+  struct Case {
+    int n;
+    int from;
+    int repeatAt; // a later bin given the largest value too; -1: none
+  };
+  const Case cases[] = {{16, 0, -1},        {16, 9, -1},         {1001, 3, 400},      {1001, 501, -1},
+                        {1001, 600, -1},    {4096, 5, 2048},     {4096, 5, 9},        {4096, 5, 12},
+                        {262144, 1, 65537}, {262144, 6, 131071}, {262143, 11, 99999}, {262144, 131072, -1}};
+  for (const Case& c : cases) {
+    const int bins = c.n / 2 + 1;
+    std::vector<kr::Complex> X(bins);
+    for (int k = 0; k < bins; ++k)
+      X[k] = kr::Complex(std::sin(0.37 * k) * (k % 7 + 1), std::cos(1.3 * k) * 1e-3 * k);
+    const int top = std::min(std::max(c.from, 0) + 3, bins - 1);
+    X[top] = kr::Complex(30.0, 40.0);
+    if (c.repeatAt >= 0)
+      X[c.repeatAt] = kr::Complex(-40.0, 30.0);
+    std::vector<double> plain(bins);
+    kr::vecSpectrumMagnitudes(X.data(), 0.5, plain.data(), c.n);
+    kr::Extremum want;
+    for (int k = std::max(c.from, 0); k < bins; ++k)
+      if (want.index < 0 || plain[k] > want.value)
+        want = {k, plain[k]};
+    for (const int parts : {1, 2, 3, 4, 7}) {
+      SCOPED_TRACE("n " + std::to_string(c.n) + " from " + std::to_string(c.from) + " parts " + std::to_string(parts));
+      std::vector<double> m(bins);
+      kr::LargestFrom largest{c.from, {}};
+      const kr::NumberRange r = kr::vecSpectrumMagnitudes(X.data(), 0.5, m.data(), c.n, parts, nullptr, &largest);
+      ASSERT_EQ(std::memcmp(m.data(), plain.data(), sizeof(double) * bins), 0);
+      EXPECT_FALSE(r.anyNaN);
+      EXPECT_EQ(largest.found.index, want.index);
+      EXPECT_EQ(largest.found.value, want.value);
     }
   }
 }
