@@ -77,6 +77,14 @@ public:
   int TimeWindowType = -1;
   std::vector<kr::Complex> KernelTaps;
   BlockCodeSummary Codes; // of the block last windowed
+  // Kept by the frequency refinement from block to block: the kernel made
+  // from Taps sampled every 1/Steps bin, made again when either differs.
+  struct SampledKernel {
+    std::vector<kr::Complex> Taps;
+    int Steps = 0;
+    std::vector<kr::Complex> Values;
+  };
+  mutable SampledKernel FineKernel;
 
 private:
   AnalysisLogger Log{"TWindowedDFTResults", "Windowed DFT Results Module", 0xF1D1E9};

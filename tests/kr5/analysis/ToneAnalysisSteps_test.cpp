@@ -78,6 +78,27 @@ TEST(ToneAnalysisSteps, RefinementNearNyquistReadsTheMirroredSpectrum) {
   }
 }
 
+// The sampled kernel kept from block to block follows the steps asked for
+// and the window: each refinement is the one a fresh spectrum gives.
+TEST(ToneAnalysisSteps, RefinementKeepsItsKernelOnlyForTheSameWindowAndSteps) {
+  const int n = 4096;
+  const std::vector<double> block = kr::test::codes(n, 16, {{300.37, 0.7}}, false);
+  TFFT::TWindowedDFTResults kept(n);
+  const struct {
+    int window;
+    int steps;
+  } steps[] = {{fftwtCos4Term, 28}, {fftwtCos4Term, 12}, {fftwtCos4Term, 28}, {fftwtHann, 28}, {fftwtCos4Term, 28}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE("window " + std::to_string(step.window) + " steps " + std::to_string(step.steps));
+    TFFT::TWindowedDFTResults fresh(n);
+    for (TFFT::TWindowedDFTResults* w : {&kept, &fresh}) {
+      kr_windowBlock(block.data(), w, 16, step.window, n);
+      kr_transformWindowed(w, 16, n);
+    }
+    EXPECT_EQ(refineFrequency(kept, 300, step.steps, "failed"), refineFrequency(fresh, 300, step.steps, "failed"));
+  }
+}
+
 // The first tone's bin as the magnitudes' pass finds it is the one the
 // search over the marked bins finds, to the last bit: for long and odd
 // blocks, a DC exclusion of none, some or more bins than the spectrum holds,
