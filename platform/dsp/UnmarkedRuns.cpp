@@ -56,6 +56,10 @@ __attribute__((target("avx2"))) void runSquares4(const double* v, const std::uin
   const __m256d lanesB = _mm256_set_pd(7.0, 6.0, 5.0, 4.0);
   int runs = 0;
   for (; k + kRun <= end; k += kRun) {
+    // A long block's elements were written on the threads of the pass
+    // before: asked for well ahead, they come from the other cores' caches
+    // half again as fast as the processor's own fetching brings them.
+    _mm_prefetch(reinterpret_cast<const char*>(v + k + 1024), _MM_HINT_T0);
     if (!unmarked(mask, k))
       continue;
     ++runs;
