@@ -90,6 +90,13 @@ inline double cappedCode(double v, const CappedOffset& lift) {
   return moved < lift.ceiling ? moved : lift.ceiling;
 }
 
+// Whether a window pass takes its codes' extremes from the source's range
+// rather than lane by lane: where it measures the source and moves the
+// values (a code is never NaN then).
+constexpr bool codeExtremesOfRange(CodeSource source, bool measured) {
+  return measured && source != CodeSource::Values;
+}
+
 constexpr double kSmallestNormal = std::numeric_limits<double>::min();
 constexpr double kLargest = std::numeric_limits<double>::max();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -246,6 +253,7 @@ __attribute__((target("avx2,fma"))) int windowCodes4(const double* src, const Ca
                                                      WindowLanes& lanes, NumberRange& range) {
   const __m256d add = _mm256_set1_pd(offset);
   constexpr bool kMoved = Source != CodeSource::Values;
+  constexpr bool kExtremesOfRange = codeExtremesOfRange(Source, Measured);
   const __m256d up = _mm256_set1_pd(kMoved ? lift->offset : 0.0);
   const __m256d cap = _mm256_set1_pd(kMoved ? lift->ceiling : 0.0);
   __m256d sum = _mm256_setzero_pd();
@@ -265,8 +273,10 @@ __attribute__((target("avx2,fma"))) int windowCodes4(const double* src, const Ca
       _mm256_storeu_pd(liftDst + at, v);
     _mm256_storeu_pd(dst + at, _mm256_mul_pd(_mm256_add_pd(v, add), window));
     sum = _mm256_add_pd(sum, v);
-    low = _mm256_min_pd(v, low);
-    high = _mm256_max_pd(v, high);
+    if constexpr (!kExtremesOfRange) {
+      low = _mm256_min_pd(v, low);
+      high = _mm256_max_pd(v, high);
+    }
   };
   const int half = n / 2;
   for (; i + 3 <= half && i + 3 < end; i += 4)
@@ -519,8 +529,10 @@ void windowCodesOf(const double* src, const CappedOffset* lift, double offset, c
       lift->dst[at] = c;
     dst[at] = (c + offset) * evenWindowAt(w, at, n);
     lanes.sums[lane] += c;
-    lanes.smallest[lane] = c < lanes.smallest[lane] ? c : lanes.smallest[lane];
-    lanes.largest[lane] = c > lanes.largest[lane] ? c : lanes.largest[lane];
+    if constexpr (!codeExtremesOfRange(Source, Measured)) {
+      lanes.smallest[lane] = c < lanes.smallest[lane] ? c : lanes.smallest[lane];
+      lanes.largest[lane] = c > lanes.largest[lane] ? c : lanes.largest[lane];
+    }
   };
   for (; i + 3 < end; i += 4)
     for (int lane = 0; lane < 4; ++lane)
@@ -554,6 +566,13 @@ WindowedCodes windowPass(const double* src, const CappedOffset* lift, const Wind
   r.codes.largest = std::max({all.largest[0], all.largest[1], all.largest[2], all.largest[3]});
   if constexpr (Measured)
     r.range = joined(ranges);
+  if constexpr (codeExtremesOfRange(Source, Measured)) {
+    // Moving and capping never lowers a larger value below a smaller one's
+    // code, so the extreme codes are those of the extreme values; a NaN
+    // value's code is the ceiling, the largest there is.
+    r.codes.smallest = cappedCode(r.range.smallest, *lift);
+    r.codes.largest = r.range.anyNaN ? lift->ceiling : cappedCode(r.range.largest, *lift);
+  }
   return r;
 }
 

@@ -349,38 +349,43 @@ TEST(VectorOps, WindowCodesInOneReadAreThoseOfTheSeparatePasses) {
   struct Special {
     const char* name;
     std::vector<double> values; // placed at the block's start, middle and end
+    double middle = 2048.0;     // of the codes around them
   };
   const Special specials[] = {
       {"plain codes", {}},
       {"zeros of both signs", {0.0, -0.0, -0.0, 0.0}},
       {"NaN and infinities", {kNaN, kInf, -kInf}},
       {"negative codes", {-2048.0, -1.0}},
+      {"two's-complement codes", {}, 0.0},
+      {"two's-complement codes and a NaN", {kNaN, -5.0}, 0.0},
   };
   for (const Special& special : specials) {
     for (int n : {1, 3, 8, 9, 31, 64, 101, 1000, 4099}) {
       std::vector<double> src(static_cast<std::size_t>(n)), half(static_cast<std::size_t>(n / 2 + 1));
       for (int i = 0; i < n; ++i)
-        src[i] = std::round(2048.0 + 1000.0 * std::sin(0.01 * i * i));
+        src[i] = std::round(special.middle + 1000.0 * std::sin(0.01 * i * i));
       for (std::size_t i = 0; i < half.size(); ++i)
         half[i] = 0.5 - 0.5 * std::cos(0.1 * static_cast<double>(i));
       for (std::size_t k = 0; k < special.values.size(); ++k)
         for (int at : {0, n / 2, n - 1})
           src[static_cast<std::size_t>((at + static_cast<int>(k)) % n)] = special.values[k];
-      for (bool lifted : {false, true}) {
+      // Not moved, moved and written, moved as read alone.
+      for (int move : {0, 1, 2}) {
+        const bool lifted = move > 0;
         for (int parts : {1, 2, 3, 4, 7, 40}) {
           SCOPED_TRACE(testing::Message()
-                       << special.name << ", " << n << " values, " << parts << " parts" << (lifted ? ", lifted" : ""));
+                       << special.name << ", " << n << " values, " << parts << " parts, move " << move);
           std::vector<double> codes(src), windowed(n), converted(n), oneRead(n);
           const kr::NumberRange range = lifted ? kr::vecOffsetCapped(src.data(), 2048.0, 4095.0, codes.data(), n, parts)
                                                : kr::vecRange(src.data(), n, parts);
           const kr::SumAndExtremes apart =
               kr::vecOffsetWindow(codes.data(), -2048.0, half.data(), windowed.data(), n, parts);
-          const kr::CappedOffset lift{2048.0, 4095.0, converted.data()};
+          const kr::CappedOffset lift{2048.0, 4095.0, move == 1 ? converted.data() : nullptr};
           const kr::WindowedCodes read = kr::vecWindowCodes(src.data(), lifted ? &lift : nullptr,
                                                             {-2048.0, half.data(), oneRead.data()}, n, parts);
           for (int i = 0; i < n; ++i) {
             ASSERT_TRUE(sameBits(oneRead[i], windowed[i])) << "element " << i;
-            ASSERT_TRUE(!lifted || sameBits(converted[i], codes[i])) << "element " << i;
+            ASSERT_TRUE(move != 1 || sameBits(converted[i], codes[i])) << "element " << i;
           }
           EXPECT_TRUE(sameBits(read.range.smallest, range.smallest));
           EXPECT_TRUE(sameBits(read.range.largest, range.largest));
