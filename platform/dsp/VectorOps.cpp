@@ -182,27 +182,42 @@ __attribute__((target("avx2,fma"))) int spectrumMagnitudes4(const Complex* X, do
   RangeLanes4 lanes = noRange4();
   __m256d best = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
   __m256d bestAt = _mm256_set1_pd(-1.0);
-  for (; k + 3 < end; k += 4) {
-    const __m256d a = _mm256_loadu_pd(reinterpret_cast<const double*>(X + k));     // bins k, k+1
-    const __m256d b = _mm256_loadu_pd(reinterpret_cast<const double*>(X + k + 2)); // bins k+2, k+3
-    // hadd gives the powers in the order k, k+2, k+1, k+3.
+  const auto magnitudes = [&](int at) __attribute__((target("avx2,fma"))) {
+    const __m256d a = _mm256_loadu_pd(reinterpret_cast<const double*>(X + at));     // bins at, at+1
+    const __m256d b = _mm256_loadu_pd(reinterpret_cast<const double*>(X + at + 2)); // bins at+2, at+3
+    // hadd gives the powers in the order at, at+2, at+1, at+3.
     const __m256d power = _mm256_permute4x64_pd(_mm256_hadd_pd(_mm256_mul_pd(a, a), _mm256_mul_pd(b, b)), 0xD8);
     const __m256d m = _mm256_mul_pd(_mm256_sqrt_pd(power), s);
-    _mm256_storeu_pd(M + k, m);
+    _mm256_storeu_pd(M + at, m);
     if (copy != nullptr)
-      _mm256_storeu_pd(copy + k, m);
+      _mm256_storeu_pd(copy + at, m);
     takeInRange4(m, lanes);
-    if constexpr (Search) {
-      // Each lane keeps the first of its largest bins, its index as a
-      // double; past the first bins a new leader is rare, so the leaders are
-      // only compared with until one is beaten.
-      const __m256d leads = _mm256_cmp_pd(m, best, _CMP_GT_OQ);
-      if (_mm256_movemask_pd(leads) != 0) {
-        const __m256d at = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(k)), _mm256_set_pd(3.0, 2.0, 1.0, 0.0));
-        bestAt = _mm256_blendv_pd(bestAt, at, leads);
-        best = _mm256_blendv_pd(best, m, leads);
-      }
+    return m;
+  };
+  // Each lane keeps the first of its largest bins, its index as a double;
+  // past the first bins a new leader is rare, so eight bins at a time are
+  // only compared with the leaders until one of them is beaten.
+  const auto lead = [&](int at, __m256d m) __attribute__((target("avx2,fma"))) {
+    const __m256d leads = _mm256_cmp_pd(m, best, _CMP_GT_OQ);
+    const __m256d index = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(at)), _mm256_set_pd(3.0, 2.0, 1.0, 0.0));
+    bestAt = _mm256_blendv_pd(bestAt, index, leads);
+    best = _mm256_blendv_pd(best, m, leads);
+  };
+  if constexpr (Search) {
+    for (; k + 7 < end; k += 8) {
+      const __m256d m0 = magnitudes(k);
+      const __m256d m1 = magnitudes(k + 4);
+      if (_mm256_movemask_pd(_mm256_or_pd(_mm256_cmp_pd(m0, best, _CMP_GT_OQ), _mm256_cmp_pd(m1, best, _CMP_GT_OQ))) ==
+          0)
+        continue;
+      lead(k, m0);
+      lead(k + 4, m1);
     }
+  }
+  for (; k + 3 < end; k += 4) {
+    const __m256d m = magnitudes(k);
+    if constexpr (Search)
+      lead(k, m);
   }
   joinRange4(lanes, range);
   if constexpr (Search) {
