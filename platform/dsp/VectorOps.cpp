@@ -277,6 +277,10 @@ __attribute__((target("avx2,fma"))) int windowCodes4(const double* src, const Ca
   RangeLanes4 measured = noRange4();
   double* const liftDst = Source == CodeSource::MovedAndWritten ? lift->dst : nullptr;
   const auto step = [&](int at, __m256d window) __attribute__((target("avx2,fma"))) {
+    // The block comes from another thread's writes or from memory: asked
+    // for well ahead, it arrives faster than the processor's own fetching
+    // brings it.
+    _mm_prefetch(reinterpret_cast<const char*>(src + at + 512), _MM_HINT_T0);
     __m256d v = _mm256_loadu_pd(src + at);
     if constexpr (Measured)
       takeInRange4(v, measured);
