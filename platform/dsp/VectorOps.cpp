@@ -20,6 +20,10 @@
 namespace kr {
 namespace {
 
+// From this length up a block's values do not stay in a core's own cache
+// between the passes over them.
+constexpr int kFetchAheadFrom = 1 << 18;
+
 // Element i of an even window of n elements of which w holds 0 … n/2.
 inline double evenWindowAt(const double* w, int i, int n) { return i <= n / 2 ? w[i] : w[n - i]; }
 
@@ -276,11 +280,13 @@ __attribute__((target("avx2,fma"))) int windowCodes4(const double* src, const Ca
   __m256d high = _mm256_loadu_pd(lanes.largest);
   RangeLanes4 measured = noRange4();
   double* const liftDst = Source == CodeSource::MovedAndWritten ? lift->dst : nullptr;
+  const bool fetchAhead = n >= kFetchAheadFrom;
   const auto step = [&](int at, __m256d window) __attribute__((target("avx2,fma"))) {
-    // The block comes from another thread's writes or from memory: asked
-    // for well ahead, it arrives faster than the processor's own fetching
-    // brings it.
-    _mm_prefetch(reinterpret_cast<const char*>(src + at + 512), _MM_HINT_T0);
+    // A long block comes from another thread's writes or from memory:
+    // asked for well ahead, it arrives faster than the processor's own
+    // fetching brings it. A short one is at hand already.
+    if (fetchAhead)
+      _mm_prefetch(reinterpret_cast<const char*>(src + at + 512), _MM_HINT_T0);
     __m256d v = _mm256_loadu_pd(src + at);
     if constexpr (Measured)
       takeInRange4(v, measured);
