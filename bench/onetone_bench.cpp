@@ -1,8 +1,8 @@
 // A one-tone analysis of one block as a channel's worker makes it for an FFT
 // plot: every per-block pass, from the raw block's conversion of signed
 // capture codes through the general statistics and the engine's analysis to
-// the spectrum handed to the display, with the channel's bin masks (none
-// excluded, all included). Timed against the program's own transform of the
+// the spectrum handed to the display, with no bin masks, as a channel
+// without FFT areas analyses. Timed against the program's own transform of the
 // same length and a one-thread estimated FFTW plan, alternately in the same
 // loop, once the program has learned its plans for the length. "ratio" is
 // analysis time / the program's transform time, "ratio_1thread" analysis
@@ -16,8 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -38,8 +36,6 @@ TChannelJob blockJob(const std::vector<double>& codes) {
   for (double& code : signedCodes)
     code -= 2048.0;
   job.Samples = kr::RealBuffer(std::move(signedCodes));
-  job.Exclusion = std::make_shared<const std::vector<std::uint8_t>>(codes.size() / 2, 0);
-  job.Inclusion = std::make_shared<const std::vector<std::uint8_t>>(codes.size() / 2, 1);
   return job;
 }
 

@@ -26,12 +26,16 @@ private:
   double weight(std::uint8_t mark) const { return mark == 1 ? marked_ : unmarked_; }
   // Every weight 1: frees the weights a mask had made.
   void setAllOnes();
+  static bool oneByte(const std::uint8_t* mask, int count);
+  // Whether mask holds the bytes the weights come from.
+  bool sameMask(const std::uint8_t* mask, int covered) const;
 
   double marked_;
   double unmarked_;
   int n_ = -1;
   mutable std::vector<double> values_; // empty while every weight is 1, until values() asks
-  std::vector<std::uint8_t> mask_;     // the mask the weights come from
+  std::vector<std::uint8_t> mask_;     // the mask the weights come from, unless uniform_
+  int uniform_ = -1;                   // the byte of a mask of one byte throughout, or -1
   bool fromMask_ = false;
   bool allOnes_ = false;
 };

@@ -43,7 +43,7 @@ void kr_analyze1tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreq
   markBand(marks, 0, dcLast, kDC);
 
   // Fundamental: the largest included bin above the DC exclusion.
-  const TExtremum peak = largestUnmarked(mag, incl, marks, kr::blockParts(n));
+  const TExtremum peak = largestAboveDC(*windowed, incl, marks, dcLast, kr::blockParts(n));
   const int b = peak.Index;
   const TPeakEntry fundamentalPeak{b, kr_db20(peak.Value)};
   const double f0 = windowed->WindowType != 0

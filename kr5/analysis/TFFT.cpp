@@ -164,7 +164,9 @@ void TFFT::DoFFTCalcs() {
   // A long block's transform takes the windowed block's place: analysing
   // this block again windows it again (at every length, for one rule).
   WindowedType = -1;
-  kr_transformWindowed(WindowedResults.get(), BitsPerSample, n);
+  // Either analysis looks for its first tone above the DC exclusion: the
+  // magnitudes' pass finds that bin as it takes them.
+  kr_transformWindowed(WindowedResults.get(), BitsPerSample, n, std::clamp(DCExclusionBinCount, 0, n - 1) + 1);
   Log.Exit("kr_windowedDft");
   // The ACPR input is the unaveraged spectrum of whichever channel analysed
   // last. Its magnitudes are handed over, not copied, once the analysis has
@@ -213,6 +215,7 @@ void TFFT::HandOverMagnitudes() {
   std::vector<double> given = ACPRData->Magnitude.Release();
   ACPRData->Magnitude = kr::SharedValues(std::move(WindowedResults->Magnitude));
   WindowedResults->Magnitude = std::move(given);
+  WindowedResults->LargestMagnitude.from = -1; // found in the magnitudes handed over
   // A display of the engine's own array follows the values to ACPR.
   if (shown) {
     Shown = ACPRData->Magnitude;

@@ -54,6 +54,10 @@ public:
   std::vector<double> Magnitude;
   // The range of Magnitude, found as the magnitudes were taken.
   kr::NumberRange MagnitudeRange;
+  // The first largest of Magnitude from bin LargestMagnitude.from on, found
+  // as the magnitudes were taken; from is −1 when none was searched for, or
+  // Magnitude holds other values since.
+  kr::LargestFrom LargestMagnitude{-1, {}};
   // How a magnitude becomes the level shown, 20·log10(Magnitude + 1e-6/n +
   // 2.2204e-16), with the rounding the block's levels have always had where
   // the processor fuses multiply-adds (now the same on every processor).
@@ -73,6 +77,14 @@ public:
   int TimeWindowType = -1;
   std::vector<kr::Complex> KernelTaps;
   BlockCodeSummary Codes; // of the block last windowed
+  // Kept by the frequency refinement from block to block: the kernel made
+  // from Taps sampled every 1/Steps bin, made again when either differs.
+  struct SampledKernel {
+    std::vector<kr::Complex> Taps;
+    int Steps = 0;
+    std::vector<kr::Complex> Values;
+  };
+  mutable SampledKernel FineKernel;
 
 private:
   AnalysisLogger Log{"TWindowedDFTResults", "Windowed DFT Results Module", 0xF1D1E9};

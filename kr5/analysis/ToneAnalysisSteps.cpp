@@ -16,6 +16,18 @@ void markBand(std::vector<std::uint8_t>& marks, int first, int last, std::uint8_
     marks[k] |= mark;
 }
 
+TExtremum largestAboveDC(const TFFT::TWindowedDFTResults& windowed, const double* inclusion,
+                         const std::vector<std::uint8_t>& marks, int dcLast, int parts) {
+  const kr::LargestFrom& found = windowed.LargestMagnitude;
+  if (inclusion || marks.empty() || found.from != dcLast + 1 || windowed.MagnitudeRange.anyNaN)
+    return largestUnmarked(windowed.Magnitude, inclusion, marks, parts);
+  // The marked bins count as 0, bin 0 first: unless a bin above them is
+  // larger, bin 0 leads.
+  if (found.found.index < 0 || !(found.found.value > 0.0))
+    return {0, 0.0};
+  return {found.found.index, found.found.value};
+}
+
 double oneSidedLevel(double squares, double noiseBandwidthRoot) {
   return kr_db20(std::sqrt(squares) / std::sqrt(2.0) / noiseBandwidthRoot);
 }
@@ -65,6 +77,30 @@ bool markMeasured(std::vector<std::uint8_t>& marks, int n, Measured& m, std::uin
   return measurable;
 }
 
+namespace {
+
+// The kernel's taps taken to the time domain, padded to steps times their
+// length and transformed back: the kernel sampled every 1/steps bin,
+// centred. It depends on the window's taps and steps alone, so it is made
+// once for them and kept with the window.
+const std::vector<kr::Complex>& sampledKernel(const TFFT::TWindowedDFTResults& windowed, int steps) {
+  TFFT::TWindowedDFTResults::SampledKernel& kept = windowed.FineKernel;
+  const std::vector<kr::Complex>& kernel = windowed.KernelTaps;
+  if (kept.Steps == steps && kept.Taps == kernel)
+    return kept.Values;
+  const int m = static_cast<int>(kernel.size());
+  std::vector<double> padded(static_cast<size_t>(m) * steps, 0.0);
+  kr_idft(kernel.data(), padded.data(), m);
+  kept.Values.assign(padded.size(), kr::Complex());
+  kr_dft(padded.data(), kept.Values.data(), static_cast<int>(padded.size()));
+  kr_fftshift(kept.Values.data(), kept.Values.data(), static_cast<int>(kept.Values.size()));
+  kept.Taps = kernel;
+  kept.Steps = steps;
+  return kept.Values;
+}
+
+} // namespace
+
 double refineFrequency(const TFFT::TWindowedDFTResults& windowed, int b, int steps, const char* failureText) {
   const int n = windowed.DataPoints;
   const std::vector<kr::Complex>& kernel = windowed.KernelTaps;
@@ -73,14 +109,7 @@ double refineFrequency(const TFFT::TWindowedDFTResults& windowed, int b, int ste
   const int hi = b + (m - 1) / 2;
   if (lo < 0 || hi > n - 1)
     throw FFTIndexException(failureText);
-
-  // The kernel's taps taken to the time domain, padded to steps times their
-  // length and transformed back: the kernel sampled every 1/steps bin, centred.
-  std::vector<double> padded(static_cast<size_t>(m) * steps, 0.0);
-  kr_idft(kernel.data(), padded.data(), m);
-  std::vector<kr::Complex> fine(padded.size());
-  kr_dft(padded.data(), fine.data(), static_cast<int>(padded.size()));
-  kr_fftshift(fine.data(), fine.data(), static_cast<int>(fine.size()));
+  const std::vector<kr::Complex>& fine = sampledKernel(windowed, steps);
 
   // Past n/2 the taps read the mirrored bins.
   const kr::Complex* taps = windowed.Spectrum.data() + lo;

@@ -47,6 +47,13 @@ void markBand(std::vector<std::uint8_t>& marks, int first, int last, std::uint8_
 TExtremum largestUnmarked(const std::vector<double>& magnitude, const double* inclusion,
                           const std::vector<std::uint8_t>& marks, int parts = 1);
 
+// largestUnmarked while the DC exclusion, bins 0 … dcLast, is all that is
+// marked: where either analysis looks for its first tone. The magnitudes'
+// pass found that bin already where it searched from dcLast + 1, the bins
+// weigh 1 and no magnitude is NaN; it is searched for otherwise.
+TExtremum largestAboveDC(const TFFT::TWindowedDFTResults& windowed, const double* inclusion,
+                         const std::vector<std::uint8_t>& marks, int dcLast, int parts);
+
 // dB20 of a one-sided root-sum-square: squares summed with mirror weights,
 // over √2 and the noise bandwidth.
 double oneSidedLevel(double squares, double noiseBandwidthRoot);

@@ -2,11 +2,13 @@
 // next tone lies, and the sums of the figures. Nearly every bin of a block is
 // noise, outside every band, so eight unmarked bins at a time take a short
 // path: their squares go to running sums and their largest value is looked at
-// only when it beats the largest so far. Both passes give the first largest
+// only when it beats the largest so far; without weights, those runs are
+// summed in one vector pass of their own. Both passes give the first largest
 // bin in bin order, whichever path a bin takes.
 #include "kr5/analysis/ToneAnalysisSteps.h"
 
 #include "platform/dsp/BlockParts.h"
+#include "platform/dsp/UnmarkedRuns.h"
 
 #include <algorithm>
 
@@ -89,9 +91,11 @@ struct Terms {
 };
 
 // Excluding, Including: whether that array is given; a missing one weighs 1.
+// runs: the unmarked runs of the bins 1 … summed already (unweighted only),
+// or null to sum them here.
 template <bool Excluding, bool Including>
 BinSums sumBinsOf(const double* magnitude, const std::uint8_t* marks, const double* exclusion, const double* inclusion,
-                  int bins, int n) {
+                  int bins, int n, const kr::UnmarkedRunSquares* runs = nullptr) {
   constexpr bool Weighted = Excluding || Including;
   const auto ex = [&](int k) { return Excluding ? exclusion[k] : 1.0; };
   const auto in = [&](int k) { return Including ? inclusion[k] : 1.0; };
@@ -144,6 +148,8 @@ BinSums sumBinsOf(const double* magnitude, const std::uint8_t* marks, const doub
         sum.add(visit(k + i));
       continue;
     }
+    if (runs)
+      continue;
     double q[kRun];
     for (int i = 0; i < kRun; ++i) {
       const double w = ex(k + i) * in(k + i);
@@ -162,6 +168,20 @@ BinSums sumBinsOf(const double* magnitude, const std::uint8_t* marks, const doub
       included += kRun;
     }
     spur.offerRun(k, q);
+  }
+  if (runs) {
+    squares0 = runs->sums[0];
+    squares1 = runs->sums[1];
+    squares2 = runs->sums[2];
+    squares3 = runs->sums[3];
+    noiseBins = included = static_cast<double>(kRun) * runs->runs;
+    // The runs' largest and the other bins' first largest, both before the
+    // bins that follow: the larger, or the earlier of two equal ones.
+    const kr::Extremum& top = runs->largest;
+    if (top.index >= 0 && (top.value > spur.value || (top.value == spur.value && top.index < spur.bin))) {
+      spur.bin = top.index;
+      spur.value = top.value;
+    }
   }
   for (; k < doubled; ++k)
     sum.add(visit(k));
@@ -224,7 +244,11 @@ BinSums sumBins(const std::vector<double>& magnitude, int n, const std::vector<s
     return sumBinsOf<true, false>(m, marks.data(), exclusion, nullptr, bins, n);
   if (inclusion)
     return sumBinsOf<false, true>(m, marks.data(), nullptr, inclusion, bins, n);
-  return sumBinsOf<false, false>(m, marks.data(), nullptr, nullptr, bins, n);
+  // A NaN among the runs leaves them to the bin-order scan, whose first
+  // largest bin a NaN can move.
+  const bool lastIsNyquist = bins > 1 && 2 * (bins - 1) == n;
+  const kr::UnmarkedRunSquares runs = kr::vecUnmarkedRunSquares(m, marks.data(), 1, lastIsNyquist ? bins - 1 : bins);
+  return sumBinsOf<false, false>(m, marks.data(), nullptr, nullptr, bins, n, runs.anyNaN ? nullptr : &runs);
 }
 
 } // namespace tone_analysis

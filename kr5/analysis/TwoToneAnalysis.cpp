@@ -59,7 +59,7 @@ void kr_analyze2tFreqData(const TFFT::TWindowedDFTResults* windowed, TFFT::TFreq
   std::vector<std::uint8_t>& marks = out.BinMarks;
   marks.assign(h + 1, 0);
   markBand(marks, 0, dcLast, kDC);
-  const TExtremum first = largestUnmarked(mag, incl, marks, kr::blockParts(n));
+  const TExtremum first = largestAboveDC(*windowed, incl, marks, dcLast, kr::blockParts(n));
   // The second tone is the largest bin outside the first tone's band and the
   // DC exclusion, whatever its level.
   markBand(marks, kr_clamp(first.Index - fund_excl_bins, 0, n - 1), kr_clamp(first.Index + fund_excl_bins, 0, n - 1),

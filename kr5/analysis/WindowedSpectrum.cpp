@@ -95,14 +95,15 @@ kr::WindowTarget kr_windowTarget(TFFT::TWindowedDFTResults* results, int bits) {
   return {-std::ldexp(1.0, bits - 1), results->TimeWindow.data(), results->WindowedBlock()};
 }
 
-void kr_transformWindowed(TFFT::TWindowedDFTResults* results, int bits, int n) {
+void kr_transformWindowed(TFFT::TWindowedDFTResults* results, int bits, int n, int largestFrom) {
   TFFT::TWindowedDFTResults& r = *results;
   // The spectrum of a real block is conjugate-symmetric: transform the lower
   // half only, then take the magnitudes. Their levels are taken only for the
   // bins drawn or read.
   kr_dft_half(r.Windowed.empty() ? nullptr : r.Windowed.data(), r.Spectrum.data(), n);
+  r.LargestMagnitude = {largestFrom, {}};
   r.MagnitudeRange = kr::vecSpectrumMagnitudes(r.Spectrum.data(), 2.0 / std::ldexp(1.0, bits - 1), r.Magnitude.data(),
-                                               n, kr::blockParts(n));
+                                               n, kr::blockParts(n), largestFrom >= 0 ? &r.LargestMagnitude : nullptr);
 }
 
 void kr_checkTimeData(const BlockCodeSummary& codes, int bits) {

@@ -15,10 +15,12 @@ int kr_windowedDft(const double* samples, TFFT::TWindowedDFTResults* results, in
 // which may raise as above), the codes being the samples or, given lift, the
 // samples moved as it says (its dst unused); kr_transformWindowed transforms
 // the windowed block in place, which it no longer holds afterwards, and
-// fills the magnitudes and their copy shown.
+// fills the magnitudes and their copy shown; given a bin largestFrom ≥ 0,
+// the magnitudes' pass also finds the first largest of them from that bin
+// on (results' LargestMagnitude).
 void kr_windowBlock(const double* samples, TFFT::TWindowedDFTResults* results, int bits, int windowType, int n,
                     const kr::CappedOffset* lift = nullptr);
-void kr_transformWindowed(TFFT::TWindowedDFTResults* results, int bits, int n);
+void kr_transformWindowed(TFFT::TWindowedDFTResults* results, int bits, int n, int largestFrom = -1);
 // Where kr_windowBlock writes a block windowed at bits with the window built
 // last: the window, the windowed block and the offset that removes
 // mid-scale.

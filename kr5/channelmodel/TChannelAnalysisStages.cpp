@@ -41,8 +41,8 @@ void TChannelAnalysis::wireStages() {
 
 void TChannelAnalysis::rawStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
   const int n = static_cast<int>(in.Size());
-  const TMethodLog log(logger_, "SLGenericRealRawProcessData",
-                       QString::asprintf("SLGenericRealRawProcessData (Ch %d, %d samples)", channel_, n));
+  const TMethodLog log(logger_, "SLGenericRealRawProcessData", "SLGenericRealRawProcessData (Ch %d, %d samples)",
+                       channel_, n);
   // A new block: the stages that run from here on are its chain.
   results_.StagesRun.assign(1, "Raw");
   const TChannelJob& job = *job_;
@@ -98,8 +98,8 @@ int TChannelAnalysis::expectedWidth() const {
 }
 
 void TChannelAnalysis::generalStatsStage(const kr::RealBuffer& in) {
-  const TMethodLog log(logger_, "SLGenericRealGeneralStatsProcessData",
-                       QString::asprintf("SLGenericRealGeneralStatsProcessData (Ch %d)", channel_));
+  const TMethodLog log(logger_, "SLGenericRealGeneralStatsProcessData", "SLGenericRealGeneralStatsProcessData (Ch %d)",
+                       channel_);
   // The raw stage measured the codes it handed on while converting them.
   results_.GeneralStats = in.Data() == convertedCodes_ ? convertedStats_ : GeneralStatsOf(in.Values());
   results_.HasGeneralStats = true;
@@ -148,8 +148,8 @@ void TChannelAnalysis::analyseSpectrum(const kr::RealBuffer& codes, std::optiona
 }
 
 void TChannelAnalysis::histogramStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
-  const TMethodLog log(logger_, "SLGenericRealHistogramProcessData",
-                       QString::asprintf("SLGenericRealHistogramProcessData (Ch %d)", channel_));
+  const TMethodLog log(logger_, "SLGenericRealHistogramProcessData", "SLGenericRealHistogramProcessData (Ch %d)",
+                       channel_);
   const std::span<const double> samples = in.Values();
   const TChannelJob& job = *job_;
   const int width = width_;
@@ -206,14 +206,12 @@ void TChannelAnalysis::histogramStage(const kr::RealBuffer& in, kr::RealBuffer& 
 }
 
 void TChannelAnalysis::inlStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
-  const TMethodLog log(logger_, "SLGenericRealINLProcessData",
-                       QString::asprintf("SLGenericRealINLProcessData (Ch %d)", channel_));
+  const TMethodLog log(logger_, "SLGenericRealINLProcessData", "SLGenericRealINLProcessData (Ch %d)", channel_);
   linearityStage(in, out, 4);
 }
 
 void TChannelAnalysis::dnlStage(const kr::RealBuffer& in, kr::RealBuffer& out) {
-  const TMethodLog log(logger_, "SLGenericRealDNLProcessData",
-                       QString::asprintf("SLGenericRealDNLProcessData (Ch %d)", channel_));
+  const TMethodLog log(logger_, "SLGenericRealDNLProcessData", "SLGenericRealDNLProcessData (Ch %d)", channel_);
   linearityStage(in, out, kINLDNLPlotTypeDNL);
 }
 
@@ -248,8 +246,8 @@ void TChannelAnalysis::linearityStage(const kr::RealBuffer& in, kr::RealBuffer& 
 // curve describes) or, for a spectrum, as bins or frequencies.
 void TChannelAnalysis::cookedStage(const kr::RealBuffer& in) {
   const int n = static_cast<int>(in.Size());
-  const TMethodLog log(logger_, "SLGenericRealCookedProcessData",
-                       QString::asprintf("SLGenericRealCookedProcessData (Ch %d, %d samples)", channel_, n));
+  const TMethodLog log(logger_, "SLGenericRealCookedProcessData", "SLGenericRealCookedProcessData (Ch %d, %d samples)",
+                       channel_, n);
   const TChannelJob& job = *job_;
   const std::span<const double> values = in.Values();
   TXYData& plot = results_.PlotData;

@@ -20,6 +20,14 @@ public:
     if (logger_)
       logger_->EnterMethod(entry);
   }
+  // The entry line printf-style, formed only when the logger writes it: for
+  // the methods that run on every block.
+  template <typename... Args>
+  TMethodLog(TMyCodeSiteObject* logger, const char* name, const char* format, const Args&... args)
+      : logger_(logger), name_(name) {
+    if (logger_)
+      logger_->SendFmt(kr::csmEnterMethod, format, args...);
+  }
   ~TMethodLog() {
     if (logger_)
       logger_->ExitMethod(name_);

@@ -241,7 +241,10 @@ void askToMeasure(State& s, const PlanKey& key) {
 int FftPlans::threadsFor(int n) {
   if (n < kThreadedFrom)
     return 1;
-  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  // Asked for by every pass over a long block: the count is read once, as
+  // the library reads it from the system each time.
+  static const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  return threads;
 }
 
 FftPlans::Plan FftPlans::get(Kind kind, int n, const void* in, const void* out) {

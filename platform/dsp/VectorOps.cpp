@@ -20,6 +20,10 @@
 namespace kr {
 namespace {
 
+// From this length up a block's values do not stay in a core's own cache
+// between the passes over them.
+constexpr int kFetchAheadFrom = 1 << 18;
+
 // Element i of an even window of n elements of which w holds 0 … n/2.
 inline double evenWindowAt(const double* w, int i, int n) { return i <= n / 2 ? w[i] : w[n - i]; }
 
@@ -90,6 +94,13 @@ inline double cappedCode(double v, const CappedOffset& lift) {
   return moved < lift.ceiling ? moved : lift.ceiling;
 }
 
+// Whether a window pass takes its codes' extremes from the source's range
+// rather than lane by lane: where it measures the source and moves the
+// values (a code is never NaN then).
+constexpr bool codeExtremesOfRange(CodeSource source, bool measured) {
+  return measured && source != CodeSource::Values;
+}
+
 constexpr double kSmallestNormal = std::numeric_limits<double>::min();
 constexpr double kLargest = std::numeric_limits<double>::max();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -115,6 +126,13 @@ double lnPositiveNormalFused(double x) {
 }
 
 double magnitude(const Complex& c) { return std::sqrt(c.real() * c.real() + c.imag() * c.imag()); }
+
+// The first largest of two searches' leaders, the larger or the lower index
+// of two equal ones: the join of lanes and of parts searched side by side.
+void takeLargest(int index, double value, Extremum& largest) {
+  if (index >= 0 && (largest.index < 0 || value > largest.value || (value == largest.value && index < largest.index)))
+    largest = {index, value};
+}
 
 #if defined(__SSE2__)
 // |src[0]| and |src[1]|: square roots of two magnitudes per instruction (the
@@ -159,23 +177,58 @@ __attribute__((target("avx2,fma"))) void joinRange4(const RangeLanes4& lanes, Nu
 }
 
 // vecSpectrumMagnitudes for the bins k, k+1, … in blocks of four before
-// bin end, their range going to range; returns the first bin left.
-__attribute__((target("avx2,fma"))) int spectrumMagnitudes4(const Complex* X, double scale, double* M, double* copy,
-                                                            int k, int end, NumberRange& range) {
+// bin end, their range going to range and, with Search, the first largest
+// of each lane to largest; returns the first bin left.
+template <bool Search>
+__attribute__((target("avx2,fma"))) int spectrumMagnitudes4(const Complex* X, double scale, double* M, int k, int end,
+                                                            NumberRange& range, Extremum& largest) {
   const __m256d s = _mm256_set1_pd(scale);
   RangeLanes4 lanes = noRange4();
-  for (; k + 3 < end; k += 4) {
-    const __m256d a = _mm256_loadu_pd(reinterpret_cast<const double*>(X + k));     // bins k, k+1
-    const __m256d b = _mm256_loadu_pd(reinterpret_cast<const double*>(X + k + 2)); // bins k+2, k+3
-    // hadd gives the powers in the order k, k+2, k+1, k+3.
+  __m256d best = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
+  __m256d bestAt = _mm256_set1_pd(-1.0);
+  const auto magnitudes = [&](int at) __attribute__((target("avx2,fma"))) {
+    const __m256d a = _mm256_loadu_pd(reinterpret_cast<const double*>(X + at));     // bins at, at+1
+    const __m256d b = _mm256_loadu_pd(reinterpret_cast<const double*>(X + at + 2)); // bins at+2, at+3
+    // hadd gives the powers in the order at, at+2, at+1, at+3.
     const __m256d power = _mm256_permute4x64_pd(_mm256_hadd_pd(_mm256_mul_pd(a, a), _mm256_mul_pd(b, b)), 0xD8);
     const __m256d m = _mm256_mul_pd(_mm256_sqrt_pd(power), s);
-    _mm256_storeu_pd(M + k, m);
-    if (copy != nullptr)
-      _mm256_storeu_pd(copy + k, m);
+    _mm256_storeu_pd(M + at, m);
     takeInRange4(m, lanes);
+    return m;
+  };
+  // Each lane keeps the first of its largest bins, its index as a double;
+  // past the first bins a new leader is rare, so eight bins at a time are
+  // only compared with the leaders until one of them is beaten.
+  const auto lead = [&](int at, __m256d m) __attribute__((target("avx2,fma"))) {
+    const __m256d leads = _mm256_cmp_pd(m, best, _CMP_GT_OQ);
+    const __m256d index = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(at)), _mm256_set_pd(3.0, 2.0, 1.0, 0.0));
+    bestAt = _mm256_blendv_pd(bestAt, index, leads);
+    best = _mm256_blendv_pd(best, m, leads);
+  };
+  if constexpr (Search) {
+    for (; k + 7 < end; k += 8) {
+      const __m256d m0 = magnitudes(k);
+      const __m256d m1 = magnitudes(k + 4);
+      if (_mm256_movemask_pd(_mm256_or_pd(_mm256_cmp_pd(m0, best, _CMP_GT_OQ), _mm256_cmp_pd(m1, best, _CMP_GT_OQ))) ==
+          0)
+        continue;
+      lead(k, m0);
+      lead(k + 4, m1);
+    }
+  }
+  for (; k + 3 < end; k += 4) {
+    const __m256d m = magnitudes(k);
+    if constexpr (Search)
+      lead(k, m);
   }
   joinRange4(lanes, range);
+  if constexpr (Search) {
+    double values[4], indices[4];
+    _mm256_storeu_pd(values, best);
+    _mm256_storeu_pd(indices, bestAt);
+    for (int lane = 0; lane < 4; ++lane)
+      takeLargest(static_cast<int>(indices[lane]), values[lane], largest);
+  }
   return k;
 }
 
@@ -217,6 +270,7 @@ __attribute__((target("avx2,fma"))) int windowCodes4(const double* src, const Ca
                                                      WindowLanes& lanes, NumberRange& range) {
   const __m256d add = _mm256_set1_pd(offset);
   constexpr bool kMoved = Source != CodeSource::Values;
+  constexpr bool kExtremesOfRange = codeExtremesOfRange(Source, Measured);
   const __m256d up = _mm256_set1_pd(kMoved ? lift->offset : 0.0);
   const __m256d cap = _mm256_set1_pd(kMoved ? lift->ceiling : 0.0);
   __m256d sum = _mm256_setzero_pd();
@@ -224,7 +278,13 @@ __attribute__((target("avx2,fma"))) int windowCodes4(const double* src, const Ca
   __m256d high = _mm256_loadu_pd(lanes.largest);
   RangeLanes4 measured = noRange4();
   double* const liftDst = Source == CodeSource::MovedAndWritten ? lift->dst : nullptr;
+  const bool fetchAhead = n >= kFetchAheadFrom;
   const auto step = [&](int at, __m256d window) __attribute__((target("avx2,fma"))) {
+    // A long block comes from another thread's writes or from memory:
+    // asked for well ahead, it arrives faster than the processor's own
+    // fetching brings it. A short one is at hand already.
+    if (fetchAhead)
+      _mm_prefetch(reinterpret_cast<const char*>(src + at + 512), _MM_HINT_T0);
     __m256d v = _mm256_loadu_pd(src + at);
     if constexpr (Measured)
       takeInRange4(v, measured);
@@ -236,8 +296,10 @@ __attribute__((target("avx2,fma"))) int windowCodes4(const double* src, const Ca
       _mm256_storeu_pd(liftDst + at, v);
     _mm256_storeu_pd(dst + at, _mm256_mul_pd(_mm256_add_pd(v, add), window));
     sum = _mm256_add_pd(sum, v);
-    low = _mm256_min_pd(v, low);
-    high = _mm256_max_pd(v, high);
+    if constexpr (!kExtremesOfRange) {
+      low = _mm256_min_pd(v, low);
+      high = _mm256_max_pd(v, high);
+    }
   };
   const int half = n / 2;
   for (; i + 3 <= half && i + 3 < end; i += 4)
@@ -344,11 +406,14 @@ NumberRange joined(const std::vector<NumberRange>& ranges) {
   return all;
 }
 
-// The bins k … end−1 of vecSpectrumMagnitudes.
-void spectrumMagnitudesOf(const Complex* X, double scale, double* M, double* copy, int k, int end, NumberRange& range) {
+// The bins k … end−1 of vecSpectrumMagnitudes; with Search, their first
+// largest joins largest.
+template <bool Search>
+void spectrumMagnitudesOf(const Complex* X, double scale, double* M, int k, int end, NumberRange& range,
+                          Extremum& largest) {
 #if defined(KR_HAVE_AVX2_PATH)
   if (hasAvx2())
-    k = spectrumMagnitudes4(X, scale, M, copy, k, end, range);
+    k = spectrumMagnitudes4<Search>(X, scale, M, k, end, range, largest);
 #endif
   const int rest = k;
 #if defined(__SSE2__)
@@ -363,9 +428,9 @@ void spectrumMagnitudesOf(const Complex* X, double scale, double* M, double* cop
     M[k] = magnitude(X[k]) * scale;
     takeInRange(M[k], range);
   }
-  // The vector loop copied its own bins; the few left are copied here.
-  if (copy != nullptr)
-    std::copy(M + rest, M + end, copy + rest);
+  if constexpr (Search)
+    for (int j = rest; j < end; ++j)
+      takeLargest(M[j] > -std::numeric_limits<double>::infinity() ? j : -1, M[j], largest);
 }
 
 // The elements i … end−1 of vecOffsetCapped.
@@ -412,12 +477,31 @@ template <typename Measure> NumberRange rangeInParts(int n, int parts, Measure m
 
 } // namespace
 
-NumberRange vecSpectrumMagnitudes(const Complex* X, double scale, double* M, int n, int parts, double* copy) {
+NumberRange vecSpectrumMagnitudes(const Complex* X, double scale, double* M, int n, int parts, LargestFrom* largest) {
+  // No search is one from past the last bin.
+  LargestFrom none{std::numeric_limits<int>::max(), {}};
+  LargestFrom& search = largest ? *largest : none;
+  search.found = {};
   if (n <= 0)
     return {};
-  return rangeInParts(n / 2 + 1, parts, [&](int begin, int end, NumberRange& range) {
-    spectrumMagnitudesOf(X, scale, M, copy, begin, end, range);
+  // Each part searches its bins from search.from on; the parts' leaders are
+  // joined as the lanes' are.
+  parts = std::max(parts, 1);
+  const int bins = n / 2 + 1;
+  std::vector<NumberRange> ranges(static_cast<std::size_t>(parts));
+  std::vector<Extremum> leaders(static_cast<std::size_t>(parts));
+  runInParts(parts, [&](int p) {
+    const int begin = partBegin(bins, parts, p);
+    const int end = partBegin(bins, parts, p + 1);
+    const int from = std::clamp(search.from, begin, end);
+    NumberRange& range = ranges[static_cast<std::size_t>(p)];
+    Extremum& leader = leaders[static_cast<std::size_t>(p)];
+    spectrumMagnitudesOf<false>(X, scale, M, begin, from, range, leader);
+    spectrumMagnitudesOf<true>(X, scale, M, from, end, range, leader);
   });
+  for (const Extremum& leader : leaders)
+    takeLargest(leader.index, leader.value, search.found);
+  return joined(ranges);
 }
 
 NumberRange vecOffsetCapped(const double* src, double offset, double ceiling, double* dst, int n, int parts) {
@@ -464,8 +548,10 @@ void windowCodesOf(const double* src, const CappedOffset* lift, double offset, c
       lift->dst[at] = c;
     dst[at] = (c + offset) * evenWindowAt(w, at, n);
     lanes.sums[lane] += c;
-    lanes.smallest[lane] = c < lanes.smallest[lane] ? c : lanes.smallest[lane];
-    lanes.largest[lane] = c > lanes.largest[lane] ? c : lanes.largest[lane];
+    if constexpr (!codeExtremesOfRange(Source, Measured)) {
+      lanes.smallest[lane] = c < lanes.smallest[lane] ? c : lanes.smallest[lane];
+      lanes.largest[lane] = c > lanes.largest[lane] ? c : lanes.largest[lane];
+    }
   };
   for (; i + 3 < end; i += 4)
     for (int lane = 0; lane < 4; ++lane)
@@ -499,6 +585,13 @@ WindowedCodes windowPass(const double* src, const CappedOffset* lift, const Wind
   r.codes.largest = std::max({all.largest[0], all.largest[1], all.largest[2], all.largest[3]});
   if constexpr (Measured)
     r.range = joined(ranges);
+  if constexpr (codeExtremesOfRange(Source, Measured)) {
+    // Moving and capping never lowers a larger value below a smaller one's
+    // code, so the extreme codes are those of the extreme values; a NaN
+    // value's code is the ceiling, the largest there is.
+    r.codes.smallest = cappedCode(r.range.smallest, *lift);
+    r.codes.largest = r.range.anyNaN ? lift->ceiling : cappedCode(r.range.largest, *lift);
+  }
   return r;
 }
 

@@ -45,13 +45,15 @@ struct NumberRange {
 
 // The magnitudes of a real block's spectrum from its one-sided bins
 // X[0 … n/2] (X and M hold n/2 + 1 elements): M[k] = |X[k]|·scale, with
-// their range in the same pass, which also writes them to copy unless it is
-// null. The upper half of a real block's spectrum
+// their range in the same pass. The upper half of a real block's spectrum
 // mirrors the lower one, so it is never stored: whoever reads past n/2 folds
 // the bin. parts: the pieces run side by side (BlockParts); each magnitude is
 // the same however many there are.
+// Given largest, the same pass finds the first largest magnitude of the bins
+// from there to n/2 (LargestFrom, below).
+struct LargestFrom;
 NumberRange vecSpectrumMagnitudes(const Complex* X, double scale, double* M, int n, int parts = 1,
-                                  double* copy = nullptr);
+                                  LargestFrom* largest = nullptr);
 
 // dst[i] = src[i] + offset where that is below ceiling, else ceiling (NaN
 // gives ceiling), with the range of src in the same pass; in parts as
@@ -110,6 +112,15 @@ WindowedCodes vecWindowCodes(const double* src, const CappedOffset* lift, const 
 struct Extremum {
   int index = -1;
   double value = 0.0;
+};
+
+// The first largest magnitude of the bins from … n/2 that a magnitudes' pass
+// finds (found: the lowest index among equal ones; index −1 when from lies
+// past n/2), lane by lane and part by part: the bin a search element after
+// element finds unless the pass's range says a NaN was among the magnitudes.
+struct LargestFrom {
+  int from = 0;
+  Extremum found;
 };
 Extremum vecMax(const double* src, int n);
 Extremum vecMin(const double* src, int n);

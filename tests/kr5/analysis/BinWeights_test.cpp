@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -45,6 +46,30 @@ TEST(BinWeights, AMaskThatMarksNothingWeighsAsNone) {
   inclusion.update(none.data(), 8);
   ASSERT_NE(inclusion.applied(), nullptr);
   EXPECT_EQ(inclusion.values(), Weights(5, 0.0));
+}
+
+// A mask of one byte throughout is kept as that byte: a change in place at
+// either end, or to another byte throughout, is still seen.
+TEST(BinWeights, AUniformMaskChangedInPlaceIsSeen) {
+  BinWeights w(0.0, 1.0);
+  std::vector<std::uint8_t> mask(5, 0);
+  const struct {
+    int at; // the byte set before the update; -1: none
+    std::uint8_t value;
+    Weights values;
+  } steps[] = {
+      {-1, 0, {1, 1, 1, 1, 1, 1}}, {4, 1, {1, 1, 1, 1, 0, 0}}, {4, 0, {1, 1, 1, 1, 1, 1}},
+      {0, 1, {0, 1, 1, 1, 1, 1}},  {0, 0, {1, 1, 1, 1, 1, 1}},
+  };
+  for (const auto& step : steps) {
+    if (step.at >= 0)
+      mask[static_cast<std::size_t>(step.at)] = step.value;
+    w.update(mask.data(), 10);
+    EXPECT_EQ(w.values(), step.values) << "byte " << step.at << " set to " << int(step.value);
+  }
+  std::fill(mask.begin(), mask.end(), 1);
+  w.update(mask.data(), 10);
+  EXPECT_EQ(w.values(), Weights(6, 0.0));
 }
 
 } // namespace

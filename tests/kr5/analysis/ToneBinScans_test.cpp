@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -125,19 +127,51 @@ TEST(ToneBinScans, RunsOfUnmarkedBinsGiveTheBinByBinFigures) {
   }
 }
 
+// The same to the last bit, NaN for NaN.
+void expectSameSums(const BinSums& got, const BinSums& want) {
+  const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+  EXPECT_EQ(got.spurBin, want.spurBin);
+  EXPECT_PRED2(same, got.spur, want.spur);
+  EXPECT_PRED2(same, got.noiseSquares, want.noiseSquares);
+  EXPECT_PRED2(same, got.ndSquares, want.ndSquares);
+  EXPECT_PRED2(same, got.harmonicSquares, want.harmonicSquares);
+  EXPECT_PRED2(same, got.intermodSquares, want.intermodSquares);
+  EXPECT_PRED2(same, got.distortionSquares, want.distortionSquares);
+  EXPECT_EQ(got.noiseBins, want.noiseBins);
+  EXPECT_EQ(got.ndBins, want.ndBins);
+  EXPECT_EQ(got.included, want.included);
+}
+
+// Weights of one take the bin-order scan, no weights the runs' vector pass:
+// both give every figure to the last bit, for long blocks and odd ones, a
+// spur repeated in an unmarked run, in a marked one or in the bins after the
+// last run, and a NaN among the runs.
 TEST(ToneBinScans, WeightsOfOneAndNoWeightsAgreeExactly) {
-  Fixture f(Case{1000, 300});
-  const std::vector<double> ones(f.marks.size(), 1.0);
-  const BinSums weighted = sumBins(f.magnitude, f.n, f.marks, ones.data(), ones.data());
-  const BinSums unweighted = sumBins(f.magnitude, f.n, f.marks, nullptr, nullptr);
-  EXPECT_EQ(weighted.spurBin, unweighted.spurBin);
-  EXPECT_EQ(weighted.noiseSquares, unweighted.noiseSquares);
-  EXPECT_EQ(weighted.ndSquares, unweighted.ndSquares);
-  EXPECT_EQ(weighted.harmonicSquares, unweighted.harmonicSquares);
-  EXPECT_EQ(weighted.noiseBins, unweighted.noiseBins);
-  EXPECT_EQ(weighted.included, unweighted.included);
-  EXPECT_EQ(largestUnmarked(f.magnitude, ones.data(), f.marks).Index,
-            largestUnmarked(f.magnitude, nullptr, f.marks).Index);
+  struct Exact {
+    Case c;
+    int nanAt; // -1: none
+  };
+  const Exact cases[] = {{{1000, 300}, -1},      {{1000, 43}, -1},     {{1001, 498}, -1},  {{262144, 9}, -1},
+                         {{262144, 131071}, -1}, {{262143, 5000}, -1}, {{1000, 300}, 200}, {{1000, 300}, 12}};
+  for (const Exact& e : cases) {
+    SCOPED_TRACE("n " + std::to_string(e.c.n) + " repeat " + std::to_string(e.c.repeatedAt) + " NaN at " +
+                 std::to_string(e.nanAt));
+    Fixture f(e.c);
+    // Noise over three decades, as a spectrum's: the squares' roundings
+    // then tell one way of summing them from another.
+    std::mt19937 random(e.c.n + 1);
+    std::uniform_real_distribution<double> decades(-3.0, 0.0);
+    for (double& m : f.magnitude)
+      if (m < 1e-3)
+        m *= std::pow(10.0, decades(random));
+    if (e.nanAt >= 0)
+      f.magnitude[e.nanAt] = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> ones(f.marks.size(), 1.0);
+    expectSameSums(sumBins(f.magnitude, f.n, f.marks, nullptr, nullptr),
+                   sumBins(f.magnitude, f.n, f.marks, ones.data(), ones.data()));
+    EXPECT_EQ(largestUnmarked(f.magnitude, ones.data(), f.marks).Index,
+              largestUnmarked(f.magnitude, nullptr, f.marks).Index);
+  }
 }
 
 } // namespace

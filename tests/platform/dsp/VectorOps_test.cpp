@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -142,19 +143,17 @@ TEST(VectorOps, OffsetWindowWithTheSumAndExtremesOfTheSource) {
 TEST(VectorOps, SpectrumMagnitudesOfTheOneSidedBins) {
   // Lengths that leave no, one and several blocks for the vector loops, and
   // both a Nyquist bin (even n) and none (odd n). The arrays hold the
-  // one-sided bins only, and nothing past them is written; the copy asked
-  // for is written with them.
+  // one-sided bins only, and nothing past them is written.
   for (int n : {1, 2, 3, 4, 5, 8, 9, 11, 13, 14, 16, 17}) {
     const int bins = n / 2 + 1;
     std::vector<kr::Complex> X(bins);
     for (int k = 0; k < bins; ++k)
       X[k] = kr::Complex(0.5 * k - 1.0, k % 3 == 0 ? 0.0 : 0.25 * k);
-    std::vector<double> M(bins + 1, -1.0), copy(bins + 1, -1.0);
-    const kr::NumberRange r = kr::vecSpectrumMagnitudes(X.data(), 3.0, M.data(), n, 1, copy.data());
+    std::vector<double> M(bins + 1, -1.0);
+    const kr::NumberRange r = kr::vecSpectrumMagnitudes(X.data(), 3.0, M.data(), n, 1);
     for (int k = 0; k < bins; ++k)
       EXPECT_DOUBLE_EQ(M[k], std::abs(X[k]) * 3.0) << n << " bin " << k;
     EXPECT_EQ(M[bins], -1.0) << n;
-    EXPECT_EQ(copy, M) << n;
     EXPECT_EQ(r.smallest, *std::min_element(M.begin(), M.end() - 1)) << n;
     EXPECT_EQ(r.largest, *std::max_element(M.begin(), M.end() - 1)) << n;
   }
@@ -244,15 +243,55 @@ TEST(VectorOps, SpectrumMagnitudesInPartsAreThoseOfOnePassWithTheirRange) {
     EXPECT_EQ(whole.largest, largest) << n;
     EXPECT_TRUE(whole.anyNaN) << n;
     for (int parts : {2, 3, 4}) {
-      std::vector<double> m(bins), copy(bins);
-      const kr::NumberRange r = kr::vecSpectrumMagnitudes(X.data(), 0.5, m.data(), n, parts, copy.data());
-      for (int k = 0; k < bins; ++k) {
+      std::vector<double> m(bins);
+      const kr::NumberRange r = kr::vecSpectrumMagnitudes(X.data(), 0.5, m.data(), n, parts);
+      for (int k = 0; k < bins; ++k)
         ASSERT_EQ(std::memcmp(&m[k], &M[k], sizeof(double)), 0) << n << " parts " << parts << " bin " << k;
-        ASSERT_EQ(std::memcmp(&copy[k], &M[k], sizeof(double)), 0) << n << " parts " << parts << " bin " << k;
-      }
       EXPECT_EQ(r.smallest, whole.smallest) << n << " parts " << parts;
       EXPECT_EQ(r.largest, whole.largest) << n << " parts " << parts;
       EXPECT_TRUE(r.anyNaN) << n << " parts " << parts;
+    }
+  }
+}
+
+// The first largest magnitude from a bin on, found in the magnitudes' own
+// pass, lane by lane and part by part: the bin a plain search finds, the
+// magnitudes those of the pass without it, for long and odd lengths, parts
+// that end inside a vector, a search that starts inside one, and the largest
+// value repeated (the first one wins) on either side of a part's end.
+TEST(VectorOps, LargestMagnitudeFoundInThePassIsTheFirstLargest) {
+  struct Case {
+    int n;
+    int from;
+    int repeatAt; // a later bin given the largest value too; -1: none
+  };
+  const Case cases[] = {{16, 0, -1},        {16, 9, -1},         {1001, 3, 400},      {1001, 501, -1},
+                        {1001, 600, -1},    {4096, 5, 2048},     {4096, 5, 9},        {4096, 5, 12},
+                        {262144, 1, 65537}, {262144, 6, 131071}, {262143, 11, 99999}, {262144, 131072, -1}};
+  for (const Case& c : cases) {
+    const int bins = c.n / 2 + 1;
+    std::vector<kr::Complex> X(bins);
+    for (int k = 0; k < bins; ++k)
+      X[k] = kr::Complex(std::sin(0.37 * k) * (k % 7 + 1), std::cos(1.3 * k) * 1e-3 * k);
+    const int top = std::min(std::max(c.from, 0) + 3, bins - 1);
+    X[top] = kr::Complex(30.0, 40.0);
+    if (c.repeatAt >= 0)
+      X[c.repeatAt] = kr::Complex(-40.0, 30.0);
+    std::vector<double> plain(bins);
+    kr::vecSpectrumMagnitudes(X.data(), 0.5, plain.data(), c.n);
+    kr::Extremum want;
+    for (int k = std::max(c.from, 0); k < bins; ++k)
+      if (want.index < 0 || plain[k] > want.value)
+        want = {k, plain[k]};
+    for (const int parts : {1, 2, 3, 4, 7}) {
+      SCOPED_TRACE("n " + std::to_string(c.n) + " from " + std::to_string(c.from) + " parts " + std::to_string(parts));
+      std::vector<double> m(bins);
+      kr::LargestFrom largest{c.from, {}};
+      const kr::NumberRange r = kr::vecSpectrumMagnitudes(X.data(), 0.5, m.data(), c.n, parts, &largest);
+      ASSERT_EQ(std::memcmp(m.data(), plain.data(), sizeof(double) * bins), 0);
+      EXPECT_FALSE(r.anyNaN);
+      EXPECT_EQ(largest.found.index, want.index);
+      EXPECT_EQ(largest.found.value, want.value);
     }
   }
 }
@@ -306,38 +345,43 @@ TEST(VectorOps, WindowCodesInOneReadAreThoseOfTheSeparatePasses) {
   struct Special {
     const char* name;
     std::vector<double> values; // placed at the block's start, middle and end
+    double middle = 2048.0;     // of the codes around them
   };
   const Special specials[] = {
       {"plain codes", {}},
       {"zeros of both signs", {0.0, -0.0, -0.0, 0.0}},
       {"NaN and infinities", {kNaN, kInf, -kInf}},
       {"negative codes", {-2048.0, -1.0}},
+      {"two's-complement codes", {}, 0.0},
+      {"two's-complement codes and a NaN", {kNaN, -5.0}, 0.0},
   };
   for (const Special& special : specials) {
     for (int n : {1, 3, 8, 9, 31, 64, 101, 1000, 4099}) {
       std::vector<double> src(static_cast<std::size_t>(n)), half(static_cast<std::size_t>(n / 2 + 1));
       for (int i = 0; i < n; ++i)
-        src[i] = std::round(2048.0 + 1000.0 * std::sin(0.01 * i * i));
+        src[i] = std::round(special.middle + 1000.0 * std::sin(0.01 * i * i));
       for (std::size_t i = 0; i < half.size(); ++i)
         half[i] = 0.5 - 0.5 * std::cos(0.1 * static_cast<double>(i));
       for (std::size_t k = 0; k < special.values.size(); ++k)
         for (int at : {0, n / 2, n - 1})
           src[static_cast<std::size_t>((at + static_cast<int>(k)) % n)] = special.values[k];
-      for (bool lifted : {false, true}) {
+      // Not moved, moved and written, moved as read alone.
+      for (int move : {0, 1, 2}) {
+        const bool lifted = move > 0;
         for (int parts : {1, 2, 3, 4, 7, 40}) {
           SCOPED_TRACE(testing::Message()
-                       << special.name << ", " << n << " values, " << parts << " parts" << (lifted ? ", lifted" : ""));
+                       << special.name << ", " << n << " values, " << parts << " parts, move " << move);
           std::vector<double> codes(src), windowed(n), converted(n), oneRead(n);
           const kr::NumberRange range = lifted ? kr::vecOffsetCapped(src.data(), 2048.0, 4095.0, codes.data(), n, parts)
                                                : kr::vecRange(src.data(), n, parts);
           const kr::SumAndExtremes apart =
               kr::vecOffsetWindow(codes.data(), -2048.0, half.data(), windowed.data(), n, parts);
-          const kr::CappedOffset lift{2048.0, 4095.0, converted.data()};
+          const kr::CappedOffset lift{2048.0, 4095.0, move == 1 ? converted.data() : nullptr};
           const kr::WindowedCodes read = kr::vecWindowCodes(src.data(), lifted ? &lift : nullptr,
                                                             {-2048.0, half.data(), oneRead.data()}, n, parts);
           for (int i = 0; i < n; ++i) {
             ASSERT_TRUE(sameBits(oneRead[i], windowed[i])) << "element " << i;
-            ASSERT_TRUE(!lifted || sameBits(converted[i], codes[i])) << "element " << i;
+            ASSERT_TRUE(move != 1 || sameBits(converted[i], codes[i])) << "element " << i;
           }
           EXPECT_TRUE(sameBits(read.range.smallest, range.smallest));
           EXPECT_TRUE(sameBits(read.range.largest, range.largest));
