@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <pthread.h>
 #include <span>
 #include <thread>
 #include <utility>
@@ -55,6 +56,8 @@ private:
   Reducer() : thread_([this] { run(); }) {}
 
   void run() {
+    // Named, so that what it costs can be told apart from the rest.
+    pthread_setname_np(pthread_self(), "PlotReduction");
     std::unique_lock lock(mutex_);
     while (true) {
       wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
@@ -99,12 +102,17 @@ private:
 
 // What the worker and the owner's thread share: where to post the news of an
 // arrival (null once the owner is gone), the request under way and the trace
-// reduced for it.
+// reduced for it, with its picture if one was asked for.
 struct BackgroundReduction::Shared {
+  struct Arrival {
+    ReductionView view;
+    QVector<QCPGraphData> lines;
+    std::optional<std::pair<TracePictureSpec, TracePicture>> picture;
+  };
   std::mutex mutex;
   QObject* post = nullptr;
   bool busy = false;
-  std::optional<std::pair<ReductionView, QVector<QCPGraphData>>> arrived;
+  std::optional<Arrival> arrived;
 };
 
 BackgroundReduction::BackgroundReduction(QObject* owner, std::function<void()> arrived)
@@ -125,8 +133,9 @@ void BackgroundReduction::takeArrived() {
   const std::lock_guard lock(shared_->mutex);
   if (!shared_->arrived)
     return;
-  readyView_ = shared_->arrived->first;
-  ready_.swap(shared_->arrived->second);
+  readyView_ = shared_->arrived->view;
+  ready_.swap(shared_->arrived->lines);
+  readyPicture_ = std::move(shared_->arrived->picture);
   haveReady_ = true;
   shared_->arrived.reset();
   pending_ = false;
@@ -140,6 +149,12 @@ bool BackgroundReduction::Awaits(const ReductionView& view) {
 const QVector<QCPGraphData>* BackgroundReduction::Ready(const ReductionView& view) {
   takeArrived();
   return haveReady_ && readyView_ == view ? &ready_ : nullptr;
+}
+
+const TracePicture* BackgroundReduction::ReadyPicture(const ReductionView& view, const TracePictureSpec& spec) {
+  takeArrived();
+  return haveReady_ && readyView_ == view && readyPicture_ && readyPicture_->first == spec ? &readyPicture_->second
+                                                                                           : nullptr;
 }
 
 const QVector<QCPGraphData>& BackgroundReduction::Latest() {
@@ -160,8 +175,11 @@ void BackgroundReduction::Request(const ReductionView& view, ReductionInput inpu
     const std::span<const double> y = std::span<const double>(*input.y).subspan(input.from, input.count);
     ReduceToColumns(
         x, y, [&edges = input.edges](double key) { return edges.End(key); }, lines, input.map);
+    std::optional<std::pair<TracePictureSpec, TracePicture>> picture;
+    if (input.picture)
+      picture.emplace(*input.picture, DrawTracePicture(lines, *input.picture));
     const std::lock_guard lock(shared->mutex);
-    shared->arrived.emplace(view, std::move(lines));
+    shared->arrived.emplace(Shared::Arrival{view, std::move(lines), std::move(picture)});
     shared->busy = false;
     if (shared->post != nullptr)
       QCoreApplication::postEvent(shared->post, new QEvent(QEvent::User));
