@@ -191,7 +191,7 @@ bool ColumnReducedGraph::drawPicture(QCPPainter* painter) {
   if (picture == nullptr)
     return false;
   if (!picture->drawn.isEmpty())
-    painter->drawImage(picture->drawn.topLeft(), picture->image, picture->drawn);
+    painter->drawImage(picture->drawn.topLeft(), picture->image);
   drewStale_ = false;
   return true;
 }

@@ -29,12 +29,14 @@ bool breaksLine(const QPointF& point) {
 } // namespace
 
 TracePicture DrawTracePicture(const QVector<QCPGraphData>& lines, const TracePictureSpec& spec) {
-  TracePicture picture{QImage(spec.device, QImage::Format_ARGB32_Premultiplied), QRect()};
-  picture.image.fill(Qt::transparent);
+  // Drawn on a picture the size of the buffer, the line is clipped and placed
+  // exactly as on the buffer itself.
+  QImage whole(spec.device, QImage::Format_ARGB32_Premultiplied);
+  whole.fill(Qt::transparent);
   const QVector<QPointF> pixels = toPixels(lines, spec);
   double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
   {
-    QCPPainter painter(&picture.image);
+    QCPPainter painter(&whole);
     painter.setClipRect(spec.clip);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
@@ -56,18 +58,19 @@ TracePicture DrawTracePicture(const QVector<QCPGraphData>& lines, const TracePic
     painter.drawPolyline(pixels.constData() + start, static_cast<int>(pixels.size() - start));
   }
   if (!(left <= right))
-    return picture; // nothing drawn
+    return {}; // nothing drawn
   // The pen reaches past the points by up to its width, and a pixel more
   // for the rounding; a point at infinity reaches across the whole clip.
-  const QRect area = spec.clip & picture.image.rect();
+  const QRect area = spec.clip & whole.rect();
   const double reach = std::max(1.0, spec.pen.widthF()) + 2.0;
   const auto within = [](double from, double to, double value) { return std::clamp(value, from, to); };
   const QRectF around(QPointF(within(area.left(), area.right() + 1.0, left - reach),
                               within(area.top(), area.bottom() + 1.0, top - reach)),
                       QPointF(within(area.left(), area.right() + 1.0, right + reach),
                               within(area.top(), area.bottom() + 1.0, bottom + reach)));
-  picture.drawn = around.toAlignedRect() & area;
-  return picture;
+  const QRect drawn = around.toAlignedRect() & area;
+  // Only the part touched is kept, to lay over the buffer where it was cut.
+  return {whole.copy(drawn), drawn};
 }
 
 } // namespace kr

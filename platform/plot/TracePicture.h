@@ -26,17 +26,17 @@ struct TracePictureSpec {
   bool operator==(const TracePictureSpec&) const = default;
 };
 
-// A trace drawn into a transparent picture the size of the buffer, and the
-// part of it the line may have touched.
+// A trace drawn into a transparent picture: the part of the buffer the line
+// may have touched, and the picture of that part.
 struct TracePicture {
   QImage image;
   QRect drawn;
 };
 
 // Draws lines as the graph draws them on the buffer, with spec, into a
-// picture of its own: a polyline broken at every null point, neither smoothed
-// nor blended. An opaque pen's pixels then come out as they would on the
-// buffer, and the picture laid over the buffer changes no other pixel.
+// picture of its own the size of the buffer, and keeps the part touched: a polyline broken at every null point, neither
+// smoothed nor blended. An opaque pen's pixels then come out as they would on the buffer, and the picture laid over the
+// buffer changes no other pixel.
 TracePicture DrawTracePicture(const QVector<QCPGraphData>& lines, const TracePictureSpec& spec);
 
 } // namespace kr
