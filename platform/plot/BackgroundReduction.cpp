@@ -79,30 +79,27 @@ private:
 };
 
 // Runs the owner's arrival function on the owner's thread when the worker
-// posts it a plain event. The worker makes the event under the shared lock
-// and the handler takes that lock before Qt frees it, so the event's making
-// is seen by this thread without relying on Qt's own locks.
+// posts it a plain event. Qt's own queue of posted events orders the
+// worker's making of the event before its handling here.
 class ArrivalPost : public QObject {
 public:
-  ArrivalPost(std::mutex& sharedMutex, std::function<void()> arrived)
-      : sharedMutex_(sharedMutex), arrived_(std::move(arrived)) {}
+  explicit ArrivalPost(std::function<void()> arrived) : arrived_(std::move(arrived)) {}
 
 protected:
-  void customEvent(QEvent*) override {
-    { const std::lock_guard lock(sharedMutex_); }
-    arrived_();
-  }
+  void customEvent(QEvent*) override { arrived_(); }
 
 private:
-  std::mutex& sharedMutex_;
   std::function<void()> arrived_;
 };
 
 } // namespace
 
 // What the worker and the owner's thread share: where to post the news of an
-// arrival (null once the owner is gone), the request under way and the trace
-// reduced for it, with its picture if one was asked for.
+// arrival (null once the owner is gone) and whether the worker is posting
+// it, the request under way and the trace reduced for it, with its picture
+// if one was asked for. The worker posts with the lock let go: the owner's
+// thread, woken by the post, would otherwise find the lock taken and wait
+// for a worker the machine may not run again for a while.
 struct BackgroundReduction::Shared {
   struct Arrival {
     ReductionView view;
@@ -110,13 +107,15 @@ struct BackgroundReduction::Shared {
     std::optional<std::pair<TracePictureSpec, TracePicture>> picture;
   };
   std::mutex mutex;
+  std::condition_variable posted;
   QObject* post = nullptr;
+  bool posting = false;
   bool busy = false;
   std::optional<Arrival> arrived;
 };
 
 BackgroundReduction::BackgroundReduction(QObject* owner, std::function<void()> arrived)
-    : shared_(std::make_shared<Shared>()), post_(std::make_unique<ArrivalPost>(shared_->mutex, std::move(arrived))) {
+    : shared_(std::make_shared<Shared>()), post_(std::make_unique<ArrivalPost>(std::move(arrived))) {
   if (owner != nullptr)
     post_->moveToThread(owner->thread());
   shared_->post = post_.get();
@@ -124,9 +123,10 @@ BackgroundReduction::BackgroundReduction(QObject* owner, std::function<void()> a
 
 BackgroundReduction::~BackgroundReduction() {
   // Past this no news is posted; news already posted goes with the object
-  // it was posted to.
-  const std::lock_guard lock(shared_->mutex);
+  // it was posted to, once a post under way is done.
+  std::unique_lock lock(shared_->mutex);
   shared_->post = nullptr;
+  shared_->posted.wait(lock, [&shared = *shared_] { return !shared.posting; });
 }
 
 void BackgroundReduction::takeArrived() {
@@ -178,11 +178,24 @@ void BackgroundReduction::Request(const ReductionView& view, ReductionInput inpu
     std::optional<std::pair<TracePictureSpec, TracePicture>> picture;
     if (input.picture)
       picture.emplace(*input.picture, DrawTracePicture(lines, *input.picture));
-    const std::lock_guard lock(shared->mutex);
-    shared->arrived.emplace(Shared::Arrival{view, std::move(lines), std::move(picture)});
-    shared->busy = false;
-    if (shared->post != nullptr)
-      QCoreApplication::postEvent(shared->post, new QEvent(QEvent::User));
+    std::optional<Shared::Arrival> untaken;
+    QObject* post = nullptr;
+    {
+      const std::lock_guard lock(shared->mutex);
+      // An arrival the owner never took goes once the lock is let go.
+      untaken = std::exchange(shared->arrived, Shared::Arrival{view, std::move(lines), std::move(picture)});
+      shared->busy = false;
+      post = shared->post;
+      shared->posting = post != nullptr;
+    }
+    if (post == nullptr)
+      return;
+    QCoreApplication::postEvent(post, new QEvent(QEvent::User));
+    {
+      const std::lock_guard lock(shared->mutex);
+      shared->posting = false;
+    }
+    shared->posted.notify_all();
   });
   if (!posted) {
     const std::lock_guard lock(shared_->mutex);
