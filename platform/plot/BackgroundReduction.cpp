@@ -112,6 +112,9 @@ struct BackgroundReduction::Shared {
   bool posting = false;
   bool busy = false;
   std::optional<Arrival> arrived;
+  // What the owner showed before its last arrival, for the worker to free:
+  // giving a picture's memory back costs the owner's thread otherwise.
+  std::optional<Arrival> retired;
 };
 
 BackgroundReduction::BackgroundReduction(QObject* owner, std::function<void()> arrived)
@@ -133,10 +136,12 @@ void BackgroundReduction::takeArrived() {
   const std::lock_guard lock(shared_->mutex);
   if (!shared_->arrived)
     return;
-  readyView_ = shared_->arrived->view;
-  ready_.swap(shared_->arrived->lines);
-  readyPicture_ = std::move(shared_->arrived->picture);
+  Shared::Arrival& arrived = *shared_->arrived;
+  readyView_ = arrived.view;
+  ready_.swap(arrived.lines);
+  readyPicture_.swap(arrived.picture);
   haveReady_ = true;
+  shared_->retired = std::move(shared_->arrived);
   shared_->arrived.reset();
   pending_ = false;
 }
@@ -170,6 +175,13 @@ void BackgroundReduction::Request(const ReductionView& view, ReductionInput inpu
     shared_->busy = true;
   }
   const bool posted = Reducer::instance().post([shared = shared_, view, input = std::move(input)] {
+    // Frees here what the owner no longer shows, with the lock let go.
+    const auto freeRetired = [&shared] {
+      std::optional<Shared::Arrival> retired;
+      const std::lock_guard lock(shared->mutex);
+      retired.swap(shared->retired);
+    };
+    freeRetired();
     QVector<QCPGraphData> lines;
     const std::span<const double> x = std::span<const double>(*input.x).subspan(input.from, input.count);
     const std::span<const double> y = std::span<const double>(*input.y).subspan(input.from, input.count);
@@ -196,6 +208,7 @@ void BackgroundReduction::Request(const ReductionView& view, ReductionInput inpu
       shared->posting = false;
     }
     shared->posted.notify_all();
+    freeRetired();
   });
   if (!posted) {
     const std::lock_guard lock(shared_->mutex);
