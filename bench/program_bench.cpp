@@ -18,6 +18,10 @@
 //   replots        the plot window's replots over the run
 //   replot_cpu_ms  the user-interface thread's CPU time a replot takes, on
 //                  average, and replot_cpu_max_ms the most one took
+//   reduce_cpu_ms  the CPU time a block took on the plot's reduction thread,
+//                  which reduces a long trace to pixel columns and draws the
+//                  line the replot then lays over the plot: the part of the
+//                  drawing done off the user-interface thread
 //   peak_rss_mb    the process's largest resident memory, sampled every 50 ms
 //                  on a thread of its own from the capture's start to 2 s
 //                  after Stop and the learning of its plans
@@ -344,6 +348,7 @@ void BM_ContinuousFFT(benchmark::State& state) {
     const long firstBlocks = counter.blocks;
     const double boardStart = threadsCpuMs("WorkerQueue");
     const double readStart = threadsCpuMs("ReadThread");
+    const double reduceStart = threadsCpuMs("PlotReduction");
     ReplotCost replots(plot);
     runEventLoop(std::chrono::seconds(30));
     LateTicks::Stretch steadyLate = ticks.Take();
@@ -362,6 +367,7 @@ void BM_ContinuousFFT(benchmark::State& state) {
     const long blocks = counter.blocks - firstBlocks;
     const double boardMs = threadsCpuMs("WorkerQueue") - boardStart;
     const double readMs = threadsCpuMs("ReadThread") - readStart;
+    const double reduceMs = threadsCpuMs("PlotReduction") - reduceStart;
     window.Commands().action("ContinuousAcquisition")->trigger(); // unchecks it: Stop
     runEventLoop(std::chrono::seconds(2));
     // A long length's plan is measured once its capture stopped: its
@@ -378,6 +384,7 @@ void BM_ContinuousFFT(benchmark::State& state) {
     state.counters["ui_late_ms"] = std::max(steadyLate.late, changeLate);
     state.counters["board_cpu_ms"] = blocks > 0 ? boardMs / static_cast<double>(blocks) : 0.0;
     state.counters["read_cpu_ms"] = blocks > 0 ? readMs / static_cast<double>(blocks) : 0.0;
+    state.counters["reduce_cpu_ms"] = blocks > 0 ? reduceMs / static_cast<double>(blocks) : 0.0;
     state.counters["steady_late_ms"] = steadyLate.late;
     state.counters["steady_late_cpu_ms"] = steadyLate.cpu;
     state.counters["steady_late_wait_ms"] = steadyLate.wait;

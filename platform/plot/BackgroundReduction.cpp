@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <pthread.h>
 #include <span>
 #include <thread>
 #include <utility>
@@ -55,6 +56,8 @@ private:
   Reducer() : thread_([this] { run(); }) {}
 
   void run() {
+    // Named, so that what it costs can be told apart from the rest.
+    pthread_setname_np(pthread_self(), "PlotReduction");
     std::unique_lock lock(mutex_);
     while (true) {
       wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
@@ -76,39 +79,46 @@ private:
 };
 
 // Runs the owner's arrival function on the owner's thread when the worker
-// posts it a plain event. The worker makes the event under the shared lock
-// and the handler takes that lock before Qt frees it, so the event's making
-// is seen by this thread without relying on Qt's own locks.
+// posts it a plain event. Qt's own queue of posted events orders the
+// worker's making of the event before its handling here.
 class ArrivalPost : public QObject {
 public:
-  ArrivalPost(std::mutex& sharedMutex, std::function<void()> arrived)
-      : sharedMutex_(sharedMutex), arrived_(std::move(arrived)) {}
+  explicit ArrivalPost(std::function<void()> arrived) : arrived_(std::move(arrived)) {}
 
 protected:
-  void customEvent(QEvent*) override {
-    { const std::lock_guard lock(sharedMutex_); }
-    arrived_();
-  }
+  void customEvent(QEvent*) override { arrived_(); }
 
 private:
-  std::mutex& sharedMutex_;
   std::function<void()> arrived_;
 };
 
 } // namespace
 
 // What the worker and the owner's thread share: where to post the news of an
-// arrival (null once the owner is gone), the request under way and the trace
-// reduced for it.
+// arrival (null once the owner is gone) and whether the worker is posting
+// it, the request under way and the trace reduced for it, with its picture
+// if one was asked for. The worker posts with the lock let go: the owner's
+// thread, woken by the post, would otherwise find the lock taken and wait
+// for a worker the machine may not run again for a while.
 struct BackgroundReduction::Shared {
+  struct Arrival {
+    ReductionView view;
+    QVector<QCPGraphData> lines;
+    std::optional<std::pair<TracePictureSpec, TracePicture>> picture;
+  };
   std::mutex mutex;
+  std::condition_variable posted;
   QObject* post = nullptr;
+  bool posting = false;
   bool busy = false;
-  std::optional<std::pair<ReductionView, QVector<QCPGraphData>>> arrived;
+  std::optional<Arrival> arrived;
+  // What the owner showed before its last arrival, for the worker to free:
+  // giving a picture's memory back costs the owner's thread otherwise.
+  std::optional<Arrival> retired;
 };
 
 BackgroundReduction::BackgroundReduction(QObject* owner, std::function<void()> arrived)
-    : shared_(std::make_shared<Shared>()), post_(std::make_unique<ArrivalPost>(shared_->mutex, std::move(arrived))) {
+    : shared_(std::make_shared<Shared>()), post_(std::make_unique<ArrivalPost>(std::move(arrived))) {
   if (owner != nullptr)
     post_->moveToThread(owner->thread());
   shared_->post = post_.get();
@@ -116,18 +126,22 @@ BackgroundReduction::BackgroundReduction(QObject* owner, std::function<void()> a
 
 BackgroundReduction::~BackgroundReduction() {
   // Past this no news is posted; news already posted goes with the object
-  // it was posted to.
-  const std::lock_guard lock(shared_->mutex);
+  // it was posted to, once a post under way is done.
+  std::unique_lock lock(shared_->mutex);
   shared_->post = nullptr;
+  shared_->posted.wait(lock, [&shared = *shared_] { return !shared.posting; });
 }
 
 void BackgroundReduction::takeArrived() {
   const std::lock_guard lock(shared_->mutex);
   if (!shared_->arrived)
     return;
-  readyView_ = shared_->arrived->first;
-  ready_.swap(shared_->arrived->second);
+  Shared::Arrival& arrived = *shared_->arrived;
+  readyView_ = arrived.view;
+  ready_.swap(arrived.lines);
+  readyPicture_.swap(arrived.picture);
   haveReady_ = true;
+  shared_->retired = std::move(shared_->arrived);
   shared_->arrived.reset();
   pending_ = false;
 }
@@ -140,6 +154,12 @@ bool BackgroundReduction::Awaits(const ReductionView& view) {
 const QVector<QCPGraphData>* BackgroundReduction::Ready(const ReductionView& view) {
   takeArrived();
   return haveReady_ && readyView_ == view ? &ready_ : nullptr;
+}
+
+const TracePicture* BackgroundReduction::ReadyPicture(const ReductionView& view, const TracePictureSpec& spec) {
+  takeArrived();
+  return haveReady_ && readyView_ == view && readyPicture_ && readyPicture_->first == spec ? &readyPicture_->second
+                                                                                           : nullptr;
 }
 
 const QVector<QCPGraphData>& BackgroundReduction::Latest() {
@@ -155,16 +175,40 @@ void BackgroundReduction::Request(const ReductionView& view, ReductionInput inpu
     shared_->busy = true;
   }
   const bool posted = Reducer::instance().post([shared = shared_, view, input = std::move(input)] {
+    // Frees here what the owner no longer shows, with the lock let go.
+    const auto freeRetired = [&shared] {
+      std::optional<Shared::Arrival> retired;
+      const std::lock_guard lock(shared->mutex);
+      retired.swap(shared->retired);
+    };
+    freeRetired();
     QVector<QCPGraphData> lines;
     const std::span<const double> x = std::span<const double>(*input.x).subspan(input.from, input.count);
     const std::span<const double> y = std::span<const double>(*input.y).subspan(input.from, input.count);
     ReduceToColumns(
         x, y, [&edges = input.edges](double key) { return edges.End(key); }, lines, input.map);
-    const std::lock_guard lock(shared->mutex);
-    shared->arrived.emplace(view, std::move(lines));
-    shared->busy = false;
-    if (shared->post != nullptr)
-      QCoreApplication::postEvent(shared->post, new QEvent(QEvent::User));
+    std::optional<std::pair<TracePictureSpec, TracePicture>> picture;
+    if (input.picture)
+      picture.emplace(*input.picture, DrawTracePicture(lines, *input.picture));
+    std::optional<Shared::Arrival> untaken;
+    QObject* post = nullptr;
+    {
+      const std::lock_guard lock(shared->mutex);
+      // An arrival the owner never took goes once the lock is let go.
+      untaken = std::exchange(shared->arrived, Shared::Arrival{view, std::move(lines), std::move(picture)});
+      shared->busy = false;
+      post = shared->post;
+      shared->posting = post != nullptr;
+    }
+    if (post == nullptr)
+      return;
+    QCoreApplication::postEvent(post, new QEvent(QEvent::User));
+    {
+      const std::lock_guard lock(shared->mutex);
+      shared->posting = false;
+    }
+    shared->posted.notify_all();
+    freeRetired();
   });
   if (!posted) {
     const std::lock_guard lock(shared_->mutex);

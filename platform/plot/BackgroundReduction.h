@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/plot/ColumnEdges.h"
+#include "platform/plot/TracePicture.h"
 #include "platform/plot/TraceValueMap.h"
 
 #include <qcustomplot.h>
@@ -9,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace kr {
@@ -28,7 +31,8 @@ struct ReductionView {
 
 // The points of a shared trace that a draw joins, to be reduced to pixel
 // columns: the arrays, held while the reduction reads them, the map of their
-// Y values and the part of them the view shows.
+// Y values and the part of them the view shows; and, when the reduced trace
+// is to be drawn too, how.
 struct ReductionInput {
   std::shared_ptr<const std::vector<double>> x;
   std::shared_ptr<const std::vector<double>> y;
@@ -36,10 +40,13 @@ struct ReductionInput {
   std::size_t from = 0;
   std::size_t count = 0;
   ColumnEdges edges;
+  std::optional<TracePictureSpec> picture;
 };
 
 // Reduces a graph's long shared trace to pixel columns on one worker thread
-// that every graph shares, so that a draw never waits for a million points.
+// that every graph shares, so that a draw never waits for a million points;
+// asked to, it draws the reduced trace there too, so that a draw only lays
+// the picture over the plot.
 // The owner asks for a view's reduction; when it is done, arrived runs on the
 // owner's thread, which swaps the reduced trace in and draws it. One request
 // a graph is under way at a time: the owner asks again for the view it then
@@ -55,6 +62,9 @@ public:
 
   // The reduced trace of view, once it has arrived; null before.
   const QVector<QCPGraphData>* Ready(const ReductionView& view);
+  // The picture of the reduced trace of view drawn with spec, once it has
+  // arrived; null before, or when it was drawn otherwise or not at all.
+  const TracePicture* ReadyPicture(const ReductionView& view, const TracePictureSpec& spec);
   // The trace reduced last, whatever it was made for (empty before the
   // first), to draw until the one asked for arrives.
   const QVector<QCPGraphData>& Latest();
@@ -77,6 +87,7 @@ private:
   ReductionView pendingView_;
   bool pending_ = false;
   QVector<QCPGraphData> ready_;
+  std::optional<std::pair<TracePictureSpec, TracePicture>> readyPicture_;
   bool haveReady_ = false;
 };
 

@@ -135,8 +135,65 @@ void ColumnReducedGraph::requestReduction() {
   if (mKeyAxis.isNull() || !reduced())
     return;
   const auto [from, count] = joinedShared();
-  reduction_.Request(currentView(), {x_, y_, map_, from, count,
-                                     ColumnEdges::Of(*mKeyAxis, SharedX()[from], SharedX()[from + count - 1])});
+  reduction_.Request(currentView(),
+                     {x_, y_, map_, from, count,
+                      ColumnEdges::Of(*mKeyAxis, SharedX()[from], SharedX()[from + count - 1]), pictureSpec()});
+}
+
+std::optional<QRect> ColumnReducedGraph::pictureClip(const QCPPainter& painter) {
+  const QPaintDevice* device = painter.device();
+  // A line smoothed, blended, scaled or drawn for a file comes out otherwise
+  // over the plot than in a transparent picture laid over it.
+  if (device == nullptr || device->depth() != 32 || device->devicePixelRatio() != 1.0 ||
+      painter.testRenderHint(QPainter::Antialiasing) ||
+      painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0 ||
+      !painter.deviceTransform().isIdentity() ||
+      painter.modes().testAnyFlags(QCPPainter::pmVectorized | QCPPainter::pmNoCaching | QCPPainter::pmNonCosmetic) ||
+      !painter.hasClipping())
+    return std::nullopt;
+  const QRegion clip = painter.clipRegion();
+  if (clip.rectCount() != 1)
+    return std::nullopt;
+  return clip.boundingRect();
+}
+
+std::optional<TracePictureSpec> ColumnReducedGraph::pictureSpec() const {
+  if (!pictureClip_ || mKeyAxis.isNull() || mValueAxis.isNull() ||
+      mParentPlot->plottingHints().testFlag(QCP::phFastPolylines))
+    return std::nullopt;
+  // The pen as the component's drawing of a line makes it: a one-pixel pen
+  // becomes the cosmetic one.
+  QPen pen = mPen;
+  if (qFuzzyCompare(pen.widthF(), 1.0))
+    pen.setWidth(0);
+  if (pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255)
+    return std::nullopt;
+  const std::optional<AxisPixelMap> key = AxisPixelMap::Of(*mKeyAxis);
+  const std::optional<AxisPixelMap> value = AxisPixelMap::Of(*mValueAxis);
+  if (!key || !value)
+    return std::nullopt;
+  const bool reversed = mKeyAxis->rangeReversed() != (mKeyAxis->orientation() == Qt::Vertical);
+  return TracePictureSpec{pictureDevice_, *pictureClip_, pen, *key, *value, reversed};
+}
+
+bool ColumnReducedGraph::drawPicture(QCPPainter* painter) {
+  // As the line would be drawn: the hint decides whether it is smoothed.
+  applyDefaultAntialiasingHint(painter);
+  pictureClip_ = pictureClip(*painter);
+  pictureDevice_ = QSize(painter->device()->width(), painter->device()->height());
+  const std::optional<TracePictureSpec> spec = pictureSpec();
+  if (!spec || !reduced())
+    return false;
+  // A picture drawn another way (the value axis or the pen changed since it
+  // was asked for) is not used: the line is joined here, and the next
+  // block's picture is drawn the new way.
+  const TracePicture* picture = reduction_.ReadyPicture(currentView(), *spec);
+  if (picture == nullptr)
+    return false;
+  if (!picture->drawn.isEmpty())
+    painter->drawImage(picture->drawn.topLeft(), picture->image);
+  drewStale_ = false;
+  return true;
 }
 
 void ColumnReducedGraph::getScreenLineData(QVector<QCPGraphData>* lineData) {
@@ -164,9 +221,12 @@ void ColumnReducedGraph::draw(QCPPainter* painter) {
   const QCPAxis* keyAxis = mKeyAxis.data();
   if (keyAxis == nullptr || mValueAxis.isNull() || keyAxis->range().size() <= 0 || mLineStyle == lsNone)
     return;
+  const bool onScreen = !painter->modes().testFlag(QCPPainter::pmNoCaching);
+  if (onScreen && drawPicture(painter))
+    return;
   QVector<QCPGraphData> lineData;
   // A picture for a file or a printer shows this view's points at once.
-  if (painter->modes().testFlag(QCPPainter::pmNoCaching))
+  if (!onScreen)
     getSharedLineData(&lineData);
   else
     getScreenLineData(&lineData);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/plot/BackgroundReduction.h"
+#include "platform/plot/TracePicture.h"
 #include "platform/plot/TraceValueMap.h"
 
 #include <qcustomplot.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -31,6 +33,10 @@ namespace kr {
 // worker thread: a draw shows the view's reduced trace once it is there and,
 // until then, the one reduced last, and the graph draws again when the new
 // one arrives. A picture for a file or a printer is reduced as it is drawn.
+// A line that comes out the same pixel for pixel either way (an opaque pen,
+// not smoothed, on a plain buffer) is drawn on the worker too, into a picture
+// the draw lays over the plot: the user-interface thread never walks the
+// hundreds of pixels a column of a dense trace covers.
 class ColumnReducedGraph : public QCPGraph {
 public:
   ColumnReducedGraph(QCPAxis* keyAxis, QCPAxis* valueAxis);
@@ -74,6 +80,15 @@ private:
   // What getSharedLineData gives, with a reduction taken from the worker.
   void getScreenLineData(QVector<QCPGraphData>* lineData);
   ReductionView currentView() const;
+  // Where a draw on painter puts its line, when the line can be drawn into a
+  // picture of its own with no pixel changed; none otherwise.
+  static std::optional<QRect> pictureClip(const QCPPainter& painter);
+  // How the worker is to draw the reduced trace for the buffer the graph was
+  // drawn on last; none when it is not to.
+  std::optional<TracePictureSpec> pictureSpec() const;
+  // Lays the worker's picture of the view shown over the plot, when there is
+  // one for the way the line is drawn now; false otherwise.
+  bool drawPicture(QCPPainter* painter);
   std::size_t sharedCount() const;
   // Whether count points from firstKey to lastKey are few enough for their
   // pixel columns to be drawn as they are.
@@ -91,6 +106,10 @@ private:
   // A draw was held back for the reduction under way.
   bool heldDraw_ = false;
   std::function<void()> drawRequest_;
+  // The buffer and clip of the last draw on screen, when the line could go
+  // into a picture.
+  QSize pictureDevice_;
+  std::optional<QRect> pictureClip_;
   BackgroundReduction reduction_;
 };
 
