@@ -58,7 +58,7 @@ public:
 
   // receive runs on the calling thread, once per value, in the order pushed.
   explicit CrossThreadQueue(std::function<void(T value)> receive)
-      : receive_(std::move(receive)), wake_(shared_->mutex, [this] { drain(); }) {
+      : receive_(std::move(receive)), wake_([this] { drain(); }) {
     shared_->wake = &wake_;
   }
   // Values still waiting are dropped; later pushes return false.

@@ -13,18 +13,17 @@ const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventT
 
 } // namespace
 
-QueueWake::QueueWake(std::mutex& queueMutex, std::function<void()> onWake)
-    : queueMutex_(queueMutex), onWake_(std::move(onWake)) {}
+QueueWake::QueueWake(std::function<void()> onWake) : onWake_(std::move(onWake)) {}
 
-void QueueWake::post() { QCoreApplication::postEvent(this, new QEvent(kWakeEvent)); }
+void QueueWake::post() {
+  auto* wake = new QEvent(kWakeEvent);
+  posted_.fetch_add(1, std::memory_order_release);
+  QCoreApplication::postEvent(this, wake);
+}
 
 bool QueueWake::event(QEvent* event) {
-  bool wake = false;
-  {
-    const std::lock_guard lock(queueMutex_);
-    wake = event->type() == kWakeEvent;
-  }
-  if (!wake)
+  posted_.load(std::memory_order_acquire);
+  if (event->type() != kWakeEvent)
     return QObject::event(event);
   onWake_();
   return true;
