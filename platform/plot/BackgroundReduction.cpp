@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -79,16 +80,28 @@ private:
 };
 
 // Runs the owner's arrival function on the owner's thread when the worker
-// posts it a plain event. Qt's own queue of posted events orders the
-// worker's making of the event before its handling here.
+// posts it a plain event. The event's making is published through a counter
+// of this object's own: Qt's queue of posted events orders it too, but
+// through locks that a thread checker does not see.
 class ArrivalPost : public QObject {
 public:
   explicit ArrivalPost(std::function<void()> arrived) : arrived_(std::move(arrived)) {}
 
+  // Any thread.
+  void Post() {
+    auto* news = new QEvent(QEvent::User);
+    posted_.fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(this, news);
+  }
+
 protected:
-  void customEvent(QEvent*) override { arrived_(); }
+  void customEvent(QEvent*) override {
+    posted_.load(std::memory_order_acquire);
+    arrived_();
+  }
 
 private:
+  std::atomic<unsigned> posted_{0};
   std::function<void()> arrived_;
 };
 
@@ -108,7 +121,7 @@ struct BackgroundReduction::Shared {
   };
   std::mutex mutex;
   std::condition_variable posted;
-  QObject* post = nullptr;
+  ArrivalPost* post = nullptr;
   bool posting = false;
   bool busy = false;
   std::optional<Arrival> arrived;
@@ -121,7 +134,7 @@ BackgroundReduction::BackgroundReduction(QObject* owner, std::function<void()> a
     : shared_(std::make_shared<Shared>()), post_(std::make_unique<ArrivalPost>(std::move(arrived))) {
   if (owner != nullptr)
     post_->moveToThread(owner->thread());
-  shared_->post = post_.get();
+  shared_->post = static_cast<ArrivalPost*>(post_.get());
 }
 
 BackgroundReduction::~BackgroundReduction() {
@@ -191,7 +204,7 @@ void BackgroundReduction::Request(const ReductionView& view, ReductionInput inpu
     if (input.picture)
       picture.emplace(*input.picture, DrawTracePicture(lines, *input.picture));
     std::optional<Shared::Arrival> untaken;
-    QObject* post = nullptr;
+    ArrivalPost* post = nullptr;
     {
       const std::lock_guard lock(shared->mutex);
       // An arrival the owner never took goes once the lock is let go.
@@ -202,7 +215,7 @@ void BackgroundReduction::Request(const ReductionView& view, ReductionInput inpu
     }
     if (post == nullptr)
       return;
-    QCoreApplication::postEvent(post, new QEvent(QEvent::User));
+    post->Post();
     {
       const std::lock_guard lock(shared->mutex);
       shared->posting = false;
