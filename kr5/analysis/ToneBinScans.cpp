@@ -12,7 +12,6 @@
 
 #include <algorithm>
 
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -20,14 +19,9 @@
 namespace tone_analysis {
 namespace {
 
-// One 64-bit word of marks; the run paths below are written out for eight.
-constexpr int kRun = 8;
-
-bool unmarkedRun(const std::uint8_t* marks, int k) {
-  std::uint64_t bytes;
-  std::memcpy(&bytes, marks + k, sizeof bytes);
-  return bytes == 0;
-}
+// The run paths below are written out for eight.
+constexpr int kRun = kr::kUnmarkedRun;
+static_assert(kRun == 8);
 
 // The first largest value offered, bins offered in increasing order.
 struct Leader {
@@ -61,7 +55,7 @@ TExtremum largestUnmarkedOf(const double* magnitude, const double* inclusion, co
   Leader lead;
   int k = 0;
   for (; k + kRun <= bins; k += kRun) {
-    if (unmarkedRun(marks, k)) {
+    if (kr::isUnmarkedRun(marks, k)) {
       double v[kRun];
       for (int i = 0; i < kRun; ++i)
         v[i] = level(k + i);
@@ -143,7 +137,7 @@ BinSums sumBinsOf(const double* magnitude, const std::uint8_t* marks, const doub
   double included = 0.0;
   int k = 1;
   for (; k + kRun <= doubled; k += kRun) {
-    if (!unmarkedRun(marks, k)) {
+    if (!kr::isUnmarkedRun(marks, k)) {
       for (int i = 0; i < kRun; ++i)
         sum.add(visit(k + i));
       continue;

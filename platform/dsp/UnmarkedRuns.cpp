@@ -1,7 +1,6 @@
 #include "platform/dsp/UnmarkedRuns.h"
 
 #include <cmath>
-#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -11,13 +10,7 @@
 namespace kr {
 namespace {
 
-constexpr int kRun = 8;
-
-bool unmarked(const std::uint8_t* mask, int k) {
-  std::uint64_t bytes;
-  std::memcpy(&bytes, mask + k, sizeof bytes);
-  return bytes == 0;
-}
+constexpr int kRun = kUnmarkedRun;
 
 // The first largest of the lanes' leaders: a lane holds the first of its
 // largest elements, so among equal values the lowest index is the first.
@@ -60,7 +53,7 @@ __attribute__((target("avx2"))) void runSquares4(const double* v, const std::uin
     // before: asked for well ahead, they come from the other cores' caches
     // half again as fast as the processor's own fetching brings them.
     _mm_prefetch(reinterpret_cast<const char*>(v + k + 1024), _MM_HINT_T0);
-    if (!unmarked(mask, k))
+    if (!isUnmarkedRun(mask, k))
       continue;
     ++runs;
     const __m256d a = _mm256_loadu_pd(v + k);
@@ -103,7 +96,7 @@ UnmarkedRunSquares vecUnmarkedRunSquares(const double* v, const std::uint8_t* ma
   }
 #endif
   for (int k = begin; k + kRun <= end; k += kRun) {
-    if (!unmarked(mask, k))
+    if (!isUnmarkedRun(mask, k))
       continue;
     ++r.runs;
     for (int j = 0; j < 4; ++j)

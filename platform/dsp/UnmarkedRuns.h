@@ -3,8 +3,19 @@
 #include "platform/dsp/VectorOps.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace kr {
+
+// A run is one 64-bit word of mask bytes.
+constexpr int kUnmarkedRun = 8;
+
+// Whether the mask bytes k … k+7 are all zero, read as one word.
+inline bool isUnmarkedRun(const std::uint8_t* mask, int k) {
+  std::uint64_t bytes;
+  std::memcpy(&bytes, mask + k, sizeof bytes);
+  return bytes == 0;
+}
 
 // The runs of eight elements v[k … k+7], k = begin, begin + 8, … while
 // k + 8 ≤ end, whose eight mask bytes are all zero. Their squares go to four
