@@ -69,8 +69,8 @@ void BM_Replot(benchmark::State& state) {
   surface.show();
   kr::PlotTrace& trace = *surface.Trace(surface.AddTrace());
   if (state.range(1) != 0)
-    trace.SetShared(std::make_shared<const std::vector<double>>(block.x),
-                    std::make_shared<const std::vector<double>>(block.y), kr::TraceRange::Of(block.x, block.y));
+    trace.SetShared(block.x, std::make_shared<const std::vector<double>>(block.y),
+                    kr::TraceRange::Of(block.x, block.y));
   else
     trace.SetData(block.x, block.y);
   surface.XAxis().SetMinSpan(0, static_cast<double>(block.x.size()));

@@ -2,9 +2,6 @@
 
 double SpectrumBinWidth(double samplingRate, int samples) { return samples > 0 ? samplingRate / samples : 0.0; }
 
-std::vector<double> EvenXValues(std::size_t count, double first, double step) {
-  std::vector<double> x(count);
-  for (std::size_t i = 0; i < count; ++i)
-    x[i] = first + static_cast<double>(i) * step;
-  return x;
+kr::XValues EvenXValues(std::size_t count, double first, double step) {
+  return kr::XValues::Even(count, {first, step});
 }

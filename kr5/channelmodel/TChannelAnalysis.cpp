@@ -108,8 +108,9 @@ TChannelResults TChannelAnalysis::Run(const TChannelJob& job, TChannelResults sp
 // magnitude rises.
 kr::TraceRange TChannelAnalysis::plotRange() const {
   const TXYData& plot = results_.PlotData;
-  const bool ascending = plot.X.SharesWith(xAxis_) && xStep_ >= 0.0 && !plot.X.empty() && !std::isnan(plot.X.front()) &&
-                         !std::isnan(plot.X.back());
+  const std::optional<kr::EvenSteps>& steps = plot.X.Steps();
+  const bool ascending =
+      steps && steps->Step >= 0.0 && !plot.X.empty() && !std::isnan(plot.X.front()) && !std::isnan(plot.X.back());
   if (spectrumValues_ != nullptr && plot.Y.data() == spectrumValues_ && plot.Y.size() == plot.X.size() && ascending &&
       plot.YLevels) {
     const double lowest = kr::spectrumLevel(spectrumRange_.smallest, *plot.YLevels);
@@ -129,7 +130,6 @@ kr::TraceRange TChannelAnalysis::plotRange() const {
 void TChannelAnalysis::ReleaseWorkArrays() {
   fft_->ReleaseWorkArrays();
   converted_ = kr::RealBuffer();
-  xAxis_ = kr::SharedValues();
 }
 
 void TChannelAnalysis::calculateFFT(const kr::RealBuffer& samples, std::optional<int> spanned) {

@@ -8,7 +8,6 @@
 #include "kr5/channelmodel/TChannelResults.h"
 #include "kr5/channelmodel/TGeneralStats.h"
 #include "platform/dataflow/RealBuffer.h"
-#include "platform/dataflow/SharedValues.h"
 #include "platform/dsp/VectorOps.h"
 #include "platform/plot/TraceRange.h"
 
@@ -89,10 +88,6 @@ private:
   // Whether the last block the raw stage handed on for the spectrum needed
   // the move into codes: the next one most likely does too.
   bool lastMoved_ = false;
-  // The X values handed out last, with their first value and step.
-  kr::SharedValues xAxis_;
-  double xFirst_ = 0.0;
-  double xStep_ = 0.0;
   // The range of the spectrum's magnitudes the FFT stage handed on last (at
   // spectrumValues_), taken as they were: the plot's range need not read
   // them again.

@@ -288,17 +288,8 @@ void TChannelAnalysis::cookedStage(const kr::RealBuffer& in) {
   }
 }
 
-// The X values hang on the trace's length, first value and step alone:
-// blocks in a row share one array rather than each filling its own (a
-// million samples' X takes 8 MB).
 void TChannelAnalysis::placeX(double first, double step) {
-  const std::size_t n = results_.PlotData.Y.size();
-  if (xAxis_.size() != n || xFirst_ != first || xStep_ != step) {
-    xAxis_ = EvenXValues(n, first, step);
-    xFirst_ = first;
-    xStep_ = step;
-  }
-  results_.PlotData.X = xAxis_;
+  results_.PlotData.X = EvenXValues(results_.PlotData.Y.size(), first, step);
 }
 
 void TChannelAnalysis::placeSpectrum(int points) {

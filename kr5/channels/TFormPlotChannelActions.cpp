@@ -136,7 +136,7 @@ void TFormPlotChannel::ActionDisplayChannelExecute(bool visible) {
 }
 
 double TFormPlotChannel::GetXIncrement() const {
-  const std::vector<double>& x = Model.PlotData.X;
+  const kr::XValues& x = Model.PlotData.X;
   return x.size() >= 2 ? x[1] - x[0] : 1.0;
 }
 

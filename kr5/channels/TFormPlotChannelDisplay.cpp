@@ -160,12 +160,12 @@ void TFormPlotChannel::LoadDataIntoPlot(const TXYData& data, std::optional<kr::T
     if (data.YLevels)
       levels = [scale = *data.YLevels](double m) { return kr::spectrumLevel(m, scale); };
     if (data.X.size() == data.Y.size() && !levels)
-      PlotChannel->SetShared(data.X.Share(), data.Y.Share(), range ? *range : kr::TraceRange::Of(data.X, data.Y));
+      PlotChannel->SetShared(data.X, data.Y.Share(), range ? *range : kr::TraceRange::Of(data.X, data.Y));
     else if (data.X.size() == data.Y.size())
-      PlotChannel->SetShared(data.X.Share(), data.Y.Share(),
-                             range ? *range : kr::TraceRange::Of(data.X, shownValues(data, n)), std::move(levels));
+      PlotChannel->SetShared(data.X, data.Y.Share(), range ? *range : kr::TraceRange::Of(data.X, shownValues(data, n)),
+                             std::move(levels));
     else
-      PlotChannel->SetData(std::span<const double>(data.X.data(), n), shownValues(data, n));
+      PlotChannel->SetData(kr::XSpan(data.X).first(n), shownValues(data, n));
   } catch (const std::exception& error) {
     if (Logger)
       Logger->ErrorFmt("Plot error: %s", error.what());

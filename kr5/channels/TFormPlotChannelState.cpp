@@ -62,7 +62,7 @@ void TFormPlotChannel::CaptionDblClick() {
 
 void TFormPlotChannel::SetPlotXAxisExtent() {
   const TFormPlotChannel* before = PlotContext->Window ? PlotContext->Window->GetActiveChannel() : nullptr;
-  const std::vector<double>& x = Model.PlotData.X;
+  const kr::XValues& x = Model.PlotData.X;
   if (before == nullptr || x.empty())
     return;
   kr::PlotAxis& axis = Plot->XAxis();

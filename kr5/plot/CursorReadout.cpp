@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-int FindDataPointIndex(const std::vector<double>& points, double step, double x) {
+int FindDataPointIndex(kr::XSpan points, double step, double x) {
   const double half = step / 2.0;
   int low = 0;
   int high = static_cast<int>(points.size()) - 1;
@@ -26,7 +26,7 @@ int FindDataPointIndex(const std::vector<double>& points, double step, double x)
 
 bool PickCursorPoint(const CursorPoints& points, double x, double left, double right, bool aboveMean,
                      CursorPick& pick) {
-  const std::vector<double>& xs = points.X;
+  const kr::XSpan xs = points.X;
   const std::vector<double>& ys = points.Y;
   const int count = static_cast<int>(std::min(xs.size(), ys.size()));
   if (count < 2)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dataflow/XValues.h"
 #include "platform/dsp/VectorOps.h"
 
 #include <QPointF>
@@ -17,7 +18,7 @@
 // evenly spaced X and their Y; on a spectrum, point k is bin k at k times
 // the bin width.
 struct CursorPoints {
-  const std::vector<double>& X;
+  kr::XSpan X;
   const std::vector<double>& Y;
   bool Spectrum = false;
   double BinWidth = 0.0; // Hz
@@ -37,7 +38,7 @@ struct CursorPick {
 };
 
 // Index of the point p with p - step/2 <= x <= p + step/2, -1 when none.
-int FindDataPointIndex(const std::vector<double>& points, double step, double x);
+int FindDataPointIndex(kr::XSpan points, double step, double x);
 
 // The point under the pixel column whose X positions are x (its middle),
 // left and right (those of the neighbouring pixels). When several points

@@ -196,7 +196,7 @@ void BackgroundReduction::Request(const ReductionView& view, ReductionInput inpu
     };
     freeRetired();
     QVector<QCPGraphData> lines;
-    const std::span<const double> x = std::span<const double>(*input.x).subspan(input.from, input.count);
+    const XSpan x = XSpan(input.x).subspan(input.from, input.count);
     const std::span<const double> y = std::span<const double>(*input.y).subspan(input.from, input.count);
     ReduceToColumns(
         x, y, [&edges = input.edges](double key) { return edges.End(key); }, lines, input.map);

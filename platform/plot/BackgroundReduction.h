@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dataflow/XValues.h"
 #include "platform/plot/ColumnEdges.h"
 #include "platform/plot/TracePicture.h"
 #include "platform/plot/TraceValueMap.h"
@@ -34,7 +35,7 @@ struct ReductionView {
 // Y values and the part of them the view shows; and, when the reduced trace
 // is to be drawn too, how.
 struct ReductionInput {
-  std::shared_ptr<const std::vector<double>> x;
+  XValues x;
   std::shared_ptr<const std::vector<double>> y;
   TraceValueMap map;
   std::size_t from = 0;

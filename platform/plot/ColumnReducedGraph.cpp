@@ -28,11 +28,11 @@ bool ColumnReducedGraph::HoldsDraw() {
   return true;
 }
 
-void ColumnReducedGraph::Share(std::shared_ptr<const std::vector<double>> x,
-                               std::shared_ptr<const std::vector<double>> y, TraceValueMap map) {
+void ColumnReducedGraph::Share(XValues x, std::shared_ptr<const std::vector<double>> y, TraceValueMap map) {
   mDataContainer->clear();
   x_ = std::move(x);
   y_ = std::move(y);
+  sharing_ = true;
   map_ = std::move(map);
   ++shares_;
   // Reduced from now on, so that the draw the new points bring finds their
@@ -41,17 +41,16 @@ void ColumnReducedGraph::Share(std::shared_ptr<const std::vector<double>> x,
 }
 
 void ColumnReducedGraph::Unshare() {
-  x_.reset();
+  x_.clear();
   y_.reset();
+  sharing_ = false;
   map_ = nullptr;
   ++shares_;
 }
 
-std::size_t ColumnReducedGraph::sharedCount() const { return x_ && y_ ? std::min(x_->size(), y_->size()) : 0; }
+std::size_t ColumnReducedGraph::sharedCount() const { return y_ ? std::min(x_.size(), y_->size()) : 0; }
 
-std::span<const double> ColumnReducedGraph::SharedX() const {
-  return x_ ? std::span<const double>(*x_).first(sharedCount()) : std::span<const double>();
-}
+XSpan ColumnReducedGraph::SharedX() const { return XSpan(x_).first(sharedCount()); }
 
 std::span<const double> ColumnReducedGraph::SharedY() const {
   return y_ ? std::span<const double>(*y_).first(sharedCount()) : std::span<const double>();
@@ -85,16 +84,16 @@ void ColumnReducedGraph::getOptimizedLineData(QVector<QCPGraphData>* lineData,
 
 std::pair<std::size_t, std::size_t> ColumnReducedGraph::joinedShared() const {
   const QCPAxis* keyAxis = mKeyAxis.data();
-  const std::span<const double> x = SharedX();
+  const XSpan x = SharedX();
   // One point beyond each side, so the line runs on to the edges, as the
   // component takes them.
-  auto first = std::lower_bound(x.begin(), x.end(), keyAxis->range().lower);
-  if (first != x.begin())
+  std::size_t first = x.LowerBound(keyAxis->range().lower);
+  if (first != 0)
     --first;
-  auto last = std::upper_bound(first, x.end(), keyAxis->range().upper);
-  if (last != x.end())
+  std::size_t last = x.UpperBound(keyAxis->range().upper, first);
+  if (last != x.size())
     ++last;
-  return {static_cast<std::size_t>(first - x.begin()), static_cast<std::size_t>(last - first)};
+  return {first, last - first};
 }
 
 void ColumnReducedGraph::getSharedLineData(QVector<QCPGraphData>* lineData) const {
@@ -102,7 +101,7 @@ void ColumnReducedGraph::getSharedLineData(QVector<QCPGraphData>* lineData) cons
   const auto [from, count] = joinedShared();
   if (count == 0)
     return;
-  const std::span<const double> x = SharedX().subspan(from, count);
+  const XSpan x = SharedX().subspan(from, count);
   const std::span<const double> y = SharedY().subspan(from, count);
   if (drawnAsTheyAre(count, x.front(), x.back())) {
     lineData->resize(static_cast<qsizetype>(count));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dataflow/XValues.h"
 #include "platform/plot/BackgroundReduction.h"
 #include "platform/plot/TracePicture.h"
 #include "platform/plot/TraceValueMap.h"
@@ -44,14 +45,13 @@ public:
   // Draws x and y from now on (equal length, X ascending; the shorter one
   // counts otherwise) instead of the graph's own data, which is left empty,
   // each Y through map. Null arrays hold no points.
-  void Share(std::shared_ptr<const std::vector<double>> x, std::shared_ptr<const std::vector<double>> y,
-             TraceValueMap map = {});
+  void Share(XValues x, std::shared_ptr<const std::vector<double>> y, TraceValueMap map = {});
   // Lets go of shared arrays: the graph draws its own data again.
   void Unshare();
-  bool Sharing() const { return x_ != nullptr || y_ != nullptr; }
+  bool Sharing() const { return sharing_; }
   // The shared points, of equal length; none when not sharing. SharedY
   // holds the values before the map.
-  std::span<const double> SharedX() const;
+  XSpan SharedX() const;
   std::span<const double> SharedY() const;
   const TraceValueMap& SharedMap() const { return map_; }
   // Whether the reduction of the view shown is under way, so that a draw
@@ -94,8 +94,9 @@ private:
   // pixel columns to be drawn as they are.
   bool drawnAsTheyAre(std::size_t count, double firstKey, double lastKey) const;
 
-  std::shared_ptr<const std::vector<double>> x_;
+  XValues x_;
   std::shared_ptr<const std::vector<double>> y_;
+  bool sharing_ = false;
   TraceValueMap map_;
   // Counts the changes of the shared arrays, so a reduction made for arrays
   // gone never passes for one of those that came after them.

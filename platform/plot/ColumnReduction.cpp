@@ -17,9 +17,11 @@ struct Interleaved {
   QCPGraphData at(std::size_t i) const { return points[i]; }
 };
 
-// The points as a trace's model holds them, X and Y in arrays of their own.
-struct Separate {
-  std::span<const double> x, y;
+// The points as a trace's model holds them, X and Y apart: X as it is held
+// (an array or an even run).
+template <typename Keys> struct Separate {
+  const Keys& x;
+  std::span<const double> y;
   std::size_t size() const { return std::min(x.size(), y.size()); }
   double key(std::size_t i) const { return x[i]; }
   double value(std::size_t i) const { return y[i]; }
@@ -86,10 +88,9 @@ void ReduceToColumns(std::span<const QCPGraphData> points, const std::function<d
   reduce(Interleaved{points}, columnEnd, out);
 }
 
-void ReduceToColumns(std::span<const double> x, std::span<const double> y,
-                     const std::function<double(double)>& columnEnd, QVector<QCPGraphData>& out,
-                     const TraceValueMap& map) {
-  reduce(Separate{x, y}, columnEnd, out);
+void ReduceToColumns(XSpan x, std::span<const double> y, const std::function<double(double)>& columnEnd,
+                     QVector<QCPGraphData>& out, const TraceValueMap& map) {
+  x.Visit([&](const auto& keys) { reduce(Separate<std::decay_t<decltype(keys)>>{keys, y}, columnEnd, out); });
   // The map never decreases, so it picks the same points: it is taken for
   // those alone.
   if (map)

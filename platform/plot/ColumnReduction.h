@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dataflow/XValues.h"
 #include "platform/plot/TraceValueMap.h"
 
 #include <qcustomplot.h>
@@ -24,8 +25,7 @@ void ReduceToColumns(std::span<const QCPGraphData> points, const std::function<d
 // shorter one counts otherwise), the Y of each point kept going through map:
 // the points picked are those of the mapped values, and only they are
 // mapped.
-void ReduceToColumns(std::span<const double> x, std::span<const double> y,
-                     const std::function<double(double)>& columnEnd, QVector<QCPGraphData>& out,
-                     const TraceValueMap& map = {});
+void ReduceToColumns(XSpan x, std::span<const double> y, const std::function<double(double)>& columnEnd,
+                     QVector<QCPGraphData>& out, const TraceValueMap& map = {});
 
 } // namespace kr

@@ -21,7 +21,7 @@ void appendNumber(QByteArray& out, double value) { out += QByteArray::number(val
 
 // Writes the points of x and y to out, which holds as many, on the pass that
 // finds their range.
-TraceRange fill(std::span<const double> x, std::span<const double> y, QCPGraphData* out) {
+TraceRange fillPoints(XSpan x, std::span<const double> y, QCPGraphData* out) {
   return TraceRange::Of(x, y, [out](std::size_t i, double px, double py) {
     out[i].key = px;
     out[i].value = py;
@@ -30,7 +30,7 @@ TraceRange fill(std::span<const double> x, std::span<const double> y, QCPGraphDa
 
 // The points of x and y, each Y through map, as the plot component holds
 // them.
-QVector<QCPGraphData> mappedPoints(std::span<const double> x, std::span<const double> y, const TraceValueMap& map) {
+QVector<QCPGraphData> mappedPoints(XSpan x, std::span<const double> y, const TraceValueMap& map) {
   const std::size_t n = std::min(x.size(), y.size());
   QVector<QCPGraphData> points(static_cast<qsizetype>(n));
   for (std::size_t i = 0; i < n; ++i)
@@ -88,7 +88,7 @@ void PlotTrace::applyPen() {
   surface_.Changed();
 }
 
-void PlotTrace::SetData(std::span<const double> x, std::span<const double> y) {
+void PlotTrace::SetData(XSpan x, std::span<const double> y) {
   graph_->Unshare();
   const std::size_t n = std::min(x.size(), y.size());
   QCPGraphDataContainer& container = *graph_->data();
@@ -98,12 +98,12 @@ void PlotTrace::SetData(std::span<const double> x, std::span<const double> y) {
   if (n == 0 || static_cast<std::size_t>(container.size()) != n) {
     container.clear();
     QVector<QCPGraphData> points(static_cast<qsizetype>(n));
-    const TraceRange range = fill(x, y, points.data());
+    const TraceRange range = fillPoints(x, y, points.data());
     // The container takes the vector over (implicit sharing): no copy.
     container.set(points, range.Sorted);
     takeRange(range);
   } else {
-    const TraceRange range = fill(x, y, &*container.begin());
+    const TraceRange range = fillPoints(x, y, &*container.begin());
     if (!range.Sorted)
       container.sort();
     takeRange(range);
@@ -111,16 +111,16 @@ void PlotTrace::SetData(std::span<const double> x, std::span<const double> y) {
   surface_.Changed();
 }
 
-void PlotTrace::SetShared(std::shared_ptr<const std::vector<double>> x, std::shared_ptr<const std::vector<double>> y,
-                          const TraceRange& range, TraceValueMap map) {
+void PlotTrace::SetShared(XValues x, std::shared_ptr<const std::vector<double>> y, const TraceRange& range,
+                          TraceValueMap map) {
   // The graph finds the visible points by their X.
-  if (!range.Sorted && x && y) {
+  if (!range.Sorted && y) {
     if (!map) {
-      SetData(*x, *y);
+      SetData(x, *y);
       return;
     }
     graph_->Unshare();
-    graph_->data()->set(mappedPoints(*x, *y, map), false);
+    graph_->data()->set(mappedPoints(x, *y, map), false);
     takeRange(range);
     surface_.Changed();
     return;
@@ -159,7 +159,7 @@ void PlotTrace::Append(std::span<const double> x, std::span<const double> y) {
   copyShared();
   const std::size_t n = std::min(x.size(), y.size());
   QVector<QCPGraphData> points(static_cast<qsizetype>(n));
-  const TraceRange added = fill(x.first(n), y.first(n), points.data());
+  const TraceRange added = fillPoints(x.first(n), y.first(n), points.data());
   graph_->data()->add(points, added.Sorted);
   extend(added);
   surface_.Changed();
@@ -189,8 +189,7 @@ double PlotTrace::Y(std::size_t index) const {
 
 std::size_t PlotTrace::LowerBound(double x) const {
   if (graph_->Sharing()) {
-    const std::span<const double> xs = graph_->SharedX();
-    return static_cast<std::size_t>(std::lower_bound(xs.begin(), xs.end(), x) - xs.begin());
+    return graph_->SharedX().LowerBound(x);
   }
   const auto& data = *graph_->data();
   const auto it = std::lower_bound(data.constBegin(), data.constEnd(), x,
@@ -211,7 +210,7 @@ bool PlotTrace::SaveDataToFile(const QString& fileName) const {
     text += "\r\n";
   };
   if (graph_->Sharing()) {
-    const std::span<const double> x = graph_->SharedX();
+    const XSpan x = graph_->SharedX();
     const std::span<const double> y = graph_->SharedY();
     const TraceValueMap& map = graph_->SharedMap();
     for (std::size_t i = 0; i < x.size(); ++i)

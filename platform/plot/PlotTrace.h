@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dataflow/XValues.h"
 #include "platform/plot/PlotTypes.h"
 #include "platform/plot/TraceRange.h"
 #include "platform/plot/TraceValueMap.h"
@@ -55,16 +56,16 @@ public:
 
   // Replaces all points with a copy of x and y, of equal length (the shorter
   // one counts otherwise).
-  void SetData(std::span<const double> x, std::span<const double> y);
+  void SetData(XSpan x, std::span<const double> y);
   // Replaces all points with x and y themselves, shared with their owner,
-  // who changes them only by copy-on-write; each point's Y is y's value
+  // who changes them only by copy-on-write (an even X holds no array); each point's Y is y's value
   // through map (drawn, given by Y and saved so), and range is that of the
   // mapped points (found where they were made). X not ascending is copied,
   // mapped and put in order, as SetData does. Null arrays hold no points.
   // The trace shares them until the next SetData, SetShared, Append or
   // Clear.
-  void SetShared(std::shared_ptr<const std::vector<double>> x, std::shared_ptr<const std::vector<double>> y,
-                 const TraceRange& range, TraceValueMap map = {});
+  void SetShared(XValues x, std::shared_ptr<const std::vector<double>> y, const TraceRange& range,
+                 TraceValueMap map = {});
   // Appends points after the last one.
   void Append(std::span<const double> x, std::span<const double> y);
   void AddXY(double x, double y);

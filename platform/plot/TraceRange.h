@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dataflow/XValues.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -12,11 +14,11 @@ namespace kr {
 // arrays: away from the user-interface thread for a long trace.
 struct TraceRange {
   // x and y of equal length (the shorter one counts otherwise).
-  static TraceRange Of(std::span<const double> x, std::span<const double> y) {
+  static TraceRange Of(XSpan x, std::span<const double> y) {
     return Of(x, y, [](std::size_t, double, double) {});
   }
   // The same, handing each point to visit(index, x, y) on the way.
-  template <typename Visit> static TraceRange Of(std::span<const double> x, std::span<const double> y, Visit&& visit);
+  template <typename Visit> static TraceRange Of(XSpan x, std::span<const double> y, Visit&& visit);
   // What Of finds for a trace of at least one point whose X values ascend
   // (or stay) from firstX to lastX and whose Y values lie in
   // lowestY … highestY, none of either null: found without reading the
@@ -37,10 +39,19 @@ struct TraceRange {
   double MaxX = std::numeric_limits<double>::quiet_NaN();
   double MinY = std::numeric_limits<double>::quiet_NaN();
   double MaxY = std::numeric_limits<double>::quiet_NaN();
+
+private:
+  // The pass, over X values as they are held (an array or an even run).
+  template <typename Keys, typename Visit>
+  static TraceRange OfKeys(const Keys& x, std::span<const double> y, Visit& visit);
 };
 
-template <typename Visit>
-TraceRange TraceRange::Of(std::span<const double> x, std::span<const double> y, Visit&& visit) {
+template <typename Visit> TraceRange TraceRange::Of(XSpan x, std::span<const double> y, Visit&& visit) {
+  return x.Visit([&](const auto& keys) { return OfKeys(keys, y, visit); });
+}
+
+template <typename Keys, typename Visit>
+TraceRange TraceRange::OfKeys(const Keys& x, std::span<const double> y, Visit& visit) {
   const std::size_t n = std::min(x.size(), y.size());
   constexpr double inf = std::numeric_limits<double>::infinity();
   double minX = inf, maxX = -inf, minY = inf, maxY = -inf;

@@ -22,10 +22,10 @@ struct Example {
 
   explicit Example(int n = 1024) {
     spectrum.Y.assign(static_cast<std::size_t>(n / 2 + 1), -120.0);
-    spectrum.X.assign(spectrum.Y.size(), 0.0);
+    spectrum.X = std::vector<double>(spectrum.Y.size(), 0.0);
     for (int i = 0; i < n; ++i)
       samples.Y.push_back(i % 4096);
-    samples.X.assign(samples.Y.size(), 0.0);
+    samples.X = std::vector<double>(samples.Y.size(), 0.0);
     data.SpectrumData = &spectrum;
     data.SampleData = &samples;
     data.Magnitude.assign(static_cast<std::size_t>(n / 2 + 1), 0.0);

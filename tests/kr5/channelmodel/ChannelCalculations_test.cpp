@@ -177,9 +177,9 @@ TEST(GeneralStats, LowestHighestAndMidpoint) {
 TEST(SpectrumAxes, BinWidthIsTheRateOverTheSamples) {
   EXPECT_DOUBLE_EQ(SpectrumBinWidth(1e6, 1024), 976.5625);
   EXPECT_EQ(SpectrumBinWidth(1e6, 0), 0.0);
-  const std::vector<double> bins = EvenXValues(513, 0.0, 1.0);
-  const std::vector<double> frequency = EvenXValues(513, 0.0, 976.5625);
-  const std::vector<double> codes = EvenXValues(3, -2.0, 1.0);
+  const kr::XValues bins = EvenXValues(513, 0.0, 1.0);
+  const kr::XValues frequency = EvenXValues(513, 0.0, 976.5625);
+  const kr::XValues codes = EvenXValues(3, -2.0, 1.0);
   ASSERT_EQ(bins.size(), 513u);
   EXPECT_EQ(bins[0], 0.0);
   EXPECT_EQ(bins[512], 512.0);

@@ -90,7 +90,7 @@ TEST(ChannelDisplayStage, XAxisSwitchesBetweenBinsAndFrequencyWithoutANewFFT) {
   RecordingPlot f(2);
   f.link.Send(SineCodes(1024, 101, 1800.0, 2048.0));
   TFormPlotChannel& channel = f.channel(1);
-  const std::vector<double> frequency = channel.Model.PlotData.X;
+  const kr::XValues frequency = channel.Model.PlotData.X;
   std::vector<double> bins(513);
   for (std::size_t k = 0; k < bins.size(); ++k)
     bins[k] = static_cast<double>(k);

@@ -91,7 +91,8 @@ TEST(CursorReadout, ZoomedInShowsThePointItselfAndOffThePointsNothing) {
   EXPECT_EQ(pick.Bin, 3.0);
   EXPECT_EQ(pick.Frequency, 30.0);
   EXPECT_FALSE(PickCursorPoint({x, y}, 10.2, 10.0, 10.4, true, pick)) << "past the last point";
-  EXPECT_FALSE(PickCursorPoint({{0.0}, {1.0}}, 0.0, -0.1, 0.1, true, pick)) << "one point has no step";
+  const std::vector<double> one{0.0};
+  EXPECT_FALSE(PickCursorPoint({one, one}, 0.0, -0.1, 0.1, true, pick)) << "one point has no step";
 }
 
 TEST(CursorReadout, TextsOfThePlotTypes) {

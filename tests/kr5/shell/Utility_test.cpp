@@ -1,9 +1,9 @@
 #include "kr5/core/Utility.h"
 
-#include "kr5/shell/TAppPersistence.h"
-#include "kr5/shell/TData.h"
 #include "kr5/core/TMyCodeSiteObject.h"
 #include "kr5/core/TXYData.h"
+#include "kr5/shell/TAppPersistence.h"
+#include "kr5/shell/TData.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ProgramFolder.h"
@@ -30,7 +30,7 @@ namespace {
 
 TXYData samples(std::vector<double> y) {
   TXYData data;
-  data.X.resize(y.size());
+  data.X = std::vector<double>(y.size());
   data.Y = std::move(y);
   return data;
 }

@@ -54,24 +54,27 @@ protected:
       all[static_cast<qsizetype>(i)] = {key, (*y)[i]};
     }
     points.set(all, true);
-    sharedX = std::move(x);
+    sharedX = SharedValues(std::move(*x));
     sharedY = std::move(y);
     plot.replot(); // lays the axis rect out
   }
-  // The graph draws a copy of the points of its own, or shares the arrays.
-  void hold(bool shared) {
-    if (shared) {
-      graph->Share(sharedX, sharedY);
-    } else {
+  // The graph draws a copy of the points of its own, or shares the arrays,
+  // or shares Y with X given by its steps.
+  enum class Held { Own, Arrays, Steps };
+  void hold(Held held) {
+    if (held == Held::Own) {
       graph->Unshare();
       graph->data()->set(points);
+    } else {
+      graph->Share(held == Held::Arrays ? sharedX : XValues::Even(kPoints, {0.0, 1.0}), sharedY);
     }
   }
   QCustomPlot plot;
   DrawnGraph* graph = nullptr;
   // The points as the component keeps them, to find the visible ones.
   QCPGraphDataContainer points;
-  std::shared_ptr<const std::vector<double>> sharedX, sharedY;
+  XValues sharedX;
+  std::shared_ptr<const std::vector<double>> sharedY;
 };
 
 // A null gap stays in what is drawn at every zoom, with the points on each
@@ -93,11 +96,11 @@ TEST_F(ColumnReducedGraphZoom, AGapStaysAtEveryZoomAndZoomingInShowsEveryPoint) 
       {"two points a column", middle - 500, middle + 800, false},
       {"every point", middle - 40, middle + 40, false},
   };
-  for (const bool shared : {false, true})
+  for (const Held held : {Held::Own, Held::Arrays, Held::Steps})
     for (const Zoom& zoom : zooms) {
       SCOPED_TRACE(zoom.what);
-      SCOPED_TRACE(shared ? "shared points" : "own points");
-      hold(shared);
+      SCOPED_TRACE(held == Held::Own ? "own points" : held == Held::Arrays ? "shared arrays" : "shared steps");
+      hold(held);
       plot.xAxis->setRangeReversed(zoom.reversed);
       plot.xAxis->setRange(zoom.lower, zoom.upper);
       const QVector<QCPGraphData> drawn = graph->Drawn();
@@ -137,6 +140,24 @@ TEST_F(ColumnReducedGraphZoom, AGapStaysAtEveryZoomAndZoomingInShowsEveryPoint) 
     }
 }
 
+// X held by its steps draws the very points the array of its values draws.
+TEST_F(ColumnReducedGraphZoom, StepsDrawAsTheArrayOfTheirValues) {
+  for (const auto& [lower, upper] : {std::pair{0.0, kPoints - 1.0}, {1000.5, 900'000.0}, {524'200.0, 524'400.0}}) {
+    SCOPED_TRACE(lower);
+    plot.xAxis->setRange(lower, upper);
+    hold(Held::Arrays);
+    const QVector<QCPGraphData> arrays = graph->Drawn();
+    hold(Held::Steps);
+    const QVector<QCPGraphData> steps = graph->Drawn();
+    ASSERT_EQ(steps.size(), arrays.size());
+    for (qsizetype i = 0; i < arrays.size(); ++i) {
+      ASSERT_EQ(steps[i].key, arrays[i].key) << i;
+      ASSERT_TRUE(steps[i].value == arrays[i].value || (std::isnan(steps[i].value) && std::isnan(arrays[i].value)))
+          << i;
+    }
+  }
+}
+
 // The lines a graph hands to the painter, on screen and in a picture for a
 // file, which is reduced as it is drawn.
 class RecordingGraph : public ColumnReducedGraph {
@@ -170,9 +191,7 @@ TEST(ColumnReducedGraphWorker, TheScreenSettlesOnTheLinesOfTheViewShown) {
       {"zoom to a half", 0, kPoints / 2.0, false}, {"third block, zoomed", 0, kPoints / 2.0, true},
       {"zoom to a tenth", 1000, 105'000, false},   {"zoom out, fourth block", 0, kPoints - 1.0, true},
   };
-  auto x = std::make_shared<std::vector<double>>(kPoints);
-  for (std::size_t i = 0; i < kPoints; ++i)
-    (*x)[i] = static_cast<double>(i);
+  const XValues x = XValues::Even(kPoints, {0.0, 1.0});
   double phase = 0.0;
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);

@@ -256,8 +256,7 @@ TEST_F(PlotImages, TraceTextMatchesTheGoldenFileInAnyLocale) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     PlotTrace& trace = *surface.Trace(surface.AddTrace());
     if (shared)
-      trace.SetShared(std::make_shared<const std::vector<double>>(x), std::make_shared<const std::vector<double>>(y),
-                      TraceRange::Of(x, y));
+      trace.SetShared(x, std::make_shared<const std::vector<double>>(y), TraceRange::Of(x, y));
     else
       trace.SetData(x, y);
     const bool written = trace.SaveDataToFile(path("trace.txt"));

@@ -197,7 +197,7 @@ TEST_F(PlotSurfaceObjects, TraceKeepsNullGapsAndDataRange) {
   // Points shared with their owner are drawn as they are, with the range
   // found where they were made; a trace of nulls has no range.
   const auto nulls = std::make_shared<const std::vector<double>>(5, nan);
-  t.SetShared(std::make_shared<const std::vector<double>>(x), nulls, TraceRange::Of(x, *nulls));
+  t.SetShared(x, nulls, TraceRange::Of(x, *nulls));
   EXPECT_EQ(t.Count(), 5u);
   EXPECT_TRUE(std::isnan(t.DataMinY()) && std::isnan(t.DataMaxX()));
   t.Clear();

@@ -25,7 +25,9 @@ using Values = std::shared_ptr<const std::vector<double>>;
 
 Values share(std::vector<double> values) { return std::make_shared<const std::vector<double>>(std::move(values)); }
 
-void setShared(PlotTrace& trace, const Values& x, const Values& y) { trace.SetShared(x, y, TraceRange::Of(*x, *y)); }
+void setShared(PlotTrace& trace, const Values& x, const Values& y) {
+  trace.SetShared(XValues(*x), y, TraceRange::Of(*x, *y));
+}
 
 bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
@@ -113,7 +115,7 @@ TEST(SharedTrace, ValuesThroughAMapAnswerSaveAndDrawAsTheMappedValues) {
     PlotTrace& copied = *copiedSurface.Trace(0);
     PlotTrace& shared = *sharedSurface.Trace(0);
     copied.SetData(c.x, mapped);
-    shared.SetShared(share(c.x), share(c.values), TraceRange::Of(c.x, mapped), map);
+    shared.SetShared(c.x, share(c.values), TraceRange::Of(c.x, mapped), map);
     ASSERT_EQ(shared.Count(), copied.Count());
     if (c.x.size() < 100)
       for (std::size_t i = 0; i < copied.Count(); ++i) {

@@ -49,17 +49,18 @@ TEST(TracePicture, TheScreenShowsThePixelsTheLineDrawnOnThePlotHas) {
   plot.yAxis->setTickLabels(false);
   auto* graph = new WatchedGraph(plot.xAxis, plot.yAxis);
   graph->setAdaptiveSampling(true);
-  auto x = std::make_shared<std::vector<double>>(kPoints);
+  std::vector<double> keys(kPoints);
   auto y = std::make_shared<std::vector<double>>(kPoints);
   for (std::size_t i = 0; i < kPoints; ++i) {
     const double key = static_cast<double>(i);
-    (*x)[i] = key;
+    keys[i] = key;
     (*y)[i] = std::sin(key * 0.00003) + 0.3 * std::sin(key * 1.7) * std::cos(key * 0.0001);
   }
   for (std::size_t i = 400'000; i < 400'100; ++i)
     (*y)[i] = std::numeric_limits<double>::quiet_NaN();
   (*y)[700'000] = std::numeric_limits<double>::infinity();
   (*y)[700'001] = -std::numeric_limits<double>::infinity();
+  const XValues x = std::move(keys);
   plot.replot();
 
   struct Case {
@@ -118,10 +119,9 @@ TEST(TracePicture, ASmoothedOrTranslucentLineIsJoinedOnScreen) {
   plot.resize(500, 300);
   auto* graph = new WatchedGraph(plot.xAxis, plot.yAxis);
   graph->setAdaptiveSampling(true);
-  auto x = std::make_shared<std::vector<double>>(100'000);
+  const XValues x = XValues::Even(100'000, {0.0, 1.0});
   auto y = std::make_shared<std::vector<double>>(100'000);
-  for (std::size_t i = 0; i < x->size(); ++i) {
-    (*x)[i] = static_cast<double>(i);
+  for (std::size_t i = 0; i < x.size(); ++i) {
     (*y)[i] = std::sin(static_cast<double>(i) * 0.01);
   }
   plot.xAxis->setRange(0, 99'999);
