@@ -5,6 +5,7 @@
 // and against a one-thread estimated FFTW plan.
 #include "kr5/analysis/FFTFunctions.h"
 #include "kr5/analysis/TWindowedDFTResults.h"
+#include "platform/dsp/AlignedAllocator.h"
 #include "platform/dsp/Complex.h"
 #include "platform/dsp/FftPlans.h"
 
@@ -76,9 +77,11 @@ inline const std::map<int, fftw_plan> oneThreadPlans = makeOneThreadPlans();
 
 // The two references a block's work is timed against: the program's own
 // transform of the block (its plan kind, threads and placement: out of place
-// below TWindowedDFTResults::kInPlaceFrom, in place from there), and a plain
-// one-thread estimated FFTW plan. Made before the work's own storage, so that
-// neither side gains from where the other's arrays lie.
+// below TWindowedDFTResults::kInPlaceFrom, in place from there; its output on
+// a cache line's start, as the program's spectrum is, which the transform
+// writes about a tenth faster than the general heap's 16-byte alignment),
+// and a plain one-thread estimated FFTW plan. Made before the work's own
+// storage, so that neither side gains from where the other's arrays lie.
 class ReferenceTransforms {
 public:
   explicit ReferenceTransforms(const std::vector<double>& codes)
@@ -139,7 +142,7 @@ private:
   double* in_;
   fftw_complex* out_;
   fftw_plan plan_;
-  std::vector<kr::Complex> own_;
+  kr::AlignedVector<kr::Complex> own_;
   bool inPlace_;
 };
 

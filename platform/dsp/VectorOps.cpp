@@ -20,10 +20,6 @@
 namespace kr {
 namespace {
 
-// From this length up a block's values do not stay in a core's own cache
-// between the passes over them.
-constexpr int kFetchAheadFrom = 1 << 18;
-
 // Element i of an even window of n elements of which w holds 0 … n/2.
 inline double evenWindowAt(const double* w, int i, int n) { return i <= n / 2 ? w[i] : w[n - i]; }
 
@@ -147,6 +143,19 @@ __m128d magnitude2(const Complex* src) {
 #endif
 
 #if defined(KR_HAVE_AVX2_PATH)
+// How far ahead a pass over a block asks for what it reads, in bytes. The
+// block and its window come from another thread's writes, from the shared
+// cache or from memory, at 65,536 values too (the passes beside a transform
+// hold more than a core's own cache): asked for this far ahead, they arrive
+// faster than the processor's own fetching brings them.
+constexpr std::intptr_t kFetchAhead = 4096;
+
+// Asks for the cache line ahead bytes past p (before it when negative); an
+// address past the array is never read.
+inline void fetchAt(const void* p, std::intptr_t ahead) {
+  _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::intptr_t>(p) + ahead), _MM_HINT_T0);
+}
+
 // The running range of a vector loop, lane by lane: a NaN element is passed
 // over (min and max return their second operand when either is NaN) and
 // noted.
@@ -187,6 +196,7 @@ __attribute__((target("avx2,fma"))) int spectrumMagnitudes4(const Complex* X, do
   __m256d best = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
   __m256d bestAt = _mm256_set1_pd(-1.0);
   const auto magnitudes = [&](int at) __attribute__((target("avx2,fma"))) {
+    fetchAt(X + at, kFetchAhead);
     const __m256d a = _mm256_loadu_pd(reinterpret_cast<const double*>(X + at));     // bins at, at+1
     const __m256d b = _mm256_loadu_pd(reinterpret_cast<const double*>(X + at + 2)); // bins at+2, at+3
     // hadd gives the powers in the order at, at+2, at+1, at+3.
@@ -278,13 +288,8 @@ __attribute__((target("avx2,fma"))) int windowCodes4(const double* src, const Ca
   __m256d high = _mm256_loadu_pd(lanes.largest);
   RangeLanes4 measured = noRange4();
   double* const liftDst = Source == CodeSource::MovedAndWritten ? lift->dst : nullptr;
-  const bool fetchAhead = n >= kFetchAheadFrom;
   const auto step = [&](int at, __m256d window) __attribute__((target("avx2,fma"))) {
-    // A long block comes from another thread's writes or from memory:
-    // asked for well ahead, it arrives faster than the processor's own
-    // fetching brings it. A short one is at hand already.
-    if (fetchAhead)
-      _mm_prefetch(reinterpret_cast<const char*>(src + at + 512), _MM_HINT_T0);
+    fetchAt(src + at, kFetchAhead);
     __m256d v = _mm256_loadu_pd(src + at);
     if constexpr (Measured)
       takeInRange4(v, measured);
@@ -302,8 +307,10 @@ __attribute__((target("avx2,fma"))) int windowCodes4(const double* src, const Ca
     }
   };
   const int half = n / 2;
-  for (; i + 3 <= half && i + 3 < end; i += 4)
+  for (; i + 3 <= half && i + 3 < end; i += 4) {
+    fetchAt(w + i, kFetchAhead);
     step(i, _mm256_loadu_pd(w + i));
+  }
   // The block across the middle takes its window values one by one; past it
   // the window is read backwards.
   if (i + 3 < end && i <= half) {
@@ -311,8 +318,10 @@ __attribute__((target("avx2,fma"))) int windowCodes4(const double* src, const Ca
                           evenWindowAt(w, i, n)));
     i += 4;
   }
-  for (; i + 3 < end; i += 4)
+  for (; i + 3 < end; i += 4) {
+    fetchAt(w + (n - i - 3), -kFetchAhead);
     step(i, _mm256_permute4x64_pd(_mm256_loadu_pd(w + (n - i - 3)), 0x1B));
+  }
   _mm256_storeu_pd(lanes.sums, sum);
   _mm256_storeu_pd(lanes.smallest, low);
   _mm256_storeu_pd(lanes.largest, high);
