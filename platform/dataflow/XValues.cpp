@@ -1,5 +1,7 @@
 #include "platform/dataflow/XValues.h"
 
+#include <algorithm>
+#include <ranges>
 #include <utility>
 
 namespace kr {

@@ -2,11 +2,9 @@
 
 #include "platform/dataflow/SharedValues.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
-#include <ranges>
 #include <span>
 #include <variant>
 #include <vector>
