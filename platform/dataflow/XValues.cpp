@@ -1,7 +1,6 @@
 #include "platform/dataflow/XValues.h"
 
 #include <algorithm>
-#include <ranges>
 #include <utility>
 
 namespace kr {
@@ -11,10 +10,16 @@ namespace {
 // Index of the first value, from from on, for which beyond(value) holds;
 // the values are in order, so it holds for every one after it too.
 template <typename Beyond> std::size_t firstBeyond(const XSpan& values, std::size_t from, const Beyond& beyond) {
-  const std::size_t start = std::min(from, values.size());
-  const auto indices = std::views::iota(start, values.size());
-  const auto found = std::ranges::partition_point(indices, [&](std::size_t i) { return !beyond(values[i]); });
-  return start + static_cast<std::size_t>(found - indices.begin());
+  std::size_t low = std::min(from, values.size());
+  std::size_t high = values.size();
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (beyond(values[middle]))
+      high = middle;
+    else
+      low = middle + 1;
+  }
+  return low;
 }
 
 bool sameValues(const XSpan& a, const XSpan& b) {
