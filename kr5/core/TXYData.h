@@ -8,8 +8,9 @@
 #include <optional>
 
 // A channel's trace: X values (sample numbers, frequencies or bins; evenly
-// spaced ones held by their step) and Y values of equal length. Copies share the values (the plot draws the
-// model's arrays), and writing one copies it first only while it is shared.
+// spaced ones held by their step) and Y values of equal length. Copies share
+// the values (the plot draws the model's arrays), and writing one copies it
+// first only while it is shared.
 //
 // A spectrum's Y holds its magnitudes, and YLevels how they become the
 // levels shown: a level is taken only for a bin drawn or read, through

@@ -58,12 +58,12 @@ public:
   // one counts otherwise).
   void SetData(XSpan x, std::span<const double> y);
   // Replaces all points with x and y themselves, shared with their owner,
-  // who changes them only by copy-on-write (an even X holds no array); each point's Y is y's value
-  // through map (drawn, given by Y and saved so), and range is that of the
-  // mapped points (found where they were made). X not ascending is copied,
-  // mapped and put in order, as SetData does. Null arrays hold no points.
-  // The trace shares them until the next SetData, SetShared, Append or
-  // Clear.
+  // who changes them only by copy-on-write (an even X holds no array); each
+  // point's Y is y's value through map (drawn, given by Y and saved so), and
+  // range is that of the mapped points (found where they were made). X not
+  // ascending is copied, mapped and put in order, as SetData does. Null
+  // arrays hold no points. The trace shares them until the next SetData,
+  // SetShared, Append or Clear.
   void SetShared(XValues x, std::shared_ptr<const std::vector<double>> y, const TraceRange& range,
                  TraceValueMap map = {});
   // Appends points after the last one.
