@@ -4,6 +4,7 @@
 #include "platform/sys/WorkerQueue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -14,14 +15,54 @@
 namespace kr {
 namespace {
 
-// The helpers of runInParts: one worker queue per helper part, made as
-// passes ask for them and kept for the life of the program.
+// A long block's pass is cut into more parts than it has threads: the caller
+// starts on them at once and a helper takes them as soon as it is awake, so
+// the time a sleeping helper takes to wake (a tenth of a millisecond or more
+// on a busy machine) no longer holds up the part it was given. A part of a
+// million-point pass is then 64 K values, well inside a core's own cache.
+constexpr int kPartsPerThread = 4;
+
+// One pass: its parts are taken in turn by whoever is free, the caller or a
+// helper. A helper that wakes after the last part was taken finds none and
+// never touches the work, which the caller may have returned from by then;
+// the caller returns only once every part it did not run itself has ended.
+class Pass {
+public:
+  Pass(int parts, const std::function<void(int)>& work) : parts_(parts), work_(&work) {}
+
+  // Runs parts until none is left.
+  void take() {
+    int ran = 0;
+    for (int p = next_.fetch_add(1, std::memory_order_relaxed); p < parts_;
+         p = next_.fetch_add(1, std::memory_order_relaxed), ++ran)
+      (*work_)(p);
+    if (ran == 0)
+      return;
+    std::lock_guard lock(mutex_);
+    done_ += ran;
+    if (done_ == parts_)
+      finished_.notify_one();
+  }
+
+  void waitUntilDone() {
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [this] { return done_ == parts_; });
+  }
+
+private:
+  const int parts_;
+  const std::function<void(int)>* const work_;
+  std::atomic<int> next_{0};
+  std::mutex mutex_;
+  std::condition_variable finished_;
+  int done_ = 0;
+};
+
+// The helpers of runInParts: one worker queue per helper, made as passes ask
+// for them and kept for the life of the program. A long transform's threads
+// less the caller's own: a pass takes the cores its block's transform takes.
 class PartHelpers {
 public:
-  // Passes run in as many parts as a transform runs on threads; more parts
-  // than helpers are run by the caller.
-  static constexpr int kMostHelpers = 7;
-
   static PartHelpers& instance() {
     // Never destroyed: a channel's worker may still pass over a block while
     // the program's statics are torn down.
@@ -29,40 +70,19 @@ public:
     return *helpers;
   }
 
-  // Runs the pass with the helpers unless another caller's pass has them;
-  // false then, with nothing run.
-  bool run(int parts, const std::function<void(int)>& work) {
-    std::unique_lock pass(busy_, std::try_to_lock);
-    if (!pass.owns_lock())
-      return false;
-    grow(std::min(parts - 1, kMostHelpers));
-    std::vector<int> left;
-    for (int p = 1; p < parts; ++p) {
-      const auto task = [this, &work, p] {
-        work(p);
-        std::lock_guard lock(mutex_);
-        if (--pending_ == 0)
-          finished_.notify_one();
-      };
-      {
-        std::lock_guard lock(mutex_);
-        ++pending_;
-      }
-      if (static_cast<std::size_t>(p - 1) < workers_.size() && workers_[p - 1]->post(task)) {
-        continue;
-      }
-      {
-        std::lock_guard lock(mutex_);
-        --pending_;
-      }
-      left.push_back(p);
+  // Passes of several callers at once share the helpers: each caller takes
+  // its own pass's parts too, so none waits on another's.
+  void run(int parts, const std::function<void(int)>& work) {
+    const auto pass = std::make_shared<Pass>(parts, work);
+    const int wanted = std::min(parts - 1, FftPlans::threadsFor(FftPlans::kThreadedFrom) - 1);
+    {
+      std::lock_guard lock(mutex_);
+      grow(wanted);
+      for (int h = 0; h < wanted && h < static_cast<int>(workers_.size()); ++h)
+        workers_[static_cast<std::size_t>(h)]->post([pass] { pass->take(); });
     }
-    work(0);
-    for (const int p : left)
-      work(p);
-    std::unique_lock lock(mutex_);
-    finished_.wait(lock, [this] { return pending_ == 0; });
-    return true;
+    pass->take();
+    pass->waitUntilDone();
   }
 
 private:
@@ -77,22 +97,22 @@ private:
       try {
         worker->start();
       } catch (const std::system_error&) {
-        return; // fewer helpers: the caller takes the parts left
+        return; // fewer helpers: the callers take the parts left
       }
       workers_.push_back(std::move(worker));
     }
   }
 
-  std::mutex busy_;
-  std::vector<std::unique_ptr<WorkerQueue>> workers_;
   std::mutex mutex_;
-  std::condition_variable finished_;
-  int pending_ = 0;
+  std::vector<std::unique_ptr<WorkerQueue>> workers_;
 };
 
 } // namespace
 
-int blockParts(int n) { return FftPlans::threadsFor(n); }
+int blockParts(int n) {
+  const int threads = FftPlans::threadsFor(n);
+  return threads > 1 ? threads * kPartsPerThread : 1;
+}
 
 void runInParts(int parts, const std::function<void(int)>& work) {
   if (parts <= 1) {
@@ -100,10 +120,7 @@ void runInParts(int parts, const std::function<void(int)>& work) {
       work(0);
     return;
   }
-  if (PartHelpers::instance().run(parts, work))
-    return;
-  for (int p = 0; p < parts; ++p)
-    work(p);
+  PartHelpers::instance().run(parts, work);
 }
 
 } // namespace kr
