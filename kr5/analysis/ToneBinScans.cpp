@@ -11,7 +11,7 @@
 #include "platform/dsp/UnmarkedRuns.h"
 
 #include <algorithm>
-
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -84,19 +84,38 @@ struct Terms {
   }
 };
 
-// Excluding, Including: whether that array is given; a missing one weighs 1.
-// runs: the unmarked runs of the bins 1 … summed already (unweighted only),
-// or null to sum them here.
-template <bool Excluding, bool Including>
-BinSums sumBinsOf(const double* magnitude, const std::uint8_t* marks, const double* exclusion, const double* inclusion,
-                  int bins, int n, const kr::UnmarkedRunSquares* runs = nullptr) {
-  constexpr bool Weighted = Excluding || Including;
-  const auto ex = [&](int k) { return Excluding ? exclusion[k] : 1.0; };
-  const auto in = [&](int k) { return Including ? inclusion[k] : 1.0; };
-  BinSums s;
+// The bins 1 … (all but DC and an even block's Nyquist bin) are summed in
+// stretches of this many, each from zero, and the stretches' sums are added
+// in bin order: a long block's stretches are summed side by side, with the
+// same figures however many threads take them. A block of up to 65,536
+// points is one stretch.
+constexpr int kStretch = 1 << 15;
+static_assert(kStretch % kRun == 0);
+
+// The sums of one stretch: its bins' terms, its unmarked runs' squares in
+// four running sums that keep the adds from waiting on each other, and its
+// first largest spur.
+struct Stretch {
+  Terms sum{};
+  double squares[4] = {0.0, 0.0, 0.0, 0.0};
+  double noiseBins = 0.0;
+  double included = 0.0;
   Leader spur;
+};
+
+// Excluding, Including: whether that array is given; a missing one weighs 1.
+template <bool Excluding, bool Including> struct BinTerms {
+  static constexpr bool Weighted = Excluding || Including;
+  const double* magnitude;
+  const std::uint8_t* marks;
+  const double* exclusion;
+  const double* inclusion;
+
+  double ex(int k) const { return Excluding ? exclusion[k] : 1.0; }
+  double in(int k) const { return Including ? inclusion[k] : 1.0; }
+
   // A bin's terms, whatever its marks.
-  const auto visit = [&](int k) {
+  Terms visit(int k, Leader& spur) const {
     const std::uint8_t mark = marks[k];
     const double a = magnitude[k];
     const double included = in(k);
@@ -118,72 +137,108 @@ BinSums sumBinsOf(const double* magnitude, const std::uint8_t* marks, const doub
                  (a * nd) * (a * nd),
                  nd,
                  included};
-  };
+  }
+
+  // The bins begin … end−1, runs of eight from begin on, into s. runs: the
+  // stretch's unmarked runs summed already (unweighted only), or null to sum
+  // them here.
+  void sumStretch(int begin, int end, const kr::UnmarkedRunSquares* runs, Stretch& s) const {
+    int k = begin;
+    for (; k + kRun <= end; k += kRun) {
+      if (!kr::isUnmarkedRun(marks, k)) {
+        for (int i = 0; i < kRun; ++i)
+          s.sum.add(visit(k + i, s.spur));
+        continue;
+      }
+      if (runs)
+        continue;
+      // An unmarked bin is noise, and noise and distortion alike: one square
+      // for both sums.
+      double q[kRun];
+      for (int i = 0; i < kRun; ++i) {
+        const double w = ex(k + i) * in(k + i);
+        q[i] = magnitude[k + i] * w;
+        if constexpr (Weighted) {
+          s.noiseBins += w;
+          s.included += in(k + i);
+        }
+      }
+      for (int j = 0; j < 4; ++j)
+        s.squares[j] += q[j] * q[j] + q[j + 4] * q[j + 4];
+      if constexpr (!Weighted) {
+        s.noiseBins += kRun;
+        s.included += kRun;
+      }
+      s.spur.offerRun(k, q);
+    }
+    if (runs) {
+      std::copy(std::begin(runs->sums), std::end(runs->sums), std::begin(s.squares));
+      s.noiseBins = s.included = static_cast<double>(kRun) * runs->runs;
+      // The runs' largest and the other bins' first largest, both before the
+      // bins that follow: the larger, or the earlier of two equal ones.
+      const kr::Extremum& top = runs->largest;
+      if (top.index >= 0 && (top.value > s.spur.value || (top.value == s.spur.value && top.index < s.spur.bin))) {
+        s.spur.bin = top.index;
+        s.spur.value = top.value;
+      }
+    }
+    for (; k < end; ++k)
+      s.sum.add(visit(k, s.spur));
+    const double runSquares = (s.squares[0] + s.squares[1]) + (s.squares[2] + s.squares[3]);
+    s.sum.add(Terms{0.0, 0.0, 0.0, runSquares, s.noiseBins, runSquares, s.noiseBins, s.included});
+  }
+};
+
+template <bool Excluding, bool Including>
+BinSums sumBinsOf(const double* magnitude, const std::uint8_t* marks, const double* exclusion, const double* inclusion,
+                  int bins, int n) {
+  const BinTerms<Excluding, Including> terms{magnitude, marks, exclusion, inclusion};
+  const bool lastIsNyquist = bins > 1 && 2 * (bins - 1) == n;
+  const int doubled = lastIsNyquist ? bins - 1 : bins;
+  std::vector<Stretch> stretches(static_cast<std::size_t>(std::max((doubled - 1 + kStretch - 1) / kStretch, 1)));
   // Each bin but DC and an even block's Nyquist bin stands for itself and its
   // mirror (weight 2). The sums run at half weight, starting from half the DC
   // bin's terms, and are doubled at the end: scaling by two is exact, so the
   // figures are those of the bin-by-bin weighted sums, without a weight to
   // look up or multiply in the loop.
-  const Terms dc = visit(0);
-  Terms sum{0.5 * dc.harmonic, 0.5 * dc.intermod, 0.5 * dc.distortion, 0.5 * dc.noise,
-            0.5 * dc.noiseBin, 0.5 * dc.nd,       0.5 * dc.ndBin,      0.5 * dc.included};
-  const bool lastIsNyquist = bins > 1 && 2 * (bins - 1) == n;
-  const int doubled = lastIsNyquist ? bins - 1 : bins;
-  // An unmarked bin is noise, and noise and distortion alike: one square for
-  // both sums, in four running sums that keep the adds from waiting on each
-  // other.
-  double squares0 = 0.0, squares1 = 0.0, squares2 = 0.0, squares3 = 0.0;
-  double noiseBins = 0.0;
-  double included = 0.0;
-  int k = 1;
-  for (; k + kRun <= doubled; k += kRun) {
-    if (!kr::isUnmarkedRun(marks, k)) {
-      for (int i = 0; i < kRun; ++i)
-        sum.add(visit(k + i));
-      continue;
+  Stretch& first = stretches.front();
+  const Terms dc = terms.visit(0, first.spur);
+  first.sum = {0.5 * dc.harmonic, 0.5 * dc.intermod, 0.5 * dc.distortion, 0.5 * dc.noise,
+               0.5 * dc.noiseBin, 0.5 * dc.nd,       0.5 * dc.ndBin,      0.5 * dc.included};
+  const auto sumStretch = [&](int p) {
+    const int begin = std::min(1 + p * kStretch, doubled);
+    const int end = std::min(begin + kStretch, doubled);
+    Stretch& s = stretches[static_cast<std::size_t>(p)];
+    if constexpr (Excluding || Including) {
+      terms.sumStretch(begin, end, nullptr, s);
+    } else {
+      // Without weights the runs are summed in one vector pass of their own.
+      // A NaN among them leaves them to the bin-order scan, whose first
+      // largest bin a NaN can move.
+      const kr::UnmarkedRunSquares runs = kr::vecUnmarkedRunSquares(magnitude, marks, begin, end);
+      terms.sumStretch(begin, end, runs.anyNaN ? nullptr : &runs, s);
     }
-    if (runs)
-      continue;
-    double q[kRun];
-    for (int i = 0; i < kRun; ++i) {
-      const double w = ex(k + i) * in(k + i);
-      q[i] = magnitude[k + i] * w;
-      if constexpr (Weighted) {
-        noiseBins += w;
-        included += in(k + i);
-      }
-    }
-    squares0 += q[0] * q[0] + q[4] * q[4];
-    squares1 += q[1] * q[1] + q[5] * q[5];
-    squares2 += q[2] * q[2] + q[6] * q[6];
-    squares3 += q[3] * q[3] + q[7] * q[7];
-    if constexpr (!Weighted) {
-      noiseBins += kRun;
-      included += kRun;
-    }
-    spur.offerRun(k, q);
+  };
+  const int count = static_cast<int>(stretches.size());
+  if (kr::blockParts(n) > 1)
+    kr::runInParts(count, sumStretch);
+  else
+    for (int p = 0; p < count; ++p)
+      sumStretch(p);
+  // Stretch after stretch, a stretch's spur takes over only when larger: the
+  // first largest bin, as one scan in bin order finds it.
+  Terms sum = first.sum;
+  Leader spur = first.spur;
+  for (int p = 1; p < count; ++p) {
+    const Stretch& s = stretches[static_cast<std::size_t>(p)];
+    sum.add(s.sum);
+    if (s.spur.value > spur.value)
+      spur = s.spur;
   }
-  if (runs) {
-    squares0 = runs->sums[0];
-    squares1 = runs->sums[1];
-    squares2 = runs->sums[2];
-    squares3 = runs->sums[3];
-    noiseBins = included = static_cast<double>(kRun) * runs->runs;
-    // The runs' largest and the other bins' first largest, both before the
-    // bins that follow: the larger, or the earlier of two equal ones.
-    const kr::Extremum& top = runs->largest;
-    if (top.index >= 0 && (top.value > spur.value || (top.value == spur.value && top.index < spur.bin))) {
-      spur.bin = top.index;
-      spur.value = top.value;
-    }
-  }
-  for (; k < doubled; ++k)
-    sum.add(visit(k));
-  const double runSquares = (squares0 + squares1) + (squares2 + squares3);
-  sum.add(Terms{0.0, 0.0, 0.0, runSquares, noiseBins, runSquares, noiseBins, included});
   // An even block's Nyquist bin has no mirror: it joins after the doubling.
   // Adding zero to the non-negative sums leaves them exact.
-  const Terms nyquist = lastIsNyquist ? visit(bins - 1) : Terms{};
+  const Terms nyquist = lastIsNyquist ? terms.visit(bins - 1, spur) : Terms{};
+  BinSums s;
   s.spurBin = spur.bin;
   s.spur = spur.value;
   s.harmonicSquares = 2.0 * sum.harmonic + nyquist.harmonic;
@@ -238,11 +293,7 @@ BinSums sumBins(const std::vector<double>& magnitude, int n, const std::vector<s
     return sumBinsOf<true, false>(m, marks.data(), exclusion, nullptr, bins, n);
   if (inclusion)
     return sumBinsOf<false, true>(m, marks.data(), nullptr, inclusion, bins, n);
-  // A NaN among the runs leaves them to the bin-order scan, whose first
-  // largest bin a NaN can move.
-  const bool lastIsNyquist = bins > 1 && 2 * (bins - 1) == n;
-  const kr::UnmarkedRunSquares runs = kr::vecUnmarkedRunSquares(m, marks.data(), 1, lastIsNyquist ? bins - 1 : bins);
-  return sumBinsOf<false, false>(m, marks.data(), nullptr, nullptr, bins, n, runs.anyNaN ? nullptr : &runs);
+  return sumBinsOf<false, false>(m, marks.data(), nullptr, nullptr, bins, n);
 }
 
 } // namespace tone_analysis

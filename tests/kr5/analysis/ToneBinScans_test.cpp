@@ -100,10 +100,13 @@ void expectSums(const BinSums& got, const BinSums& want) {
 
 TEST(ToneBinScans, RunsOfUnmarkedBinsGiveTheBinByBinFigures) {
   // Even and odd lengths (with and without a Nyquist bin), the repeat in an
-  // unmarked run, in a marked one and in the bins after the last whole run.
-  const Case cases[] = {{256, 100}, {255, 100}, {256, 43}, {250, 122}};
+  // unmarked run, in a marked one and in the bins after the last whole run;
+  // a long block summed in stretches, with a band across two of them and the
+  // repeat in a later one.
+  const Case cases[] = {{256, 100}, {255, 100}, {256, 43}, {250, 122}, {1 << 20, 400000}};
   for (const Case& c : cases) {
-    const Fixture f(c);
+    Fixture f(c);
+    markBand(f.marks, 32760, 32780, kHarmonic);
     for (const bool weighted : {false, true}) {
       SCOPED_TRACE("n " + std::to_string(c.n) + " repeat " + std::to_string(c.repeatedAt) +
                    (weighted ? " weighted" : " unweighted"));
