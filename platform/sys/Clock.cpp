@@ -6,13 +6,20 @@
 namespace kr {
 
 namespace {
-SystemClock systemClock;
 std::atomic<Clock*> installed{nullptr};
+
+// Never destroyed: threads kept for the life of the program (a long block's
+// helpers) wait on the clock, and one whose wait times out while the
+// program's statics are torn down must still find it whole.
+SystemClock& systemClock() {
+  static SystemClock* const clock = new SystemClock;
+  return *clock;
+}
 } // namespace
 
 Clock& Clock::current() {
   Clock* clock = installed.load(std::memory_order_acquire);
-  return clock ? *clock : systemClock;
+  return clock ? *clock : systemClock();
 }
 
 void Clock::install(Clock* clock) { installed.store(clock, std::memory_order_release); }
