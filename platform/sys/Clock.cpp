@@ -1,6 +1,7 @@
 #include "platform/sys/Clock.h"
 
 #include <atomic>
+#include <new>
 #include <thread>
 
 namespace kr {
@@ -10,9 +11,12 @@ std::atomic<Clock*> installed{nullptr};
 
 // Never destroyed: threads kept for the life of the program (a long block's
 // helpers) wait on the clock, and one whose wait times out while the
-// program's statics are torn down must still find it whole.
+// program's statics are torn down must still find it whole. It lies in the
+// module's own storage, not on the heap, so that a library unloaded with it
+// leaves nothing behind.
 SystemClock& systemClock() {
-  static SystemClock* const clock = new SystemClock;
+  alignas(SystemClock) static unsigned char storage[sizeof(SystemClock)];
+  static SystemClock* const clock = new (storage) SystemClock;
   return *clock;
 }
 } // namespace
