@@ -2,6 +2,7 @@
 
 #include "kr5/analysis/FFTStatsReportLines.h"
 #include "kr5/analysis/FFTStatsSnapshot.h"
+#include "kr5/analysis/KeptStatsSnapshot.h"
 #include "kr5/analysis/StatisticsFileQueue.h"
 #include "kr5/analysis/StatisticsFileText.h"
 
@@ -26,5 +27,7 @@ QByteArray FFTStatisticsReportText(const FFTStatsSnapshot& snapshot, const QDate
 void WriteFFTStatisticsReport(const QString& path, const FFTStatsSnapshot& snapshot, StatisticsFileQueue* queue) {
   if (!snapshot.HasPlotData)
     return;
-  StatisticsFileQueue::Replace(queue, path, FFTStatisticsReportText(snapshot, StatisticsClockNow()));
+  StatisticsFileQueue::Replace(queue, path, [kept = KeptStatsSnapshot(snapshot), time = StatisticsClockNow()] {
+    return FFTStatisticsReportText(kept.Snapshot(), time);
+  });
 }

@@ -3,6 +3,7 @@
 #include "kr5/analysis/StatisticsFileQueue.h"
 
 #include "kr5/analysis/FFTStatsSnapshot.h"
+#include "kr5/analysis/KeptStatsSnapshot.h"
 #include "kr5/analysis/StatisticsFileText.h"
 #include "kr5/analysis/TACPRData.h"
 #include "kr5/analysis/TFFTStatsLogFlags.h"
@@ -122,5 +123,7 @@ void AppendLogLine(const QString& path, const FFTStatsSnapshot& snapshot, LogHea
                    bool& fftStatsLogged, TFFTStatsLogFlags& files, StatisticsFileQueue* queue) {
   if (!snapshot.HasPlotData || !files.TakeLine(path, fftStatsLogged))
     return;
-  StatisticsFileQueue::Append(queue, path, header(), line(snapshot, StatisticsClockNow()));
+  StatisticsFileQueue::Append(
+      queue, path, header,
+      [kept = KeptStatsSnapshot(snapshot), line, time = StatisticsClockNow()] { return line(kept.Snapshot(), time); });
 }

@@ -42,7 +42,7 @@ using LogLineText = QByteArray (*)(const FFTStatsSnapshot& snapshot, const QDate
 // Appends the snapshot's line, dated by the program's clock, to the log at
 // path (the header first when the file is new): nothing while the snapshot
 // has no plot data or once the file has had its line for this captured
-// block. A failed write is logged as an error. With a queue the line is
-// written on its thread.
+// block. A failed write is logged as an error. With a queue the line (and
+// the header) is made and written on its thread.
 void AppendLogLine(const QString& path, const FFTStatsSnapshot& snapshot, LogHeaderText header, LogLineText line,
                    bool& fftStatsLogged, TFFTStatsLogFlags& files, StatisticsFileQueue* queue);

@@ -7,15 +7,15 @@
 
 namespace {
 
-void replaceNow(const QString& path, const QByteArray& text) {
+void replaceNow(const QString& path, const StatisticsFileQueue::Text& text) {
   QString error;
-  if (!ReplaceStatisticsFile(path, text, error))
+  if (!ReplaceStatisticsFile(path, text(), error))
     LogAnalysisError(QStringLiteral("DumpFFTStats: can't write %1: %2").arg(path, error));
 }
 
-void appendNow(const QString& path, const QByteArray& header, const QByteArray& line) {
+void appendNow(const QString& path, const StatisticsFileQueue::Text& header, const StatisticsFileQueue::Text& line) {
   QString error;
-  if (!AppendStatisticsLine(path, header, line, error))
+  if (!AppendStatisticsLine(path, header(), line(), error))
     LogAnalysisError(QStringLiteral("LogFFTStats: can't write %1: %2").arg(path, error));
 }
 
@@ -32,17 +32,16 @@ StatisticsFileQueue::~StatisticsFileQueue() {
   thread_.join();
 }
 
-void StatisticsFileQueue::Replace(StatisticsFileQueue* queue, const QString& path, const QByteArray& text) {
+void StatisticsFileQueue::Replace(StatisticsFileQueue* queue, const QString& path, Text text) {
   if (queue)
-    queue->post([path, text] { replaceNow(path, text); });
+    queue->post([path, text = std::move(text)] { replaceNow(path, text); });
   else
     replaceNow(path, text);
 }
 
-void StatisticsFileQueue::Append(StatisticsFileQueue* queue, const QString& path, const QByteArray& header,
-                                 const QByteArray& line) {
+void StatisticsFileQueue::Append(StatisticsFileQueue* queue, const QString& path, Text header, Text line) {
   if (queue)
-    queue->post([path, header, line] { appendNow(path, header, line); });
+    queue->post([path, header = std::move(header), line = std::move(line)] { appendNow(path, header, line); });
   else
     appendNow(path, header, line);
 }

@@ -11,9 +11,12 @@
 
 // Writes the FFT statistics logs and reports on a thread of their own, in the
 // order they were asked for: a replace of a file can wait on the disk for a
-// long time, and the user-interface thread must not. The texts are made by
-// the caller, dated when the block was shown; a write that fails is logged as
-// an error. Every queued write is done before the destructor returns.
+// long time, and the user-interface thread must not. Their texts are made on
+// that thread too, by the functions the caller gives (which hold what they
+// show, dated when the block was shown): a block's texts take the
+// user-interface thread longer than the rest of its readouts. A write that
+// fails is logged as an error. Every queued write is done before the
+// destructor returns.
 class StatisticsFileQueue {
 public:
   StatisticsFileQueue();
@@ -21,9 +24,13 @@ public:
   StatisticsFileQueue(const StatisticsFileQueue&) = delete;
   StatisticsFileQueue& operator=(const StatisticsFileQueue&) = delete;
 
-  // With a queue, the write is queued; without one (nullptr) it is done at once.
-  static void Replace(StatisticsFileQueue* queue, const QString& path, const QByteArray& text);
-  static void Append(StatisticsFileQueue* queue, const QString& path, const QByteArray& header, const QByteArray& line);
+  using Text = std::function<QByteArray()>;
+
+  // With a queue, the text is made and written on the queue's thread;
+  // without one (nullptr), at once. Append writes the header first when the
+  // file is new.
+  static void Replace(StatisticsFileQueue* queue, const QString& path, Text text);
+  static void Append(StatisticsFileQueue* queue, const QString& path, Text header, Text line);
 
   // Returns once every write queued so far is done.
   void WaitUntilWritten();

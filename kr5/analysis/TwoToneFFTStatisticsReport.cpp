@@ -2,6 +2,7 @@
 
 #include "kr5/analysis/FFTStatsReportLines.h"
 #include "kr5/analysis/FFTStatsSnapshot.h"
+#include "kr5/analysis/KeptStatsSnapshot.h"
 #include "kr5/analysis/StatisticsFileQueue.h"
 #include "kr5/analysis/StatisticsFileText.h"
 
@@ -50,5 +51,7 @@ void WriteTwoToneFFTStatisticsReport(const QString& path, const FFTStatsSnapshot
                                      StatisticsFileQueue* queue) {
   if (!snapshot.HasPlotData)
     return;
-  StatisticsFileQueue::Replace(queue, path, TwoToneFFTStatisticsReportText(snapshot, StatisticsClockNow()));
+  StatisticsFileQueue::Replace(queue, path, [kept = KeptStatsSnapshot(snapshot), time = StatisticsClockNow()] {
+    return TwoToneFFTStatisticsReportText(kept.Snapshot(), time);
+  });
 }

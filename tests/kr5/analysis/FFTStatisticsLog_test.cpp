@@ -1,4 +1,5 @@
 #include "kr5/analysis/FFTStatisticsLog.h"
+#include "kr5/analysis/StatisticsFileQueue.h"
 #include "kr5/analysis/StatisticsFileText.h"
 #include "kr5/analysis/TFFTStatsLogFlags.h"
 #include "kr5/analysis/TwoToneFFTStatisticsLog.h"
@@ -13,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <clocale>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <string>
 
@@ -27,12 +30,15 @@ using kr::test::sampleTime;
 using LogHeader = QByteArray (*)();
 using LogLine = QByteArray (*)(const FFTStatsSnapshot&, const QDateTime&);
 using LogWriter = void (*)(const QString&, const FFTStatsSnapshot&, bool&, TFFTStatsLogFlags&);
+using QueuedLogWriter = void (*)(const QString&, const FFTStatsSnapshot&, bool&, TFFTStatsLogFlags&,
+                                 StatisticsFileQueue*);
 
 struct LogKind {
   const char* golden;
   LogHeader header;
   LogLine line;
   LogWriter write;
+  QueuedLogWriter writeTo;
   int columns;           // with the dB-unit column
   int establishedLength; // the established header's length without that column, line end counted once
   int firstHarmonic;     // 0-based column of harmonic 2's peak frequency (of tone 2 where there is one)
@@ -49,9 +55,9 @@ void logTwoToneNow(const QString& path, const FFTStatsSnapshot& s, bool& logged,
 }
 
 const LogKind kLogs[] = {
-    {"FFTLog.csv", FFTStatisticsLogHeader, FFTStatisticsLogLine, logNow, 108, 2613, 10, 101, 5},
-    {"2ToneFFTLog.csv", TwoToneFFTStatisticsLogHeader, TwoToneFFTStatisticsLogLine, logTwoToneNow, 180, 5489, 74, 173,
-     6},
+    {"FFTLog.csv", FFTStatisticsLogHeader, FFTStatisticsLogLine, logNow, LogFFTStatistics, 108, 2613, 10, 101, 5},
+    {"2ToneFFTLog.csv", TwoToneFFTStatisticsLogHeader, TwoToneFFTStatisticsLogLine, logTwoToneNow,
+     LogTwoToneFFTStatistics, 180, 5489, 74, 173, 6},
 };
 
 QStringList fieldsOf(const QByteArray& line) {
@@ -238,6 +244,37 @@ TEST_F(FFTStatisticsLogFile, OneLinePerCapturedBlockAndFile) {
     fftStatsLogged = false; // the next captured block
     log.write(quick, s, fftStatsLogged, files);
     EXPECT_EQ(kr::test::readFile(quick), log.header() + line + line);
+  }
+}
+
+// The line is made on the files' thread, later: it shows the block's figures
+// and time as they were when it was asked for, though the plot's ACPR record
+// and readouts have changed or gone since.
+TEST_F(FFTStatisticsLogFile, AQueuedLineShowsTheBlockAsItWasWhenAskedFor) {
+  for (const LogKind& log : kLogs) {
+    SCOPED_TRACE(log.golden);
+    clock.set(kr::test::ManualClock::localTime(2026, 12, 17, 9, 30, 0));
+    fftStatsLogged = false;
+    const QString file = path("quick", log.golden);
+    StatisticsFileQueue queue;
+    std::promise<void> release;
+    StatisticsFileQueue::Replace(&queue, path("quick", "held.txt"), [held = release.get_future().share()] {
+      held.wait();
+      return QByteArray();
+    });
+    {
+      TACPRData acpr = sampleACPR();
+      FFTStatsSnapshot s = sampleSnapshot(2);
+      s.ACPR = &acpr;
+      log.writeTo(file, s, fftStatsLogged, files, &queue);
+      acpr.ChannelPower = 1.0;
+      s.Statistics.SNR = 1.0;
+    }
+    clock.advance(std::chrono::seconds(5));
+    release.set_value();
+    queue.WaitUntilWritten();
+    EXPECT_EQ(kr::test::readFile(file),
+              log.header() + log.line(sampleSnapshot(2), QDateTime(QDate(2026, 12, 17), QTime(9, 30, 0))));
   }
 }
 

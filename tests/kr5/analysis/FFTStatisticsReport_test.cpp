@@ -1,4 +1,5 @@
 #include "kr5/analysis/FFTStatisticsReport.h"
+#include "kr5/analysis/StatisticsFileQueue.h"
 #include "kr5/analysis/TwoToneFFTStatisticsReport.h"
 #include "tests/support/FFTStatsSampleSnapshot.h"
 #include "tests/support/ManualClock.h"
@@ -11,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 namespace {
 
 using kr::test::sampleACPR;
@@ -19,11 +23,13 @@ using kr::test::sampleTime;
 
 using ReportText = QByteArray (*)(const FFTStatsSnapshot&, const QDateTime&);
 using ReportWriter = void (*)(const QString&, const FFTStatsSnapshot&);
+using QueuedReportWriter = void (*)(const QString&, const FFTStatsSnapshot&, StatisticsFileQueue*);
 
 struct ReportKind {
   const char* golden;
   ReportText text;
   ReportWriter write;
+  QueuedReportWriter writeTo;
   int fixedLines;
   int linesPerHarmonic;
 };
@@ -33,8 +39,8 @@ void writeNow(const QString& path, const FFTStatsSnapshot& s) { WriteFFTStatisti
 void writeTwoToneNow(const QString& path, const FFTStatsSnapshot& s) { WriteTwoToneFFTStatisticsReport(path, s); }
 
 const ReportKind kReports[] = {
-    {"FFTLog.txt", FFTStatisticsReportText, writeNow, 58, 9},
-    {"2ToneFFTLog.txt", TwoToneFFTStatisticsReportText, writeTwoToneNow, 78, 18},
+    {"FFTLog.txt", FFTStatisticsReportText, writeNow, WriteFFTStatisticsReport, 58, 9},
+    {"2ToneFFTLog.txt", TwoToneFFTStatisticsReportText, writeTwoToneNow, WriteTwoToneFFTStatisticsReport, 78, 18},
 };
 
 // Report dates and times follow the user's locale; numbers never do.
@@ -131,6 +137,37 @@ TEST_F(FFTStatisticsReport, WritesTheFileWithTheClocksTimeAndReplacesIt) {
     EXPECT_EQ(kr::test::readFile(path), kind.text(sampleSnapshot(2), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1); // no temporary file left
     QFile::remove(path);
+  }
+}
+
+// The report is made on the files' thread, later: it shows the block's
+// figures and time as they were when it was asked for, though the plot's
+// ACPR record and readouts have changed or gone since.
+TEST_F(FFTStatisticsReport, AQueuedReportShowsTheBlockAsItWasWhenAskedFor) {
+  QTemporaryDir dir;
+  for (const ReportKind& kind : kReports) {
+    SCOPED_TRACE(kind.golden);
+    kr::test::ManualClock clock(kr::test::ManualClock::localTime(2026, 3, 4, 5, 6, 7));
+    const QString path = dir.filePath(QString::fromLatin1(kind.golden));
+    StatisticsFileQueue queue;
+    std::promise<void> release;
+    StatisticsFileQueue::Replace(&queue, dir.filePath(QStringLiteral("held.txt")),
+                                 [held = release.get_future().share()] {
+                                   held.wait();
+                                   return QByteArray();
+                                 });
+    {
+      TACPRData acpr = sampleACPR();
+      FFTStatsSnapshot s = sampleSnapshot(2);
+      s.ACPR = &acpr;
+      kind.writeTo(path, s, &queue);
+      acpr.ChannelPower = 1.0;
+      s.Statistics.SNR = 1.0;
+    }
+    clock.advance(std::chrono::seconds(5));
+    release.set_value();
+    queue.WaitUntilWritten();
+    EXPECT_EQ(kr::test::readFile(path), kind.text(sampleSnapshot(2), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))));
   }
 }
 

@@ -10,6 +10,8 @@
 
 namespace {
 
+QByteArray header() { return "header\r\n"; }
+
 QByteArray contentOf(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -27,14 +29,14 @@ TEST(StatisticsFileQueue, WritesEveryLineAndReportInOrderBeforeItEnds) {
     auto queue = std::make_unique<StatisticsFileQueue>();
     for (int block = 0; block < 200; ++block) {
       const QByteArray line = QByteArray::number(block) + "\r\n";
-      StatisticsFileQueue::Append(queue.get(), log, "header\r\n", line);
-      StatisticsFileQueue::Replace(queue.get(), report, "report " + QByteArray::number(block));
+      StatisticsFileQueue::Append(queue.get(), log, header, [line] { return line; });
+      StatisticsFileQueue::Replace(queue.get(), report, [block] { return "report " + QByteArray::number(block); });
       expected += line;
     }
     queue->WaitUntilWritten();
     EXPECT_EQ(contentOf(log), expected);
     EXPECT_EQ(contentOf(report), "report 199");
-    StatisticsFileQueue::Append(queue.get(), log, "header\r\n", "last\r\n");
+    StatisticsFileQueue::Append(queue.get(), log, header, [] { return QByteArray("last\r\n"); });
   }
   EXPECT_EQ(contentOf(log), expected + "last\r\n");
 }
@@ -42,7 +44,7 @@ TEST(StatisticsFileQueue, WritesEveryLineAndReportInOrderBeforeItEnds) {
 TEST(StatisticsFileQueue, WithoutAQueueTheFileIsWrittenAtOnce) {
   kr::test::TempFolder folder;
   const QString report = QString::fromStdString(folder / "FFTStats.txt");
-  StatisticsFileQueue::Replace(nullptr, report, "now");
+  StatisticsFileQueue::Replace(nullptr, report, [] { return QByteArray("now"); });
   EXPECT_EQ(contentOf(report), "now");
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "kr5/analysis/FFTStatsSnapshot.h"
+
+#include <memory>
+
+// A snapshot that holds its own copy of the ACPR figures, so that its report
+// or log line can be made later on the statistics files' thread while the
+// plot's ACPR record goes on changing. The copy leaves out the record's
+// traces and spectrum, which no report or line reads. Copies share one
+// snapshot.
+class KeptStatsSnapshot {
+public:
+  explicit KeptStatsSnapshot(const FFTStatsSnapshot& snapshot);
+
+  const FFTStatsSnapshot& Snapshot() const;
+
+private:
+  struct Held;
+  std::shared_ptr<const Held> held_;
+};
