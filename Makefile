@@ -14,7 +14,8 @@ FUZZ_BUILD ?= build-fuzz
 TSAN_TESTS := kr5_acquisition_THardwareAcquisition_uitest kr5_acquisition_THardwareAcquisitionStop_uitest \
               kr5_channelmodel_TChannelModel_test platform_plot_ColumnReducedGraph_uitest platform_plot_PlotTraceShared_uitest \
               platform_dsp_VectorOps_test platform_dsp_BlockParts_test platform_sys_WorkerQueue_test platform_sys_Event_test \
-              krdll_log_Debug_Log_test krdll_boards_Dll_Context_test krdll_boards_Krdll_Api_test
+              krdll_log_Debug_Log_test krdll_boards_Dll_Context_test krdll_boards_Krdll_Api_test \
+              kr5_analysis_FFTStatisticsReport_test kr5_analysis_FFTStatisticsLog_test
 
 PACKAGES := g++ cmake make ninja-build pkg-config qt6-base-dev qt6-svg-dev libqcustomplot-dev libqcustomplot2.1-qt6 \
             libfftw3-dev libusb-1.0-0-dev libmuparser-dev libexpat1-dev zlib1g-dev libjpeg-dev \
