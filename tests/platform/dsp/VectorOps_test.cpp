@@ -386,7 +386,10 @@ TEST(VectorOps, WindowCodesInOneReadAreThoseOfTheSeparatePasses) {
           EXPECT_TRUE(sameBits(read.range.smallest, range.smallest));
           EXPECT_TRUE(sameBits(read.range.largest, range.largest));
           EXPECT_EQ(read.range.anyNaN, range.anyNaN);
-          EXPECT_TRUE(sameBits(read.codes.sum, apart.sum));
+          // Which NaN a sum of a NaN and opposite infinities comes to depends
+          // on which operand of each addition the compiler puts first (an
+          // optimised build's differs); nothing reads more of it than NaN.
+          EXPECT_TRUE(std::isnan(apart.sum) ? std::isnan(read.codes.sum) : sameBits(read.codes.sum, apart.sum));
           EXPECT_TRUE(sameBits(read.codes.smallest, apart.smallest));
           EXPECT_TRUE(sameBits(read.codes.largest, apart.largest));
         }
