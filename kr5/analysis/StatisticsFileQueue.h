@@ -13,10 +13,9 @@
 // order they were asked for: a replace of a file can wait on the disk for a
 // long time, and the user-interface thread must not. Their texts are made on
 // that thread too, by the functions the caller gives (which hold what they
-// show, dated when the block was shown): a block's texts take the
-// user-interface thread longer than the rest of its readouts. A write that
-// fails is logged as an error. Every queued write is done before the
-// destructor returns.
+// show, dated when the block was shown): a block's texts cost more than the
+// rest of its readouts together. A write that fails is logged as an error.
+// Every queued write is done before the destructor returns.
 class StatisticsFileQueue {
 public:
   StatisticsFileQueue();
