@@ -4,7 +4,6 @@
 #include "kr5/analysis/FFTStatsSnapshot.h"
 #include "kr5/analysis/KeptStatsSnapshot.h"
 #include "kr5/analysis/StatisticsFileQueue.h"
-#include "kr5/analysis/StatisticsFileText.h"
 
 #include <QDateTime>
 
@@ -27,7 +26,5 @@ QByteArray FFTStatisticsReportText(const FFTStatsSnapshot& snapshot, const QDate
 void WriteFFTStatisticsReport(const QString& path, const FFTStatsSnapshot& snapshot, StatisticsFileQueue* queue) {
   if (!snapshot.HasPlotData)
     return;
-  StatisticsFileQueue::Replace(queue, path, [kept = KeptStatsSnapshot(snapshot), time = StatisticsClockNow()] {
-    return FFTStatisticsReportText(kept.Snapshot(), time);
-  });
+  StatisticsFileQueue::Replace(queue, path, TextMadeLater(FFTStatisticsReportText, snapshot));
 }

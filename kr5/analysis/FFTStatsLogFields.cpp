@@ -123,7 +123,5 @@ void AppendLogLine(const QString& path, const FFTStatsSnapshot& snapshot, LogHea
                    bool& fftStatsLogged, TFFTStatsLogFlags& files, StatisticsFileQueue* queue) {
   if (!snapshot.HasPlotData || !files.TakeLine(path, fftStatsLogged))
     return;
-  StatisticsFileQueue::Append(
-      queue, path, header,
-      [kept = KeptStatsSnapshot(snapshot), line, time = StatisticsClockNow()] { return line(kept.Snapshot(), time); });
+  StatisticsFileQueue::Append(queue, path, header, TextMadeLater(line, snapshot));
 }

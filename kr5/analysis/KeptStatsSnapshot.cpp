@@ -1,6 +1,9 @@
 #include "kr5/analysis/KeptStatsSnapshot.h"
 
+#include "kr5/analysis/StatisticsFileText.h"
 #include "kr5/analysis/TACPRData.h"
+
+#include <QDateTime>
 
 struct KeptStatsSnapshot::Held {
   FFTStatsSnapshot snapshot;
@@ -21,3 +24,9 @@ KeptStatsSnapshot::KeptStatsSnapshot(const FFTStatsSnapshot& snapshot) {
 }
 
 const FFTStatsSnapshot& KeptStatsSnapshot::Snapshot() const { return held_->snapshot; }
+
+std::function<QByteArray()> TextMadeLater(QByteArray (*make)(const FFTStatsSnapshot&, const QDateTime&),
+                                          const FFTStatsSnapshot& snapshot) {
+  return
+      [make, kept = KeptStatsSnapshot(snapshot), time = StatisticsClockNow()] { return make(kept.Snapshot(), time); };
+}

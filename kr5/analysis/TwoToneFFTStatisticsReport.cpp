@@ -51,7 +51,5 @@ void WriteTwoToneFFTStatisticsReport(const QString& path, const FFTStatsSnapshot
                                      StatisticsFileQueue* queue) {
   if (!snapshot.HasPlotData)
     return;
-  StatisticsFileQueue::Replace(queue, path, [kept = KeptStatsSnapshot(snapshot), time = StatisticsClockNow()] {
-    return TwoToneFFTStatisticsReportText(kept.Snapshot(), time);
-  });
+  StatisticsFileQueue::Replace(queue, path, TextMadeLater(TwoToneFFTStatisticsReportText, snapshot));
 }
