@@ -1,6 +1,7 @@
 #include "kr5/channelmodel/TChannelAnalysisWorker.h"
 
 #include "kr5/channelmodel/TChannelAnalysis.h"
+#include "platform/sys/BackgroundThread.h"
 
 #include <exception>
 #include <utility>
@@ -45,6 +46,7 @@ bool TChannelAnalysisWorker::Busy() const {
 }
 
 void TChannelAnalysisWorker::run() {
+  kr::runAsBackgroundThread();
   const auto sender = results_.sender();
   std::unique_lock lock(mutex_);
   for (;;) {

@@ -1,6 +1,7 @@
 #include "platform/dsp/BlockParts.h"
 
 #include "platform/dsp/FftPlans.h"
+#include "platform/sys/BackgroundThread.h"
 #include "platform/sys/WorkerQueue.h"
 
 #include <algorithm>
@@ -99,6 +100,7 @@ private:
       } catch (const std::system_error&) {
         return; // fewer helpers: the callers take the parts left
       }
+      worker->post(runAsBackgroundThread);
       workers_.push_back(std::move(worker));
     }
   }

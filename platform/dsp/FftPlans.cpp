@@ -1,6 +1,7 @@
 #include "platform/dsp/FftPlans.h"
 
 #include "platform/dsp/FftWisdomFile.h"
+#include "platform/sys/BackgroundThread.h"
 
 #include <malloc.h>
 
@@ -173,6 +174,7 @@ NextMeasure nextToMeasure(State& s) {
 }
 
 void measureInBackground() {
+  runAsBackgroundThread();
   State& s = state();
   std::unique_lock lock(s.mutex);
   for (;;) {

@@ -1,6 +1,7 @@
 #include "platform/plot/BackgroundReduction.h"
 
 #include "platform/plot/ColumnReduction.h"
+#include "platform/sys/BackgroundThread.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -59,6 +60,7 @@ private:
   void run() {
     // Named, so that what it costs can be told apart from the rest.
     pthread_setname_np(pthread_self(), "PlotReduction");
+    runAsBackgroundThread();
     std::unique_lock lock(mutex_);
     while (true) {
       wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });

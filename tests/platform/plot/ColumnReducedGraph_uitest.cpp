@@ -4,12 +4,17 @@
 
 #include <QCoreApplication>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace kr;
@@ -216,6 +221,34 @@ TEST(ColumnReducedGraphWorker, TheScreenSettlesOnTheLinesOfTheViewShown) {
     EXPECT_TRUE(graph->screen == graph->picture)
         << graph->screen.size() << " points on screen, " << graph->picture.size() << " in the picture";
   }
+}
+
+// The trace is reduced on a background thread: a window handing it a long
+// trace keeps its processor.
+TEST(ColumnReducedGraphWorker, ReducesOnABackgroundThread) {
+  QCustomPlot plot;
+  plot.resize(640, 480);
+  auto* graph = new RecordingGraph(plot.xAxis, plot.yAxis);
+  graph->Share(XValues::Even(kPoints, {0.0, 1.0}), std::make_shared<std::vector<double>>(kPoints, 0.5));
+  plot.xAxis->setRange(0, kPoints - 1.0);
+  plot.replot(QCustomPlot::rpImmediateRefresh);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (graph->screen.isEmpty() && std::chrono::steady_clock::now() < deadline) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    plot.replot(QCustomPlot::rpImmediateRefresh);
+  }
+  ASSERT_FALSE(graph->screen.isEmpty());
+  int reducers = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name != "PlotReduction")
+      continue;
+    ++reducers;
+    EXPECT_EQ(sched_getscheduler(std::stoi(task.path().filename().string())), SCHED_BATCH);
+  }
+  EXPECT_EQ(reducers, 1);
 }
 
 } // namespace
