@@ -9,8 +9,9 @@ namespace kr {
 namespace {
 
 // Far enough below the window's thread that a waking window is not kept
-// waiting behind a long pass, near enough that a busy machine still leaves
-// the analysis most of a processor.
+// waiting behind a long pass, near enough that on a busy machine the
+// analysis still keeps a fair share of a processor (a quarter of one shared
+// with one busy thread of the usual priority).
 constexpr int kNiceAbove = 5;
 
 } // namespace
